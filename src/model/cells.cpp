@@ -1,0 +1,70 @@
+#include "model/cells.h"
+
+#include <algorithm>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+std::string_view storedBytes(const RvValueView& value) {
+    return std::visit(
+        []<class T>(const T& held) -> std::string_view {
+            if constexpr (std::is_same_v<T, RvNull>)
+                return {};
+            else if constexpr (std::is_same_v<T, std::string_view>)
+                return held;
+            else
+                return {reinterpret_cast<const char*>(&held), sizeof held};
+        },
+        value);
+}
+
+}  // namespace
+
+std::unique_ptr<char[]> RvCells::pack(std::span<const RvValueView> values) {
+    const Word directorySize = (values.size() + 1) * sizeof(Word);
+    uint64_t size = directorySize;
+    for (const RvValueView& value : values)
+        size += storedBytes(value).size();
+    if (size > kOffsetMask)
+        throw std::bad_alloc{};
+
+    auto block = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+    char* directory = block.get();
+    const auto describe = [&directory](Word word) {
+        std::memcpy(directory, &word, sizeof word);
+        directory += sizeof word;
+    };
+    Word end = directorySize;
+    describe(end);
+    for (const RvValueView& value : values) {
+        const std::string_view bytes = storedBytes(value);
+        end += bytes.copy(block.get() + end, bytes.size());
+        describe(value.index() << kKindShift | end);
+    }
+    return block;
+}
+
+RvValueView RvCells::view(int column) const {
+    switch (kindOf(column)) {
+    case Kind::Null: break;
+    case Kind::Text: return bytesOf(column);
+    case Kind::Number: return load<double>(column);
+    case Kind::DateTime: return load<RvDateTime>(column);
+    case Kind::Decimal: return load<RvDecimal>(column);
+    case Kind::Real: return load<float>(column);
+    case Kind::Long: return load<int32_t>(column);
+    case Kind::UnsignedLong: return load<uint32_t>(column);
+    }
+    return RvNull{};
+}
+
+std::unique_ptr<char[]> RvCells::with(int column, const RvValueView& value) const {
+    std::vector<RvValueView> values(static_cast<size_t>(std::max(column, columnCount())));
+    for (int number = 1; auto& slot : values) {
+        slot = number == column ? value : view(number);
+        ++number;
+    }
+    return pack(values);
+}

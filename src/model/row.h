@@ -1,0 +1,98 @@
+// One row: its status and identity, the originals of its changed items, and what each window keeps about it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "common/flags.h"
+#include "model/value.h"
+
+struct RvOleCell;        // composite/
+struct RvNestRowRecord;  // composite/
+struct RvGroupTotals;    // data/
+
+// The bits are stored in data streams and change blobs.
+enum class RvRowFlag : uint16_t {
+    Written = 0x0800,     // by the last update; in a change blob: sent without values
+    KeyChanged = 0x1000,  // never set in a new row
+    Removed = 0x2000,     // on its way out of the primary buffer, or in the delete buffer
+    Modified = 0x4000,
+    New = 0x8000,
+};
+
+// The groups that begin and end at a row. Levels count from 0, the outermost; all inner levels break too.
+struct RvGroupBreak {
+    std::optional<int> headerLevel;
+    std::optional<int> trailerLevel;
+    int headerY = 0;  // written by the layout pass
+    int trailerY = 0;
+};
+
+// What one window keeps about a row. It travels with the row through sorting and filtering.
+struct RvRowLayout {
+    int y = 0;          // pixels from the top of the first row
+    int height = 0;     // pixels
+    int ownHeight = 0;  // units; applies with hasOwnHeight
+    int pageInGroup = 0;
+    int page = 0;
+    bool selected = false;
+    bool hasOwnHeight = false;
+    std::unique_ptr<RvGroupBreak> groupBreak;          // null where no group begins or ends
+    std::shared_ptr<const RvGroupTotals> groupTotals;  // of the innermost group around the row at the last scan
+    std::shared_ptr<RvNestRowRecord> nested;
+};
+
+// Rows are made by an RvRowStore, through which their values are read and changed. A row keeps its address for life,
+// whichever buffer it is in.
+class RvRow : NonCopyable {
+public:
+    using Originals = std::map<int, RvValue>;
+    using OleCells = std::map<int, std::shared_ptr<RvOleCell>>;
+
+    uint32_t id = 0;           // change it only through RvRowStore::setRowId
+    uint32_t originRowId = 0;  // the id under which the other side of an exchange of changes knows the row
+    uint32_t changeCount = 0;
+    uint16_t originIndex = 0;  // into RvRowStore::stateMap
+    Flags<RvRowFlag> flags;
+
+    bool isNew() const { return flags.has(RvRowFlag::New); }
+    bool isModified() const { return flags.has(RvRowFlag::Modified); }
+
+    // The slot is the window's RvTableDesc::layoutSlot: 0 unless it is a secondary.
+    RvRowLayout& layout(int slot) { return slot == 0 ? layout_ : extras().layouts[slot]; }
+    const RvRowLayout& layout(int slot) const { return slot == 0 ? layout_ : sharedLayout(slot); }
+    void dropLayout(int slot);
+
+    // What the changed items held before their first change, by column number. A new row keeps none.
+    const Originals& originals() const;
+    bool isChanged(int column) const { return originals().contains(column); }
+    void setOriginal(int column, RvValue value);
+    void dropOriginal(int column);
+    void dropOriginals();
+
+    // The content of the blob and OLE columns, by column number. It is released with the row.
+    const OleCells& oleCells() const;
+    RvOleCell* oleCell(int column) const;
+    void setOleCell(int column, std::shared_ptr<RvOleCell> cell);  // null empties the cell
+    void dropOleCells();
+
+private:
+    friend class RvRowStore;
+
+    // What most rows never need.
+    struct Extras {
+        Originals originals;
+        OleCells oleCells;
+        std::map<int, RvRowLayout> layouts;
+    };
+
+    Extras& extras();
+    const RvRowLayout& sharedLayout(int slot) const;
+
+    std::unique_ptr<char[]> cells_;  // an RvCells block, or null while the block is in the disk store
+    uint32_t diskOffset_ = 0;
+    std::unique_ptr<Extras> extras_;
+    RvRowLayout layout_;
+};

@@ -1,0 +1,287 @@
+#include "model/row_store.h"
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+
+#include "common/scope.h"
+#include "model/disk_store.h"
+
+namespace {
+
+// Each store counts its changes within a range of its own.
+uint64_t freshVersion() {
+    constexpr int kChangeBits = 40;
+    static std::atomic<uint32_t> stores;
+    return uint64_t{++stores} << kChangeBits;
+}
+
+// Makes room ahead, so that the move that follows cannot fail, and still grows geometrically.
+void reserveMore(RvRowStore::Rows& rows, size_t more) {
+    if (rows.capacity() - rows.size() < more)
+        rows.reserve(std::max(rows.size() + more, rows.size() * 2));
+}
+
+template <class Map>
+Map remapped(const Map& byColumn, std::span<const int> sources) {
+    Map result;
+    for (int column = 1; const int source : sources) {
+        if (const auto found = byColumn.find(source); found != byColumn.end())
+            result.emplace(column, found->second);
+        ++column;
+    }
+    return result;
+}
+
+}  // namespace
+
+RvRowStore::RvRowStore() : version_{freshVersion()} {}
+RvRowStore::RvRowStore(RvRowStore&&) noexcept = default;
+RvRowStore& RvRowStore::operator=(RvRowStore&&) noexcept = default;
+RvRowStore::~RvRowStore() = default;
+
+RvValueView RvRowStore::view(const RvRow& row, int column, std::string& scratch) const {
+    RvValueView value = cells(row).view(column);
+    if (auto* text = std::get_if<std::string_view>(&value); text && !row.cells_)
+        *text = scratch.assign(*text);
+    return value;
+}
+
+RvValue RvRowStore::original(const RvRow& row, int column) const {
+    const auto found = row.originals().find(column);
+    return found == row.originals().end() ? value(row, column) : found->second;
+}
+
+std::vector<RvValue> RvRowStore::values(const RvRow& row) const {
+    const RvCells all = cells(row);
+    std::vector<RvValue> result;
+    result.reserve(static_cast<size_t>(all.columnCount()));
+    for (int column = 1; column <= all.columnCount(); ++column)
+        result.push_back(rvCopyOf(all.view(column)));
+    return result;
+}
+
+void RvRowStore::put(RvRow& row, int column, const RvValueView& value) {
+    setCells(row, cells(row).with(column, value));
+    touch(row);
+}
+
+void RvRowStore::change(RvRow& row, int column, const RvValueView& value, bool isKey) {
+    if (!row.isNew() && !row.isChanged(column))
+        row.setOriginal(column, this->value(row, column));
+    put(row, column, value);
+    row.flags.set(RvRowFlag::Modified);
+    if (isKey && !row.isNew())
+        row.flags.set(RvRowFlag::KeyChanged);
+}
+
+void RvRowStore::touch(RvRow& row) {
+    ++row.changeCount;
+    if (row.originIndex < stateMap.size())
+        ++stateMap[row.originIndex].generation;
+    ++version_;
+}
+
+void RvRowStore::remapColumns(std::span<const int> sources) {
+    std::vector<RvValueView> values(sources.size());
+    ++version_;
+    for (const RvBuffer buffer : kAllBuffers) {
+        for (RvRow& row : rows(buffer)) {
+            const RvCells old = cells(row);
+            std::ranges::transform(sources, values.begin(), [&old](int source) { return old.view(source); });
+            setCells(row, RvCells::pack(values));
+            if (row.extras_) {
+                row.extras_->originals = remapped(row.originals(), sources);
+                row.extras_->oleCells = remapped(row.oleCells(), sources);
+            }
+        }
+    }
+}
+
+std::unique_ptr<RvRow> RvRowStore::makeRow(std::span<const RvValueView> values) {
+    auto row = std::make_unique<RvRow>();
+    setCells(*row, RvCells::pack(values));
+    row->id = ++lastRowId_;
+    touch(*row);
+    return row;
+}
+
+std::unique_ptr<RvRow> RvRowStore::makeRow(std::span<const RvValue> values) {
+    std::vector<RvValueView> views(values.size());
+    std::ranges::transform(values, views.begin(), rvViewOf);
+    return makeRow(views);
+}
+
+RvRow& RvRowStore::append(std::unique_ptr<RvRow> row, RvBuffer buffer) {
+    return *rowsToChange(buffer, count(buffer)).emplace_back(std::move(row));
+}
+
+void RvRowStore::insert(RvBuffer buffer, int index, Rows rows) {
+    Rows& target = rowsToChange(buffer, index);
+    target.insert(target.begin() + index, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+}
+
+RvRowStore::Rows RvRowStore::take(RvBuffer buffer, int first, int count) {
+    Rows& source = rowsToChange(buffer, first);
+    const auto begin = source.begin() + first;
+    Rows taken{std::make_move_iterator(begin), std::make_move_iterator(begin + count)};
+    source.erase(begin, begin + count);
+    return taken;
+}
+
+void RvRowStore::move(RvBuffer from, int first, int count, RvBuffer to, int before) {
+    reserveMore(at(to).rows, static_cast<size_t>(count));
+    if (from == to && before > first)
+        before = std::max(first, before - count);
+    insert(to, before, take(from, first, count));
+}
+
+void RvRowStore::reorder(std::span<const int> order) {
+    Rows& rows = rowsToChange(RvBuffer::Primary, 0);
+    Rows sorted;
+    sorted.reserve(rows.size());
+    for (const int index : order)
+        sorted.push_back(std::move(rows[static_cast<size_t>(index)]));
+    rows.swap(sorted);
+}
+
+void RvRowStore::clear(RvBuffer buffer) {
+    // Releasing an OLE cell or a nested report runs foreign code, which must find the buffer already empty.
+    ++version_;
+    const Buffer discarded = std::exchange(at(buffer), {});
+}
+
+void RvRowStore::clear() {
+    ++version_;
+    const auto discarded = std::exchange(buffers_, {});
+    lastRowId_ = 0;
+    stateMap.clear();
+    if (disk_)
+        disk_->truncate();
+}
+
+void RvRowStore::filter(const std::function<bool(int)>& keep) {
+    Buffer& primary = at(RvBuffer::Primary);
+    const auto closeGap = [&primary] {
+        const auto gap = primary.rows.begin() + primary.gapStart;
+        primary.rows.erase(gap, gap + primary.gapSize);
+        primary.gapStart = primary.gapSize = 0;
+    };
+    const ScopeExit onExit{closeGap};
+
+    for (int index = count() - 1; index >= 0; --index) {
+        primary.gapStart = index + 1;
+        const bool kept = keep(index);
+        const auto place = primary.rows.begin() + index;
+        if (kept) {
+            std::iter_swap(place, place + primary.gapSize);
+        } else {
+            Rows& hidden = rowsToChange(RvBuffer::Filter, count(RvBuffer::Filter));
+            ++hidden.emplace_back(std::move(*place))->changeCount;
+            ++primary.gapSize;
+        }
+        primary.gapStart = index;
+        primary.indexed = 0;
+    }
+}
+
+void RvRowStore::setRowId(RvRow& row, uint32_t id) {
+    row.id = id;
+    for (Buffer& buffer : buffers_)
+        buffer.indexed = 0;
+}
+
+std::optional<int> RvRowStore::findId(uint32_t id, RvBuffer buffer) const {
+    const Buffer& rows = at(buffer);
+    const auto lookUp = [&rows](uint32_t wanted) -> std::optional<int> {
+        const auto found = rows.indexOfId.find(wanted);
+        if (found == rows.indexOfId.end() || found->second >= rows.count() || rows[found->second].id != wanted)
+            return std::nullopt;
+        return found->second;
+    };
+    if (const std::optional<int> index = lookUp(id))
+        return index;
+
+    // Entries of rows that have left pile up, so start afresh when they outnumber the rest.
+    if (rows.indexOfId.size() > 2 * rows.rows.size()) {
+        rows.indexOfId.clear();
+        rows.indexed = 0;
+    }
+    for (; rows.indexed < rows.count(); ++rows.indexed) {
+        if (const uint32_t next = rows[rows.indexed].id; !lookUp(next))
+            rows.indexOfId[next] = rows.indexed;
+    }
+    return lookUp(id);
+}
+
+std::optional<RvRowStore::Place> RvRowStore::locate(const RvRow& wanted) const {
+    for (const RvBuffer buffer : kAllBuffers) {
+        if (const std::optional<int> index = findId(wanted.id, buffer); index && &row(*index, buffer) == &wanted)
+            return Place{buffer, *index};
+    }
+    // Rows loaded from a stream need not have distinct ids.
+    for (const RvBuffer buffer : kAllBuffers) {
+        for (int index = 0; index < count(buffer); ++index) {
+            if (&row(index, buffer) == &wanted)
+                return Place{buffer, index};
+        }
+    }
+    return std::nullopt;
+}
+
+void RvRowStore::setStorageMode(RvStorageMode mode) {
+    if (mode == storageMode())
+        return;
+    if (mode == RvStorageMode::Disk)
+        moveToDisk(RvDiskStore::open());
+    else
+        moveToMemory();
+}
+
+void RvRowStore::moveToDisk(std::unique_ptr<RvDiskStore> disk) {
+    moveToMemory();
+    disk_ = std::move(disk);
+    for (const RvBuffer buffer : kAllBuffers) {
+        for (RvRow& row : rows(buffer))
+            pageOut(row);
+    }
+}
+
+void RvRowStore::moveToMemory() {
+    for (const RvBuffer buffer : kAllBuffers) {
+        for (RvRow& row : rows(buffer)) {
+            if (row.cells_)
+                continue;
+            const std::string_view bytes = cells(row).bytes();
+            row.cells_ = std::make_unique_for_overwrite<char[]>(bytes.size());
+            bytes.copy(row.cells_.get(), bytes.size());
+        }
+    }
+    disk_.reset();
+}
+
+RvRowStore::Rows& RvRowStore::rowsToChange(RvBuffer buffer, int firstChanged) {
+    ++version_;
+    Buffer& changed = at(buffer);
+    changed.indexed = std::min(changed.indexed, firstChanged);
+    return changed.rows;
+}
+
+const char* RvRowStore::readFromDisk(const RvRow& row) const {
+    return disk_->read(row.diskOffset_);
+}
+
+void RvRowStore::setCells(RvRow& row, std::unique_ptr<char[]> block) {
+    row.cells_ = std::move(block);
+    pageOut(row);
+}
+
+// A row that the file does not take simply stays in memory.
+void RvRowStore::pageOut(RvRow& row) {
+    if (!disk_)
+        return;
+    if (const std::optional<uint32_t> offset = disk_->append(cells(row).bytes())) {
+        row.diskOffset_ = *offset;
+        row.cells_.reset();
+    }
+}

@@ -1,0 +1,159 @@
+// The three row buffers, and the one road to the values of their rows, whether those are in memory or on disk.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ranges>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/cells.h"
+#include "model/row.h"
+
+class RvDiskStore;
+
+enum class RvBuffer : uint8_t { Primary = 0, Delete = 1, Filter = 2 };
+
+inline constexpr std::array kAllBuffers{RvBuffer::Primary, RvBuffer::Delete, RvBuffer::Filter};
+
+// The buffer that a caller's number names.
+constexpr std::optional<RvBuffer> rvBufferFromNumber(int number) {
+    return number >= 0 && number < std::ssize(kAllBuffers) ? std::optional{static_cast<RvBuffer>(number)}
+                                                           : std::nullopt;
+}
+
+enum class RvStorageMode : uint8_t { Memory = 0, Disk = 1 };
+
+// A value could not be read back from the disk store. Passing it off as null would let Update write the null.
+struct RvDiskError : std::runtime_error {
+    RvDiskError() : std::runtime_error{"the row store cannot be read"} {}
+};
+
+// One side in an exchange of change blobs.
+struct RvRowOrigin {
+    uint32_t owner = 0;
+    uint32_t generation = 0;  // raised by every change to a row of this origin
+    uint32_t exchangedGeneration = 0;
+};
+
+// Windows that share their data hold the same store. Rows are indexed from 0, columns numbered from 1. The store knows
+// nothing of columns, windows or events: a caller hands it values of the column's type, and data/ does the rest.
+class RvRowStore {
+public:
+    using Rows = std::vector<std::unique_ptr<RvRow>>;
+
+    struct Place {
+        RvBuffer buffer;
+        int index;
+    };
+
+    RvRowStore();
+    RvRowStore(RvRowStore&&) noexcept;
+    RvRowStore& operator=(RvRowStore&&) noexcept;
+    ~RvRowStore();
+
+    int count(RvBuffer buffer = RvBuffer::Primary) const { return at(buffer).count(); }
+    bool contains(int index, RvBuffer buffer = RvBuffer::Primary) const { return index >= 0 && index < count(buffer); }
+    RvRow& row(int index, RvBuffer buffer = RvBuffer::Primary) const { return at(buffer)[index]; }
+    // A range of RvRow&. Do not hold it across an event.
+    auto rows(RvBuffer buffer = RvBuffer::Primary) const {
+        return std::views::iota(0, count(buffer)) |
+               std::views::transform([&rows = at(buffer)](int index) -> RvRow& { return rows[index]; });
+    }
+
+    // Reading. Null, and a value of another kind than asked for, give nothing. A text points into the row (valid until
+    // the row changes), or in disk mode into `scratch`. Any read may throw RvDiskError.
+    bool isNull(const RvRow& row, int column) const { return cells(row).isNull(column) && !row.oleCell(column); }
+    std::optional<double> number(const RvRow& row, int column) const { return cells(row).number(column); }
+    std::optional<RvDateTime> dateTime(const RvRow& row, int column) const { return cells(row).dateTime(column); }
+    std::optional<std::string_view> text(const RvRow& row, int column, std::string& scratch) const {
+        const auto text = cells(row).text(column);
+        return text && !row.cells_ ? std::optional<std::string_view>{scratch.assign(*text)} : text;
+    }
+    RvValueView view(const RvRow& row, int column, std::string& scratch) const;
+    RvValue value(const RvRow& row, int column) const { return rvCopyOf(cells(row).view(column)); }
+    RvValue original(const RvRow& row, int column) const;  // the current value when the item is unchanged
+    std::vector<RvValue> values(const RvRow& row) const;   // from column 1; trailing nulls may be missing
+
+    // Stores a value and leaves status and originals alone, as loading does.
+    void put(RvRow& row, int column, const RvValueView& value);
+    // Changes an item as an edit does: keeps the original and marks the row.
+    void change(RvRow& row, int column, const RvValueView& value, bool isKey);
+    // Counts a change that was made to the row in some other way.
+    void touch(RvRow& row);
+    // Rearranges the cells of every row: new column k takes the old column `sources[k - 1]`, or null for 0.
+    void remapColumns(std::span<const int> sources);
+
+    // A row with the next id, in no buffer yet. `values[0]` is column 1; missing columns are null.
+    std::unique_ptr<RvRow> makeRow(std::span<const RvValueView> values = {});
+    std::unique_ptr<RvRow> makeRow(std::span<const RvValue> values);
+    // The row's layouts are blank: for a window's primary buffer use rvAppendRow (data/rows/buffer.h).
+    RvRow& append(std::unique_ptr<RvRow> row, RvBuffer buffer = RvBuffer::Primary);
+    // Rows that were made by this store only.
+    void insert(RvBuffer buffer, int index, Rows rows);
+    Rows take(RvBuffer buffer, int first, int count);
+    // `before` is an index into the target as it is now. No row is lost when memory runs out.
+    void move(RvBuffer from, int first, int count, RvBuffer to, int before);
+    // Row i of the primary buffer becomes the row that was at `order[i]`.
+    void reorder(std::span<const int> order);
+    void clear(RvBuffer buffer);
+    // Also starts the row ids anew, empties the state map and gives the disk space back.
+    void clear();
+
+    // Asks `keep(index)` from the last primary row to the first and appends those it refuses to the filter buffer.
+    // While it is asked, the primary buffer shows exactly the rows not refused so far.
+    void filter(const std::function<bool(int)>& keep);
+
+    uint32_t lastRowId() const { return lastRowId_; }
+    void setLastRowId(uint32_t id) { lastRowId_ = id; }
+    void setRowId(RvRow& row, uint32_t id);
+    std::optional<int> findId(uint32_t id, RvBuffer buffer) const;
+    std::optional<Place> locate(const RvRow& row) const;
+
+    RvStorageMode storageMode() const { return disk_ ? RvStorageMode::Disk : RvStorageMode::Memory; }
+    // Stays in memory mode when no temporary file can be made.
+    void setStorageMode(RvStorageMode mode);
+    void moveToDisk(std::unique_ptr<RvDiskStore> disk);
+
+    // Differs after any change of values or rows, and between stores: what is derived from the rows can be kept by it.
+    uint64_t version() const { return version_; }
+
+    // Empty until changes are exchanged; entry 0 is this side.
+    std::vector<RvRowOrigin> stateMap;
+
+private:
+    struct Buffer {
+        int count() const { return static_cast<int>(rows.size()) - gapSize; }
+        RvRow& operator[](int index) const {
+            return *rows[static_cast<size_t>(index < gapStart ? index : index + gapSize)];
+        }
+
+        Rows rows;
+        // The places that a running filter has emptied, which are closed only when it ends.
+        int gapStart = 0;
+        int gapSize = 0;
+        // Built on demand. Entries are hints, except that those of the first `indexed` rows are right.
+        mutable std::unordered_map<uint32_t, int> indexOfId;
+        mutable int indexed = 0;
+    };
+
+    const Buffer& at(RvBuffer buffer) const { return buffers_[static_cast<size_t>(buffer)]; }
+    Buffer& at(RvBuffer buffer) { return buffers_[static_cast<size_t>(buffer)]; }
+    Rows& rowsToChange(RvBuffer buffer, int firstChanged);
+    RvCells cells(const RvRow& row) const { return RvCells{row.cells_ ? row.cells_.get() : readFromDisk(row)}; }
+    const char* readFromDisk(const RvRow& row) const;
+    void setCells(RvRow& row, std::unique_ptr<char[]> block);
+    void moveToMemory();
+    void pageOut(RvRow& row);
+
+    std::unique_ptr<RvDiskStore> disk_;
+    std::array<Buffer, kAllBuffers.size()> buffers_;
+    uint32_t lastRowId_ = 0;
+    uint64_t version_ = 0;
+};
