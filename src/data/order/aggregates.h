@@ -1,0 +1,30 @@
+// Keeping totals up to date. A change only marks results as stale; each is computed when it is next read.
+#pragma once
+
+#include <span>
+
+#include "model/expression.h"
+
+// Whether there are aggregates over all rows or over the page.
+bool rvAggrAnyExist(const RvInstance& view);
+
+// The aggregates over all rows are stale: after loading, sorting, filtering or clearing.
+void rvAggrTableChanged(RvInstance& view);
+// Those over the page are stale: other rows are visible.
+void rvAggrPageChanged(RvInstance& view);
+// Both are.
+void rvAggrAllChanged(RvInstance& view);
+
+// Computes the stale aggregates over all rows now, so that they hold while the rows are being rearranged.
+void rvAggrRecompute(RvInstance& view);
+
+// After values changed. Groups that have aggregates are also scanned, laid out and redrawn; while the window is hidden
+// or redraw is off that waits, marked by RvState::RecalcDeferred, for the next call.
+void rvDataChanged(RvInstance& view);
+
+// After the definition changed: everything is stale, and groups are scanned and laid out unless redraw is off.
+void rvModifyRecalc(RvInstance& view);
+
+// Computes the object-range aggregates in the expressions of a graph, crosstab or OLE object over rows first..end - 1.
+// The results stay until the same expressions are evaluated again.
+void rvAggrEvaluate(RvInstance& view, std::span<const RvAttr> expressions, int first, int end);

@@ -1,0 +1,61 @@
+// Changes to a RecordView's rows that draw nothing and fire nothing. Rows are indexed from 0. Values are read through
+// the table's RvRowStore.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "model/row_store.h"
+
+class RvInstance;
+
+// Appends a primary row, placed below the last one in every window that shows the data. `values[0]` is column 1.
+RvRow& rvAppendRow(RvInstance& view, std::span<const RvValueView> values = {});
+RvRow& rvAppendRow(RvInstance& view, std::span<const RvValue> values);
+
+// Appends many rows faster, for as long as no window is changed and no foreign code runs.
+class RvRowAppender {
+public:
+    explicit RvRowAppender(RvInstance& view);
+    RvRow& append(std::span<const RvValueView> values) { return append(store_.makeRow(values)); }
+    RvRow& append(std::unique_ptr<RvRow> row);
+
+private:
+    struct Window {
+        int slot, rowHeight, rowsPerDetail;
+    };
+
+    RvRowStore& store_;
+    std::vector<Window> windows_;
+    int* nestedRows_;
+};
+
+// A row of this RecordView's store that is in no buffer yet and has the detail height in every window.
+std::unique_ptr<RvRow> rvRowAlloc(RvInstance& view, std::span<const RvValue> values = {});
+
+// Stores a value without keeping an original. An index equal to the row count appends a row first.
+void rvBufferPutItem(RvInstance& view, int row, int column, const RvValueView& value);
+
+// Changes an item as an edit does. The caller redraws, and calls rvDataChanged and rvShareItemChanged.
+void rvBufferSetItem(RvInstance& view, int row, int column, const RvValueView& value,
+                     RvBuffer buffer = RvBuffer::Primary);
+
+// Moves a primary row to the delete buffer when Update will have to delete it, and frees it otherwise.
+void rvBufferDeleteRow(RvInstance& view, int row);
+
+// Appends a new row that holds the columns' initial values.
+RvRow& rvSetInitialValues(RvInstance& view);
+
+// Switches the storage of the data rows, for all who share them, and records the mode reached in the table.
+void rvSetStorageMode(RvInstance& view, RvStorageMode mode);
+
+// Raised whenever rows come, go or change places, so that code around an event can tell that its row index is stale.
+uint32_t& rvRowSetVersion(RvInstance& view);
+
+// The rows appended to the nested reports under this root.
+int& rvNestedRowCount(RvInstance& root);
+
+int rvDeletedCount(RvInstance& view);
+// In the primary and the filter buffer.
+int rvModifiedCount(RvInstance& view);
