@@ -1,0 +1,65 @@
+# A Wine prefix, an X display and a PostgreSQL server of one's own, inside $scratch. Needs common.sh.
+
+export WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe,winedbg.exe='
+export LC_ALL=C.UTF-8
+
+# Starts Xvfb on a free display number.
+start_display() {
+    mkfifo "$scratch/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$scratch/display" &>/dev/null &
+    display_pid=$!
+    export DISPLAY=:$(head -n 1 "$scratch/display")
+}
+
+# Booting a prefix takes many seconds, so it is done once and copied: the large, unchanging libraries as hard links.
+make_prefix() {
+    local template=$cache/wine-$(dpkg-query -W -f '${Version}' wine32:i386)
+    mkdir -p "$cache"
+    (
+        flock 9
+        [[ -d $template ]] && exit
+        export WINEPREFIX=$template.new
+        rm -rf "$WINEPREFIX"
+        wineboot -i &>/dev/null 9>&-
+        wineserver -w
+        mv "$WINEPREFIX" "$template"
+    ) 9>"$cache/wine.lock"
+
+    export WINEPREFIX=$scratch/prefix
+    cp -al "$template" "$WINEPREFIX" 2>/dev/null || { rm -rf "$WINEPREFIX" && cp -a "$template" "$WINEPREFIX"; }
+    cp --remove-destination "$template"/*.reg "$WINEPREFIX"
+    cp --remove-destination "$template"/drive_c/windows/*.ini "$WINEPREFIX/drive_c/windows"
+}
+
+# PostgreSQL refuses to run as root.
+postgres_tool() {
+    local tool=(/usr/lib/postgresql/*/bin/"$1")
+    shift
+    if ((EUID == 0)); then (cd / && runuser -u postgres -- "${tool[-1]}" "$@"); else "${tool[-1]}" "$@"; fi
+}
+
+# Starts a throw-away cluster on a free loopback port and sets RV_TEST_POSTGRES.
+start_postgres() {
+    cluster=$(mktemp -d -t recordview-postgres.XXXXXX)
+    ((EUID != 0)) || chown postgres "$cluster"
+    postgres_tool initdb -D "$cluster" -U recordview -A trust -E UTF8 --no-locale --no-sync >/dev/null
+    local port
+    for port in $(shuf -i 20000-30000 -n 10); do
+        postgres_tool pg_ctl -D "$cluster" -l "$cluster/log" -w start \
+            -o "-p $port -h 127.0.0.1 -k '' -F -c shared_buffers=16MB" &>/dev/null || continue
+        export RV_TEST_POSTGRES="DRIVER=PostgreSQL ANSI;Server=127.0.0.1;Port=$port;UID=recordview;Database=postgres"
+        return
+    done
+    cat "$cluster/log" >&2
+    return 1
+}
+
+stop_all() {
+    [[ ${WINEPREFIX:-} != "$scratch/prefix" ]] || wineserver -k9 2>/dev/null || true
+    [[ -z ${display_pid:-} ]] || kill "$display_pid" 2>/dev/null || true
+    if [[ -n ${cluster:-} ]]; then
+        postgres_tool pg_ctl -D "$cluster" -m immediate stop &>/dev/null || true
+        rm -rf "$cluster"
+    fi
+    rm -rf "$scratch"
+}
