@@ -22,11 +22,12 @@ else()
     add_compile_definitions(NDEBUG)
 endif()
 
-# The cross compiler looks for LLD among its own programs only.
-find_program(RV_LLD ld.lld REQUIRED)
-file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/linker)
-file(CREATE_LINK ${RV_LLD} ${PROJECT_BINARY_DIR}/linker/ld.lld SYMBOLIC)
-add_link_options(-B${PROJECT_BINARY_DIR}/linker -fuse-ld=lld)
+add_link_options(-B${PROJECT_SOURCE_DIR}/cmake/linker -fno-use-linker-plugin)
+
+# A function that is declared but not yet written is listed by the build, and crashes the test that reaches it.
+if(RV_CHECKED)
+    add_link_options(-Wl,-Xlink=-force:unresolved)
+endif()
 
 # Objects are linked as they are, without the detour through an archive that CMake takes for MinGW.
 set(CMAKE_CXX_LINK_EXECUTABLE "<CMAKE_CXX_COMPILER> <FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")

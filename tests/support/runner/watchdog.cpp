@@ -42,6 +42,9 @@ void announce(const char* what) {
 
 void printStack(const CONTEXT& context, const void* stackEnd) {
     std::array<void*, kMostFrames> frames{reinterpret_cast<void*>(context.Eip + 1)};
+    // A call to nowhere has made no frame; its return address is on top of the stack.
+    if (IsBadCodePtr(reinterpret_cast<FARPROC>(context.Eip)))
+        frames[0] = *reinterpret_cast<void**>(context.Esp);
     if (context.Ebp >= context.Esp)
         walkStack(reinterpret_cast<void*>(context.Ebp), stackEnd, &frames[1], kMostFrames - 1);
     printFrames(frames);
@@ -73,7 +76,7 @@ LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
 bool isOurCode(void* address) {
     MEMORY_BASIC_INFORMATION memory{};
     VirtualQuery(address, &memory, sizeof memory);
-    return memory.AllocationBase == GetModuleHandleA(nullptr) ||
+    return !memory.AllocationBase || memory.AllocationBase == GetModuleHandleA(nullptr) ||
            memory.AllocationBase == GetModuleHandleA("kfvm60.dll");
 }
 
