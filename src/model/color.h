@@ -1,0 +1,13 @@
+// The colour word: an RGB value in the low 24 bits, unless one of its high bits selects another colour.
+#pragma once
+
+#include <cstdint>
+
+using RvColorWord = uint32_t;
+
+inline constexpr RvColorWord kColorRgbMask = 0x00FFFFFF;
+inline constexpr RvColorWord kColorSystemIndex = 0x08000000;  // The low 16 bits are a GetSysColor index.
+inline constexpr RvColorWord kColorTransparent = 0x20000000;
+inline constexpr RvColorWord kColorWindow = 0x40000000;
+
+constexpr bool rvIsTransparent(RvColorWord color) { return (color & kColorTransparent) != 0; }
