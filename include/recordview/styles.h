@@ -10,13 +10,13 @@
 /* A WS_POPUP RecordView sends its events to the window kept under this window property. */
 #define RV_PROP_OWNER "rvprop"
 
-#define RVS_SPLIT_SCROLL 0x0001     /* The horizontal scroll bar can be split into two panes. */
-#define RVS_LIVE_SCROLL 0x0002      /* Rows follow the thumb while it is dragged. */
-#define RVS_SELECT_CURRENT 0x0004   /* The selection follows the current row. */
-#define RVS_DROP_DOWN 0x0010        /* The list of a drop-down column. */
-#define RVS_NESTED 0x0040           /* The child of a nested report. */
-#define RVS_FROM_TITLE 0x0080       /* The title names the definition, as "library(object)". */
-#define RVS_NO_UI 0x0400            /* Nothing is painted or shown; events reach only a callback. */
+#define RVS_SPLIT_SCROLL 0x0001   /* The horizontal scroll bar can be split into two panes. */
+#define RVS_LIVE_SCROLL 0x0002    /* Rows follow the thumb while it is dragged. */
+#define RVS_SELECT_CURRENT 0x0004 /* The selection follows the current row. */
+#define RVS_DROP_DOWN 0x0010      /* The list of a drop-down column. */
+#define RVS_NESTED 0x0040         /* The child of a nested report. */
+#define RVS_FROM_TITLE 0x0080     /* The title names the definition, as "library(object)". */
+#define RVS_NO_UI 0x0400          /* Nothing is painted or shown; events reach only a callback. */
 #define RVS_RIGHT_TO_LEFT 0x0800
 
 #endif

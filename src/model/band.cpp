@@ -10,7 +10,8 @@ RvObject& RvBand::add(std::shared_ptr<RvObject> object) {
 
 std::shared_ptr<RvObject> RvBand::remove(const RvObject& object) {
     const auto found = std::ranges::find(objects, &object, [](const auto& held) { return held.get(); });
-    if (found == objects.end()) return nullptr;
+    if (found == objects.end())
+        return nullptr;
     std::shared_ptr<RvObject> removed = std::move(*found);
     objects.erase(found);
     return removed;
@@ -23,5 +24,6 @@ void RvBand::copyFrom(const RvBand& other) {
     color = other.color;
     pointer = other.pointer;
     objects.clear();
-    for (const auto& object : other.objects) add(object->clone());
+    for (const auto& object : other.objects)
+        add(object->clone());
 }

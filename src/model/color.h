@@ -10,4 +10,6 @@ inline constexpr RvColorWord kColorSystemIndex = 0x08000000;  // The low 16 bits
 inline constexpr RvColorWord kColorTransparent = 0x20000000;
 inline constexpr RvColorWord kColorWindow = 0x40000000;
 
-constexpr bool rvIsTransparent(RvColorWord color) { return (color & kColorTransparent) != 0; }
+constexpr bool rvIsTransparent(RvColorWord color) {
+    return (color & kColorTransparent) != 0;
+}

@@ -82,12 +82,24 @@ enum class RvRadioOption : uint32_t {
     Scale = 0x20000000,
 };
 
-constexpr RvEditKind rvKindOf(RvEditOption) { return RvEditKind::Edit; }
-constexpr RvEditKind rvKindOf(RvMaskOption) { return RvEditKind::EditMask; }
-constexpr RvEditKind rvKindOf(RvDdlbOption) { return RvEditKind::DropDownList; }
-constexpr RvEditKind rvKindOf(RvDdrvOption) { return RvEditKind::DropDownView; }
-constexpr RvEditKind rvKindOf(RvCheckBoxOption) { return RvEditKind::CheckBox; }
-constexpr RvEditKind rvKindOf(RvRadioOption) { return RvEditKind::RadioButtons; }
+constexpr RvEditKind rvKindOf(RvEditOption) {
+    return RvEditKind::Edit;
+}
+constexpr RvEditKind rvKindOf(RvMaskOption) {
+    return RvEditKind::EditMask;
+}
+constexpr RvEditKind rvKindOf(RvDdlbOption) {
+    return RvEditKind::DropDownList;
+}
+constexpr RvEditKind rvKindOf(RvDdrvOption) {
+    return RvEditKind::DropDownView;
+}
+constexpr RvEditKind rvKindOf(RvCheckBoxOption) {
+    return RvEditKind::CheckBox;
+}
+constexpr RvEditKind rvKindOf(RvRadioOption) {
+    return RvEditKind::RadioButtons;
+}
 
 struct RvMaskSettings {
     RvAttr mask;

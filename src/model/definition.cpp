@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "model/drawing_objects.h"
+#include "model/objects.h"
 
 namespace {
 
 RvBand& bandOnDemand(std::unique_ptr<RvBand>& band, RvBandKind kind) {
-    if (!band) band = std::make_unique<RvBand>(kind);
+    if (!band)
+        band = std::make_unique<RvBand>(kind);
     return *band;
 }
 
@@ -38,9 +39,13 @@ RvBand& RvDefinition::addHeader(int number) {
     return **headers.insert(place, std::move(band));
 }
 
-RvBand& RvDefinition::backgroundBand() { return bandOnDemand(background, RvBandKind::Background); }
+RvBand& RvDefinition::backgroundBand() {
+    return bandOnDemand(background, RvBandKind::Background);
+}
 
-RvBand& RvDefinition::foregroundBand() { return bandOnDemand(foreground, RvBandKind::Foreground); }
+RvBand& RvDefinition::foregroundBand() {
+    return bandOnDemand(foreground, RvBandKind::Foreground);
+}
 
 RvGroup& RvDefinition::addGroup(int level) {
     auto group = std::make_unique<RvGroup>();
@@ -51,20 +56,26 @@ RvGroup& RvDefinition::addGroup(int level) {
 
 std::vector<RvBand*> RvDefinition::bands() const {
     std::vector<RvBand*> all;
-    if (foreground) all.push_back(foreground.get());
-    for (const auto& band : headers) all.push_back(band.get());
+    if (foreground)
+        all.push_back(foreground.get());
+    for (const auto& band : headers)
+        all.push_back(band.get());
     all.insert(all.end(), {detail.get(), footer.get(), summary.get()});
-    for (const auto& group : groups) all.insert(all.end(), {&group->header, &group->trailer});
-    if (background) all.push_back(background.get());
+    for (const auto& group : groups)
+        all.insert(all.end(), {&group->header, &group->trailer});
+    if (background)
+        all.push_back(background.get());
     return all;
 }
 
 std::vector<RvObject*> RvDefinition::objects() const {
     std::vector<RvObject*> all;
     const auto take = [&](const RvObjectList& list) {
-        for (const auto& object : list) all.push_back(object.get());
+        for (const auto& object : list)
+            all.push_back(object.get());
     };
-    for (const RvBand* band : bands()) take(band->objects);
+    for (const RvBand* band : bands())
+        take(band->objects);
     take(richText.inputFields);
     take(richText.computes);
     return all;
@@ -76,14 +87,29 @@ RvObject* RvDefinition::findObject(std::string_view name) const {
 }
 
 void RvDefinition::enterName(RvObject& object) {
-    if (object.name.empty()) return;
+    if (object.name.empty())
+        return;
     RvObjectRef& entry = names_[object.name];
-    if (!entry) entry = &object;
+    if (!entry)
+        entry = &object;
 }
 
 void RvDefinition::rebuildNames() {
     names_.clear();
-    for (RvObject* object : objects()) enterName(*object);
+    for (RvObject* object : objects())
+        enterName(*object);
 }
 
-int RvDefinition::takeComputeId() { return lastComputeId < kMaxComputeId ? ++lastComputeId : 0; }
+RvCrosstabDef* RvDefinition::crosstabObject() const {
+    if (processing != RvProcessing::Crosstab || !foreground)
+        return nullptr;
+    for (const auto& object : foreground->objects) {
+        if (auto* crosstab = object->as<RvCrosstabDef>())
+            return crosstab;
+    }
+    return nullptr;
+}
+
+int RvDefinition::takeComputeId() {
+    return lastComputeId < kMaxComputeId ? ++lastComputeId : 0;
+}

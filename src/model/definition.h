@@ -14,6 +14,8 @@
 #include "model/settings.h"
 #include "model/table.h"
 
+struct RvCrosstabDef;
+
 enum class RvUnits : uint16_t { Base = 0, Pixels = 1, ThousandthsInch = 2, ThousandthsCentimetre = 3 };
 
 enum class RvProcessing : uint16_t {
@@ -79,7 +81,8 @@ public:
     std::vector<Record*> objectsOf() const {
         std::vector<Record*> found;
         for (RvObject* object : objects()) {
-            if (Record* record = object->as<Record>()) found.push_back(record);
+            if (Record* record = object->as<Record>())
+                found.push_back(record);
         }
         return found;
     }
@@ -92,14 +95,17 @@ public:
 
     bool isRichText() const { return processing == RvProcessing::RichText; }
     bool isGridLike() const { return processing == RvProcessing::Grid || processing == RvProcessing::Crosstab; }
+    // The crosstab object of the foreground band; null in any other style.
+    RvCrosstabDef* crosstabObject() const;
     // The next id for a computed field; 0 when they have run out.
     int takeComputeId();
 
-    std::vector<std::unique_ptr<RvBand>> headers;           // Never empty; ordered by index.
-    std::unique_ptr<RvBand> detail, footer, summary;        // Never null.
-    std::unique_ptr<RvBand> background, foreground;         // Null until they get an object.
-    std::vector<std::unique_ptr<RvGroup>> groups;           // Outermost first.
+    std::vector<std::unique_ptr<RvBand>> headers;     // Never empty; ordered by index.
+    std::unique_ptr<RvBand> detail, footer, summary;  // Never null.
+    std::unique_ptr<RvBand> background, foreground;   // Null until they get an object.
+    std::vector<std::unique_ptr<RvGroup>> groups;     // Outermost first.
     RvRichTextDef richText;
+    RvAggregateList pageAggregates, objectAggregates;
     int lastComputeId;
 
 private:

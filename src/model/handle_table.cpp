@@ -27,15 +27,18 @@ struct Page {
 class HandleTable {
 public:
     ~HandleTable() {
-        for (Page* page = newest_; page;) VirtualFree(std::exchange(page, page->older), 0, MEM_RELEASE);
+        for (Page* page = newest_; page;)
+            VirtualFree(std::exchange(page, page->older), 0, MEM_RELEASE);
     }
 
     Slot& add() {
         const std::lock_guard lock{adding_};
         Page* page = newest_;
         if (!page || page->used == Page::kSlots) {
-            auto* fresh = static_cast<Page*>(VirtualAlloc(nullptr, sizeof(Page), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-            if (!fresh) throw std::bad_alloc{};
+            auto* fresh =
+                static_cast<Page*>(VirtualAlloc(nullptr, sizeof(Page), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+            if (!fresh)
+                throw std::bad_alloc{};
             fresh->older = page;
             newest_ = page = fresh;
         }
@@ -45,7 +48,8 @@ public:
     Slot* find(RvHandle handle) const {
         for (Page* page = newest_; page; page = page->older) {
             const uintptr_t offset = reinterpret_cast<uintptr_t>(handle) - reinterpret_cast<uintptr_t>(page->slots);
-            if (offset < sizeof page->slots && offset % sizeof(Slot) == 0) return &page->slots[offset / sizeof(Slot)];
+            if (offset < sizeof page->slots && offset % sizeof(Slot) == 0)
+                return &page->slots[offset / sizeof(Slot)];
         }
         return nullptr;
     }
@@ -66,7 +70,8 @@ RvHandle rvOpenHandle(RvInstance& view) {
 }
 
 void rvCloseHandle(RvHandle handle) {
-    if (Slot* slot = table.find(handle)) *slot = {{"xrv"}, nullptr};
+    if (Slot* slot = table.find(handle))
+        *slot = {{"xrv"}, nullptr};
 }
 
 RvInstance* rvLookUpHandle(RvHandle handle) {

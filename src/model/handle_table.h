@@ -3,7 +3,7 @@
 
 #include <recordview/handle.h>
 
-class RvInstance;
+struct RvInstance;
 
 // A handle is never given out twice, so a stale one cannot reach a newer instance.
 RvHandle rvOpenHandle(RvInstance& view);

@@ -1,6 +1,5 @@
 #include "model/instance.h"
 
-#include "base/pool.h"
 #include "common/handles.h"
 #include "model/handle_table.h"
 
@@ -8,14 +7,17 @@ namespace {
 
 constexpr int kHandleWord = 0;  // The window's extra word that holds the handle.
 
-RvHandle handleIn(HWND window) { return reinterpret_cast<RvHandle>(GetWindowLongA(window, kHandleWord)); }
+RvHandle handleIn(HWND window) {
+    return reinterpret_cast<RvHandle>(GetWindowLongA(window, kHandleWord));
+}
 
 }  // namespace
 
 RvMetrics rvScreenMetrics() {
     const WindowDc screen{nullptr};
     TEXTMETRICA font{};
-    if (!screen || !GetTextMetricsA(screen, &font)) return {};
+    if (!screen || !GetTextMetricsA(screen, &font))
+        return {};
     const int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
     const int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
     return {font.tmAveCharWidth, font.tmHeight, dpiX, dpiY, dpiX, dpiY};
@@ -27,7 +29,9 @@ std::shared_ptr<RvInstance> RvInstance::create(void* ownerContext) {
     return view;
 }
 
-RvInstance* RvInstance::fromHandle(RvHandle handle) { return rvLookUpHandle(handle); }
+RvInstance* RvInstance::fromHandle(RvHandle handle) {
+    return rvLookUpHandle(handle);
+}
 
 // Any window may hold any value in its first word, so the instance must name the window in return.
 RvInstance* RvInstance::fromWindow(HWND window) {
@@ -35,10 +39,12 @@ RvInstance* RvInstance::fromWindow(HWND window) {
     return view && view->window == window ? view : nullptr;
 }
 
-RvInstance::RvInstance() : metrics{rvScreenMetrics()}, pool_{std::make_unique<RvPool>()} {}
+RvInstance::RvInstance() : metrics{rvScreenMetrics()} {}
 
-// The layers' states go first: they may still use the definition and the pool.
-RvInstance::~RvInstance() { dropStates(); }
+// The layers' states go first: they may still use the definition.
+RvInstance::~RvInstance() {
+    dropStates();
+}
 
 RvHandle RvInstance::publish() {
     if (!handle_) {
@@ -54,8 +60,10 @@ void RvInstance::bindWindow(HWND newWindow) {
 }
 
 void RvInstance::end() {
-    if (std::exchange(ended_, true)) return;
-    if (window && handleIn(window) == handle_) SetWindowLongA(window, kHandleWord, 0);
+    if (std::exchange(ended_, true))
+        return;
+    if (window && handleIn(window) == handle_)
+        SetWindowLongA(window, kHandleWord, 0);
     rvCloseHandle(handle_);
     self_.reset();
 }
@@ -63,16 +71,22 @@ void RvInstance::end() {
 void RvInstance::destroyObject(RvObject& object) {
     retire(object.shared_from_this());
     object.destroyed = true;
-    if (object.band) object.band->remove(object);
+    if (object.band)
+        object.band->remove(object);
     for (RvObjectList* fields : {&richText.inputFields, &richText.computes}) {
         std::erase_if(*fields, [](const auto& field) { return field->destroyed; });
     }
 }
 
-void RvInstance::retire(std::shared_ptr<const void> remains) { retired_.push_back(std::move(remains)); }
+void RvInstance::retire(std::shared_ptr<const void> remains) {
+    retired_.push_back(std::move(remains));
+}
 
-RvPin::RvPin(RvInstance& view) : view_{view.shared_from_this()} { ++view.runningCalls_; }
+RvPin::RvPin(RvInstance& view) : view_{view.shared_from_this()} {
+    ++view.runningCalls_;
+}
 
 RvPin::~RvPin() {
-    if (--view_->runningCalls_ == 0) std::exchange(view_->retired_, {});
+    if (--view_->runningCalls_ == 0)
+        std::exchange(view_->retired_, {});
 }

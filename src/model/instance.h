@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <recordview/base.h>
 #include <recordview/handle.h>
 #include <recordview/styles.h>
 
@@ -26,12 +25,8 @@ struct RvMetrics {
 // The screen's resolution and default font, with the output device set to the screen.
 RvMetrics rvScreenMetrics();
 
-// A block that is handed to callers, who give it back through rvStgFree, comes from the instance's pool.
-class RvPool;
-
 // Ends when its window is destroyed or rvFree is called; its memory goes when the last running call has left.
-class RvInstance : public RvDefinition, public RvLayerStates, public std::enable_shared_from_this<RvInstance> {
-public:
+struct RvInstance : RvDefinition, RvLayerStates, std::enable_shared_from_this<RvInstance> {
     // Until publish(), the result is its only owner, so a failed compile or load just lets go of it.
     static std::shared_ptr<RvInstance> create(void* ownerContext = nullptr);
     // Null for a null, stale or foreign handle or window.
@@ -52,7 +47,8 @@ public:
     bool isAlive() const { return !ended_; }
     // To be called after foreign code has run.
     void checkAlive() const {
-        if (ended_) throw RvInstanceGone{};
+        if (ended_)
+            throw RvInstanceGone{};
     }
 
     // Takes the object out of the definition. Calls that are running keep a valid, if idle, reference.
@@ -60,7 +56,6 @@ public:
     // Keeps something that has left the model in memory until the outermost running call has returned.
     void retire(std::shared_ptr<const void> remains);
 
-    RvPool& pool() const { return *pool_; }
     bool hasStyle(DWORD bits) const { return (style & bits) != 0; }
     bool isNested() const { return modeFlags.has(RvMode::Nested); }
     bool isQuiet() const { return modeFlags.has(RvMode::Quiet); }
@@ -78,7 +73,6 @@ public:
 private:
     friend class RvPin;
 
-    std::unique_ptr<RvPool> pool_;
     RvHandle handle_ = nullptr;
     std::shared_ptr<RvInstance> self_;  // Held from publish() to end().
     std::vector<std::shared_ptr<const void>> retired_;

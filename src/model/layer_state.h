@@ -17,7 +17,8 @@ public:
     // Const, because the state of a record that may not be changed can still be cached.
     template <class State>
     State& state() const {
-        if (State* found = findState<State>()) return *found;
+        if (State* found = findState<State>())
+            return *found;
         auto made = std::make_shared<State>();
         entries_.push_back({&key<State>, made});
         return *made;
@@ -26,7 +27,8 @@ public:
     template <class State>
     State* findState() const {
         for (const Entry& entry : entries_) {
-            if (entry.key == &key<State>) return static_cast<State*>(entry.value.get());
+            if (entry.key == &key<State>)
+                return static_cast<State*>(entry.value.get());
         }
         return nullptr;
     }
@@ -38,7 +40,8 @@ public:
 
     // Newest first, so that a state may rely on those that were there when it was made.
     void dropStates() const {
-        while (!entries_.empty()) drop(entries_.back().key);
+        while (!entries_.empty())
+            drop(entries_.back().key);
     }
 
 private:

@@ -58,7 +58,8 @@ enum class RvFrameStyle : int {
 // Every RvAttr below is null when the attribute was not given.
 
 struct RvFont {
-    RvAttr charset, face, family, height, italic, pitch, strikethrough, weight, width, underline, orientation, escapement;
+    RvAttr charset, face, family, height, italic, pitch, strikethrough, weight, width, underline, orientation,
+        escapement;
     bool operator==(const RvFont&) const = default;
 };
 

@@ -17,7 +17,9 @@ std::shared_ptr<RvObject> rvMakeObject(RvObjectKind kind) {
 }
 
 int rvColumnNumberOf(const RvObject& object) {
-    if (const auto* column = object.as<RvColumn>()) return column->column;
-    if (const auto* blob = object.as<RvTableBlob>()) return blob->column;
+    if (const auto* column = object.as<RvColumn>())
+        return column->column;
+    if (const auto* blob = object.as<RvTableBlob>())
+        return blob->column;
     return 0;
 }

@@ -55,5 +55,6 @@ struct RvRichTextDef {
     RvObjectList inputFields;  // Column objects, in the order written.
     RvColorWord backColor = kColorWindow;
     RvColorWord inputFieldBackColor = kColorWindow;
-    Flags<RvRichTextOption> options{RvRichTextOption::PopMenu, RvRichTextOption::WordWrap, RvRichTextOption::HeaderFooter};
+    Flags<RvRichTextOption> options{RvRichTextOption::PopMenu, RvRichTextOption::WordWrap,
+                                    RvRichTextOption::HeaderFooter};
 };

@@ -10,11 +10,12 @@
 #include "common/flags.h"
 #include "model/aggregate.h"
 #include "model/object.h"
+#include "model/row_store.h"
 #include "model/sort_keys.h"
 #include "model/value.h"
 
 class RvCodeTable;
-class RvRowStore;
+struct RvInstance;
 
 enum class RvColumnFlag : uint16_t {
     Identity = 0x0200,
@@ -109,20 +110,27 @@ struct RvTableSpec {
 };
 
 struct RvTableDesc : RvTableSpec, RvLayerStates {
-    RvTableDesc();
-    explicit RvTableDesc(RvTableSpec spec);
+    RvTableDesc() = default;
+    explicit RvTableDesc(RvTableSpec spec) : RvTableSpec{std::move(spec)} {}
 
-    // Replaces the row store by an empty one for the present columns.
-    void resetRowStore();
-    // Rows in the primary buffer.
-    int rowCount() const;
+    int rowCount() const { return rows->count(); }
+    // The column or blob object of the current cell, or null.
+    RvObject* currentObject() const;
 
-    std::shared_ptr<RvRowStore> rows;  // Never null. Windows that share data hold the same store.
-    int layoutSlot = 0;                // This window's slot in each row.
-    void* transaction = nullptr;       // The caller's connection, which is not ours to end.
+    // Never null. Windows that share data hold the same store.
+    std::shared_ptr<RvRowStore> rows = std::make_shared<RvRowStore>();
+    int layoutSlot = 0;                                  // This window's slot in each row.
+    std::weak_ptr<RvInstance> primary;                   // Set in a secondary of a share.
+    std::vector<std::weak_ptr<RvInstance>> secondaries;  // Set in its primary.
+    RvAggregateList aggregates;                          // Those over all rows.
+    void* transaction = nullptr;                         // The caller's connection, which is not ours to end.
     RvConnectionTexts connection;
 
-    // Rows count from 0 and -1 means none.
+    std::vector<RvObjectRef> tabOrder;  // The column objects by tab sequence: those that take the focus come first.
+    int tabStopCount = 0;
+
+    // These count from 0, and -1 means none.
+    int currentTab = -1;  // The current column, as an index into tabOrder.
     int currentRow = -1;
     int firstVisibleRow = -1;
     int lastVisibleRow = -1;

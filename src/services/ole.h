@@ -1,0 +1,29 @@
+// What the lower folders ask of OLE objects and blob cells. Rows count from 0.
+#pragma once
+
+#include <windows.h>
+
+struct RvInstance;
+struct RvObject;
+struct RvOle;
+struct RvTableBlob;
+
+void rvOleDrawCell(RvInstance& view, const RvTableBlob& object, int row, HDC dc, const RECT& bounds);
+// Brings the row's server object up to date with the rows, and draws it.
+void rvOleDrawObject(RvInstance& view, RvOle& object, int row, HDC dc, const RECT& bounds);
+
+bool rvOleActivateCell(RvInstance& view, const RvTableBlob& object, int row, int verb);
+bool rvOleActivateObject(RvInstance& view, RvObject& object);
+// True when no object is in-place active afterwards.
+bool rvOleDeactivate(RvInstance& view, bool force, HWND closeAfterwards);
+// Tells the active object that the frame window gained or lost the activation.
+void rvOleFrameActivate(RvInstance& view, bool active);
+bool rvOlePointOutside(RvInstance& view, POINT point);
+
+// The cell comes from a posted message and may be gone.
+void rvOleSaveCell(RvInstance& view, const void* cell);
+void rvOleCellSetName(RvInstance& view, const RvTableBlob& object, int row);
+
+// Without `release`, server objects are only marked as needing the rows again.
+void rvOleReleaseObjects(RvInstance& view, RvOle& object, bool release);
+void rvOleReset(RvInstance& view, bool release);
