@@ -36,7 +36,7 @@ function(rv_add_sources target)
     target_sources(${target} PRIVATE ${sources})
 
     # The resource compiler does not report what it reads.
-    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS *_ids.h *resource*.h *.bmp *.cur *.ico)
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS *.inc *_ids.h *resource*.h *.bmp *.cur *.ico)
     list(FILTER sources INCLUDE REGEX "\\.rc$")
     foreach(script IN LISTS sources)
         cmake_path(GET script PARENT_PATH folder)

@@ -34,7 +34,3 @@ bool RvTableSpec::hasCriteriaDialog() const {
     return std::ranges::any_of(columns,
                                [](const auto& column) { return column.flags.has(RvColumnFlag::CriteriaDialog); });
 }
-
-RvObject* RvTableDesc::currentObject() const {
-    return currentTab >= 0 && currentTab < std::ssize(tabOrder) ? tabOrder[currentTab].get() : nullptr;
-}

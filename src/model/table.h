@@ -15,7 +15,6 @@
 #include "model/value.h"
 
 class RvCodeTable;
-struct RvInstance;
 
 enum class RvColumnFlag : uint16_t {
     Identity = 0x0200,
@@ -114,23 +113,15 @@ struct RvTableDesc : RvTableSpec, RvLayerStates {
     explicit RvTableDesc(RvTableSpec spec) : RvTableSpec{std::move(spec)} {}
 
     int rowCount() const { return rows->count(); }
-    // The column or blob object of the current cell, or null.
-    RvObject* currentObject() const;
 
     // Never null. Windows that share data hold the same store.
     std::shared_ptr<RvRowStore> rows = std::make_shared<RvRowStore>();
-    int layoutSlot = 0;                                  // This window's slot in each row.
-    std::weak_ptr<RvInstance> primary;                   // Set in a secondary of a share.
-    std::vector<std::weak_ptr<RvInstance>> secondaries;  // Set in its primary.
-    RvAggregateList aggregates;                          // Those over all rows.
-    void* transaction = nullptr;                         // The caller's connection, which is not ours to end.
+    int layoutSlot = 0;           // This window's slot in each row.
+    RvAggregateList aggregates;   // Those over all rows.
+    void* transaction = nullptr;  // The caller's connection, which is not ours to end.
     RvConnectionTexts connection;
 
-    std::vector<RvObjectRef> tabOrder;  // The column objects by tab sequence: those that take the focus come first.
-    int tabStopCount = 0;
-
     // These count from 0, and -1 means none.
-    int currentTab = -1;  // The current column, as an index into tabOrder.
     int currentRow = -1;
     int firstVisibleRow = -1;
     int lastVisibleRow = -1;
