@@ -36,6 +36,11 @@ uint32_t VM_API vmPoolBlockSize(VmPool* pool, const void* block);
 
 /* The sum of the sizes of the pool's blocks. */
 uint32_t VM_API vmPoolBytesInUse(const VmPool* pool);
+/* Bounds the pages from which small blocks are cut from now on. */
+void VM_API vmPoolSetLimit(VmPool* pool, uint32_t pageSize);
+/* Writes the name and byte count of a heap, or of each heap of the pool, to the debugger, marked with the caller's tag.
+ * 0, or -1 without a pool. */
+short VM_API vmPoolDump(const VmPool* pool, const VmHeap* heap, uint32_t tag);
 
 VM_END_DECLS
 

@@ -43,7 +43,7 @@ build() {
     shift
     need_packages "${build_packages[@]}"
     [[ -f $root/build/$preset/build.ninja ]] || cmake -S "$root" --preset "$preset" >/dev/null
-    ninja -C "$root/build/$preset" --quiet -j "$jobs" -k 20 "$@" |
+    ninja -C "$root/build/$preset" --quiet -j "$jobs" -k 20 "$@" 2>&1 |
         sed -E '/^(ninja: (Entering|no work)|warning: failed to compute reloc|$|-- |env CCACHE|: && |cd .* && )/d; s#^(\.\./)+##' |
         awk '/warning: undefined symbol: / { sub(/.*undefined symbol: /, ""); missing[$0]; skip = 1; next }
             skip && /^(>>>|$)/ { next }

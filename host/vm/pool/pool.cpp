@@ -1,5 +1,8 @@
 #include "vm/pool/pool.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -76,4 +79,29 @@ uint32_t VM_API vmPoolBytesInUse(const VmPool* pool) {
     for (const VmHeap& heap : pool->heaps)
         total += heap.bytesInUse();
     return total;
+}
+
+void VM_API vmPoolSetLimit(VmPool* pool, uint32_t pageSize) {
+    if (!pool)
+        return;
+    pool->own.limitPages(pageSize);
+    for (VmHeap& heap : pool->heaps)
+        heap.limitPages(pageSize);
+}
+
+short VM_API vmPoolDump(const VmPool* pool, const VmHeap* heap, uint32_t tag) {
+    if (!pool)
+        return -1;
+    const auto dump = [&](const VmHeap& each) {
+        if (heap && heap != &each)
+            return;
+        unlessOutOfMemory([&] {
+            OutputDebugStringA(
+                fmt::format("[{}] pool '{}', heap '{}': {} bytes\n", tag, pool->own.name, each.name, each.bytesInUse())
+                    .c_str());
+        });
+    };
+    dump(pool->own);
+    std::ranges::for_each(pool->heaps, dump);
+    return 0;
 }

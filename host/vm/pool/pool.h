@@ -21,6 +21,7 @@ struct VmHeap : NonCopyable {
     static uint32_t sizeOf(const void* block);
 
     uint32_t bytesInUse() const { return bytesInUse_; }
+    void limitPages(uint32_t size) { small_.limitSlabs(size); }
 
     std::string name;
 

@@ -27,8 +27,12 @@ void SmallBlocks::release(void* block, size_t size) {
     first = std::construct_at(static_cast<FreeBlock*>(block), FreeBlock{first});
 }
 
+void SmallBlocks::limitSlabs(size_t size) {
+    largestSlab_ = std::max(kFirstSlab, size / kGranule * kGranule);
+}
+
 void SmallBlocks::addSlab() {
-    const size_t size = kFirstSlab << std::min(slabs_.size(), kMostDoublings);
+    const size_t size = std::min(largestSlab_, kFirstSlab << std::min(slabs_.size(), kMostDoublings));
     slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
     if (unusedSize_ > 0)
         release(unused_, unusedSize_);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@ public:
     // The size is from 1 to kLargest. Throws std::bad_alloc.
     void* allocate(size_t size);
     void release(void* block, size_t size);
+    void limitSlabs(size_t size);
 
 private:
     struct FreeBlock {
@@ -28,6 +30,7 @@ private:
     std::vector<std::unique_ptr<std::byte[]>> slabs_;
     std::byte* unused_ = nullptr;
     size_t unusedSize_ = 0;
+    size_t largestSlab_ = SIZE_MAX;
     std::array<FreeBlock*, kLargest / kGranule + 1> free_{};
 };
 

@@ -1,0 +1,19 @@
+// A PostScript printer that writes to a file.
+#pragma once
+
+#include <string>
+
+// Makes the printer the default one, with nothing printed yet. It prints at 300 dpi on Letter (the default), Legal or
+// A4 paper, with a quarter of an inch that it cannot reach on every side.
+class TestPrinter {
+public:
+    static constexpr const char* kName = "Test Printer";
+
+    TestPrinter();
+
+    // These describe the last job.
+    std::string postScript() const;
+    int pageCount() const;
+    // The text of a page, counted from 1, or of all pages, as Ghostscript reads it.
+    std::string text(int page = 0) const;
+};
