@@ -1,13 +1,10 @@
 /* Dates and times on the Gregorian calendar. */
-#pragma once
+#ifndef KFVM_DATETIME_H
+#define KFVM_DATETIME_H
 
 #include <kfvm/base.h>
-#include <stddef.h>
-#include <stdint.h>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
+VM_BEGIN_DECLS
 
 enum {
     VM_BASE_YEAR = 1900,
@@ -57,7 +54,8 @@ int VM_API vmDaysInMonth(int year, int month);
 
 void VM_API vmSwapDateTime(VmDateTime* value);
 
-#ifdef __cplusplus
-}
-static_assert(sizeof(VmDateTime) == 12 && offsetof(VmDateTime, year) == 4 && offsetof(VmDateTime, hour) == 8);
+VM_STATIC_ASSERT(sizeof(VmDateTime) == 12 && offsetof(VmDateTime, year) == 4 && offsetof(VmDateTime, hour) == 8);
+
+VM_END_DECLS
+
 #endif

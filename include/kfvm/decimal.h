@@ -1,12 +1,10 @@
 /* Exact decimal numbers of up to 33 digits, at most 18 of them after the point. */
-#pragma once
+#ifndef KFVM_DECIMAL_H
+#define KFVM_DECIMAL_H
 
 #include <kfvm/base.h>
-#include <stdint.h>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
+VM_BEGIN_DECLS
 
 enum {
     VM_DECIMAL_MAX_DIGITS = 33,
@@ -50,7 +48,8 @@ int VM_API vmDecimalCompare(const VmDecimal* first, const VmDecimal* second);
 
 void VM_API vmSwapDecimal(VmDecimal* value);
 
-#ifdef __cplusplus
-}
-static_assert(sizeof(VmDecimal) == 16);
+VM_STATIC_ASSERT(sizeof(VmDecimal) == 16);
+
+VM_END_DECLS
+
 #endif

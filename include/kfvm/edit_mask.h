@@ -1,14 +1,12 @@
 /* Edit masks: the control in which a value is typed into a template, and the same template as a pure function.
  * The language is described in docs/formats.md. */
-#pragma once
+#ifndef KFVM_EDIT_MASK_H
+#define KFVM_EDIT_MASK_H
 
 #include <kfvm/datetime.h>
 #include <kfvm/decimal.h>
-#include <windows.h>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
+VM_BEGIN_DECLS
 
 #define VM_EDIT_MASK_CLASS "KFEDIT60"
 
@@ -65,6 +63,6 @@ void VM_API vmEditMaskSetValue(HWND control, const char* value);
  * literals. A date or time that is unfinished or impossible is answered as it is shown, and does not parse. */
 int VM_API vmEditMaskGetValue(HWND control, char* buffer, int size);
 
-#ifdef __cplusplus
-}
+VM_END_DECLS
+
 #endif

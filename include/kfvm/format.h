@@ -1,13 +1,12 @@
 /* Display formats: compiled once into a block that may be copied freely, then applied to values.
  * The language is described in docs/formats.md. */
-#pragma once
+#ifndef KFVM_FORMAT_H
+#define KFVM_FORMAT_H
 
 #include <kfvm/datetime.h>
 #include <kfvm/decimal.h>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
+VM_BEGIN_DECLS
 
 enum { VM_FORMAT_OK = 0, VM_FORMAT_TOO_SMALL = 1, VM_FORMAT_INVALID = 2 };
 
@@ -34,6 +33,6 @@ uint32_t VM_API vmFormatDecimal(char* buffer, int size, const void* format, cons
 uint32_t VM_API vmFormatDateTime(char* buffer, int size, const void* format, const VmDateTime* value, int isNull);
 uint32_t VM_API vmFormatString(char* buffer, int size, const void* format, const char* value, int isNull);
 
-#ifdef __cplusplus
-}
+VM_END_DECLS
+
 #endif

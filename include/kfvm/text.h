@@ -1,11 +1,10 @@
 /* Regional settings, numbers as people type them, and operations on names and characters. */
-#pragma once
+#ifndef KFVM_TEXT_H
+#define KFVM_TEXT_H
 
 #include <kfvm/base.h>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
+VM_BEGIN_DECLS
 
 /* The formats are display formats (docs/formats.md) without keywords. */
 typedef struct VmRegional {
@@ -48,6 +47,6 @@ char VM_API vmCharFold(char character);
 /* Turns first_name into "First Name", in place: the length does not change. */
 void VM_API vmNameToLabel(char* text);
 
-#ifdef __cplusplus
-}
+VM_END_DECLS
+
 #endif

@@ -66,7 +66,8 @@ std::string RvDateTime::literal(RvDateTimeKind kind) const {
 
 bool RvDateTime::operator==(const RvDateTime& other) const {
     const bool sameDate = year == other.year && (!hasDate() || (month == other.month && day == other.day));
-    const bool sameTime = hour == other.hour && (!hasTime() || (minute == other.minute && second == other.second &&
-                                                                microsecond == other.microsecond));
+    const bool sameTime =
+        hour == other.hour &&
+        (!hasTime() || (minute == other.minute && second == other.second && microsecond == other.microsecond));
     return sameDate && sameTime;
 }

@@ -61,7 +61,8 @@ RvFormattedText RvDisplayFormat::string(std::string_view value, bool isNull) con
 
 RvDisplayFormat RvDisplayFormat::editForm() const {
     RvDisplayFormat format;
-    format.code_ =
-        collectFormat([&](char* buffer, int size) { return vmFormatToEditForm(buffer, compiled(), size); }).value_or("");
+    format.code_ = collectFormat([&](char* buffer, int size) {
+                       return vmFormatToEditForm(buffer, compiled(), size);
+                   }).value_or("");
     return format;
 }

@@ -14,8 +14,9 @@ namespace vm {
 namespace {
 
 constexpr std::pair<std::string_view, COLORREF> kColors[] = {
-    {"black", RGB(0, 0, 0)},       {"blue", RGB(0, 0, 255)}, {"cyan", RGB(0, 255, 255)},    {"green", RGB(0, 255, 0)},
-    {"magenta", RGB(255, 0, 255)}, {"red", RGB(255, 0, 0)},  {"white", RGB(255, 255, 255)}, {"yellow", RGB(255, 255, 0)},
+    {"black", RGB(0, 0, 0)},       {"blue", RGB(0, 0, 255)},      {"cyan", RGB(0, 255, 255)},
+    {"green", RGB(0, 255, 0)},     {"magenta", RGB(255, 0, 255)}, {"red", RGB(255, 0, 0)},
+    {"white", RGB(255, 255, 255)}, {"yellow", RGB(255, 255, 0)},
 };
 
 struct Keyword {
@@ -25,7 +26,7 @@ struct Keyword {
 };
 
 constexpr Keyword kKeywords[] = {
-    {"currency", FormatKind::Number, Op::Currency},   {"date", FormatKind::DateTime, Op::ShortDate},
+    {"currency", FormatKind::Number, Op::Currency},     {"date", FormatKind::DateTime, Op::ShortDate},
     {"shortdate", FormatKind::DateTime, Op::ShortDate}, {"longdate", FormatKind::DateTime, Op::LongDate},
     {"time", FormatKind::DateTime, Op::Time},
 };

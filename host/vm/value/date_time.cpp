@@ -75,7 +75,8 @@ void VM_API vmDateTimeAddInterval(VmDateTime* result, const VmDateTime* value, i
         return;
     }
     const chrono::year_month_day date{moved};
-    setDate(*result, int{date.year()}, static_cast<int>(unsigned{date.month()}), static_cast<int>(unsigned{date.day()}));
+    setDate(*result, int{date.year()}, static_cast<int>(unsigned{date.month()}),
+            static_cast<int>(unsigned{date.day()}));
 }
 
 int VM_API vmDaysAfter(const VmDateTime* first, const VmDateTime* second) {

@@ -16,8 +16,8 @@ constexpr VmRegional kUnitedStates{
 
 // The system's arrangements of symbol ($) and number (n), by LOCALE_ICURRENCY and LOCALE_INEGCURR.
 constexpr std::array<std::string_view, 4> kPositiveCurrency{"$n", "n$", "$ n", "n $"};
-constexpr std::array<std::string_view, 16> kNegativeCurrency{"($n)", "-$n",  "$-n",  "$n-",  "(n$)",  "-n$",
-                                                             "n-$",  "n$-",  "-n $", "-$ n", "n $-",  "$ n-",
+constexpr std::array<std::string_view, 16> kNegativeCurrency{"($n)", "-$n",  "$-n",   "$n-",  "(n$)", "-n$",
+                                                             "n-$",  "n$-",  "-n $",  "-$ n", "n $-", "$ n-",
                                                              "$ -n", "n- $", "($ n)", "(n $)"};
 
 std::string localeText(LCTYPE item) {
