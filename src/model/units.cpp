@@ -1,0 +1,92 @@
+#include "model/units.h"
+
+#include "common/numbers.h"
+#include "model/instance.h"
+
+namespace {
+
+constexpr int kThousandthsPerInch = 1000;
+constexpr int kMetricThousandthsPerInch = 2540;
+
+struct Axis {
+    int screenDpi;
+    int deviceDpi;
+    int baseUnits;  // so many base units make `baseInches` inches
+    int baseInches;
+};
+
+Axis across(const RvInstance& view, bool printing) {
+    const RvMetrics& metrics = view.metrics;
+    return {metrics.screenDpiX, printing ? metrics.outputDpiX : metrics.screenDpiX, 3072, 7};
+}
+
+Axis down(const RvInstance& view) {
+    const RvMetrics& metrics = view.metrics;
+    return {metrics.screenDpiY, view.isPrinting() ? metrics.outputDpiY : metrics.screenDpiY, 384, 1};
+}
+
+int divideAwayFromZero(int64_t value, int64_t divisor) {
+    return divisor == 0 ? 0 : saturate<int>((2 * value + (value < 0 ? -divisor : divisor)) / (2 * divisor));
+}
+
+int toPixels(RvUnits units, const Axis& axis, int64_t length) {
+    const auto physical = [&](int perInch) {
+        return saturate<int>((length * axis.deviceDpi + perInch / 2 - 1) / perInch);
+    };
+    switch (units) {
+    case RvUnits::ThousandthsInch: return physical(kThousandthsPerInch);
+    case RvUnits::ThousandthsCentimetre: return physical(kMetricThousandthsPerInch);
+    case RvUnits::Pixels: break;
+    default: length = divideAwayFromZero(length * axis.screenDpi * axis.baseInches, axis.baseUnits);
+    }
+    const int pixels = static_cast<int>(length);
+    return axis.deviceDpi == axis.screenDpi ? pixels : scaleBy(pixels, axis.deviceDpi, axis.screenDpi);
+}
+
+int toUnits(RvUnits units, const Axis& axis, int pixels) {
+    switch (units) {
+    case RvUnits::ThousandthsInch: return scaleBy(pixels, kThousandthsPerInch, axis.deviceDpi);
+    case RvUnits::ThousandthsCentimetre: return scaleBy(pixels, kMetricThousandthsPerInch, axis.deviceDpi);
+    case RvUnits::Pixels: break;
+    default: pixels = divideAwayFromZero(int64_t{pixels} * axis.baseUnits, axis.screenDpi * axis.baseInches);
+    }
+    return scaleBy(pixels, axis.screenDpi, axis.deviceDpi);
+}
+
+int withZooms(const RvInstance& view, int pixels, int (*apply)(int, int)) {
+    return apply(apply(pixels, view.zoom), view.isPaged() ? view.previewZoom : 0);
+}
+
+}  // namespace
+
+int rvUnitsToPixelsX(const RvInstance& view, int length) {
+    return withZooms(view, toPixels(view.units, across(view, view.isPrinting()), length), rvZoomed);
+}
+
+int rvUnitsToPixelsY(const RvInstance& view, int length) {
+    return withZooms(view, toPixels(view.units, down(view), length), rvZoomed);
+}
+
+int rvObjPixelsToUnitsX(const RvInstance& view, int pixels) {
+    return withZooms(view, toUnits(view.units, across(view, view.isPrinting()), pixels), rvUnzoomed);
+}
+
+int rvObjPixelsToUnitsY(const RvInstance& view, int pixels) {
+    return withZooms(view, toUnits(view.units, down(view), pixels), rvUnzoomed);
+}
+
+int rvUnitsToPlainPixelsX(const RvInstance& view, int length) {
+    return toPixels(view.units, across(view, false), length);
+}
+
+int rvPlainPixelsToUnitsX(const RvInstance& view, int pixels) {
+    return toUnits(view.units, across(view, false), pixels);
+}
+
+int rvZoomed(int pixels, int percent) {
+    return percent > 0 ? scaleBy(pixels, percent, 100) : pixels;
+}
+
+int rvUnzoomed(int pixels, int percent) {
+    return percent > 0 ? scaleBy(pixels, 100, percent) : pixels;
+}

@@ -1,0 +1,19 @@
+// Lengths in a definition's units and in device pixels. Stored geometry rests on the exact rounding.
+#pragma once
+
+class RvInstance;
+
+// Pixels of the output device while printing, else of the screen, with the zoom and the preview zoom applied.
+int rvUnitsToPixelsX(const RvInstance& view, int length);
+int rvUnitsToPixelsY(const RvInstance& view, int length);
+
+int rvObjPixelsToUnitsX(const RvInstance& view, int pixels);
+int rvObjPixelsToUnitsY(const RvInstance& view, int pixels);
+
+// Screen pixels without any zoom, whatever is being drawn on.
+int rvUnitsToPlainPixelsX(const RvInstance& view, int length);
+int rvPlainPixelsToUnitsX(const RvInstance& view, int pixels);
+
+// A zoom of 0 is none.
+int rvZoomed(int pixels, int percent);
+int rvUnzoomed(int pixels, int percent);

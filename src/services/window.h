@@ -1,0 +1,86 @@
+// What the lower folders ask of layout, scrolling and painting. Rows count from 0; lengths are device pixels.
+// All of it may be called for an instance that has no window.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "model/units.h"
+
+class RvInstance;
+struct RvObject;
+
+// Layout
+
+// After rows, their group breaks or the definition changed. It costs nothing: rows are placed when they are asked for.
+// A change in the number of rows is noticed without it.
+void rvRecalcLayout(RvInstance& view);
+// Places the bands in a client area of that size.
+void rvPlaceBands(RvInstance& view, int width, int height);
+// The same for the size that the client area has.
+void rvPlaceBands(RvInstance& view);
+// Sets the table's first and last visible row from the scroll position.
+void rvUpdateVisibleRows(RvInstance& view);
+void rvAdjustScrollBars(RvInstance& view);
+// The four in their proper order.
+void rvRefreshLayout(RvInstance& view);
+
+struct RvRowPlace {
+    int top = 0;  // of its group headers; the same as y without any
+    int y = 0;    // from the top of the first row; the rows of an n-up line share it
+    int height = 0;
+    int page = 1;
+    int pageInGroup = 1;  // counted from the last reset
+};
+
+// A row outside the buffer is taken as the nearest one inside.
+RvRowPlace rvRowPlace(RvInstance& view, int row);
+// The first row of the line at that distance from the top of the first row; -1 without rows.
+int rvRowAtY(RvInstance& view, int y);
+int rvDetailAreaHeight(const RvInstance& view);
+// Whether the rows reach below the area that is shown, so that retrieve-as-needed may pause.
+bool rvRowsFillWindow(RvInstance& view);
+
+// What PAGE(), PAGECOUNT(), PAGEACROSS(), PAGECOUNTACROSS() and ROWHEIGHT() answer, except in the rich-text style.
+int rvPageNumber(RvInstance& view, int row);
+int rvPageCount(RvInstance& view, int row);
+int rvPageAcross(RvInstance& view);
+int rvPageCountAcross(RvInstance& view);
+std::optional<int> rvRowHeightInUnits(RvInstance& view, int row);
+
+// Builds what is derived from the objects: the name index, code tables, tab order, editors and grid columns.
+// Afterwards no row or column is current.
+void rvBuildNameTables(RvInstance& view);
+// Lines the objects of a grid or crosstab up in columns, unless that has been done.
+void rvGridBuildColumns(RvInstance& view);
+
+// Scrolling
+
+struct RvScrollPosition {
+    int left = 0, right = 0;  // of the two panes
+    int y = 0;                // the layout position at the top of the detail area
+    int inRow = 0;            // further down within a row that is taller than the area
+};
+
+RvScrollPosition rvScrollPosition(const RvInstance& view);
+// Only stores it: the caller updates the visible rows and the bars, and repaints.
+void rvSetScrollPosition(RvInstance& view, const RvScrollPosition& position);
+// Scrolls as the scroll bar would, with its event.
+void rvScrollToY(RvInstance& view, int y);
+
+// Redrawing
+
+// Null is the whole client area. A nested report has its root repainted.
+void rvInvalidate(const RvInstance& view, const RECT* rect = nullptr);
+// With the line above it, which its background covers.
+void rvInvalidateRow(RvInstance& view, int row);
+// The summary moves when a row is added.
+void rvInvalidateBelowLastRow(RvInstance& view);
+// Row -1 is every visible row.
+void rvRedrawObjectInRow(RvInstance& view, RvObject& object, int row, bool withBorder);
+
+// In the client area; nothing for a row that is not shown.
+std::optional<RECT> rvGetRowRect(RvInstance& view, int row);
+// Of a column or blob object in the line that holds the row; nothing for other kinds.
+std::optional<RECT> rvGetCellRect(RvInstance& view, int row, const RvObject& object, bool rightPane);

@@ -1,0 +1,25 @@
+// The text that an object shows in a row (from 0), and the colours that it has there.
+#pragma once
+
+#include "base/display_format.h"
+#include "model/column_object.h"
+
+class RvPaintContext;
+
+// As it is painted: through its format, code table, drop-down list or edit mask; a password as mask characters.
+RvFormattedText rvColumnDisplayText(RvInstance& view, const RvColumn& column, int row);
+// Of a column, computed field, text, button or group box.
+RvFormattedText rvObjectText(RvInstance& view, const RvTextualObject& object, int row);
+
+// Whether the object lies on the highlight of a selected row, which is never printed.
+bool rvIsHighlighted(const RvInstance& view, const RvObject& object, int row);
+
+// Sets the context's background and text colour from the object, the colour that its format names (0 for none), the
+// row's highlight and the cell selection.
+void rvSelectTextColors(RvPaintContext& context, const RvTextualObject& object, int row, COLORREF formatColor = 0);
+
+// Fills the rectangle when the context's background is opaque, and draws the text with DrawText flags, to which
+// VM_DT_JUSTIFY may be added. Rotated text and metafiles are seen to. With `exactWrap`, lines break where they were
+// measured.
+void rvDrawObjectText(RvPaintContext& context, const std::string& text, const RECT& rect, UINT flags,
+                      bool exactWrap = false);
