@@ -69,7 +69,8 @@ void VM_API vmBitmapDraw(HDC dc, HBITMAP bitmap, int x, int y);
 void VM_API vmDrawRowPointer(HDC dc, HBITMAP bitmap, int x, int y, int width, int height);
 /* Gives every pixel of one entry of the standard 16-colour palette another colour. */
 BOOL VM_API vmBitmapRecolor(HBITMAP bitmap, int paletteIndex, COLORREF color);
-/* Draws a built-in bitmap on a background colour, centred in the rectangle, scaled by a percentage and shrunk to fit. */
+/* Draws a built-in bitmap on a background colour, centred in the rectangle, scaled by a percentage and shrunk to fit.
+ */
 void VM_API vmDrawButtonPicture(HDC dc, HBITMAP bitmap, const RECT* face, int percent, COLORREF background);
 
 /* Check boxes and radio buttons */

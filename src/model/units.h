@@ -1,7 +1,7 @@
 // Lengths in a definition's units and in device pixels. Stored geometry rests on the exact rounding.
 #pragma once
 
-class RvInstance;
+struct RvInstance;
 
 // Pixels of the output device while printing, else of the screen, with the zoom and the preview zoom applied.
 int rvUnitsToPixelsX(const RvInstance& view, int length);

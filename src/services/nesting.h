@@ -15,6 +15,12 @@ RvInstance* rvNestAttachRow(RvInstance& parent, const RvReport& report, int row)
 RvInstance* rvNestAttachSelf(RvInstance& child);
 void rvNestDetach(RvInstance& child) noexcept;
 
+// Makes the report's child for the row and retrieves its rows, unless that has been done. False when there is none.
+bool rvNestCreateChild(RvInstance& parent, const RvReport& report, int row, bool retrieve);
+// Before a report object is changed or destroyed: lets go of its child and of the rows kept for it. With `forGood` its
+// entries go too; without, they stay and are not retrieved again.
+void rvNestReleaseAllChildren(RvInstance& parent, const RvReport& report, bool forGood);
+
 // After a change to an attached child's rows: keeps them for the parent row and marks the root for layout.
 void rvNestSaveRowState(RvInstance& child);
 

@@ -9,3 +9,9 @@ RvInstance* rvNestAttachSelf(RvInstance&) {
 void rvNestDetach(RvInstance&) noexcept {}
 void rvNestSaveRowState(RvInstance&) {}
 void rvNestDropRowChildren(RvInstance&) {}
+
+bool rvNestCreateChild(RvInstance&, const RvReport&, int, bool) {
+    return false;
+}
+
+void rvNestReleaseAllChildren(RvInstance&, const RvReport&, bool) {}

@@ -8,7 +8,7 @@
 
 #include "model/units.h"
 
-class RvInstance;
+struct RvInstance;
 struct RvObject;
 
 // Layout

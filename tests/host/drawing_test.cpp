@@ -92,7 +92,8 @@ TEST(Image, PlaysBothKindsOfMetafile) {
     const UniqueMetafile metafile{CloseMetaFile(old)};
     std::string records(GetMetaFileBitsEx(metafile.get(), 0, nullptr), '\0');
     GetMetaFileBitsEx(metafile.get(), records.size(), records.data());
-    const std::string placeable = std::string{"\xD7\xCD\xC6\x9A\0\0\0\0\0\0\x64\0\x64\0\x60\0\0\0\0\0\0\0", 22} + records;
+    const std::string placeable =
+        std::string{"\xD7\xCD\xC6\x9A\0\0\0\0\0\0\x64\0\x64\0\x60\0\0\0\0\0\0\0", 22} + records;
 
     const HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
     PatBlt(recorder, 0, 0, 100, 100, WHITENESS);

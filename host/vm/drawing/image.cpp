@@ -59,8 +59,16 @@ std::string framedRecords(std::string_view file) {
     if (!bounds || !header)
         return {};
     constexpr int kWords = 5;
-    const int frame[] = {kWords, 0, META_SETWINDOWORG, bounds->Top, bounds->Left,
-                         kWords, 0, META_SETWINDOWEXT, bounds->Bottom - bounds->Top, bounds->Right - bounds->Left};
+    const int frame[] = {kWords,
+                         0,
+                         META_SETWINDOWORG,
+                         bounds->Top,
+                         bounds->Left,
+                         kWords,
+                         0,
+                         META_SETWINDOWEXT,
+                         bounds->Bottom - bounds->Top,
+                         bounds->Right - bounds->Left};
     std::string front;
     for (const int word : frame)
         front += {static_cast<char>(word), static_cast<char>(word >> 8)};

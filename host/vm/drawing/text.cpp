@@ -34,7 +34,8 @@ void drawJustified(HDC dc, const LineBreaker& breaker, const TextLine& line, REC
 
 int drawWrapped(HDC dc, std::string_view text, RECT& rect, UINT flags, bool justify) {
     const LineBreaker breaker{dc, !(flags & DT_NOPREFIX)};
-    const auto lines = breaker.lines(text, flags & DT_WORDBREAK ? std::optional<int>{rect.right - rect.left} : std::nullopt);
+    const auto lines =
+        breaker.lines(text, flags & DT_WORDBREAK ? std::optional<int>{rect.right - rect.left} : std::nullopt);
     const int lineHeight = breaker.lineHeight();
     const int height = saturate<int>(int64_t{lineHeight} * std::ssize(lines));
     if (flags & DT_CALCRECT) {
@@ -91,7 +92,8 @@ int indentOf(int spare, UINT alignment) {
 int VM_API vmDrawText(HDC dc, const char* text, int length, RECT* rect, UINT flags, HRGN clip) try {
     if (!dc || !text || !rect)
         return 0;
-    const std::string_view shown = length < 0 ? std::string_view{text} : std::string_view{text, static_cast<size_t>(length)};
+    const std::string_view shown =
+        length < 0 ? std::string_view{text} : std::string_view{text, static_cast<size_t>(length)};
     const bool justify = flags & VM_DT_JUSTIFY;
     flags &= ~UINT{VM_DT_JUSTIFY};
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-class RvInstance;
+struct RvInstance;
 struct RvBand;
 struct RvObject;
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-class RvInstance;
+struct RvInstance;
 class RvPaintContext;
 struct RvBand;
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class RvInstance;
+struct RvInstance;
 
 class RvOutputLayout {
 public:

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-class RvInstance;
+struct RvInstance;
 class RvPaintContext;
 
 // Asks the printer again, after the print settings, the preview zoom or the rulers changed; works out the zoom that

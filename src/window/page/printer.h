@@ -7,7 +7,7 @@
 
 #include "common/handles.h"
 
-class RvInstance;
+struct RvInstance;
 
 struct RvPrinter {
     UniqueDc dc;  // null without a printer, and when the user cancelled

@@ -10,7 +10,7 @@
 #include "model/color.h"
 #include "model/object.h"
 
-class RvInstance;
+struct RvInstance;
 struct RvCachedFont;
 
 // Puts the device context back as it found it. Fonts, pens and brushes come from the instance's caches.

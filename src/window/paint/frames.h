@@ -5,7 +5,7 @@
 
 #include "model/object.h"
 
-class RvInstance;
+struct RvInstance;
 class RvPaintContext;
 
 // None for a kind of object that has no border.

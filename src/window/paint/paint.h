@@ -5,7 +5,7 @@
 
 #include "common/handles.h"
 
-class RvInstance;
+struct RvInstance;
 class RvPaintContext;
 
 // Serves WM_PAINT.

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-class RvInstance;
+struct RvInstance;
 
 void rvFillRect(HDC dc, const RECT& rect, COLORREF color);
 
