@@ -1,0 +1,43 @@
+// What the window procedure and the painters ask of the editors. Rows count from 0.
+#pragma once
+
+#include <windows.h>
+
+#include "services/editor.h"
+
+class RvPaintContext;
+struct RvButton;
+struct RvObject;
+
+// The procedures of the classes RV_CLASS_LIST and RV_CLASS_STATIC, which need one pointer of window memory, and of
+// every editor.
+extern "C" {
+LRESULT CALLBACK rvWinProcListbox(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK rvWinProcStatic(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK rvWinProcEdit(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+}
+
+// When the window goes: destroys every editor, list and drop-down child.
+void rvEditDestroyAll(RvInstance& view);
+
+// With every paint of the window: puts the editor over the current cell, or hides it. This may invalidate more.
+void rvEditPlace(RvInstance& view, bool updateNow = false);
+// Makes the next rvEditPlace place the editor even if its cell has not moved.
+void rvEditForgetPlace(RvInstance& view);
+// Closes the current column's list.
+void rvHideEdit(RvInstance& view);
+// Moves the list after its cell, when the window has moved.
+void rvDropDownPlace(RvInstance& view);
+
+// Paints a cell that is shown as a check box, radio buttons or a drop-down field, within its border. False for every
+// other cell, which is the caller's to paint as text. `row` is the row that the column shows.
+bool rvPaintControlColumn(RvPaintContext& context, const RvColumn& column, int row, const RECT& cell);
+// In query mode, whether the cell holds plain criteria or a sort order in place of a value in its own edit style.
+bool rvIsQuerySubstitute(const RvInstance& view, const RvColumn& column, int row);
+
+void rvDrawCellFocusFrame(RvPaintContext& context);
+
+// Whether the cell lies in the cell-range selection, and so is painted white on black.
+bool rvIsCellSelected(const RvInstance& view, const RvObject& object, int row);
+// Whether the button is drawn pressed in that row.
+bool rvIsButtonDown(const RvInstance& view, const RvButton& button, int row);
