@@ -1,0 +1,173 @@
+// The exported table writer: turns the flat sequence of values into cells, and owns the file.
+#include <cmath>
+
+#include "common/clipboard.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "vm/save_as/table_format.h"
+
+namespace {
+
+constexpr size_t kFlushSize = 64 * 1024;
+
+std::unique_ptr<vm::TableFormat> formatFor(int code, std::string_view path) {
+    const std::string_view name = fileNameOf(path);
+    switch (code) {
+    case VM_SAVE_TEXT:
+    case VM_SAVE_CLIPBOARD: return vm::makeTabbedText();
+    case VM_SAVE_CSV: return vm::makeCsv();
+    case VM_SAVE_SYLK: return vm::makeSylk();
+    case VM_SAVE_WKS: return equalsNoCase(extensionOf(name), "wk1") ? vm::makeWk1() : vm::makeWks();
+    case VM_SAVE_WK1: return equalsNoCase(extensionOf(name), "wks") ? vm::makeWks() : vm::makeWk1();
+    case VM_SAVE_DIF: return vm::makeDif();
+    case VM_SAVE_DBASE2: return vm::makeDbase2();
+    case VM_SAVE_DBASE3: return vm::makeDbase3();
+    case VM_SAVE_SQL: return vm::makeSql(name.substr(0, name.rfind('.')));
+    case VM_SAVE_EXCEL5: return vm::makeExcel5();
+    default: return vm::makeExcel();
+    }
+}
+
+vm::TableCell dateCell(VmDateTime value, VmSaveAsKind kind) {
+    if (kind == VM_SAVE_DATE)
+        value.hour = VM_NO_TIME;
+    if (kind == VM_SAVE_TIME)
+        value.year = VM_NO_DATE;
+    if (value.hour == VM_NO_TIME && value.year == VM_NO_DATE)
+        return {};
+    return value;
+}
+
+vm::TableCell cellOf(const void* value, VmSaveAsKind kind) {
+    if (!value)
+        return {};
+    switch (kind) {
+    case VM_SAVE_CHAR: return std::string_view{static_cast<const char*>(value)};
+    case VM_SAVE_DECIMAL: return *static_cast<const VmDecimal*>(value);
+    case VM_SAVE_NUMBER: {
+        const double number = *static_cast<const double*>(value);
+        return std::isfinite(number) ? vm::TableCell{number} : vm::TableCell{};  // No format can spell the others.
+    }
+    default: return dateCell(*static_cast<const VmDateTime*>(value), kind);
+    }
+}
+
+}  // namespace
+
+struct VmTableWriter {
+    VmTableWriter(int code, std::string_view path, unsigned flags)
+        : format_{formatFor(code, path)},
+          traits_{format_->traits()},
+          headingRow_{(flags & VM_SAVE_HEADINGS) != 0 && !traits_.namesColumns} {
+        if (code == VM_SAVE_CLIPBOARD)
+            return;
+        if (!path.empty())
+            file_ = target_.emplace(std::string{path}).open();
+        failed_ = !file_;
+    }
+
+    // Runs a step unless an earlier one has failed.
+    template <class Step>
+    bool attempt(Step&& step) noexcept {
+        try {
+            failed_ = failed_ || !step();
+        } catch (const std::exception&) {
+            failed_ = true;
+        }
+        return !failed_;
+    }
+
+    bool failed() const { return failed_; }
+
+    bool addColumn(vm::TableColumn column) {
+        if (begun_ || format_->columnCount() == traits_.maxColumns)
+            return false;
+        format_->columns.push_back(std::move(column));
+        return true;
+    }
+
+    bool addValue(const void* value) {
+        return !format_->columns.empty() && add(cellOf(value, format_->columns[column_].kind));
+    }
+
+    bool add(const vm::TableCell& cell) {
+        begin();
+        if (format_->columns.empty() || row_ == traits_.maxRows)
+            return false;
+        put(cell);
+        return !traits_.streams || !file_ || format_->bytes.size() < kFlushSize || flush();
+    }
+
+    bool finish() {
+        begin();
+        if (column_ != 0)
+            return false;
+        format_->finish(row_);
+        if (!target_)
+            return setClipboardText(nullptr, format_->bytes);
+        if (!flush())
+            return false;
+        file_.reset();
+        return target_->commit();
+    }
+
+private:
+    void begin() {
+        if (std::exchange(begun_, true))
+            return;
+        format_->begin();
+        if (!headingRow_)
+            return;
+        for (const vm::TableColumn& column : format_->columns)
+            put(std::string_view{column.heading});
+    }
+
+    void put(const vm::TableCell& cell) {
+        format_->put(row_, column_, cell);
+        column_ = (column_ + 1) % format_->columnCount();
+        row_ += column_ == 0;
+    }
+
+    bool flush() {
+        const bool written = writeAll(file_.get(), format_->bytes);
+        format_->bytes.clear();
+        return written;
+    }
+
+    std::unique_ptr<vm::TableFormat> format_;
+    vm::TableFormat::Traits traits_;
+    bool headingRow_;
+    std::optional<ReplacementFile> target_;  // None for the clipboard.
+    UniqueFile file_;
+    int row_ = 0;
+    int column_ = 0;
+    bool begun_ = false;
+    bool failed_ = false;
+};
+
+VmTableWriter* VM_API vmSaveAsOpen(int format, const char* fileName, unsigned flags) try {
+    auto writer = std::make_unique<VmTableWriter>(format, textOf(fileName), flags);
+    return writer->failed() ? nullptr : writer.release();
+} catch (const std::bad_alloc&) {
+    return nullptr;
+}
+
+BOOL VM_API vmSaveAsHeading(VmTableWriter* writer, const char* heading, int width, int kind) {
+    return writer && writer->attempt([&] {
+        return kind >= VM_SAVE_CHAR && kind <= VM_SAVE_DECIMAL &&
+               writer->addColumn({std::string{textOf(heading)}, width, static_cast<VmSaveAsKind>(kind)});
+    });
+}
+
+BOOL VM_API vmSaveAsValue(VmTableWriter* writer, const void* valueOrNull) {
+    return writer && writer->attempt([&] { return writer->addValue(valueOrNull); });
+}
+
+BOOL VM_API vmSaveAsLiteral(VmTableWriter* writer, const char* literal) {
+    return writer && writer->attempt([&] { return literal && writer->add(vm::SqlLiteral{literal}); });
+}
+
+BOOL VM_API vmSaveAsEnd(VmTableWriter* writer, BOOL complete) {
+    const std::unique_ptr<VmTableWriter> owner{writer};
+    return writer && complete && writer->attempt([&] { return writer->finish(); });
+}

@@ -1,0 +1,164 @@
+// The formats that are lines of text: tab-separated, CSV, SQL, SYLK and DIF.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "vm/save_as/table_format.h"
+
+namespace vm {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool isNull(const TableCell& cell) {
+    return std::holds_alternative<std::monostate>(cell);
+}
+
+class SeparatedText : public TableFormat {
+public:
+    explicit SeparatedText(char separator) : separator_{separator} {}
+    Traits traits() const override { return {.streams = true}; }
+
+    void put(int, int column, const TableCell& cell) override {
+        const auto* text = std::get_if<std::string_view>(&cell);
+        bytes += text && needsQuotes(*text) ? quoteDoubling(*text, '"') : plainText(cell);
+        if (column + 1 < columnCount()) {
+            bytes += separator_;
+        } else {
+            bytes += kLineEnd;
+        }
+    }
+
+private:
+    // CSV quotes every text, which tells an empty one from null and a text of digits from a number.
+    bool needsQuotes(std::string_view text) const {
+        return separator_ == ',' || text.starts_with('"') || text.find_first_of("\t\r\n") != std::string_view::npos;
+    }
+
+    char separator_;
+};
+
+class Sql : public TableFormat {
+public:
+    explicit Sql(std::string_view tableName) : table_{quoteDoubling(tableName, '"')} {}
+    Traits traits() const override { return {.namesColumns = true, .streams = true}; }
+
+    void begin() override {
+        std::vector<std::string> declarations;
+        for (const TableColumn& column : columns) {
+            declarations.push_back(fmt::format("\r\n    {} {}", quoteDoubling(column.heading, '"'), typeOf(column)));
+        }
+        if (!columns.empty())
+            bytes += fmt::format("CREATE TABLE {} ({});\r\n", table_, join(declarations, ","));
+    }
+
+    void put(int, int column, const TableCell& cell) override {
+        bytes += column == 0 ? fmt::format("INSERT INTO {} VALUES (", table_) : ", ";
+        const bool quoted = std::holds_alternative<std::string_view>(cell) || std::holds_alternative<VmDateTime>(cell);
+        bytes += isNull(cell) ? "NULL" : quoted ? quoteDoubling(plainText(cell), '\'') : plainText(cell);
+        if (column + 1 == columnCount())
+            bytes += ");\r\n";
+    }
+
+private:
+    static std::string typeOf(const TableColumn& column) {
+        switch (column.kind) {
+        case VM_SAVE_CHAR: return fmt::format("VARCHAR({})", std::max(column.width, 1));
+        case VM_SAVE_DECIMAL: return fmt::format("DECIMAL({}, {})", int{VM_DECIMAL_MAX_DIGITS}, column.width);
+        case VM_SAVE_DATETIME: return "TIMESTAMP";
+        case VM_SAVE_DATE: return "DATE";
+        case VM_SAVE_TIME: return "TIME";
+        case VM_SAVE_NUMBER: break;
+        }
+        return "DOUBLE PRECISION";
+    }
+
+    std::string table_;
+};
+
+class Sylk : public TableFormat {
+public:
+    Traits traits() const override { return {.streams = true}; }
+
+    // The pictures are numbered from 0: general, then one for each kind of date.
+    void begin() override {
+        bytes += "ID;PRecordView\r\nP;PGeneral\r\nP;Pyyyy-mm-dd hh:mm:ss\r\nP;Pyyyy-mm-dd\r\nP;Phh:mm:ss\r\n";
+    }
+
+    void put(int row, int column, const TableCell& cell) override {
+        if (isNull(cell))
+            return;
+        const std::string place = fmt::format("Y{};X{}", row + 1, column + 1);
+        const std::optional<double> number = sheetNumber(cell);
+        if (number && std::holds_alternative<VmDateTime>(cell)) {
+            bytes += fmt::format("F;P{};{}\r\n", columns[column].kind - VM_SAVE_DATETIME + 1, place);
+        }
+        bytes += fmt::format("C;{};K{}\r\n", place, number ? fmt::format("{}", *number) : quoted(plainText(cell)));
+    }
+
+    void finish(int) override { bytes += "E\r\n"; }
+
+private:
+    // A control character is ESC and its two hexadecimal digits, counted from a blank and from '0'.
+    static std::string quoted(std::string_view text) {
+        std::string result = "\"";
+        for (const char c : text) {
+            if (static_cast<unsigned char>(c) < ' ') {
+                result += {'\x1B', static_cast<char>(' ' + c / 16), static_cast<char>('0' + c % 16)};
+            } else {
+                result.append(c == ';' ? 2 : 1, c);
+            }
+        }
+        return result + '"';
+    }
+};
+
+class Dif : public TableFormat {
+public:
+    Traits traits() const override { return {}; }
+
+    // The format has no dates, and no way to break a line inside a text.
+    void put(int, int column, const TableCell& cell) override {
+        if (column == 0)
+            bytes += "-1,0\r\nBOT\r\n";
+        std::string text = plainText(cell);
+        if (std::holds_alternative<double>(cell) || std::holds_alternative<VmDecimal>(cell)) {
+            bytes += fmt::format("0,{}\r\nV\r\n", text);
+        } else {
+            text = replaceAll(text, kLineEnd, " ");
+            std::ranges::replace_if(
+                text, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+            bytes += fmt::format("1,0\r\n{}\r\n", quoteDoubling(text, '"'));
+        }
+    }
+
+    void finish(int rowCount) override {
+        const auto topic = [](std::string_view name, int value) {
+            return fmt::format("{}\r\n0,{}\r\n\"\"\r\n", name, value);
+        };
+        bytes.insert(
+            0, topic("TABLE", 1) + topic("VECTORS", columnCount()) + topic("TUPLES", rowCount) + topic("DATA", 0));
+        bytes += "-1,0\r\nEOD\r\n";
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<TableFormat> makeTabbedText() {
+    return std::make_unique<SeparatedText>('\t');
+}
+std::unique_ptr<TableFormat> makeCsv() {
+    return std::make_unique<SeparatedText>(',');
+}
+std::unique_ptr<TableFormat> makeSql(std::string_view tableName) {
+    return std::make_unique<Sql>(tableName);
+}
+std::unique_ptr<TableFormat> makeSylk() {
+    return std::make_unique<Sylk>();
+}
+std::unique_ptr<TableFormat> makeDif() {
+    return std::make_unique<Dif>();
+}
+
+}  // namespace vm
