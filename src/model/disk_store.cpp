@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/temp_file.h"
 #include "model/row_store.h"
 
 namespace {
@@ -11,7 +12,6 @@ namespace {
 using Length = uint32_t;  // stands before each record
 
 constexpr std::string_view kHeader = "RVTM";
-constexpr char kNamePrefix[] = "KFRV";
 constexpr size_t kWriteSize = 64 * 1024;
 constexpr uint32_t kReadSize = 4 * 1024;
 
@@ -30,10 +30,8 @@ OVERLAPPED positionAt(uint32_t offset) {
 }  // namespace
 
 std::unique_ptr<RvDiskStore> RvDiskStore::open() {
-    std::string folder(MAX_PATH + 1, '\0');
-    std::string name(MAX_PATH + 1, '\0');
-    const DWORD folderLength = GetTempPathA(MAX_PATH, folder.data());
-    if (folderLength == 0 || folderLength > MAX_PATH || !GetTempFileNameA(folder.c_str(), kNamePrefix, 0, name.data()))
+    const std::string name = rvTempFileName();
+    if (name.empty())
         return nullptr;
 
     constexpr DWORD kFlags = FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_RANDOM_ACCESS | FILE_FLAG_DELETE_ON_CLOSE;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <recordview/events.h>
+#include <windows.h>
 
 #include <initializer_list>
 #include <variant>
@@ -17,6 +18,13 @@ struct RvEventObject {
 
 // A text must stay valid until the event returns.
 using RvEventArgument = std::variant<int, long, const char*, RvEventObject>;
+
+// Who listens, and to what. It is a state of the instance: view.state<RvEventSettings>().
+struct RvEventSettings {
+    WNDPROC callback = nullptr;
+    DWORD firstMask = ~DWORD{0};
+    DWORD secondMask = ~DWORD{0};
+};
 
 // False when the host has masked the event out; worth asking only to spare the making of arguments.
 bool rvEventEnabled(const RvInstance& view, RvEventCode code);

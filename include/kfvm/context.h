@@ -1,0 +1,29 @@
+/* The owner context: what a host says about itself to the libraries that work for it. Wherever one is asked for, null
+ * will do. */
+#ifndef KFVM_CONTEXT_H
+#define KFVM_CONTEXT_H
+
+#include <kfvm/pool.h>
+
+#pragma pack(push, 1)
+typedef struct VmContext {
+    struct VmContext* self;
+    uint32_t hostHandle; /* Passed on as lParam when a WM_QUIT is posted again. */
+    uint32_t ownerData;
+    VmPool* pool;
+    uint8_t reserved1[266];
+    VmHeap* resultHeap; /* Where blocks that the host will own are allocated. */
+    uint8_t reserved2[78];
+    uint32_t quiet;       /* Non-zero: no user interface may be shown. */
+    uint32_t permissions; /* VM_PERMIT_ bits. */
+    uint8_t reserved3[184];
+} VmContext;
+#pragma pack(pop)
+
+#define VM_PERMIT_LOAD_VALUES 0x1u /* Any block of typed values may be loaded as rows. */
+
+VM_STATIC_ASSERT(offsetof(VmContext, resultHeap) == 282);
+VM_STATIC_ASSERT(offsetof(VmContext, quiet) == 364);
+VM_STATIC_ASSERT(sizeof(VmContext) == 556);
+
+#endif
