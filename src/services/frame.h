@@ -4,11 +4,9 @@
 
 #include <windows.h>
 
-#include <memory>
+#include <climits>
 #include <string>
 #include <string_view>
-
-#include "model/settings.h"
 
 struct RvInstance;
 
@@ -30,8 +28,8 @@ void rvClose(RvInstance& view) noexcept;
 // Sends the RecordView one of its private messages.
 LRESULT rvSend(RvInstance& view, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
-// Dispatches waiting messages, so that a long operation can be cancelled. False when it met WM_QUIT, which it has posted
-// again.
+// Dispatches waiting messages, so that a long operation can be cancelled. False when it met WM_QUIT, which it has
+// posted again.
 bool rvPumpMessages(RvInstance& view, int most = INT_MAX);
 
 // The instance's own title for message boxes, or the standard one.
@@ -43,8 +41,8 @@ void rvMessageBoxShow(RvInstance& view, std::string_view text);
 // The system's message box, under that title. Answers the button; 0, without showing, for a quiet instance.
 int rvSystemMessageBox(RvInstance& view, std::string_view text, UINT style = MB_ICONEXCLAMATION | MB_TASKMODAL);
 
-// Opens the definition's help file, if it has one, at the dialog's topic or else the general one.
-void rvDialogHelp(const RvInstance& view, RvHelpTopic topic = RvHelpTopic::General);
+// Opens the definition's help file, if it has one, at the dialog's topic from RvHelpSettings or else the general one.
+void rvDialogHelp(const RvInstance& view, std::string_view topic = {});
 
 // Repaints the mark of the current row where it would be in that row (from 0).
 void rvDrawFocusIndicator(RvInstance& view, int row);

@@ -32,8 +32,7 @@ void VM_API vmDialogCenter(HWND dialog) {
 BOOL VM_API vmDllCheck(const char* fileName) {
     if (!fileName)
         return FALSE;
-    const ScopeExit restore{[previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX)] {
-        SetErrorMode(previous);
-    }};
+    const ScopeExit restore{
+        [previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX)] { SetErrorMode(previous); }};
     return UniqueLibrary{LoadLibraryA(fileName)} != nullptr;
 }
