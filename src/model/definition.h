@@ -49,6 +49,7 @@ struct RvSettings {
     RvPrintSettings print;
     RvLabelSettings label;
     RvHtmlSettings html;
+    RvHelpSettings help;
     Flags<RvState> stateFlags;
     Flags<RvMode> modeFlags{RvMode::GridColumnMove, RvMode::PrintCollate};
     Flags<RvAux> auxFlags;

@@ -27,7 +27,16 @@ struct RvLabelSettings {
     int ellipseHeight = 0, ellipseWidth = 0;
 };
 
+// The help file and the topic of each dialog; empty where there is none.
+struct RvHelpSettings {
+    std::string file;
+    int command = 0;
+    std::string topic;
+    std::string importFile, retrieveArgument, retrieveCriteria, saveAs, setCrosstab, setFilter, setSort, setSortExpr;
+};
+
 struct RvHtmlSettings {
+    bool present = false;  // Set by an htmltable statement, by Modify and in every loaded image.
     RvAttr generateCss, noWrap, border, cellSpacing, cellPadding, width;
     std::optional<std::string> styleSheet;
 };
