@@ -1,0 +1,87 @@
+#include "vm/db/connection.h"
+
+#include "vm/db/result.h"
+
+namespace vm {
+namespace {
+
+const OdbcHandle* asVersion3(const OdbcHandle& environment) {
+    environment.check(
+        SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
+    return &environment;
+}
+
+template <class Number>
+Number numberInfo(SQLHDBC connection, SQLUSMALLINT kind, Number unknown) {
+    Number value = unknown;
+    return SQL_SUCCEEDED(SQLGetInfo(connection, kind, &value, sizeof value, nullptr)) ? value : unknown;
+}
+
+std::string textInfo(SQLHDBC connection, SQLUSMALLINT kind) {
+    return readOdbcText([&](SQLCHAR* buffer, SQLSMALLINT size, SQLSMALLINT* length) {
+        return SQLGetInfo(connection, kind, buffer, size, length);
+    });
+}
+
+}  // namespace
+
+Connection::Connection(const Login& login)
+    : handle_{SQL_HANDLE_DBC, asVersion3(environment_)}, options_{login.options()} {
+    if (!handle_.check(SQLDriverConnect(handle_, nullptr, odbcText(login.connectionString()), SQL_NTS, nullptr, 0,
+                                        nullptr, SQL_DRIVER_NOPROMPT)))
+        throw DbError{"The connection was not made."};
+    ScopeExit disconnect{[&] { SQLDisconnect(handle_); }};
+    if (numberInfo<SQLUSMALLINT>(handle_, SQL_TXN_CAPABLE, SQL_TC_ALL) != SQL_TC_NONE)
+        handle_.check(
+            SQLSetConnectAttr(handle_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+    learnAbilities();
+    disconnect.dismiss();
+}
+
+Connection::~Connection() {
+    SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK);
+    SQLDisconnect(handle_);
+}
+
+void Connection::learnAbilities() {
+    dialect_.dbms = Dialect::dbmsNamed(textInfo(handle_, SQL_DBMS_NAME));
+    if (const std::string quote = textInfo(handle_, SQL_IDENTIFIER_QUOTE_CHAR); !quote.empty() && quote != " ")
+        dialect_.nameQuote = quote.front();
+    const auto nameCase = numberInfo<SQLUSMALLINT>(handle_, SQL_IDENTIFIER_CASE, SQL_IC_MIXED);
+    dialect_.nameCase = nameCase == SQL_IC_UPPER   ? NameCase::Upper
+                        : nameCase == SQL_IC_LOWER ? NameCase::Lower
+                                                   : NameCase::Kept;
+
+    constexpr SQLUINTEGER kRereading = SQL_GD_BOUND | SQL_GD_ANY_COLUMN;
+    rereadsBoundColumns_ = (numberInfo<SQLUINTEGER>(handle_, SQL_GETDATA_EXTENSIONS, 0) & kRereading) == kRereading;
+    hasSeveralCursors_ =
+        options_.keepsCursors && numberInfo<SQLUSMALLINT>(handle_, SQL_MAX_CONCURRENT_ACTIVITIES, 1) != 1;
+    cursorsOutliveTransactions_ =
+        options_.keepsCursors &&
+        numberInfo<SQLUSMALLINT>(handle_, SQL_CURSOR_COMMIT_BEHAVIOR, SQL_CB_CLOSE) == SQL_CB_PRESERVE &&
+        numberInfo<SQLUSMALLINT>(handle_, SQL_CURSOR_ROLLBACK_BEHAVIOR, SQL_CB_CLOSE) == SQL_CB_PRESERVE;
+}
+
+void Connection::releaseIfIdle() noexcept {
+    if (!hasWork_ && open_.empty())
+        SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_COMMIT);
+}
+
+void Connection::makeRoom() {
+    if (!hasSeveralCursors_)
+        spoolOpenResults();
+}
+
+void Connection::endTransaction(SQLSMALLINT completion) {
+    if (!hasSeveralCursors_ || !cursorsOutliveTransactions_)
+        spoolOpenResults();
+    handle_.check(SQLEndTran(SQL_HANDLE_DBC, handle_, completion));
+    hasWork_ = false;
+}
+
+void Connection::spoolOpenResults() {
+    while (!open_.empty())
+        open_.back()->spool();
+}
+
+}  // namespace vm

@@ -1,0 +1,52 @@
+// One ODBC connection with its transaction, shared by all statements made on it.
+#pragma once
+
+#include <vector>
+
+#include "vm/db/dialect.h"
+#include "vm/db/login.h"
+#include "vm/db/odbc.h"
+
+namespace vm {
+
+class Result;
+
+class Connection : NonCopyable {
+public:
+    explicit Connection(const Login& login);
+    ~Connection();
+
+    const OdbcHandle& handle() const { return handle_; }
+    const Dialect& dialect() const { return dialect_; }
+    const ConnectionOptions& options() const { return options_; }
+    // A bound column can be read again, which is how a text too long for its buffer is completed.
+    bool rereadsBoundColumns() const { return rereadsBoundColumns_; }
+
+    void beginTransaction() { hasWork_ = true; }
+    void commit() { endTransaction(SQL_COMMIT); }
+    void rollback() { endTransaction(SQL_ROLLBACK); }
+    // Ends a transaction that only read, once no cursor needs it, so that it holds no lock or snapshot.
+    void releaseIfIdle() noexcept;
+
+    // Called before anything is sent: a driver with room for one cursor has the open ones read into memory.
+    void makeRoom();
+    void opened(Result& result) { open_.push_back(&result); }
+    void closed(Result& result) noexcept { std::erase(open_, &result); }
+
+private:
+    void learnAbilities();
+    void endTransaction(SQLSMALLINT completion);
+    void spoolOpenResults();
+
+    OdbcHandle environment_{SQL_HANDLE_ENV, nullptr};
+    OdbcHandle handle_;
+    ConnectionOptions options_;
+    Dialect dialect_;
+    bool rereadsBoundColumns_ = false;
+    bool hasSeveralCursors_ = false;
+    bool cursorsOutliveTransactions_ = false;
+    bool hasWork_ = false;
+    std::vector<Result*> open_;
+};
+
+}  // namespace vm

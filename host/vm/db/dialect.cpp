@@ -1,0 +1,117 @@
+#include "vm/db/dialect.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "vm/db/value_text.h"
+#include "vm/sql/scanner.h"
+
+namespace vm {
+namespace {
+
+// Words that hardly any database takes as a name. Quotes make case matter, so they are not put where they may not be needed.
+constexpr std::string_view kReservedWords[] = {
+    "all",    "and",        "as",    "asc",     "between", "by",     "case",  "check",    "column", "constraint",
+    "create", "default",    "desc",  "distinct", "else",   "end",    "for",   "foreign",  "from",   "group",
+    "having", "in",         "index", "into",    "is",      "join",   "left",  "like",     "limit",  "not",
+    "null",   "offset",     "on",    "or",      "order",   "primary", "references", "right", "select", "set",
+    "table",  "then",       "to",    "union",   "unique",  "update", "user",  "values",   "when",   "where"};
+static_assert(std::ranges::is_sorted(kReservedWords));
+
+// The length of the first part of a dotted name.
+size_t partLength(std::string_view name) {
+    const SqlTokens tokens{name};
+    if (tokens.size() > 0 && tokens[0].start == 0 && isQuotedName(tokens[0].text))
+        return std::min(name.find('.', tokens[0].end()), name.size());
+    return std::min(name.find('.'), name.size());
+}
+
+}  // namespace
+
+Dbms Dialect::dbmsNamed(std::string_view name) {
+    static constexpr std::pair<std::string_view, Dbms> kNames[] = {{"SQLite", Dbms::Sqlite},
+                                                                   {"PostgreSQL", Dbms::PostgreSql},
+                                                                   {"Microsoft SQL Server", Dbms::SqlServer},
+                                                                   {"MySQL", Dbms::MySql},
+                                                                   {"MariaDB", Dbms::MySql}};
+    for (const auto& [start, dbms] : kNames) {
+        if (startsWithNoCase(name, start))
+            return dbms;
+    }
+    return Dbms::Other;
+}
+
+std::string Dialect::stringLiteral(std::string_view text) const {
+    return dbms == Dbms::MySql ? quoteDoubling(replaceAll(text, "\\", "\\\\"), '\'') : quoteDoubling(text, '\'');
+}
+
+std::string Dialect::dateTimeLiteral(const VmDateTime& value) const {
+    const std::string text = isoText(value);
+    if (text.empty())
+        return "NULL";
+    if (dbms == Dbms::Sqlite || dbms == Dbms::PostgreSql || dbms == Dbms::MySql)
+        return stringLiteral(text);
+    const char* escape = value.year == VM_NO_DATE ? "t" : value.hour == VM_NO_TIME ? "d" : "ts";
+    return fmt::format("{{{} '{}'}}", escape, text);
+}
+
+std::string Dialect::qualifiedName(std::string_view name) const {
+    std::string result;
+    for (;;) {
+        const std::string_view part = name.substr(0, partLength(name));
+        const bool isPlain = isPlainName(part) && !std::ranges::binary_search(kReservedWords, toLower(part));
+        result += part.empty() || isPlain || isQuotedName(part) ? std::string{part} : quoteDoubling(part, nameQuote);
+        if (part.size() == name.size())
+            return result;
+        result += '.';
+        name.remove_prefix(part.size() + 1);
+    }
+}
+
+std::string Dialect::catalogName(std::string_view name) const {
+    if (isQuotedName(name) || nameCase == NameCase::Kept)
+        return unquotedName(name);
+    return nameCase == NameCase::Upper ? toUpper(name) : toLower(name);
+}
+
+std::optional<std::string> Dialect::identityQuery(std::string_view table, std::string_view column) const {
+    switch (dbms) {
+    case Dbms::Sqlite: return fmt::format("SELECT {} FROM {} WHERE rowid = last_insert_rowid()", column, table);
+    case Dbms::PostgreSql:
+        return fmt::format("SELECT currval(pg_get_serial_sequence({}, {}))", stringLiteral(table),
+                           stringLiteral(catalogName(column)));
+    case Dbms::SqlServer: return "SELECT @@IDENTITY";
+    case Dbms::MySql: return "SELECT LAST_INSERT_ID()";
+    case Dbms::Other: break;
+    }
+    return std::nullopt;
+}
+
+std::string Dialect::procedureCall(std::string_view text) const {
+    const SqlTokens tokens{text};
+    const size_t first = tokens.isAnyKeyword(0, {"execute", "exec"}) ? 1 : 0;
+    if (first >= tokens.size())
+        return std::string{text};
+    const std::string_view call = text.substr(tokens[first].start);
+    if (!tokens.isName(first) || tokens.isAnyKeyword(first, {"select", "with", "values", "call", "pragma"}))
+        return std::string{call};
+    if (dbms == Dbms::SqlServer)
+        return fmt::format("EXECUTE {}", call);
+
+    size_t last = first;
+    while (tokens.isSymbol(last + 1, '.') && tokens.isName(last + 2))
+        last += 2;
+    const std::string_view name = call.substr(0, tokens[last].end() - tokens[first].start);
+    const std::string_view arguments = trim(call.substr(name.size()), "; \t\r\n");
+    const bool hasParentheses = arguments.starts_with('(') && arguments.ends_with(')');
+    const std::string function =
+        hasParentheses ? fmt::format("{}{}", name, arguments) : fmt::format("{}({})", name, arguments);
+    // These two have functions that return tables where the others have procedures that return results.
+    if (dbms == Dbms::Sqlite || dbms == Dbms::PostgreSql)
+        return "SELECT * FROM " + function;
+    return "{call " + function + '}';
+}
+
+}  // namespace vm

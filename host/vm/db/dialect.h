@@ -1,0 +1,33 @@
+// The places where databases differ in their SQL.
+#pragma once
+
+#include <kfvm/datetime.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vm {
+
+enum class Dbms { Other, Sqlite, PostgreSql, SqlServer, MySql };
+enum class NameCase { Kept, Upper, Lower };
+
+struct Dialect {
+    Dbms dbms = Dbms::Other;
+    char nameQuote = '"';
+    NameCase nameCase = NameCase::Kept;  // what becomes of a name without quotes
+
+    static Dbms dbmsNamed(std::string_view name);
+
+    std::string stringLiteral(std::string_view text) const;
+    std::string dateTimeLiteral(const VmDateTime& value) const;
+    std::string qualifiedName(std::string_view name) const;
+    // A name of an SQL text as the catalog holds it.
+    std::string catalogName(std::string_view name) const;
+
+    // The select that gives the identity value of the last INSERT.
+    std::optional<std::string> identityQuery(std::string_view table, std::string_view column) const;
+    std::string procedureCall(std::string_view text) const;
+};
+
+}  // namespace vm

@@ -1,0 +1,69 @@
+#include "vm/db/session.h"
+
+#include <unordered_map>
+
+namespace vm {
+namespace {
+
+// Threads may each have connections of their own.
+class Sessions : NonCopyable {
+public:
+    using Map = std::unordered_map<VmDbStatement*, Session*>;
+
+    Sessions() { AcquireSRWLockExclusive(&lock_); }
+    ~Sessions() { ReleaseSRWLockExclusive(&lock_); }
+
+    VmDbStatement* add(Session* session) {
+        return map_.emplace(reinterpret_cast<VmDbStatement*>(++lastHandle_), session).first->first;
+    }
+    Session* find(VmDbStatement* handle) const {
+        const auto found = map_.find(handle);
+        return found == map_.end() ? nullptr : found->second;
+    }
+    Session* take(VmDbStatement* handle) {
+        Session* session = find(handle);
+        map_.erase(handle);
+        if (map_.empty())
+            map_ = Map{};
+        return session;
+    }
+
+private:
+    static inline SRWLOCK lock_ = SRWLOCK_INIT;
+    static inline uintptr_t lastHandle_ = 0;
+    // Not the owner: a connection left open at exit must not be closed while its driver is being unloaded.
+    static inline Map map_;
+};
+
+}  // namespace
+
+Statement& Session::statement() {
+    if (!connected)
+        throw DbError{"The database is not connected."};
+    return *connected;
+}
+
+void Session::fail(const char* text) noexcept {
+    sqlCode = VM_DB_ERROR;
+    try {
+        errorText = login ? login->withoutSecrets(text) : text;
+    } catch (const std::bad_alloc&) {
+        errorText.clear();
+    }
+}
+
+VmDbStatement* addSession(std::unique_ptr<Session> session) {
+    VmDbStatement* handle = Sessions{}.add(session.get());
+    std::ignore = session.release();
+    return handle;
+}
+
+Session* findSession(VmDbStatement* handle) noexcept {
+    return Sessions{}.find(handle);
+}
+
+std::unique_ptr<Session> takeSession(VmDbStatement* handle) noexcept {
+    return std::unique_ptr<Session>{Sessions{}.take(handle)};
+}
+
+}  // namespace vm

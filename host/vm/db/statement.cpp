@@ -1,0 +1,137 @@
+#include "vm/db/statement.h"
+
+#include <fmt/format.h>
+
+#include "vm/db/parameters.h"
+#include "vm/sql/scanner.h"
+
+namespace vm {
+
+Statement::Statement(std::shared_ptr<Connection> connection)
+    : connection_{std::move(connection)}, handle_{SQL_HANDLE_STMT, &connection_->handle()} {}
+
+void Statement::prepare(std::string_view sql) {
+    close();
+    std::string text = rewriteTsequal(sql);
+    // A query is prepared afresh: the shape of its result may have changed with its tables.
+    if (isPrepared_ && !onlyReads_ && text == sql_)
+        return;
+    isPrepared_ = false;
+    const SqlTokens tokens{text};
+    onlyReads_ = onlyReads(tokens);
+    markers_ = countMarkers(tokens);
+    sql_ = tokens.size() > 0 ? std::move(text) : std::string{};
+    if (sql_.empty())
+        throw DbError{"The SQL statement is empty."};
+}
+
+void Statement::sendText() {
+    if (!isPrepared_)
+        handle_.check(SQLPrepare(handle_, odbcText(sql_), SQL_NTS));
+    isPrepared_ = true;
+}
+
+void Statement::run(std::span<const VmDbValue> values) {
+    if (sql_.empty())
+        throw DbError{"No SQL statement is prepared."};
+    connection_->makeRoom();
+    if (!onlyReads_)
+        connection_->beginTransaction();
+    isActive_ = true;
+    affectedRows_ = 0;
+    if (values.size() < markers_ && !values.empty())
+        throw DbError{fmt::format("The statement has {} markers but {} values.", markers_, values.size())};
+    // A preview handler may have taken markers out of the text.
+    values = values.first(std::min(values.size(), markers_));
+
+    if (!values.empty())
+        sendText();
+    ScopeExit forget{[&] { isPrepared_ = false; }};
+    const BoundParameters bound{handle_, connection_->dialect().dbms, values};
+    if (handle_.check(isPrepared_ ? SQLExecute(handle_) : SQLExecDirect(handle_, odbcText(sql_), SQL_NTS)))
+        handle_.check(SQLRowCount(handle_, &affectedRows_));
+    forget.dismiss();
+}
+
+void Statement::execute(std::span<const VmDbValue> values) {
+    close();
+    ScopeExit finish{[&] { close(); }};
+    run(values);
+    if (hasColumns()) {
+        openResult();
+        finish.dismiss();
+    }
+}
+
+void Statement::executeProcedure(std::string_view call, int resultSet) {
+    prepare(connection_->dialect().procedureCall(call));
+    onlyReads_ = false;
+    ScopeExit finish{[&] { close(); }};
+    run({});
+    // The row counts that stand between the result sets are not counted.
+    for (int seen = 0; !hasColumns() || ++seen < resultSet;) {
+        if (!handle_.check(SQLMoreResults(handle_)))
+            throw DbError{fmt::format("The procedure has no result set {}.", resultSet)};
+    }
+    openResult();
+    finish.dismiss();
+}
+
+void Statement::listKeys(const std::string& owner, const std::string& table) {
+    close();
+    sql_.clear();
+    isPrepared_ = false;
+    connection_->makeRoom();
+    isActive_ = true;
+    handle_.check(SQLPrimaryKeys(handle_, nullptr, 0, owner.empty() ? nullptr : odbcText(owner),
+                                 owner.empty() ? 0 : SQL_NTS, odbcText(table), SQL_NTS));
+    openResult();
+}
+
+bool Statement::hasColumns() const {
+    SQLSMALLINT count = 0;
+    handle_.check(SQLNumResultCols(handle_, &count));
+    return count > 0;
+}
+
+void Statement::openResult() {
+    types_.emplace(handle_, connection_->dialect(), sql_, false);
+    result_.emplace(*connection_, handle_, types_->columns());
+}
+
+std::span<const VmDbColumn> Statement::describe(bool withOrigins) {
+    if (result_ && (!withOrigins || !result_->hasCursor()))
+        return types_->columns();
+    if (result_)
+        return described_.emplace(handle_, connection_->dialect(), sql_, true).columns();
+    if (sql_.empty())
+        throw DbError{"No SQL statement is prepared."};
+    connection_->makeRoom();
+    isActive_ = true;
+    const ScopeExit finish{[&] { close(); }};
+    sendText();
+    return described_.emplace(handle_, connection_->dialect(), sql_, withOrigins).columns();
+}
+
+Result& Statement::result() {
+    if (!result_)
+        throw DbError{"The statement has no open result."};
+    return *result_;
+}
+
+std::span<const VmDbValue> Statement::fetch() {
+    const std::span<const VmDbValue> row = result().fetch();
+    if (row.empty())
+        close();
+    return row;
+}
+
+void Statement::close() noexcept {
+    result_.reset();
+    if (!std::exchange(isActive_, false))
+        return;
+    SQLFreeStmt(handle_, SQL_CLOSE);
+    connection_->releaseIfIdle();
+}
+
+}  // namespace vm

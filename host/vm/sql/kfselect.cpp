@@ -1,0 +1,236 @@
+#include "vm/sql/kfselect.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "common/text.h"
+#include "vm/sql/scanner.h"
+
+namespace vm {
+namespace {
+
+constexpr int kMaxNesting = 32;
+// With its blanks this word joins the whole condition before it, where a plain "and" joins the last comparison.
+constexpr std::string_view kJoinsAll = " and ";
+
+struct Clause {
+    std::string keyword;                            // in upper case, as the names of the attributes are
+    std::map<std::string, std::string> attributes;  // a NEST holds its SQL
+
+    std::string_view optional(const char* name) const {
+        const auto found = attributes.find(name);
+        return found == attributes.end() ? std::string_view{} : found->second;
+    }
+    std::string_view required(const char* name) const {
+        if (trim(optional(name)).empty())
+            throw DescriptionError{fmt::format("KFSELECT: {} has no {}.", keyword, name)};
+        return optional(name);
+    }
+    std::string aliased(const char* name, std::string_view separator) const {
+        const std::string_view alias = optional("ALIAS");
+        return alias.empty() ? std::string{required(name)} : fmt::format("{}{}{}", required(name), separator, alias);
+    }
+    std::string oneOf(const char* name, std::initializer_list<std::string_view> words) const {
+        const std::string word = toUpper(trim(optional(name)));
+        if (!word.empty() && std::ranges::find(words, word) == words.end())
+            throw DescriptionError{fmt::format("KFSELECT: \"{}\" is no {} of {}.", optional(name), name, keyword)};
+        return word.empty() ? std::string{*words.begin()} : word;
+    }
+};
+
+// A chain of comparisons. Parentheses may open in one of them and close in another.
+class Condition {
+public:
+    void add(const Clause& comparison) {
+        if (joinsAll_ && hasOutermostOr())
+            text_ = '(' + text_ + ')';
+        if (!text_.empty())
+            text_ += ' ' + logic_ + ' ';
+        text_ += comparison.required("EXP1");
+        const std::string_view nested = comparison.optional("NEST");
+        for (const std::string_view part : {comparison.optional("OP"), nested, comparison.optional("EXP2")}) {
+            if (!trim(part).empty())
+                text_.append(" ").append(trim(part));
+        }
+        logic_ = comparison.oneOf("LOGIC", {"AND", "OR"});
+        joinsAll_ = comparison.optional("LOGIC") == kJoinsAll;
+    }
+
+    std::string sql(std::string_view keyword) const {
+        if (text_.empty())
+            return {};
+        int open = 0;
+        for (const SqlToken& token : SqlTokens{text_}) {
+            open += token.is('(') - token.is(')');
+            if (open < 0)
+                break;
+        }
+        if (open != 0)
+            throw DescriptionError{fmt::format("KFSELECT: the parentheses of {} do not balance.", keyword)};
+        return fmt::format(" {} {}", keyword, text_);
+    }
+
+private:
+    bool hasOutermostOr() const {
+        const SqlTokens tokens{text_};
+        return tokens.findOutermost({"or"}) < tokens.size();
+    }
+
+    std::string text_;
+    std::string logic_;
+    bool joinsAll_ = false;
+};
+
+class Query {
+public:
+    void add(const Clause& clause) {
+        const std::string& keyword = clause.keyword;
+        if (keyword == "TABLE")
+            from_ += (from_.empty() ? "" : ", ") + clause.aliased("NAME", " ");
+        else if (keyword == "JOIN")
+            addJoin(clause);
+        else if (keyword == "COLUMN" || keyword == "COMPUTE")
+            columns_.push_back(clause.aliased("NAME", " AS "));
+        else if (keyword == "DISTINCT")
+            distinct_ = true;
+        else if (keyword == "WHERE")
+            where_.add(clause);
+        else if (keyword == "GROUP")
+            groups_.emplace_back(clause.required("NAME"));
+        else if (keyword == "HAVING")
+            having_.add(clause);
+        else if (keyword == "ORDER")
+            order_.push_back(fmt::format("{} {}", clause.required("NAME"),
+                                         clause.oneOf("ASC", {"YES", "NO"}) == "YES" ? "ASC" : "DESC"));
+        else if (keyword != "ARG")
+            throw DescriptionError{fmt::format("KFSELECT: {} is not a clause.", keyword)};
+    }
+
+    std::string sql() const {
+        if (columns_.empty() || from_.empty())
+            throw DescriptionError{"KFSELECT: a query needs a TABLE and a COLUMN or COMPUTE."};
+        return fmt::format("SELECT {}{} FROM {}{}{}{}{}", distinct_ ? "DISTINCT " : "", join(columns_, ", "), from_,
+                           where_.sql("WHERE"), list("GROUP BY", groups_), having_.sql("HAVING"),
+                           list("ORDER BY", order_));
+    }
+
+private:
+    static std::string list(std::string_view keyword, const std::vector<std::string>& items) {
+        return items.empty() ? std::string{} : fmt::format(" {} {}", keyword, join(items, ", "));
+    }
+
+    void addJoin(const Clause& clause) {
+        if (from_.empty())
+            throw DescriptionError{"KFSELECT: a JOIN follows a TABLE."};
+        from_ += fmt::format(" {} JOIN {} ON {}", clause.oneOf("KIND", {"INNER", "LEFT", "RIGHT", "FULL"}),
+                             clause.aliased("NAME", " "), clause.required("ON"));
+    }
+
+    bool distinct_ = false;
+    std::string from_;
+    std::vector<std::string> columns_, groups_, order_;
+    Condition where_, having_;
+};
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : text_{text} {}
+
+    std::string description() {
+        std::string sql;
+        for (;;) {
+            if (!acceptWord("KFSELECT"))
+                fail("KFSELECT");
+            Query query = group(0);
+            while (!atEnd() && !nextIsWord("UNION"))
+                query.add(clause(0));
+            sql += query.sql();
+            if (!acceptWord("UNION"))
+                return sql;
+            sql += acceptWord("ALL") ? " UNION ALL " : " UNION ";
+        }
+    }
+
+private:
+    Query group(int nesting) {
+        if (nesting > kMaxNesting)
+            throw DescriptionError{"KFSELECT: the queries are nested too deeply."};
+        expect('(');
+        Query query;
+        while (!accept(')'))
+            query.add(clause(nesting));
+        return query;
+    }
+
+    Clause clause(int nesting) {
+        Clause result{toUpper(word()), {}};
+        expect('(');
+        while (!accept(')')) {
+            const std::string name = toUpper(word());
+            expect('=');
+            result.attributes[name] = name == "NEST" ? '(' + group(nesting + 1).sql() + ')' : value();
+        }
+        return result;
+    }
+
+    std::string value() {
+        if (!accept('"'))
+            return std::string{word()};
+        std::string result;
+        for (; at_ < text_.size() && text_[at_] != '"'; ++at_) {
+            const bool escapes = text_[at_] == '~' && text_.find_first_of("\"~", at_ + 1) == at_ + 1;
+            result += text_[at_ += escapes];
+        }
+        expect('"');
+        return result;
+    }
+
+    std::string_view nextWord() {
+        atEnd();
+        size_t end = at_;
+        while (end < text_.size() && (isLetter(text_[end]) || isDigit(text_[end]) || text_[end] == '_'))
+            ++end;
+        return text_.substr(at_, end - at_);
+    }
+    std::string_view word() {
+        const std::string_view result = nextWord();
+        if (result.empty())
+            fail("a word");
+        at_ += result.size();
+        return result;
+    }
+    bool nextIsWord(std::string_view wanted) { return equalsNoCase(nextWord(), wanted); }
+    bool acceptWord(std::string_view wanted) { return nextIsWord(wanted) && !word().empty(); }
+
+    // Skips blanks.
+    bool atEnd() {
+        at_ = std::min(text_.find_first_not_of(kWhiteSpace, at_), text_.size());
+        return at_ == text_.size();
+    }
+    bool accept(char symbol) {
+        const bool matches = !atEnd() && text_[at_] == symbol;
+        at_ += matches;
+        return matches;
+    }
+    void expect(char symbol) {
+        if (!accept(symbol))
+            fail({&symbol, 1});
+    }
+    [[noreturn]] void fail(std::string_view expected) const {
+        throw DescriptionError{fmt::format("KFSELECT: {} is expected at character {}.", expected, at_ + 1)};
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+std::string kfSelectToSql(std::string_view description) {
+    return Parser{description}.description();
+}
+
+}  // namespace vm

@@ -1,0 +1,162 @@
+/* Databases, through the system's ODBC. See docs/databases.md. */
+#pragma once
+
+#include <kfvm/base.h>
+#include <kfvm/datetime.h>
+#include <kfvm/decimal.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*
+ * One statement at a time on a connection; a connected one is also the "transaction" that rvSetTrans takes.
+ * A null or freed handle is refused. Texts and records that a call hands out belong to the statement and last until
+ * the next call of the same function.
+ */
+typedef struct VmDbStatement VmDbStatement;
+
+/* SQL codes. A call that answers one also keeps it, with the error text, until the next such call. */
+enum { VM_DB_OK = 0, VM_DB_END = 1, VM_DB_NO_ROW = 100, VM_DB_ERROR = -1 };
+
+typedef enum VmDbType {
+    VM_DB_CHAR = 1,
+    VM_DB_VARCHAR = 2,
+    VM_DB_DOUBLE = 3,
+    VM_DB_DECIMAL = 4,
+    VM_DB_SMALLINT = 5, /* its values are carried as longs */
+    VM_DB_DATE = 7,
+    VM_DB_TIME = 8,
+    VM_DB_DATETIME = 9,
+    VM_DB_BLOB = 10,
+    VM_DB_LONG_TEXT = 14, /* a text that the database cannot compare */
+    VM_DB_TIMESTAMP = 18, /* a row version, carried as text */
+    VM_DB_ULONG = 20,
+    VM_DB_REAL = 21,
+    VM_DB_LONG = 22
+} VmDbType;
+
+typedef struct VmDbBytes {
+    const char* data;
+    size_t size;
+} VmDbBytes;
+
+typedef struct VmDbValue {
+    VmDbType type;
+    int isNull;
+    union {
+        VmDbBytes bytes; /* texts and blobs; fetched ones are followed by a NUL */
+        double number;
+        float real;
+        int32_t integer;
+        uint32_t unsignedInteger;
+        VmDecimal decimal;
+        VmDateTime dateTime;
+    } as;
+} VmDbValue;
+
+/* ---- Connections ---- */
+
+/* The vendor is "ODBC" and parm an ODBC connection string. Null only without memory: see vmDbSqlCode. */
+VmDbStatement* VM_API vmDbStatementCreate(const char* vendor, const char* server, const char* logId,
+                                          const char* logPassword, const char* parm);
+/* The three texts, and the server above, are for vendors without a connection string; ODBC does not use them. */
+int VM_API vmDbStatementConnect(VmDbStatement* statement, const char* database, const char* userId,
+                                const char* databasePassword);
+/* Another statement on the same connection and in the same transaction, or null. */
+VmDbStatement* VM_API vmDbSharedCursor(VmDbStatement* statement);
+/* Freeing the statement that made the connection rolls back what was not committed. */
+void VM_API vmDbFreeStatement(VmDbStatement* statement);
+
+int VM_API vmDbSqlCode(VmDbStatement* statement);
+/* The driver's text; empty without an error. It never holds a password. */
+const char* VM_API vmDbErrorText(VmDbStatement* statement);
+
+typedef enum VmDbRequestCode {
+    VM_DB_ASK_SKIP_DATETIMES = 194, /* datetime columns stay out of an update's WHERE clause */
+    VM_DB_ASK_ARGUMENT_STYLE = 223, /* the bind style of retrieval arguments */
+    VM_DB_ASK_SKIP_TIMES = 232,     /* so do time columns */
+    VM_DB_ASK_UPDATE_STYLE = 242,   /* the bind style of the values of an update */
+    VM_DB_ASK_QUOTED_TIMESTAMP = 289
+} VmDbRequestCode;
+
+enum { VM_DB_BIND_LITERALS = 0, VM_DB_BIND_MARKERS = 2 };
+
+/* What the connection asks of generated SQL; 0 for any other code. */
+int VM_API vmDbRequest(VmDbStatement* statement, int code);
+
+/* ---- Transactions. The first statement that writes begins one by itself. ---- */
+
+int VM_API vmDbBeginTransaction(VmDbStatement* statement);
+int VM_API vmDbCommit(VmDbStatement* statement);
+int VM_API vmDbRollback(VmDbStatement* statement);
+
+/* ---- Statements ---- */
+
+/* Faults in the text may show only when it is described or run. The same text is not prepared twice in a row. */
+int VM_API vmDbPrepare(VmDbStatement* statement, const char* sql);
+/* Runs the prepared text with one value for each "?". */
+int VM_API vmDbExecute(VmDbStatement* statement, const VmDbValue* values, size_t count);
+/* Runs "[execute] name arguments" and stands before the first row of that result set, counted from 1. */
+int VM_API vmDbExecuteProcedure(VmDbStatement* statement, const char* call, int resultSet);
+/* Of the last statement: 0, 1, or minus the count when it hit several rows. */
+int32_t VM_API vmDbAffectedRows(VmDbStatement* statement);
+
+/* ---- Results. Columns count from 0. ---- */
+
+enum {
+    VM_DB_COLUMN_COMPUTED = 0x1,
+    VM_DB_COLUMN_IDENTITY = 0x2,
+    VM_DB_COLUMN_UNTYPED = 0x4 /* the type is a guess: the values may be fetched as any type */
+};
+
+typedef struct VmDbColumn {
+    const char* name;
+    const char* table; /* empty for an expression */
+    VmDbType type;
+    uint32_t length; /* of a text, with its NUL */
+    int scale;
+    unsigned flags;
+} VmDbColumn;
+
+/* Tables, and the computed and identity flags, can cost a look at the catalog and come only with the origins. */
+enum { VM_DB_DESCRIBE_TYPES = 0, VM_DB_DESCRIBE_ORIGINS = 1 };
+
+/* Describes the open result or else, without running it, the prepared text. */
+int VM_API vmDbDescribe(VmDbStatement* statement, int depth, const VmDbColumn** columns, size_t* count);
+/* Has a column of the open result fetched as a type other than text. The scale is that of a decimal. */
+int VM_API vmDbBindColumn(VmDbStatement* statement, size_t column, VmDbType type, int scale);
+/* Gives one value for each column, none of them cut; VM_DB_END after the last row, which closes the cursor. */
+int VM_API vmDbFetch(VmDbStatement* statement, const VmDbValue** row, size_t* count);
+int VM_API vmDbCloseCursor(VmDbStatement* statement);
+
+/* ---- Single values. These leave an open cursor as it is. Names are taken as vmDbQualifyName gives them. ---- */
+
+/* The value that the last INSERT generated for an identity column; null where the database does not tell. */
+int VM_API vmDbUpdateKey(VmDbStatement* statement, const char* table, const char* column, VmDbType type, int scale,
+                         VmDbValue* value);
+/* The blob of the row that meets the condition; empty when it is null or there is no such row. */
+int VM_API vmDbSelectBlob(VmDbStatement* statement, const char* table, const char* column, const char* condition,
+                          VmDbBytes* blob);
+/* VM_DB_NO_ROW when no row meets the condition. */
+int VM_API vmDbUpdateBlob(VmDbStatement* statement, const char* table, const char* column, const char* condition,
+                          VmDbBytes blob);
+/* The columns of a table's primary key, each ended by a NUL, and then an empty name. The owner may be empty. */
+int VM_API vmDbKeyColumns(VmDbStatement* statement, const char* owner, const char* table, const char** names);
+
+/* ---- Text in the connection's dialect. These answer null on failure, with the SQL code set. ---- */
+
+/* A date, a time or a datetime, by the parts that the value has. */
+const char* VM_API vmDbLiteral(VmDbStatement* statement, const VmDateTime* value);
+/* A complete literal, with its quotes. */
+const char* VM_API vmDbStringLiteral(VmDbStatement* statement, const char* text);
+/* The name with quotes around each of its dotted parts that needs them. */
+const char* VM_API vmDbQualifyName(VmDbStatement* statement, const char* name);
+/* The SELECT that a KFSELECT description stands for. */
+const char* VM_API vmKfSelectToSql(VmDbStatement* statement, const char* description);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,44 @@
+/* Finding the parts of an SQL text. Literals, quoted names and comments are skipped, and any text is safe to pass. */
+#pragma once
+
+#include <kfvm/base.h>
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A part of the text that was passed; the length is 0 for none. */
+typedef struct VmSqlSpan {
+    size_t start;
+    size_t length;
+} VmSqlSpan;
+
+enum { VM_SQL_OUTERMOST = 0, VM_SQL_ANY_DEPTH = 1 };
+
+/* Answers how often the keyword occurs, and where it first does. It may be several words: "order by". */
+size_t VM_API vmSqlHasKeyword(const char* sql, const char* keyword, int depth, VmSqlSpan* first);
+
+/* Where the WHERE clause of a select ends or would stand, and the same for ORDER BY; 0 for the end of the text. */
+size_t VM_API vmDbWherePosition(const char* sql);
+size_t VM_API vmDbOrderPosition(const char* sql);
+
+/* The expression of a result column, counted from 1, without its alias. None at or after a "*". */
+VmSqlSpan VM_API vmDbColumnExpression(const char* sql, size_t column);
+
+/* The parts are as written, quotes included. A subselect or a function in the FROM clause has no name. */
+typedef struct VmSqlTable {
+    VmSqlSpan owner;
+    VmSqlSpan name;
+    VmSqlSpan alias;
+} VmSqlTable;
+
+/* Answers how many tables the select reads, and fills in as many as there is room for. */
+size_t VM_API vmDbSelectTables(const char* sql, VmSqlTable* tables, size_t capacity);
+
+/* Turns line breaks into blanks, except inside literals and names and where one ends a comment. */
+void VM_API vmSqlJoinLines(char* sql);
+
+#ifdef __cplusplus
+}
+#endif
