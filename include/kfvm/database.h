@@ -128,7 +128,7 @@ enum { VM_DB_DESCRIBE_TYPES = 0, VM_DB_DESCRIBE_ORIGINS = 1 };
 int VM_API vmDbDescribe(VmDbStatement* statement, int depth, const VmDbColumn** columns, size_t* count);
 /* Has a column of the open result fetched as a type other than text. The scale is that of a decimal. */
 int VM_API vmDbBindColumn(VmDbStatement* statement, size_t column, VmDbType type, int scale);
-/* Gives one value for each column, none of them cut; VM_DB_END after the last row, which closes the cursor. */
+/* Gives one value for each column, none of them cut; VM_DB_END, with the cursor closed, when no row is left. */
 int VM_API vmDbFetch(VmDbStatement* statement, const VmDbValue** row, size_t* count);
 int VM_API vmDbCloseCursor(VmDbStatement* statement);
 

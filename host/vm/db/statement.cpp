@@ -120,7 +120,9 @@ Result& Statement::result() {
 }
 
 std::span<const VmDbValue> Statement::fetch() {
-    const std::span<const VmDbValue> row = result().fetch();
+    if (!result_)
+        return {};
+    const std::span<const VmDbValue> row = result_->fetch();
     if (row.empty())
         close();
     return row;

@@ -1,0 +1,228 @@
+#include "support/database.h"
+
+#include <gmock/gmock.h>
+
+#include "common/handles.h"
+#include "common/text.h"
+#include "vm/db/value_text.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+using Cursor = UniqueHandle<VmDbStatement*, vmDbFreeStatement>;
+
+int execute(VmDbStatement* statement, const char* sql, const std::vector<VmDbValue>& values = {}) {
+    const int code = vmDbPrepare(statement, sql);
+    return code != VM_DB_OK ? code : vmDbExecute(statement, values.data(), values.size());
+}
+
+VmDbValue valueOf(VmDbType type, const char* text) {
+    VmDbValue value{type, true, {}};
+    EXPECT_TRUE(!text || vm::readValue(text, VM_DECIMAL_OWN_SCALE, value)) << text;
+    return value;
+}
+
+std::string shown(const VmDbValue& value) {
+    if (value.isNull)
+        return "NULL";
+    char digits[VM_DECIMAL_TEXT_SIZE];
+    switch (value.type) {
+    case VM_DB_DOUBLE: return fmt::format("{}", value.as.number);
+    case VM_DB_REAL: return fmt::format("{}", value.as.real);
+    case VM_DB_LONG: return fmt::format("{}", value.as.integer);
+    case VM_DB_ULONG: return fmt::format("{}", value.as.unsignedInteger);
+    case VM_DB_DECIMAL: return {digits, static_cast<size_t>(vmDecimalToText(digits, sizeof digits, &value.as.decimal))};
+    case VM_DB_DATE:
+    case VM_DB_TIME:
+    case VM_DB_DATETIME: return vm::isoText(value.as.dateTime);
+    default: return {value.as.bytes.data, value.as.bytes.size};
+    }
+}
+
+// The first column of the next row, or what happened in its place.
+std::string next(VmDbStatement* statement) {
+    const VmDbValue* row = nullptr;
+    const int code = vmDbFetch(statement, &row, nullptr);
+    return code == VM_DB_OK ? shown(row[0]) : code == VM_DB_END ? "end" : vmDbErrorText(statement);
+}
+
+using Odbc = DatabaseTest;
+ON_EACH_DATABASE(Odbc);
+
+TEST_P(Odbc, EveryTypeGoesThereAndBackAndFindsItsRow) {
+    const std::string longText = std::string(100000, 'x') + "end";
+    const struct {
+        const char* column;
+        VmDbType type;
+        std::vector<const char*> values;
+    } cases[] = {
+        {"varchar(30)", VM_DB_VARCHAR, {"O'Brien \\ \"?\" {d} --", "", " a\r\nb ", "\xC3\xA4"}},
+        {"text", VM_DB_VARCHAR, {longText.c_str()}},
+        {"integer", VM_DB_LONG, {"-2147483648", "2147483647", "0"}},
+        {"bigint", VM_DB_ULONG, {"4294967295"}},
+        {"bigint", VM_DB_DECIMAL, {"-9223372036854775807"}},
+        {"numeric(12,2)", VM_DB_DECIMAL, {"-1234567890.12"}},
+        {"double precision", VM_DB_DOUBLE, {"0.1", "-1.5e+300", "1e-300", "123456789.012345"}},
+        {"real", VM_DB_REAL, {"0.1", "-3.4e+38"}},
+        {"date", VM_DB_DATE, {"0001-01-01", "2000-02-29", "9999-12-31"}},
+        {"time", VM_DB_TIME, {"00:00:00", "23:59:59.999999"}},
+        {"timestamp", VM_DB_DATETIME, {"1899-12-31 00:00:00", "2001-03-05 10:20:30.123456", "2001-03-05 10:20:30.500"}},
+    };
+    Database db{"", GetParam()};
+    VmDbStatement* const statement = db.transaction();
+    for (auto [column, type, values] : cases) {
+        values.push_back(nullptr);
+        for (const char* text : values) {
+            SCOPED_TRACE(fmt::format("{} {:.30}", column, textOf(text)));
+            db.run(fmt::format("drop table if exists t; create table t(v {})", column));
+            const VmDbValue value = valueOf(type, text);
+            ASSERT_EQ(execute(statement, "insert into t values (?)", {value}), VM_DB_OK) << vmDbErrorText(statement);
+            const char* query = text ? "select v from t where v = ?" : "select v from t where v is null";
+            ASSERT_EQ(execute(statement, query, {value}), VM_DB_OK) << vmDbErrorText(statement);
+            vmDbBindColumn(statement, 0, type, VM_DECIMAL_OWN_SCALE);
+            EXPECT_TRUE(next(statement) == (text ? text : "NULL"));
+            EXPECT_EQ(next(statement), "end");
+            if (text && (type == VM_DB_VARCHAR || type == VM_DB_DATE || type == VM_DB_TIME || type == VM_DB_DATETIME)) {
+                const char* literal = type == VM_DB_VARCHAR ? vmDbStringLiteral(statement, text)
+                                                            : vmDbLiteral(statement, &value.as.dateTime);
+                EXPECT_EQ(db.scalar(fmt::format("select count(*) from t where v = {}", literal)), "1");
+            }
+        }
+    }
+}
+
+TEST_P(Odbc, ArgumentsNeedNotHaveTheTypeOfTheirColumn) {
+    Database db{"create table t(n integer, d date); insert into t values (1, '2001-03-05'), (2, '2001-03-06')", GetParam()};
+    execute(db.transaction(), "select n from t where n > ?", {valueOf(VM_DB_DOUBLE, "1.5")});
+    EXPECT_EQ(next(db.transaction()), "2") << vmDbErrorText(db.transaction());
+    execute(db.transaction(), "select n from t where d > ?", {valueOf(VM_DB_DATETIME, "2001-03-05 10:00")});
+    EXPECT_EQ(next(db.transaction()), "2") << vmDbErrorText(db.transaction());
+}
+
+TEST_P(Odbc, AValueThatDoesNotFitIsAnError) {
+    Database db{"create table t(v bigint); insert into t values (2147483648)", GetParam()};
+    execute(db.transaction(), "select v from t");
+    vmDbBindColumn(db.transaction(), 0, VM_DB_LONG, 0);
+    EXPECT_THAT(next(db.transaction()), HasSubstr("'2147483648' of column v"));
+}
+
+TEST_P(Odbc, WorkIsKeptOnlyByACommit) {
+    Database db{"create table t(n integer)", GetParam()};
+    const Database other = db.connectAgain();
+    db.rows("insert into t values (1)");
+    EXPECT_EQ(db.scalar("select count(*) from t"), "1");
+    EXPECT_EQ(other.scalar("select count(*) from t"), "0");
+    db.rollback();
+    db.connectAgain().rows("insert into t values (2)");
+    db.run("insert into t values (3)");
+    EXPECT_THAT(other.rows("select n from t"), ElementsAre("3"));
+}
+
+TEST_P(Odbc, CountsRowsAndReportsErrorsInTheDriversWords) {
+    Database db{"create table t(id $IDENTITY, n integer unique); insert into t(n) values (1), (2)", GetParam()};
+    VmDbStatement* const statement = db.transaction();
+    for (const auto& [condition, rows] : {std::pair{"n = 9", 0}, {"n = 1", 1}, {"n > 0", -2}}) {
+        EXPECT_EQ(execute(statement, fmt::format("update t set n = n where {}", condition).c_str()), VM_DB_OK);
+        EXPECT_EQ(vmDbAffectedRows(statement), rows);
+    }
+    const char* insert = "insert into t(n) values (?)";
+    EXPECT_EQ(execute(statement, insert, {valueOf(VM_DB_LONG, "1")}), VM_DB_ERROR);
+    EXPECT_THAT(toLower(vmDbErrorText(statement)), HasSubstr("unique constraint"));
+
+    ASSERT_EQ(execute(statement, insert, {valueOf(VM_DB_LONG, "7")}), VM_DB_OK) << vmDbErrorText(statement);
+    VmDbValue key;
+    ASSERT_EQ(vmDbUpdateKey(statement, "t", "ID", VM_DB_LONG, 0, &key), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_EQ(shown(key), db.scalar("select id from t where n = 7"));
+}
+
+TEST_P(Odbc, AnOpenCursorOutlivesOtherStatementsAndACommit) {
+    for (const char* options : {"", "KF_KEEPCURSORS=no"}) {
+        Database db{"create table t(v varchar(9)); insert into t values ('a'), (null), ('c')", GetParam(), options};
+        const Cursor cursor{vmDbSharedCursor(db.transaction())};
+        execute(cursor.get(), "select v from t");
+        const VmDbValue* row = nullptr;
+        ASSERT_EQ(vmDbFetch(cursor.get(), &row, nullptr), VM_DB_OK);
+        db.run("create table u(n integer)");
+        EXPECT_EQ(shown(row[0]), "a");
+        for (const char* expected : {"NULL", "c", "end"})
+            EXPECT_EQ(next(cursor.get()), expected) << options;
+    }
+}
+
+TEST_P(Odbc, DescribesWithoutRunning) {
+    Database db{"create table t(id $IDENTITY, name varchar(30), d date, b $BLOB, timestamp integer);"
+                "create table \"Two\"(a integer, b integer, primary key (b, a))",
+                GetParam()};
+    VmDbStatement* const statement = db.transaction();
+    const VmDbColumn* columns = nullptr;
+    size_t count = 0;
+    vmDbPrepare(statement, "select id, name, d, b, timestamp, length(name) as n from t");
+    ASSERT_EQ(vmDbDescribe(statement, VM_DB_DESCRIBE_ORIGINS, &columns, &count), VM_DB_OK) << vmDbErrorText(statement);
+    std::vector<std::string> all;
+    for (const VmDbColumn& column : std::span{columns, count})
+        all.push_back(fmt::format("{}.{} {} {}", column.table, column.name, static_cast<int>(column.type),
+                                  column.flags & ~VM_DB_COLUMN_UNTYPED));
+    EXPECT_THAT(all, ElementsAre("t.id 22 2", "t.name 2 0", "t.d 7 0", "t.b 10 0", "t.timestamp 18 0", ".n 22 1"));
+    EXPECT_EQ(columns[1].length, 31u);
+
+    const char* keys = nullptr;
+    ASSERT_EQ(vmDbKeyColumns(statement, "", "\"Two\"", &keys), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_EQ(std::string(keys, 5), std::string("b\0a\0", 5));
+    vmDbPrepare(statement, "select missing from t");
+    EXPECT_EQ(vmDbDescribe(statement, VM_DB_DESCRIBE_TYPES, &columns, &count), VM_DB_ERROR);
+}
+
+TEST_P(Odbc, BlobsKeepEveryByte) {
+    Database db{"create table t(id integer, b $BLOB); insert into t values (1, null)", GetParam()};
+    VmDbBytes read;
+    for (const size_t size : {70001, 64, 0}) {
+        std::string bytes(size, '\0');
+        std::iota(bytes.begin(), bytes.end(), '\0');
+        EXPECT_EQ(vmDbUpdateBlob(db.transaction(), "t", "b", "id = 1", {bytes.data(), size}), VM_DB_OK);
+        ASSERT_EQ(vmDbSelectBlob(db.transaction(), "t", "b", "id = 1", &read), VM_DB_OK);
+        EXPECT_TRUE(std::string_view(read.data, read.size) == bytes) << size << " became " << read.size;
+    }
+    EXPECT_EQ(vmDbUpdateBlob(db.transaction(), "t", "b", "id = 2", {"x", 1}), VM_DB_NO_ROW);
+}
+
+TEST(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
+    Database db{"create function twice(n integer) returns setof integer as 'select n * 2' language sql", Engine::Postgres};
+    VmDbStatement* const statement = db.transaction();
+    EXPECT_EQ(vmDbExecuteProcedure(statement, "execute twice 21", 1), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_EQ(next(statement), "42");
+    const char* batch = "select 1; create temporary table x(n integer); select twice(1)";
+    EXPECT_EQ(vmDbExecuteProcedure(statement, batch, 2), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_EQ(next(statement), "2");
+    EXPECT_EQ(vmDbExecuteProcedure(statement, "twice(1)", 2), VM_DB_ERROR);
+}
+
+TEST(OdbcServer, ALostConnectionIsAnError) {
+    Database db{"create table t(n integer)", Engine::Postgres};
+    db.rows("insert into t values (1)");
+    db.connectAgain().dropOtherConnections();
+    EXPECT_EQ(execute(db.transaction(), "insert into t values (2)"), VM_DB_ERROR);
+    EXPECT_THAT(vmDbErrorText(db.transaction()), HasSubstr("connection"));
+    EXPECT_EQ(vmDbCommit(db.transaction()), VM_DB_ERROR);
+}
+
+TEST(OdbcServer, ARefusedLoginNamesTheUserButNotThePassword) {
+    const Database db{"", Engine::Postgres};
+    const Cursor statement{vmDbStatementCreate("odbc", "", "not_s3cret", "s3cret", db.connectionString().c_str())};
+    EXPECT_EQ(vmDbStatementConnect(statement.get(), "", "", ""), VM_DB_ERROR);
+    EXPECT_THAT(vmDbErrorText(statement.get()), HasSubstr("\"not_****\""));
+}
+
+TEST(OdbcHandles, ThoseThatLeadNowhereAreRefused) {
+    VmDbStatement* statement = vmDbStatementCreate("other", nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(vmDbStatementConnect(statement, nullptr, nullptr, nullptr), VM_DB_ERROR);
+    EXPECT_THAT(vmDbErrorText(statement), HasSubstr("\"other\" is not supported"));
+    EXPECT_EQ(vmDbPrepare(statement, "select 1"), VM_DB_ERROR);
+    vmDbFreeStatement(statement);
+    vmDbFreeStatement(statement);
+    EXPECT_EQ(vmDbCommit(statement), VM_DB_ERROR);
+    EXPECT_EQ(vmDbSharedCursor(nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+#include <kfvm/sql.h>
+
+#include <random>
+
+#include "common/text.h"
+#include "vm/db/dialect.h"
+#include "vm/db/login.h"
+#include "vm/sql/kfselect.h"
+#include "vm/sql/scanner.h"
+
+namespace {
+
+std::string part(std::string_view sql, VmSqlSpan span) {
+    return std::string{sql.substr(span.start, span.length)};
+}
+
+std::string tablesOf(const char* sql) {
+    std::vector<VmSqlTable> tables(vmDbSelectTables(sql, nullptr, 0));
+    vmDbSelectTables(sql, tables.data(), tables.size());
+    std::vector<std::string> texts;
+    for (const VmSqlTable& table : tables)
+        texts.push_back(part(sql, table.owner) + '/' + part(sql, table.name) + '/' + part(sql, table.alias));
+    return join(texts, " ");
+}
+
+TEST(SqlScanner, FindsKeywordsOnlyWhereTheyAreKeywords) {
+    const char* sql =
+        "select 'order by', \"order by\", t.order, $x$ order by $x$, E'\\' order by' /* order by */ -- order by\n"
+        "from (select 1 order by 1) t ORDER\r\n BY 2";
+    VmSqlSpan first;
+    EXPECT_EQ(vmSqlHasKeyword(sql, "order by", VM_SQL_OUTERMOST, &first), 1u);
+    EXPECT_EQ(part(sql, first), "ORDER\r\n BY");
+    EXPECT_EQ(vmSqlHasKeyword(sql, "order by", VM_SQL_ANY_DEPTH, nullptr), 2u);
+    EXPECT_EQ(vmSqlHasKeyword("select selected, reunion from t", "union", VM_SQL_ANY_DEPTH, nullptr), 0u);
+}
+
+TEST(SqlScanner, PlacesNewClauses) {
+    const struct {
+        const char *sql, *afterWhere, *afterOrder;
+    } cases[] = {
+        {"select a from t", "", ""},
+        {"select a from t where x in (select y from u group by y)", "", ""},
+        {"select a from t group by a having a > 1 order by a", "group by a having a > 1 order by a", ""},
+        {"select a from t order by a limit 5", "order by a limit 5", "limit 5"},
+        {"select offset from t for update", "for update", "for update"},
+        {"select a from t;", ";", ";"},
+        {"select a from t -- all of them", "-- all of them", "-- all of them"},
+    };
+    for (const auto& c : cases) {
+        const auto rest = [&](size_t position) { return std::string{position ? c.sql + position : ""}; };
+        EXPECT_EQ(rest(vmDbWherePosition(c.sql)), c.afterWhere) << c.sql;
+        EXPECT_EQ(rest(vmDbOrderPosition(c.sql)), c.afterOrder) << c.sql;
+    }
+}
+
+TEST(SqlScanner, GivesColumnExpressionsWithoutAliases) {
+    const char* sql =
+        "with c as (select z from u) select distinct e.id, a + b as total, f(x, ',') \"F, x\", "
+        "case when a then b end, a * b c, x is not null, e.*, late from e";
+    const char* expected[] = {"",      "e.id",          "a + b", "f(x, ',')", "case when a then b end",
+                              "a * b", "x is not null", "",      "",          ""};
+    for (size_t column = 0; column < std::size(expected); ++column)
+        EXPECT_EQ(part(sql, vmDbColumnExpression(sql, column)), expected[column]);
+}
+
+TEST(SqlScanner, ListsTables) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"select 1", ""},
+        {"select extract(year from d), (select 1 from v) from hr.emp e where a in (select a from u)", "hr/emp/e"},
+        {"select * from a, \"b, c\" as x, [d e] order by 1", "/a/ /\"b, c\"/x /[d e]/"},
+        {"select * from a left outer join b on f(a.x, 1) = b.x join c.d.e using (x, y)", "/a/ /b/ c.d/e/"},
+        {"select * from (a natural join b), (select 1 from u) s", "/a/ /b/ //s"},
+        {"select * from {oj a left outer join b on a.x = b.x}", "/a/ /b/"},
+        {"select x from a union select x from b", "/a/ /b/"},
+    };
+    for (const auto& [sql, tables] : cases)
+        EXPECT_EQ(tablesOf(sql), tables) << sql;
+}
+
+TEST(SqlScanner, JoinsOnlyTheLinesThatMeanNothing) {
+    std::string sql = "select\r\n'a\r\nb' -- it's\r\nfrom /*\n*/ t\n";
+    vmSqlJoinLines(sql.data());
+    EXPECT_EQ(sql, "select  'a\r\nb' -- it's\r\nfrom /* */ t ");
+}
+
+TEST(SqlScanner, RewritesTsequal) {
+    EXPECT_EQ(vm::rewriteTsequal("set a = 'tsequal(x, y)' where TSEQUAL(timestamp, 'a,b') "),
+              "set a = 'tsequal(x, y)' where (timestamp =  'a,b') ");
+    EXPECT_EQ(vm::rewriteTsequal("tsequal(timestamp, NULL)"), "(timestamp IS  NULL)");
+}
+
+const std::pair<const char*, const char*> kDescriptions[] = {
+    {R"x(kfselect( TABLE(NAME="emp" ALIAS="e") JOIN(NAME="dept" KIND=left ON="e.d = dept.id") DISTINCT()
+         COLUMN(NAME="e.~"a~~b~"") COMPUTE(NAME="sum(x)" ALIAS="s") GROUP(NAME="1")
+         HAVING(EXP1="sum(x)" OP=">" EXP2="1")) ARG(NAME="n" TYPE=number) ORDER(NAME = "2" ASC =  no) )x",
+     "SELECT DISTINCT e.\"a~b\", sum(x) AS s FROM emp e LEFT JOIN dept ON e.d = dept.id GROUP BY 1 "
+     "HAVING sum(x) > 1 ORDER BY 2 DESC"},
+    {"KFSELECT(TABLE(NAME=t) COLUMN(NAME=a) WHERE(EXP1=\"((a\" OP=\">\" EXP2=\"\1)\" LOGIC=\"or\") "
+     "WHERE(EXP1=\"(b\" OP=\"like\" EXP2=\"'x)%'))\"))",
+     "SELECT a FROM t WHERE ((a > \1) OR (b like 'x)%'))"},
+    {R"x(KFSELECT(TABLE(NAME=t) COLUMN(NAME=a) WHERE(EXP1=a OP="=" EXP2=1 LOGIC=or)
+         WHERE(EXP1=a OP=in NEST=(TABLE(NAME=u) COLUMN(NAME=b)) LOGIC = " and ") WHERE(EXP1=c OP=is EXP2=null)))x",
+     "SELECT a FROM t WHERE (a = 1 OR a in (SELECT b FROM u)) AND c is null"},
+    {"KFSELECT(TABLE(NAME=t) COLUMN(NAME=a)) UNION ALL KFSELECT(TABLE(NAME=u) COLUMN(NAME=b)) ORDER(NAME=1)",
+     "SELECT a FROM t UNION ALL SELECT b FROM u ORDER BY 1 ASC"},
+};
+
+TEST(KfSelect, BecomesSql) {
+    for (const auto& [description, sql] : kDescriptions)
+        EXPECT_EQ(vm::kfSelectToSql(description), sql);
+}
+
+TEST(KfSelect, RefusesFaultyDescriptions) {
+    std::string deep = "KFSELECT(";
+    for (int level = 0; level < 100000; ++level)
+        deep += "WHERE(NEST=(";
+    for (const std::string& text : std::initializer_list<std::string>{
+             "", "KFSELECT()", "KFSELECT(TABLE(NAME=t) COLUMN(NAME=\"a))", "KFSELECT(TABLE(NAME=t) COLUMN())",
+             "KFSELECT(TABLE(NAME=t) COLUMN(NAME=a) WERE(EXP1=a))",
+             "KFSELECT(TABLE(NAME=t) COLUMN(NAME=a) WHERE(EXP1=\"(a\"))",
+             "KFSELECT(TABLE(NAME=t) COLUMN(NAME=a)) ORDER(NAME=a ASC=maybe)", deep})
+        EXPECT_THROW(vm::kfSelectToSql(text), vm::DescriptionError) << text.substr(0, 80);
+}
+
+TEST(SqlText, DamageNeverCrashes) {
+    std::vector<std::string> seeds{
+        "select distinct on (a) top 5 a.b as c, e'x', $t$ $t$ from {oj x.[y] z join (select 1) w on tsequal(a, b)} "
+        "where q -- r\n order by 1 limit 2; execute a.b (1)"};
+    for (const auto& [description, sql] : kDescriptions)
+        seeds.emplace_back(description);
+    std::mt19937 random{1};
+    for (int round = 0; round < 4000; ++round) {
+        std::string text = seeds[round % seeds.size()];
+        for (int change = 0; change < 3; ++change)
+            text.replace(random() % (text.size() + 1), random() % 12, random() % 2, "()'\"[.,~$-*"[random() % 11]);
+        text.resize(round % 3 ? text.size() : random() % (text.size() + 1));
+        EXPECT_LE(vmDbWherePosition(text.c_str()), text.size());
+        for (size_t column = 1; column < 4; ++column)
+            part(text, vmDbColumnExpression(text.c_str(), column));
+        tablesOf(text.c_str());
+        vm::Dialect{}.qualifiedName(vm::Dialect{}.procedureCall(vm::rewriteTsequal(text)));
+        vmSqlJoinLines(text.data());
+        try {
+            EXPECT_TRUE(vm::kfSelectToSql(text).starts_with("SELECT "));
+        } catch (const vm::DescriptionError& error) {
+            EXPECT_THAT(error.what(), testing::StartsWith("KFSELECT: "));
+        }
+    }
+}
+
+TEST(Dialect, WritesNamesLiteralsAndCalls) {
+    const vm::Dialect other;
+    EXPECT_EQ(other.qualifiedName("hr.emp"), "hr.emp");
+    EXPECT_EQ(other.qualifiedName("\"a.b\".Order.x\"; drop"), "\"a.b\".\"Order\".\"x\"\"; drop\"");
+    EXPECT_EQ(other.dateTimeLiteral({0, 101, 2, 5, VM_NO_TIME, 0, 0, 0}), "{d '2001-03-05'}");
+    EXPECT_EQ(other.dateTimeLiteral({500000, 101, 2, 5, 1, 2, 3, 0}), "{ts '2001-03-05 01:02:03.500'}");
+    EXPECT_EQ(other.procedureCall("execute hr.pay 1, 'a'"), "{call hr.pay(1, 'a')}");
+    EXPECT_EQ(vm::Dialect{vm::Dbms::SqlServer}.procedureCall("pay @a = 1"), "EXECUTE pay @a = 1");
+    EXPECT_EQ(vm::Dialect{vm::Dbms::MySql}.stringLiteral("a\\'"), "'a\\\\'''");
+}
+
+TEST(Login, QuotesWhatItAddsAndHidesPasswords) {
+    const vm::Login login{" DSN=x; uid=old;PWD={o;l}}d};KF_BIND=no", "me;DSN=y", "p}w;d"};
+    EXPECT_EQ(login.connectionString(), "DSN=x;UID={me;DSN=y};PWD={p}}w;d}");
+    EXPECT_FALSE(login.options().bindsValues);
+    EXPECT_EQ(login.withoutSecrets("no: p}w;d {p}}w;d} o;l}d"), "no: **** **** ****");
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "support/database.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+
+#include "common/text.h"
+
+namespace {
+
+int databasesMade = 0;
+
+std::string newConnectionString(Engine engine, std::string_view options) {
+    const std::string name = fmt::format("test_{}", ++databasesMade);
+    if (engine == Engine::Sqlite)
+        return fmt::format("DRIVER=SQLite3;Database={}.db;SyncPragma=OFF;Timeout=200;{}", name, options);
+    const char* server = std::getenv("RV_TEST_POSTGRES");
+    EXPECT_TRUE(server) << "this test folder has no PostgreSQL server: see rv_add_tests";
+    return fmt::format("{0};pqopt={{application_name={1} options=-csearch_path={1}}};{2}", textOf(server), name, options);
+}
+
+}  // namespace
+
+void PrintTo(Engine engine, std::ostream* out) {
+    *out << (engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+Database::Database(Engine engine, std::string connectionString)
+    : engine_{engine},
+      connectionString_{std::move(connectionString)},
+      transaction_{vmDbStatementCreate("ODBC", "", "", "", connectionString_.c_str())} {
+    EXPECT_EQ(vmDbStatementConnect(transaction_, "", "", ""), VM_DB_OK) << vmDbErrorText(transaction_);
+}
+
+Database::Database(std::string_view script, Engine engine, std::string_view options)
+    : Database{engine, newConnectionString(engine, options)} {
+    if (engine == Engine::Postgres)
+        run(fmt::format("create schema test_{}", databasesMade));
+    run(script);
+}
+
+Database::~Database() {
+    vmDbFreeStatement(transaction_);
+}
+
+void Database::run(std::string_view script) const {
+    const bool isSqlite = engine_ == Engine::Sqlite;
+    std::string text =
+        replaceAll(script, "$IDENTITY", isSqlite ? "integer primary key autoincrement" : "serial primary key");
+    text = replaceAll(text, "$BLOB", isSqlite ? "blob" : "bytea");
+    std::string sql;
+    for (const std::string_view piece : split(text, ';')) {
+        sql += piece;
+        if (std::ranges::count(sql, '\'') % 2 != 0) {
+            sql += ';';
+            continue;
+        }
+        if (!trim(sql).empty())
+            rows(sql);
+        sql.clear();
+    }
+    commit();
+}
+
+void Database::commit() const {
+    EXPECT_EQ(vmDbCommit(transaction_), VM_DB_OK) << vmDbErrorText(transaction_);
+}
+
+void Database::rollback() const {
+    EXPECT_EQ(vmDbRollback(transaction_), VM_DB_OK) << vmDbErrorText(transaction_);
+}
+
+std::vector<std::string> Database::rows(std::string_view query) const {
+    std::vector<std::string> result;
+    if (vmDbPrepare(transaction_, std::string{query}.c_str()) != VM_DB_OK ||
+        vmDbExecute(transaction_, nullptr, 0) != VM_DB_OK) {
+        ADD_FAILURE() << query << ": " << vmDbErrorText(transaction_);
+        return result;
+    }
+    const VmDbValue* values = nullptr;
+    for (size_t count = 0; vmDbFetch(transaction_, &values, &count) == VM_DB_OK;) {
+        std::vector<std::string_view> texts;
+        for (const VmDbValue& value : std::span{values, count})
+            texts.push_back(value.isNull ? "NULL" : std::string_view{value.as.bytes.data, value.as.bytes.size});
+        result.push_back(join(texts, "|"));
+    }
+    EXPECT_EQ(vmDbSqlCode(transaction_), VM_DB_END) << query << ": " << vmDbErrorText(transaction_);
+    return result;
+}
+
+std::string Database::scalar(std::string_view query) const {
+    const std::vector<std::string> all = rows(query);
+    return all.empty() ? std::string{} : all.front();
+}
+
+void Database::dropOtherConnections() const {
+    rows("select pg_terminate_backend(pid, 5000) from pg_stat_activity "
+         "where application_name = current_setting('application_name') and pid <> pg_backend_pid()");
+}

@@ -1,0 +1,57 @@
+// A database of a test's own, on SQLite or on the PostgreSQL server of the test run.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <kfvm/database.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/scope.h"
+
+enum class Engine { Sqlite, Postgres };
+void PrintTo(Engine engine, std::ostream* out);
+
+// A failed statement fails the test. In scripts, $IDENTITY is a generated integer key and $BLOB the type of blobs.
+class Database : NonCopyable {
+public:
+    // The options are further attributes of the connection string.
+    explicit Database(std::string_view script = {}, Engine engine = Engine::Sqlite, std::string_view options = {});
+    ~Database();
+
+    // Somebody else's connection to the same database.
+    Database connectAgain() const { return Database{engine_, connectionString_}; }
+
+    Engine engine() const { return engine_; }
+    const std::string& connectionString() const { return connectionString_; }
+    // For rvSetTrans. Everything below runs in it.
+    VmDbStatement* transaction() const { return transaction_; }
+
+    // Runs statements separated by ";" and commits.
+    void run(std::string_view script) const;
+    void commit() const;
+    void rollback() const;
+
+    // One text for each row: its values separated by "|", with NULL for null.
+    std::vector<std::string> rows(std::string_view query) const;
+    // The first row; empty without one.
+    std::string scalar(std::string_view query) const;
+
+    // Has a PostgreSQL server end every other connection to this database.
+    void dropOtherConnections() const;
+
+private:
+    Database(Engine engine, std::string connectionString);
+
+    Engine engine_;
+    std::string connectionString_;
+    VmDbStatement* transaction_;
+};
+
+// Derive a suite from it, write its cases with TEST_P, and name the suite in ON_EACH_DATABASE.
+using DatabaseTest = testing::TestWithParam<Engine>;
+
+#define ON_EACH_DATABASE(suite) \
+    INSTANTIATE_TEST_SUITE_P(, suite, testing::Values(Engine::Sqlite, Engine::Postgres), testing::PrintToStringParamName())
