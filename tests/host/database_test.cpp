@@ -94,10 +94,12 @@ TEST_P(Odbc, EveryTypeGoesThereAndBackAndFindsItsRow) {
 }
 
 TEST_P(Odbc, ArgumentsNeedNotHaveTheTypeOfTheirColumn) {
-    Database db{"create table t(n integer, d date); insert into t values (1, '2001-03-05'), (2, '2001-03-06')", GetParam()};
+    Database db{"create table t(n integer, d date); insert into t values (1, '2001-03-05'), (2, '2001-03-06')",
+                GetParam()};
     execute(db.transaction(), "select n from t where n > ?", {valueOf(VM_DB_DOUBLE, "1.5")});
     EXPECT_EQ(next(db.transaction()), "2") << vmDbErrorText(db.transaction());
-    execute(db.transaction(), "select n from t where d > ?", {valueOf(VM_DB_DATETIME, "2001-03-05 10:00")});
+    execute(db.transaction(), "select n from t where d >= ? and ? is null",
+            {valueOf(VM_DB_DATETIME, "2001-03-05 10:00"), valueOf(VM_DB_VARCHAR, nullptr)});
     EXPECT_EQ(next(db.transaction()), "2") << vmDbErrorText(db.transaction());
 }
 
@@ -152,9 +154,10 @@ TEST_P(Odbc, AnOpenCursorOutlivesOtherStatementsAndACommit) {
 }
 
 TEST_P(Odbc, DescribesWithoutRunning) {
-    Database db{"create table t(id $IDENTITY, name varchar(30), d date, b $BLOB, timestamp integer);"
-                "create table \"Two\"(a integer, b integer, primary key (b, a))",
-                GetParam()};
+    Database db{
+        "create table t(id $IDENTITY, name varchar(30), d date, b $BLOB, timestamp integer);"
+        "create table \"Two\"(a integer, b integer, c integer, primary key (a, c))",
+        GetParam()};
     VmDbStatement* const statement = db.transaction();
     const VmDbColumn* columns = nullptr;
     size_t count = 0;
@@ -169,7 +172,7 @@ TEST_P(Odbc, DescribesWithoutRunning) {
 
     const char* keys = nullptr;
     ASSERT_EQ(vmDbKeyColumns(statement, "", "\"Two\"", &keys), VM_DB_OK) << vmDbErrorText(statement);
-    EXPECT_EQ(std::string(keys, 5), std::string("b\0a\0", 5));
+    EXPECT_EQ(std::string(keys, 5), std::string("a\0c\0", 5));
     vmDbPrepare(statement, "select missing from t");
     EXPECT_EQ(vmDbDescribe(statement, VM_DB_DESCRIBE_TYPES, &columns, &count), VM_DB_ERROR);
 }
@@ -188,7 +191,8 @@ TEST_P(Odbc, BlobsKeepEveryByte) {
 }
 
 TEST(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
-    Database db{"create function twice(n integer) returns setof integer as 'select n * 2' language sql", Engine::Postgres};
+    Database db{"create function twice(n integer) returns setof integer as 'select n * 2' language sql",
+                Engine::Postgres};
     VmDbStatement* const statement = db.transaction();
     EXPECT_EQ(vmDbExecuteProcedure(statement, "execute twice 21", 1), VM_DB_OK) << vmDbErrorText(statement);
     EXPECT_EQ(next(statement), "42");

@@ -16,7 +16,8 @@ std::string newConnectionString(Engine engine, std::string_view options) {
         return fmt::format("DRIVER=SQLite3;Database={}.db;SyncPragma=OFF;Timeout=200;{}", name, options);
     const char* server = std::getenv("RV_TEST_POSTGRES");
     EXPECT_TRUE(server) << "this test folder has no PostgreSQL server: see rv_add_tests";
-    return fmt::format("{0};pqopt={{application_name={1} options=-csearch_path={1}}};{2}", textOf(server), name, options);
+    return fmt::format("{0};pqopt={{application_name={1} options=-csearch_path={1}}};{2}", textOf(server), name,
+                       options);
 }
 
 }  // namespace
@@ -94,6 +95,7 @@ std::string Database::scalar(std::string_view query) const {
 }
 
 void Database::dropOtherConnections() const {
-    rows("select pg_terminate_backend(pid, 5000) from pg_stat_activity "
-         "where application_name = current_setting('application_name') and pid <> pg_backend_pid()");
+    rows(
+        "select pg_terminate_backend(pid, 5000) from pg_stat_activity "
+        "where application_name = current_setting('application_name') and pid <> pg_backend_pid()");
 }

@@ -53,5 +53,6 @@ private:
 // Derive a suite from it, write its cases with TEST_P, and name the suite in ON_EACH_DATABASE.
 using DatabaseTest = testing::TestWithParam<Engine>;
 
-#define ON_EACH_DATABASE(suite) \
-    INSTANTIATE_TEST_SUITE_P(, suite, testing::Values(Engine::Sqlite, Engine::Postgres), testing::PrintToStringParamName())
+#define ON_EACH_DATABASE(suite)                                                          \
+    INSTANTIATE_TEST_SUITE_P(, suite, testing::Values(Engine::Sqlite, Engine::Postgres), \
+                             testing::PrintToStringParamName())

@@ -6,8 +6,7 @@ namespace vm {
 namespace {
 
 const OdbcHandle* asVersion3(const OdbcHandle& environment) {
-    environment.check(
-        SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
+    environment.check(SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
     return &environment;
 }
 
@@ -75,6 +74,11 @@ void Connection::makeRoom() {
 void Connection::endTransaction(SQLSMALLINT completion) {
     if (!hasSeveralCursors_ || !cursorsOutliveTransactions_)
         spoolOpenResults();
+    // A driver that has lost its server sees no open transaction, and would report a commit as done.
+    SQLUINTEGER isDead = SQL_CD_FALSE;
+    SQLGetConnectAttr(handle_, SQL_ATTR_CONNECTION_DEAD, &isDead, 0, nullptr);
+    if (isDead == SQL_CD_TRUE && completion == SQL_COMMIT)
+        throw DbError{"The connection to the database has been lost."};
     handle_.check(SQLEndTran(SQL_HANDLE_DBC, handle_, completion));
     hasWork_ = false;
 }

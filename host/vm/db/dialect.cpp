@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/text.h"
 #include "vm/db/value_text.h"
@@ -11,13 +12,14 @@
 namespace vm {
 namespace {
 
-// Words that hardly any database takes as a name. Quotes make case matter, so they are not put where they may not be needed.
+// Words that hardly any database takes as a name. Quotes make case matter, so they are not put where they may not be
+// needed.
 constexpr std::string_view kReservedWords[] = {
-    "all",    "and",        "as",    "asc",     "between", "by",     "case",  "check",    "column", "constraint",
-    "create", "default",    "desc",  "distinct", "else",   "end",    "for",   "foreign",  "from",   "group",
-    "having", "in",         "index", "into",    "is",      "join",   "left",  "like",     "limit",  "not",
-    "null",   "offset",     "on",    "or",      "order",   "primary", "references", "right", "select", "set",
-    "table",  "then",       "to",    "union",   "unique",  "update", "user",  "values",   "when",   "where"};
+    "all",    "and",     "as",    "asc",      "between", "by",      "case",       "check",   "column", "constraint",
+    "create", "default", "desc",  "distinct", "else",    "end",     "for",        "foreign", "from",   "group",
+    "having", "in",      "index", "into",     "is",      "join",    "left",       "like",    "limit",  "not",
+    "null",   "offset",  "on",    "or",       "order",   "primary", "references", "right",   "select", "set",
+    "table",  "then",    "to",    "union",    "unique",  "update",  "user",       "values",  "when",   "where"};
 static_assert(std::ranges::is_sorted(kReservedWords));
 
 // The length of the first part of a dotted name.
@@ -26,6 +28,22 @@ size_t partLength(std::string_view name) {
     if (tokens.size() > 0 && tokens[0].start == 0 && isQuotedName(tokens[0].text))
         return std::min(name.find('.', tokens[0].end()), name.size());
     return std::min(name.find('.'), name.size());
+}
+
+std::string_view postgresCast(const VmDbValue& value, bool standsAlone) {
+    constexpr double kExactIntegers = 1e15;
+    switch (value.type) {
+    case VM_DB_DOUBLE: {
+        // An index on an integer column serves only an integer.
+        const double number = value.isNull ? 0 : value.as.number;
+        return std::abs(number) < kExactIntegers && number == std::trunc(number) ? "::bigint" : "::numeric";
+    }
+    case VM_DB_DECIMAL: return "::numeric";
+    case VM_DB_DATE: return "::date";
+    case VM_DB_TIME: return "::time";
+    case VM_DB_DATETIME: return "::timestamp";
+    default: return standsAlone ? "::text" : "";
+    }
 }
 
 }  // namespace
@@ -87,6 +105,25 @@ std::optional<std::string> Dialect::identityQuery(std::string_view table, std::s
     case Dbms::Other: break;
     }
     return std::nullopt;
+}
+
+// PostgreSQL gives a marker the type of what it is compared with: 1.5 would be refused beside an integer column and a
+// datetime cut beside a date, and "? is null" would have no type at all.
+std::string Dialect::withTypedMarkers(std::string_view query, std::span<const VmDbValue> values) const {
+    if (dbms != Dbms::PostgreSql)
+        return std::string{query};
+    const SqlTokens tokens{query};
+    std::string result;
+    size_t copied = 0;
+    for (size_t at = 0; at < tokens.size() && !values.empty(); ++at) {
+        if (!tokens[at].is('?'))
+            continue;
+        result.append(query.substr(copied, tokens[at].end() - copied));
+        result.append(postgresCast(values.front(), tokens.isKeyword(at + 1, "is")));
+        copied = tokens[at].end();
+        values = values.subspan(1);
+    }
+    return result.append(query.substr(copied));
 }
 
 std::string Dialect::procedureCall(std::string_view text) const {

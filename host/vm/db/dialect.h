@@ -1,9 +1,10 @@
 // The places where databases differ in their SQL.
 #pragma once
 
-#include <kfvm/datetime.h>
+#include <kfvm/database.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ struct Dialect {
 
     // The select that gives the identity value of the last INSERT.
     std::optional<std::string> identityQuery(std::string_view table, std::string_view column) const;
+    // The query as it is sent with those values for its markers.
+    std::string withTypedMarkers(std::string_view query, std::span<const VmDbValue> values) const;
     std::string procedureCall(std::string_view text) const;
 };
 

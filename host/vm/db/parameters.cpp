@@ -69,9 +69,7 @@ void BoundParameters::Parameter::set(const VmDbValue& value, Dbms dbms) {
     case VM_DB_SMALLINT:
     case VM_DB_LONG: return setInteger(SQL_INTEGER, value.as.integer);
     case VM_DB_ULONG: return setInteger(SQL_BIGINT, value.as.unsignedInteger);
-    case VM_DB_DECIMAL:
-        sqlType = SQL_DECIMAL;
-        return setText(decimalText(value.as.decimal));
+    case VM_DB_DECIMAL: sqlType = SQL_DECIMAL; return setText(decimalText(value.as.decimal));
     case VM_DB_DATE:
     case VM_DB_TIME:
     case VM_DB_DATETIME:

@@ -44,11 +44,17 @@ void Statement::run(std::span<const VmDbValue> values) {
     // A preview handler may have taken markers out of the text.
     values = values.first(std::min(values.size(), markers_));
 
-    if (!values.empty())
+    std::string query;
+    if (onlyReads_) {
+        query = connection_->dialect().withTypedMarkers(sql_, values);
+        isPrepared_ = false;
+    } else if (!values.empty()) {
         sendText();
+    }
     ScopeExit forget{[&] { isPrepared_ = false; }};
     const BoundParameters bound{handle_, connection_->dialect().dbms, values};
-    if (handle_.check(isPrepared_ ? SQLExecute(handle_) : SQLExecDirect(handle_, odbcText(sql_), SQL_NTS)))
+    if (handle_.check(isPrepared_ ? SQLExecute(handle_)
+                                  : SQLExecDirect(handle_, odbcText(onlyReads_ ? query : sql_), SQL_NTS)))
         handle_.check(SQLRowCount(handle_, &affectedRows_));
     forget.dismiss();
 }

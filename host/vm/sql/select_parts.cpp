@@ -14,9 +14,9 @@ VmSqlSpan spanOf(const SqlTokens& tokens, size_t first, size_t end) {
 bool followsOrder(const SqlTokens& tokens, size_t at) {
     // LIMIT and OFFSET are not reserved everywhere: as clauses they are followed by a count.
     if (tokens.isAnyKeyword(at, {"limit", "offset"}))
-        return at + 1 < tokens.size() && (tokens[at + 1].kind == SqlToken::Kind::Number || tokens[at + 1].is('?') ||
-                                          tokens[at + 1].is(':') || tokens[at + 1].is('(') ||
-                                          tokens.isKeyword(at + 1, "all"));
+        return at + 1 < tokens.size() &&
+               (tokens[at + 1].kind == SqlToken::Kind::Number || tokens[at + 1].is('?') || tokens[at + 1].is(':') ||
+                tokens[at + 1].is('(') || tokens.isKeyword(at + 1, "all"));
     return tokens[at].is(';') || tokens.isAnyKeyword(at, {"fetch first", "fetch next", "for"});
 }
 
