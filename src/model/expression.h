@@ -26,6 +26,11 @@ using RvAttr = std::shared_ptr<const RvAttrExpr>;
 
 enum class RvExprType : uint16_t { String = 0, Number = 1, Boolean = 3, Time = 5, Date = 6, Bitmap = 7, None = 8 };
 
+// Whether values of the type can be compared and stored in a column.
+constexpr bool rvIsValueType(RvExprType type) {
+    return type == RvExprType::String || type == RvExprType::Number || type == RvExprType::Time || type == RvExprType::Date;
+}
+
 // The values are the opcodes under which images store attribute roots.
 enum class RvAttrKind : int16_t {
     Boolean = 34,

@@ -81,7 +81,8 @@ enum class RvOpLayout : uint8_t {
 struct RvOpInfo {
     RvOpLayout layout = RvOpLayout::Unused;
     RvExprType type = RvExprType::None;  // None also where the first operand decides.
-    uint8_t operands = 0;                // The fixed ones; an optional operand is null when absent.
+    uint8_t operands = 0;                // The fixed ones.
+    uint8_t optional = 0;                // How many of the last of those may be null.
 };
 
 // Any number may be asked for.
