@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/date_time.h"
 #include "base/display_format.h"
@@ -36,7 +36,10 @@ std::string rvExprEvalText(RvInstance& view, const RvAttr& attribute, int row);
 // A computed field's value in its display format.
 RvFormattedText rvExprEvalFormatted(RvInstance& view, const RvAttr& expression, const RvAttr& format, int row);
 
-// A missing or invalid text gives the instance's default format for the type, which for text values is null.
+// "[General]", "[ShortDate] [Time]", "[ShortDate]" or "[Time]"; null for the types that have none, such as text.
+const std::shared_ptr<const RvDisplayFormat>& rvDefaultFormat(RvColumnType type);
+
+// A missing or invalid text gives the default format for the type.
 std::shared_ptr<const RvDisplayFormat> rvCompileValueFormat(RvInstance& view, std::optional<std::string_view> text,
                                                             RvColumnType type);
 

@@ -1,14 +1,14 @@
 // Compiling expression texts into attributes.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "expr/scope.h"
 #include "model/expression.h"
+#include "model/sort_keys.h"
 
 // Whether a text is an expression, or a constant that a TAB and an expression may follow.
 enum class RvExprForm { Expression, DefaultFirst };
@@ -26,13 +26,8 @@ RvParsedExpr rvExprParse(const RvExprScope& scope, std::string_view text, RvAttr
 // formats are taken default first.
 RvAttr rvExprCompile(RvInstance& view, std::string_view text, RvAttrKind kind);
 
-struct RvParsedSortKey {
-    RvAttr key;
-    bool descending = false;
-};
-
 // Nothing for a blank or faulty text.
-std::optional<std::vector<RvParsedSortKey>> rvExprParseSortList(const RvExprScope& scope, std::string_view text);
+std::optional<RvSortKeyList> rvExprParseSortList(const RvExprScope& scope, std::string_view text);
 
 // An attribute that reads one column; null when there is no such column or expressions cannot read its type.
 RvAttr rvExprColumnRoot(const RvExprScope& scope, int column);

@@ -17,7 +17,8 @@ std::optional<std::string> rvExprEvalString(const RvExprNode& tree, const RvEval
 // Null has neither a date nor a time.
 RvDateTime rvExprEvalDateTime(const RvExprNode& tree, const RvEvalContext& context);
 
-// An absent attribute is null (false). A constant, and a null number or text, yield the attribute's default.
+// An absent attribute is null (false). Except for dates and times, a constant and a null result yield the
+// attribute's default.
 int rvExprEvalBool(const RvAttr& attribute, const RvEvalContext& context);
 double rvExprEvalNumber(const RvAttr& attribute, const RvEvalContext& context);
 std::optional<std::string> rvExprEvalString(const RvAttr& attribute, const RvEvalContext& context);

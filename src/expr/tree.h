@@ -6,11 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "model/aggregate.h"
 #include "model/expr_node.h"
 
 // Depth first, a node before its operands, lists item by item.
 void rvExprWalk(const RvAttr& attribute, const std::function<void(const RvExpr&)>& visit);
 
+bool rvExprHasAggregate(const RvExpr& tree);
 bool rvExprHasAggregate(const RvAttr& attribute);
 
 // In tree order, repeats included.
@@ -37,6 +39,9 @@ RvAttr rvExprCopyMapped(const RvAttr& attribute, std::string_view prefix);
 // Enters the attribute's aggregates in the instance's lists; until then they are null. Binding twice does no harm, and
 // an aggregate leaves its list some time after its attribute has gone.
 void rvExprBindAggregates(RvInstance& view, const RvAttr& attribute);
+
+// Null for a group that does not exist.
+RvAggregateList* rvAggregateListOf(RvInstance& view, RvAggregateRange range);
 
 // Whether the attribute reads the named computed field, directly or through others.
 bool rvExprReadsComputed(const RvInstance& view, const RvAttr& attribute, std::string_view name);

@@ -1,6 +1,7 @@
 #include "model/definition.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "model/objects.h"
 
@@ -10,6 +11,11 @@ RvBand& bandOnDemand(std::unique_ptr<RvBand>& band, RvBandKind kind) {
     if (!band)
         band = std::make_unique<RvBand>(kind);
     return *band;
+}
+
+uint64_t newNamesVersion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
 }
 
 }  // namespace
@@ -89,6 +95,7 @@ RvObject* RvDefinition::findObject(std::string_view name) const {
 void RvDefinition::enterName(RvObject& object) {
     if (object.name.empty())
         return;
+    namesVersion_ = newNamesVersion();
     RvObjectRef& entry = names_[object.name];
     if (!entry)
         entry = &object;
@@ -96,6 +103,7 @@ void RvDefinition::enterName(RvObject& object) {
 
 void RvDefinition::rebuildNames() {
     names_.clear();
+    namesVersion_ = newNamesVersion();
     for (RvObject* object : objects())
         enterName(*object);
 }

@@ -93,6 +93,8 @@ public:
     void enterName(RvObject& object);
     // Builds the name index afresh, after objects were renamed, removed or replaced.
     void rebuildNames();
+    // Differs after either of those, and between definitions: a living object found by name can be kept by it.
+    uint64_t namesVersion() const { return namesVersion_; }
 
     bool isRichText() const { return processing == RvProcessing::RichText; }
     bool isGridLike() const { return processing == RvProcessing::Grid || processing == RvProcessing::Crosstab; }
@@ -112,4 +114,5 @@ public:
 private:
     std::shared_ptr<RvTableDesc> table_;
     std::unordered_map<std::string, RvObjectRef, NoCaseHash, NoCaseEqual> names_;
+    uint64_t namesVersion_ = 0;
 };

@@ -8,6 +8,15 @@ bool takesTypeOfOperand(RvOp op) {
     return op == RvOp::ValueList || (op >= RvOp::WhenRange && op <= RvOp::WhenNotEqual);
 }
 
+bool reachesOutside(RvOp op) {
+    using enum RvOp;
+    const RvOpLayout layout = rvOpInfo(op).layout;
+    if (layout == RvOpLayout::Call || layout == RvOpLayout::Computed || layout == RvOpLayout::Aggregate)
+        return true;
+    constexpr RvOp kCallers[] = {Describe, LookupDisplay, GetText, RowHeight, Page, PageCount, PageAcross, PageCountAcross};
+    return std::ranges::find(kCallers, op) != std::end(kCallers);
+}
+
 bool allPresent(std::span<const RvExpr> operands) {
     return std::ranges::find(operands, nullptr) == operands.end();
 }
@@ -56,10 +65,13 @@ RvExpr rvExprNode(RvOp op, std::vector<RvExpr> operands, RvExprNode::Value value
     if (operands.size() < info.operands)
         operands.resize(info.operands);
     int below = 0;
-    for (const RvExpr& operand : operands)
+    bool selfContained = !reachesOutside(op);
+    for (const RvExpr& operand : operands) {
         below = std::max(below, operand ? operand->height : 0);
+        selfContained = selfContained && (!operand || operand->selfContained);
+    }
     const RvExprType type = takesTypeOfOperand(op) && !operands.empty() ? rvExprNodeType(operands[0]) : info.type;
-    return std::make_shared<const RvExprNode>(op, type, below + 1, std::move(operands), std::move(value));
+    return std::make_shared<const RvExprNode>(op, type, below + 1, selfContained, std::move(operands), std::move(value));
 }
 
 bool rvExprNodeIsSound(const RvExprNode& node) {

@@ -1,4 +1,4 @@
-// The nodes of a compiled expression. They name what they read by number or by name and point at nothing outside their
+// The nodes of a compiled expression. They name what they read by number or by name and own nothing outside their
 // tree, so destroying, cloning or copying an object cannot leave one dangling.
 #pragma once
 
@@ -12,6 +12,8 @@
 #include "base/date_time.h"
 #include "model/expression.h"
 #include "model/opcodes.h"
+
+struct RvObject;
 
 struct RvColumnRef {
     int column = 0;  // From 1.
@@ -40,7 +42,13 @@ struct RvCrosstabRef {
 };
 
 struct RvComputedRef {
-    std::string name;  // Lower case.
+    explicit RvComputedRef(std::string fieldName) : name{std::move(fieldName)} {}
+
+    std::string name;  // Lower case. To read another field, make another reference.
+
+    // What the name last led to, good while the definition's namesVersion() is this one.
+    mutable std::weak_ptr<const RvObject> found;
+    mutable uint64_t foundIn = 0;
 };
 
 struct RvArgumentRef {
@@ -57,7 +65,8 @@ struct RvExprNode {
 
     RvOp op;
     RvExprType type;
-    int height;  // 1 for a leaf.
+    int height;          // 1 for a leaf.
+    bool selfContained;  // Evaluating it only reads: nothing that it reaches can change or end the instance.
     std::vector<RvExpr> operands;
     Value value;  // Which alternative it is follows from the opcode's RvOpLayout.
 
@@ -76,7 +85,7 @@ struct RvExprNode {
 // Walking and evaluating recurse, so nobody keeps a higher tree than this.
 inline constexpr int kRvMaxExprHeight = 512;
 
-// Fills in the type and the height, and pads absent optional operands.
+// Fills in what follows from the operands, and pads absent optional operands.
 RvExpr rvExprNode(RvOp op, std::vector<RvExpr> operands = {}, RvExprNode::Value value = {});
 
 // Whether a node that came from outside has the value and the operands that its opcode needs.

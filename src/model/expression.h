@@ -14,7 +14,6 @@
 enum class RvColumnType : uint8_t;
 struct RvAttrExpr;
 struct RvExprNode;
-struct RvFormatMemo;
 struct RvInstance;
 struct RvTableDesc;
 
@@ -71,9 +70,6 @@ struct RvAttrExpr {
     RvUnitKind unit = RvUnitKind::None;  // Integer
     RvColumnType formatType{};           // Format: the type of the values that it formats
     bool deferred = false;               // The source has not compiled yet; it may name something defined later.
-
-    // The display format last compiled from this attribute. It is checked at every use, so copies may share it.
-    mutable std::shared_ptr<RvFormatMemo> formatMemo;
 };
 
 // Both answer for an absent attribute as for an empty constant.
@@ -93,4 +89,5 @@ struct RvEvalContext {
     RvInstance* view;
     int row;  // From 0.
     const RvTableDesc* table;
+    bool afterLastRow = false;  // The last row stands in for the area below it, which may lie on a later page.
 };

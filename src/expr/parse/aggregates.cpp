@@ -4,7 +4,7 @@
 
 RvExpr RvExprParser::withoutAggregate(RvExpr tree) {
     if (rvExprHasAggregate(tree))
-        fail(RvStringId::NestedAggregate);
+        fail(RvString::NestedAggregate);
     return tree;
 }
 
@@ -35,10 +35,10 @@ RvExpr RvExprParser::percent(RvOp op) {
 RvExpr RvExprParser::aggregateNode(RvOp op, std::vector<RvExpr> operands, RvAggregateRange range) {
     const bool distinct = tokens_.acceptWord("distinct");
     if (!distinct && tokens_.peekKind() == RvTokenKind::Word)
-        fail(RvStringId::InvalidArgument);
+        fail(RvString::InvalidArgument);
     for (RvExpr key = distinct ? expression() : nullptr; key; key = tokens_.acceptSymbol(",") ? argument() : nullptr) {
         if (!rvIsValueType(key->type))
-            fail(RvStringId::InvalidArgument);
+            fail(RvString::InvalidArgument);
         operands.push_back(key);
     }
     return make(op, std::move(operands), RvAggregateSpec{range, distinct});
@@ -48,7 +48,7 @@ RvAggregateRange RvExprParser::range(bool allowCrosstab) {
     if (tokens_.peekKind() != RvTokenKind::Word)
         return RvAggregateRange::All;
     if (!tokens_.acceptWord("for"))
-        fail(RvStringId::ExpressionInvalid);
+        fail(RvString::InvalidExpression);
     if (tokens_.acceptWord("all"))
         return RvAggregateRange::All;
     if (tokens_.acceptWord("page"))
@@ -57,13 +57,13 @@ RvAggregateRange RvExprParser::range(bool allowCrosstab) {
         return RvAggregateRange::Object;
     if (tokens_.acceptWord("crosstab")) {
         if (!allowCrosstab)
-            fail(RvStringId::PercentOfCrosstab);
+            fail(RvString::CrosstabPercent);
         return RvAggregateRange::Object;
     }
     if (!tokens_.acceptWord("group"))
-        fail(RvStringId::ExpressionInvalid);
+        fail(RvString::InvalidExpression);
     const int level = takeSmallInteger().value_or(0);
     if (level < 1 || level > scope_.groupCount())
-        fail(RvStringId::GroupLevelInvalid);
+        fail(RvString::BadGroupLevel);
     return static_cast<RvAggregateRange>(level - 1);
 }

@@ -64,7 +64,7 @@ RvExpr RvExprParser::call() {
         return nullptr;
     if (const RvExprFunction* function = rvFindExprFunction(name->text)) {
         if (!tokens_.accept(RvTokenKind::Open))
-            fail(RvStringId::OpenParenthesisExpected);
+            fail(RvString::FunctionOpenExpected);
         RvExpr node = builtIn(*function);
         closeCall();
         return node;
@@ -84,7 +84,7 @@ RvExpr RvExprParser::builtIn(const RvExprFunction& function) {
         return make(function.op, {row ? ofType(row, RvExprType::Number) : nullptr});
     }
     case RvCallSyntax::GetRow: return make(function.op, {}, RvRowRef{});
-    case RvCallSyntax::LookupDisplay: return make(function.op, {present(columnReference(), RvStringId::InvalidArgument)});
+    case RvCallSyntax::LookupDisplay: return make(function.op, {present(columnReference(), RvString::InvalidArgument)});
     case RvCallSyntax::If: return choice();
     case RvCallSyntax::Case: return caseChoice();
     case RvCallSyntax::Crosstab: return crosstabCall(function.op);
@@ -94,21 +94,21 @@ RvExpr RvExprParser::builtIn(const RvExprFunction& function) {
     case RvCallSyntax::Percent: return percent(function.op);
     case RvCallSyntax::Reserved: break;
     }
-    fail(RvStringId::InvalidArgument);
+    fail(RvString::InvalidArgument);
 }
 
 void RvExprParser::comma() {
     if (!tokens_.acceptSymbol(","))
-        fail(RvStringId::CommaMissing);
+        fail(RvString::CommaMissing);
 }
 
 void RvExprParser::closeCall() {
     if (!tokens_.accept(RvTokenKind::Close))
-        fail(RvStringId::CloseParenthesisExpected);
+        fail(RvString::FunctionCloseExpected);
 }
 
 RvExpr RvExprParser::argument() {
-    return present(expression(), RvStringId::InvalidArgument);
+    return present(expression(), RvString::InvalidArgument);
 }
 
 RvExpr RvExprParser::nextArgument(RvExprType wanted) {
@@ -151,7 +151,7 @@ RvExpr RvExprParser::conversion(RvOp op) {
     if (op == RvOp::DateOfString && type == Number)
         return make(RvOp::DateOfParts, {value, nextArgument(Number), nextArgument(Number)});
     if (type != Date)
-        fail(RvStringId::InvalidArgument);
+        fail(RvString::InvalidArgument);
     if (op == RvOp::DateTimeOfString)
         return make(RvOp::DateTimeOfParts, {value, optionalArgument(Time)});
     return make(op == RvOp::DateOfString ? RvOp::DateOfDateTime : RvOp::TimeOfDateTime, {value});
@@ -164,9 +164,9 @@ RvExpr RvExprParser::choice() {
     comma();
     const RvExpr whenFalse = expression();
     if (rvExprNodeType(whenTrue) != rvExprNodeType(whenFalse))
-        fail(RvStringId::IfBranchTypesDiffer);
+        fail(RvString::IfTypesDiffer);
     if (!whenTrue || !whenFalse)
-        fail(RvStringId::InvalidArgument);
+        fail(RvString::InvalidArgument);
     return make(ifOpOf(whenTrue->type), {condition, whenTrue, whenFalse});
 }
 
@@ -177,7 +177,7 @@ RvExpr RvExprParser::caseChoice() {
     const auto result = [&] {
         RvExpr value = argument();
         if (value->type != type.value_or(value->type))
-            fail(RvStringId::InvalidArgument);
+            fail(RvString::InvalidArgument);
         type = value->type;
         return value;
     };
@@ -188,11 +188,11 @@ RvExpr RvExprParser::caseChoice() {
         } while (tokens_.acceptSymbol(","));
         operands.push_back(valueList(std::move(items)));
         if (operands.back()->type != tested->type || !tokens_.acceptWord("then"))
-            fail(RvStringId::InvalidArgument);
+            fail(RvString::InvalidArgument);
         operands.push_back(result());
     }
     if (!type || !rvIsValueType(*type))
-        fail(RvStringId::InvalidArgument);
+        fail(RvString::InvalidArgument);
     if (tokens_.acceptWord("else"))
         operands[1] = result();
     return make(rvTypedOp(RvOp::CaseNumber, *type), std::move(operands));
@@ -203,7 +203,7 @@ RvExpr RvExprParser::whenItem() {
         const std::optional<Operator> relation = takeSingleOperator();
         const std::optional<RvOp> op = relation ? whenOpOf(relation->op) : std::nullopt;
         if (!op)
-            fail(RvStringId::ExpressionInvalid);
+            fail(RvString::InvalidExpression);
         return make(*op, {present(expression())});
     }
     RvExpr low = present(expression());
@@ -211,21 +211,21 @@ RvExpr RvExprParser::whenItem() {
         return low;
     const RvExpr high = present(expression());
     if (high->type != low->type)
-        fail(RvStringId::ExpressionInvalid);
+        fail(RvString::InvalidExpression);
     return make(RvOp::WhenRange, {low, high});
 }
 
 RvExpr RvExprParser::crosstabCall(RvOp op) {
     const std::optional<int> value = takeSmallInteger();
     if (!value)
-        fail(RvStringId::InvalidArgument);
+        fail(RvString::InvalidArgument);
     if (!tokens_.acceptSymbol(","))
         return make(op, {}, RvCrosstabRef{.value = *value, .text = {}});
 
     const std::optional<int> level = takeSmallInteger();
     std::optional<std::string> text = level && tokens_.acceptSymbol(",") ? tokens_.string() : std::nullopt;
     if (!text)
-        fail(RvStringId::InvalidArgument);
+        fail(RvString::InvalidArgument);
     const int member = static_cast<int>(op) - static_cast<int>(RvOp::CrosstabSum);
     return make(rvOpAfter(RvOp::CrosstabRangeSum, member), {}, RvCrosstabRef{*value, *level, std::move(*text)});
 }
@@ -243,6 +243,6 @@ RvExpr RvExprParser::scriptCall(std::string name) {
         return nullptr;
     const std::optional<RvOp> op = callOpOf(*result);
     if (!op)
-        fail(RvStringId::InvalidArgument);
+        fail(RvString::InvalidArgument);
     return make(*op, std::move(arguments), std::move(name));
 }

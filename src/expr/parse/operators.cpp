@@ -51,18 +51,18 @@ RvOp oppositeOf(RvOp comparison) {
 
 }  // namespace
 
-RvStringId rvExpectingMessage(RvExprType wanted) {
+RvString rvExpectingMessage(RvExprType wanted) {
     switch (wanted) {
-    case RvExprType::String: return RvStringId::ExpectingString;
-    case RvExprType::Number: return RvStringId::ExpectingNumber;
-    case RvExprType::Boolean: return RvStringId::ExpectingBoolean;
-    case RvExprType::Time: return RvStringId::ExpectingTime;
-    case RvExprType::Date: return RvStringId::ExpectingDateTime;
-    default: return RvStringId::ExpectingBitmap;
+    case RvExprType::String: return RvString::StringExpected;
+    case RvExprType::Number: return RvString::NumberExpected;
+    case RvExprType::Boolean: return RvString::BooleanExpected;
+    case RvExprType::Time: return RvString::TimeExpected;
+    case RvExprType::Date: return RvString::DateTimeExpected;
+    default: return RvString::BitmapExpected;
     }
 }
 
-RvExpr RvExprParser::present(RvExpr tree, RvStringId message) {
+RvExpr RvExprParser::present(RvExpr tree, RvString message) {
     if (!tree)
         fail(message);
     return tree;
@@ -77,14 +77,14 @@ RvExpr RvExprParser::ofType(RvExpr tree, RvExprType wanted) {
 RvExpr RvExprParser::make(RvOp op, std::vector<RvExpr> operands, RvExprNode::Value value) {
     RvExpr node = rvExprNode(op, std::move(operands), std::move(value));
     if (node->height > kRvMaxExprHeight)
-        fail(RvStringId::ExpressionInvalid);
+        fail(RvString::InvalidExpression);
     return node;
 }
 
 RvExpr RvExprParser::expression() {
     const ScopedValue deeper{nesting_, nesting_ + 1};
     if (nesting_ > kMaxNesting)
-        fail(RvStringId::ExpressionInvalid);
+        fail(RvString::InvalidExpression);
     return operation(kLogical);
 }
 
@@ -132,7 +132,7 @@ std::optional<RvExprParser::Operator> RvExprParser::takeOperator() {
         return Operator{oppositeOf(infix->op), kComparison};
     if (infix && infix->precedence == kMembership)
         return Operator{infix->op, kMembership, true};
-    fail(RvStringId::ExpressionInvalid);
+    fail(RvString::InvalidExpression);
 }
 
 RvExpr RvExprParser::complete(const Operator& infix, RvExpr left) {
@@ -147,10 +147,10 @@ RvExpr RvExprParser::complete(const Operator& infix, RvExpr left) {
 RvExpr RvExprParser::between(RvExpr value) {
     const RvExpr low = present(unary());
     if (!tokens_.acceptWord("and"))
-        fail(RvStringId::ExpressionInvalid);
+        fail(RvString::InvalidExpression);
     const RvExpr high = present(operation(kAdditive));
     if (!rvIsValueType(low->type) || value->type != low->type)
-        fail(RvStringId::ExpressionInvalid);
+        fail(RvString::InvalidExpression);
     return make(rvTypedOp(RvOp::BetweenNumbers, low->type), {std::move(value), low, high});
 }
 
@@ -162,14 +162,14 @@ RvExpr RvExprParser::like(RvExpr value) {
 
 RvExpr RvExprParser::in(RvExpr value) {
     if (!tokens_.accept(RvTokenKind::Open))
-        fail(RvStringId::ExpressionInvalid);
+        fail(RvString::InvalidExpression);
     std::vector<RvExpr> items;
     do {
         items.push_back(present(expression()));
     } while (tokens_.acceptSymbol(","));
     const RvExpr list = valueList(std::move(items));
     if (!tokens_.accept(RvTokenKind::Close) || !rvIsValueType(list->type) || value->type != list->type)
-        fail(RvStringId::ExpressionInvalid);
+        fail(RvString::InvalidExpression);
     // The value list's own opcode stands between the number member and the others.
     const RvOp op = list->type == RvExprType::Number ? RvOp::InNumbers : rvTypedOp(RvOp::ValueList, list->type);
     return make(op, {std::move(value), list});
@@ -177,7 +177,7 @@ RvExpr RvExprParser::in(RvExpr value) {
 
 RvExpr RvExprParser::valueList(std::vector<RvExpr> items) {
     if (std::ranges::any_of(items, [&](const RvExpr& item) { return item->type != items[0]->type; }))
-        fail(RvStringId::ExpressionInvalid);
+        fail(RvString::InvalidExpression);
     return make(RvOp::ValueList, std::move(items));
 }
 
@@ -193,7 +193,7 @@ RvExpr RvExprParser::binary(RvOp op, RvExpr left, RvExpr right) {
 
 RvExpr RvExprParser::comparison(RvOp op, RvExpr left, RvExpr right) {
     if (left->type != right->type)
-        fail(RvStringId::TypesMustMatch);
+        fail(RvString::TypesDiffer);
     if (op == RvOp::NumberEqual && left->op == RvOp::StringLiteral && right->op == RvOp::StringColumn)
         left.swap(right);
     if (op == RvOp::NumberEqual && left->op == RvOp::StringColumn && right->op == RvOp::StringLiteral)
@@ -205,7 +205,7 @@ RvExpr RvExprParser::comparison(RvOp op, RvExpr left, RvExpr right) {
     case RvExprType::String: group = RvOp::StringLess; break;
     case RvExprType::Time: group = RvOp::TimeLess; break;
     case RvExprType::Date: group = RvOp::DateLess; break;
-    default: fail(RvStringId::ExpectingNumber);
+    default: fail(RvString::NumberExpected);
     }
     return make(rvOpAfter(group, static_cast<int>(op)), {std::move(left), std::move(right)});
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/string_ids.h"
+#include "base/strings.h"
 #include "base/tokens.h"
 #include "expr/parse/function_table.h"
 #include "expr/scope.h"
@@ -13,11 +13,11 @@
 
 // Thrown at the first error, which is the only one reported.
 struct RvExprError {
-    RvStringId message;
+    RvString message;
 };
 
 // The message for an expression that should have had this type.
-RvStringId rvExpectingMessage(RvExprType wanted);
+RvString rvExpectingMessage(RvExprType wanted);
 
 // The node that reads a column of this type; none for the types that expressions cannot read.
 std::optional<RvOp> rvColumnOp(RvColumnType type);
@@ -37,8 +37,8 @@ private:
         bool negated = false;
     };
 
-    [[noreturn]] static void fail(RvStringId message) { throw RvExprError{message}; }
-    static RvExpr present(RvExpr tree, RvStringId message = RvStringId::ExpressionInvalid);
+    [[noreturn]] static void fail(RvString message) { throw RvExprError{message}; }
+    static RvExpr present(RvExpr tree, RvString message = RvString::InvalidExpression);
     static RvExpr ofType(RvExpr tree, RvExprType wanted);
     static RvExpr make(RvOp op, std::vector<RvExpr> operands = {}, RvExprNode::Value value = {});
 

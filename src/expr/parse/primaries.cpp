@@ -2,7 +2,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "expr/parse/parser.h"
-#include "model/table.h"
+#include "model/value.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::optional<RvOp> rvColumnOp(RvColumnType type) {
     case RvColumnType::Decimal:
     case RvColumnType::Real:
     case RvColumnType::Long:
-    case RvColumnType::ULong: return RvOp::NumberColumn;
+    case RvColumnType::UnsignedLong: return RvOp::NumberColumn;
     case RvColumnType::DateTime: return RvOp::DateTimeColumn;
     case RvColumnType::Date: return RvOp::DateColumn;
     case RvColumnType::Time: return RvOp::TimeColumn;
@@ -33,7 +33,7 @@ RvExpr RvExprParser::primary() {
     if (tokens_.accept(RvTokenKind::Open)) {
         RvExpr inner = expression();
         if (!tokens_.accept(RvTokenKind::Close))
-            fail(RvStringId::MissingClosingParenthesis);
+            fail(RvString::MissingParenthesis);
         return inner;
     }
     for (const auto rule : {&RvExprParser::columnReference, &RvExprParser::literal, &RvExprParser::namedValue}) {
@@ -56,7 +56,7 @@ RvExpr RvExprParser::literal() {
     case RvTokenKind::Decimal:
         if (const std::optional<double> number = parseNumber<double>(token->text))
             return make(RvOp::NumberLiteral, {}, *number);
-        fail(RvStringId::ExpressionInvalid);
+        fail(RvString::InvalidExpression);
     default: tokens_.unget(*token); return nullptr;
     }
 }
@@ -84,7 +84,7 @@ RvExpr RvExprParser::columnReference() {
     if (const std::optional<std::string> digits = tokens_.nextText(RvTokenKind::ColumnNumber)) {
         const bool original = tokens_.accept(RvTokenKind::Dot);
         if (original && !tokens_.acceptWord(kOriginal))
-            fail(RvStringId::ColumnNumberInvalid);
+            fail(RvString::BadColumnNumber);
         return columnNode(parseNumber<int>(*digits).value_or(0), original);
     }
     const std::optional<RvToken> word = takeName();
@@ -105,13 +105,13 @@ RvExpr RvExprParser::columnNode(int number, bool original) {
     const std::optional<RvExprScope::Column> column = scope_.column(number);
     const std::optional<RvOp> op = column ? rvColumnOp(column->type) : std::nullopt;
     if (!op)
-        fail(RvStringId::ColumnNumberInvalid);
+        fail(RvString::BadColumnNumber);
 
     RvColumnRef reference{number, original};
     if (const bool backward = tokens_.acceptSymbol("[-"); backward || tokens_.acceptSymbol("[")) {
         const std::optional<int> rows = takeSmallInteger();
         if (!rows || !tokens_.acceptSymbol("]"))
-            fail(RvStringId::ColumnNumberInvalid);
+            fail(RvString::BadColumnNumber);
         reference.rowOffset = backward ? -*rows : *rows;
     }
     scope_.columnReferenced(number);
