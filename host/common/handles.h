@@ -30,6 +30,9 @@ inline void metafile(HMETAFILE picture) {
 inline void enhMetafile(HENHMETAFILE picture) {
     DeleteEnhMetaFile(picture);
 }
+inline void cursor(HCURSOR handle) {
+    DestroyCursor(handle);
+}
 inline void window(HWND handle) {
     DestroyWindow(handle);
 }
@@ -52,6 +55,7 @@ using UniqueRegion = UniqueHandle<HRGN, handle_release::gdiObject>;
 using UniqueDc = UniqueHandle<HDC, handle_release::dc>;
 using UniqueMetafile = UniqueHandle<HMETAFILE, handle_release::metafile>;
 using UniqueEnhMetafile = UniqueHandle<HENHMETAFILE, handle_release::enhMetafile>;
+using UniqueCursor = UniqueHandle<HCURSOR, handle_release::cursor>;
 using UniqueWindow = UniqueHandle<HWND, handle_release::window>;
 using UniqueGlobal = UniqueHandle<HGLOBAL, handle_release::global>;
 using UniqueLibrary = UniqueHandle<HMODULE, handle_release::library>;

@@ -1,5 +1,7 @@
 #include "base/regional.h"
 
+#include <windows.h>
+
 #include <kfvm/datetime.h>
 #include <kfvm/text.h>
 
@@ -49,4 +51,14 @@ std::string rvFoldText(std::string_view text) {
     for (char& c : folded)
         c = vmCharFold(c);
     return folded;
+}
+
+int rvCollate(std::string_view a, std::string_view b) {
+    if (a == b)
+        return 0;
+    if (a.empty() || b.empty())
+        return a.empty() ? -1 : 1;
+    return CompareStringA(GetThreadLocale(), LOCALE_USE_CP_ACP, a.data(), static_cast<int>(a.size()), b.data(),
+                          static_cast<int>(b.size())) -
+           CSTR_EQUAL;
 }

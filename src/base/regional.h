@@ -22,3 +22,5 @@ double rvNumberOfText(std::string_view text);
 std::string rvNameToLabel(std::string_view name);
 // Upper case in the user's code page, for comparing what the user typed.
 std::string rvFoldText(std::string_view text);
+// Negative, zero or positive, in the user's sort order. Case counts.
+int rvCollate(std::string_view a, std::string_view b);

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "expr/parse/parser.h"
 #include "model/instance.h"
+#include "services/frame.h"
 
 namespace {
 
@@ -135,14 +136,6 @@ bool takeDescending(RvTokens& tokens) {
     return tokens.acceptWord("d") || tokens.acceptWord("descending");
 }
 
-void showError(RvInstance& view, const std::string& message) {
-    if (view.hasStyle(RVS_NOUI) || view.isQuiet() || view.isNested())
-        return;
-    const std::string title = view.messageTitle ? *view.messageTitle : rvMessageLoad(RvString::DefaultTitle);
-    MessageBoxA(nullptr, message.c_str(), title.c_str(), MB_TASKMODAL | MB_ICONEXCLAMATION);
-    view.checkAlive();
-}
-
 }  // namespace
 
 RvParsedExpr rvExprParse(const RvExprScope& scope, std::string_view text, RvAttrKind kind, RvExprForm form) try {
@@ -155,8 +148,8 @@ RvAttr rvExprCompile(RvInstance& view, std::string_view text, RvAttrKind kind) {
     const bool defaultFirst = kind == RvAttrKind::Integer || kind == RvAttrKind::Format;
     RvParsedExpr parsed =
         rvExprParse(RvViewScope{view}, text, kind, defaultFirst ? RvExprForm::DefaultFirst : RvExprForm::Expression);
-    if (!parsed.error.empty())
-        showError(view, parsed.error);
+    if (!parsed.error.empty() && !view.hasStyle(RVS_DROP_DOWN) && !view.isNested())
+        rvSystemMessageBox(view, parsed.error);
     return std::move(parsed.root);
 }
 

@@ -178,7 +178,8 @@ std::vector<RvDependent> dependentsIn(const List& list) {
     std::vector<RvDependent> dependents;
     for (const auto& [reference, reading] : list) {
         if (RvObject* object = reference.get())
-            dependents.push_back({object->shared_from_this(), reading.shownColumn, reading.otherRows, reading.aggregated});
+            dependents.push_back(
+                {object->shared_from_this(), reading.shownColumn, reading.otherRows, reading.aggregated});
     }
     return dependents;
 }
@@ -222,7 +223,8 @@ std::vector<RvDependent> rvColumnDependents(RvInstance& view, int column) {
 }
 
 bool rvHasDependents(RvInstance& view, RvDependency dependency) {
-    return std::ranges::any_of(currentLists(view).of(dependency), [](const Entry& entry) { return entry.object.get(); });
+    return std::ranges::any_of(currentLists(view).of(dependency),
+                               [](const Entry& entry) { return entry.object.get(); });
 }
 
 bool rvDependsOnSelection(RvInstance& view) {

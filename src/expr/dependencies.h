@@ -14,7 +14,7 @@ struct RvDependent {
     std::shared_ptr<RvObject> object;
     int column = 0;               // Of a column object that shows a computed column.
     bool readsOtherRows = false;  // It reads the column at a row offset.
-    bool aggregates = false;  // It reads the column in an aggregate, which shows in every row.
+    bool aggregates = false;      // It reads the column in an aggregate, which shows in every row.
 };
 
 // Call after an object was placed or any of its attributes was replaced. Binds the aggregates of all its attributes.

@@ -125,7 +125,9 @@ RvAttr rvExprWithRowOffset(const RvAttr& attribute, int offset) {
     if (offset == 0)
         return attribute;
     const auto shift = [offset](auto& value) {
-        constexpr bool isRowRelative = requires { value.rowOffset; };
+        constexpr bool isRowRelative = requires {
+            value.rowOffset;
+        };
         if constexpr (isRowRelative)
             value.rowOffset += offset;
         return isRowRelative;

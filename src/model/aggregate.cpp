@@ -23,7 +23,8 @@ size_t RvAggregateList::add(const RvExpr& aggregate) {
     if (const std::optional<size_t> known = slotOf(*aggregate))
         return *known;
     dropUnused();
-    const auto twin = std::ranges::find_if(slots_, [&](const RvExpr& held) { return haveSameResult(*held, *aggregate); });
+    const auto twin =
+        std::ranges::find_if(slots_, [&](const RvExpr& held) { return haveSameResult(*held, *aggregate); });
     const auto slot = static_cast<size_t>(twin - slots_.begin());
     if (slot == slots_.size()) {
         slots_.push_back(std::make_shared<const RvExprNode>(*aggregate));

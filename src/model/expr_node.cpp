@@ -13,7 +13,8 @@ bool reachesOutside(RvOp op) {
     const RvOpLayout layout = rvOpInfo(op).layout;
     if (layout == RvOpLayout::Call || layout == RvOpLayout::Computed || layout == RvOpLayout::Aggregate)
         return true;
-    constexpr RvOp kCallers[] = {Describe, LookupDisplay, GetText, RowHeight, Page, PageCount, PageAcross, PageCountAcross};
+    constexpr RvOp kCallers[] = {Describe, LookupDisplay, GetText,    RowHeight,
+                                 Page,     PageCount,     PageAcross, PageCountAcross};
     return std::ranges::find(kCallers, op) != std::end(kCallers);
 }
 
@@ -71,7 +72,8 @@ RvExpr rvExprNode(RvOp op, std::vector<RvExpr> operands, RvExprNode::Value value
         selfContained = selfContained && (!operand || operand->selfContained);
     }
     const RvExprType type = takesTypeOfOperand(op) && !operands.empty() ? rvExprNodeType(operands[0]) : info.type;
-    return std::make_shared<const RvExprNode>(op, type, below + 1, selfContained, std::move(operands), std::move(value));
+    return std::make_shared<const RvExprNode>(op, type, below + 1, selfContained, std::move(operands),
+                                              std::move(value));
 }
 
 bool rvExprNodeIsSound(const RvExprNode& node) {

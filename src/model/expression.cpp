@@ -2,4 +2,5 @@
 
 #include "model/instance.h"
 
-RvEvalContext::RvEvalContext(RvInstance& instance, int rowIndex) : RvEvalContext{instance, rowIndex, instance.table()} {}
+RvEvalContext::RvEvalContext(RvInstance& instance, int rowIndex)
+    : RvEvalContext{instance, rowIndex, instance.table()} {}

@@ -27,7 +27,8 @@ enum class RvExprType : uint16_t { String = 0, Number = 1, Boolean = 3, Time = 5
 
 // Whether values of the type can be compared and stored in a column.
 constexpr bool rvIsValueType(RvExprType type) {
-    return type == RvExprType::String || type == RvExprType::Number || type == RvExprType::Time || type == RvExprType::Date;
+    return type == RvExprType::String || type == RvExprType::Number || type == RvExprType::Time ||
+           type == RvExprType::Date;
 }
 
 // The values are the opcodes under which images store attribute roots.

@@ -67,7 +67,7 @@ struct RvInstance : RvDefinition, RvLayerStates, std::enable_shared_from_this<Rv
     DWORD style = 0;  // The style that the window was created with, and the RVS_ bits.
     void* ownerContext = nullptr;
     RvMetrics metrics;
-    RvDateTime printTime;  // Set by a print job as it starts: what TODAY and NOW give on all its pages.
+    RvDateTime printTime;                // Set by a print job as it starts: what TODAY and NOW give on all its pages.
     std::string objectName;              // The name that it was loaded under.
     std::vector<std::string> libraries;  // Where drop-down and nested definitions are looked for.
 

@@ -120,6 +120,8 @@ struct RvTableDesc : RvTableSpec, RvLayerStates {
     RvAggregateList aggregates;   // Those over all rows.
     void* transaction = nullptr;  // The caller's connection, which is not ours to end.
     RvConnectionTexts connection;
+    // The arguments of the last retrieval, as expressions read them. A list is null here.
+    std::vector<RvValue> argumentValues;
 
     // These count from 0, and -1 means none.
     int currentRow = -1;

@@ -21,6 +21,9 @@ const RvAggregateValue* rvAggrValue(const RvEvalContext& context, RvAggregateRan
 // What the column shows in a primary row, after its display format and its code table or drop-down list.
 std::string rvLookupDisplay(RvInstance& view, int row, int column);
 
+// The index of the row that the current cell shows: in an n-up detail, not the first of its line.
+int rvCurrentDataRow(const RvInstance& view);
+
 // The text being entered while a validation rule or an item event runs; null at other times and for a null entry.
 const std::string* rvPendingText(const RvInstance& view);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/column_object.h"
+#include "services/data.h"  // rvCurrentDataRow
 
 class RvCodeTable;
 class RvInstance;
@@ -29,6 +30,3 @@ void rvSortTabOrder(RvInstance& view);
 // Null when no column is current. Its font, limit and style are those of the editor.
 RvColumn* rvCurrentColumn(const RvInstance& view);
 RvCodeTable* rvCurrentColumnCodeTable(const RvInstance& view);
-
-// The index of the row that the current cell shows: in an n-up detail, not the first of its line.
-int rvCurrentDataRow(const RvInstance& view);

@@ -44,7 +44,8 @@ RvDateTime relativeTime(const RvExprNode& node, const RvEvalContext& context) {
     const double seconds = rvExprEvalNumber(node[1], context);
     if (!time.hasTime() || rvIsNull(seconds))
         return {};
-    const double moved = time.hour * kSecondsPerHour + time.minute * kSecondsPerMinute + time.second + std::trunc(seconds);
+    const double moved =
+        time.hour * kSecondsPerHour + time.minute * kSecondsPerMinute + time.second + std::trunc(seconds);
     if (moved < 0 || moved >= kSecondsPerDay)
         return {};
     const int total = static_cast<int>(moved);
@@ -121,6 +122,7 @@ RvDateTime rvExprEvalDateTime(const RvExprNode& node, const RvEvalContext& conte
     case ArgumentTime: return orNull(rvValueAs<RvDateTime>(rvArgumentValueOf(node, context)));
     case CallDate: return scriptResult(node, context);
     case CallTime: return scriptResult(node, context).timePart();
-    default: return node.isAggregate() ? orNull(rvValueAs<RvDateTime>(rvAggregateValueOf(node, context))) : RvDateTime{};
+    default:
+        return node.isAggregate() ? orNull(rvValueAs<RvDateTime>(rvAggregateValueOf(node, context))) : RvDateTime{};
     }
 }

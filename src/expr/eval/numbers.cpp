@@ -1,5 +1,8 @@
 // The numeric evaluator.
+#include <kfrtc/messages.h>
+
 #include <algorithm>
+#include <climits>
 
 #include "base/regional.h"
 #include "common/numbers.h"
@@ -9,6 +12,7 @@
 #include "model/instance.h"
 #include "services/crosstab.h"
 #include "services/data.h"
+#include "services/frame.h"
 #include "services/window.h"
 
 namespace {
@@ -119,8 +123,9 @@ double acrossCrosstab(const RvExprNode& node, const RvEvalContext& context) {
     double sum = 0, least = 0, most = 0;
     for (int column = 1; column <= context.table->columnCount(); ++column) {
         const std::optional<double> cell = context.table->rows->number(*row, column);
-        if (!cell || !(bySource ? rvCrosstabMatchSource(*context.view, column, reference.value, reference.level, reference.text)
-                                : rvCrosstabIsValueColumn(*context.view, column, reference.value))) {
+        if (!cell ||
+            !(bySource ? rvCrosstabMatchSource(*context.view, column, reference.value, reference.level, reference.text)
+                       : rvCrosstabIsValueColumn(*context.view, column, reference.value))) {
             continue;
         }
         sum += *cell;
@@ -147,13 +152,14 @@ double ofRowsAndPages(const RvExprNode& node, const RvEvalContext& context) {
     case RvOp::GetRow: return context.row + 1.0 + node.as<RvRowRef>().rowOffset;
     case RvOp::RowCount: return context.table->rowCount();
     case RvOp::CurrentRow: {
-        const int number = rvGetCurrentRowNumber(view);
-        return number != 0 ? number : kRvNullNumber;
+        const int row = view.isNested() || view.table().rowCount() == 0 ? -1 : rvCurrentDataRow(view);
+        return row >= 0 ? row + 1 : kRvNullNumber;
     }
-    case RvOp::RowHeight:
-        return view.table().rows->contains(context.row) ? rvRowHeightInUnits(view, context.row) : kRvNullNumber;
-    case RvOp::Page: return rvPageNumber(view, context.row + context.afterLastRow);
-    case RvOp::PageCount: return rvPageCount(view, context.row);
+    case RvOp::RowHeight: return orNull(rvRowHeightInUnits(view, context.row));
+    case RvOp::Page:
+        return view.isRichText() ? rvSend(view, RTC_CURRENTPAGE)
+                                 : rvPageNumber(view, context.row + context.afterLastRow);
+    case RvOp::PageCount: return view.isRichText() ? rvSend(view, RTC_PAGECOUNT) : rvPageCount(view, context.row);
     case RvOp::PageAcross: return rvPageAcross(view);
     case RvOp::PageCountAcross: return rvPageCountAcross(view);
     default: return kRvNullNumber;
@@ -164,15 +170,22 @@ double ofRowsAndPages(const RvExprNode& node, const RvEvalContext& context) {
 [[gnu::noinline]] double evalFunction(const RvExprNode& node, const RvEvalContext& context) {
     using enum RvOp;
     switch (node.op) {
-    case Asc: case Len: case Number: case Real: case Long: case Integer:
-        return functionOfText(node, context);
+    case Asc:
+    case Len:
+    case Number:
+    case Real:
+    case Long:
+    case Integer: return functionOfText(node, context);
     case Pos: return position(node, context);
-    case Year: case Month: case Day: case DayNumber:
-        return partOfDate(node.op, rvExprEvalDateTime(node[0], context));
-    case Hour: case Minute: case Second:
-        return partOfTime(node.op, rvExprEvalDateTime(node[0], context));
-    case DaysAfter: case SecondsAfter:
-        return interval(node, context);
+    case Year:
+    case Month:
+    case Day:
+    case DayNumber: return partOfDate(node.op, rvExprEvalDateTime(node[0], context));
+    case Hour:
+    case Minute:
+    case Second: return partOfTime(node.op, rvExprEvalDateTime(node[0], context));
+    case DaysAfter:
+    case SecondsAfter: return interval(node, context);
     case Rgb: return color(node, context);
     case ProfileInt: return rvEvalProfileInt(node, context);
     case ComputedNumber: return rvExprEvalNumber(RvEvalStep{node, context}.expression(), context);
@@ -188,7 +201,8 @@ double ofRowsAndPages(const RvExprNode& node, const RvEvalContext& context) {
     }
     if (node.isAggregate())
         return aggregate(node, context);
-    return std::holds_alternative<RvCrosstabRef>(node.value) ? acrossCrosstab(node, context) : ofRowsAndPages(node, context);
+    return std::holds_alternative<RvCrosstabRef>(node.value) ? acrossCrosstab(node, context)
+                                                             : ofRowsAndPages(node, context);
 }
 
 }  // namespace
@@ -198,17 +212,38 @@ double rvExprEvalNumber(const RvExprNode& node, const RvEvalContext& context) {
     switch (node.op) {
     case NumberColumn: return cellNumber(node.as<RvColumnRef>(), context);
     case NumberLiteral: return node.as<double>();
-    case Multiply: case Add: case Subtract: case Divide: case Power: case Mod: case Round: case Truncate: {
+    case Multiply:
+    case Add:
+    case Subtract:
+    case Divide:
+    case Power:
+    case Mod:
+    case Round:
+    case Truncate: {
         const RvNumberOperand x{node, node[0], context};
         const RvNumberOperand y{node, node[1], context};
         return x && y ? rvApplyFunction(node.op, *x, *y) : kRvNullNumber;
     }
-    case Negate: case Abs: case Ceiling: case Int: case Cos: case Sin: case Tan: case Exp: case Log: case LogTen:
-    case Pi: case Sqrt: case Sign: case Fact: case Rand: {
+    case Negate:
+    case Abs:
+    case Ceiling:
+    case Int:
+    case Cos:
+    case Sin:
+    case Tan:
+    case Exp:
+    case Log:
+    case LogTen:
+    case Pi:
+    case Sqrt:
+    case Sign:
+    case Fact:
+    case Rand: {
         const RvNumberOperand x{node, node[0], context};
         return x ? rvApplyFunction(node.op, *x) : kRvNullNumber;
     }
-    case IfNumber: case CaseNumber: {
+    case IfNumber:
+    case CaseNumber: {
         const RvExprNode* branch = rvChosenBranch(node, context);
         return branch ? rvExprEvalNumber(*branch, context) : kRvNullNumber;
     }

@@ -68,7 +68,8 @@ public:
     auto operator*() const {
         using Day = std::tuple<int, int, int>;
         using Time = std::tuple<int, int, int, uint32_t>;
-        const Time time = value_.hasTime() ? Time{value_.hour, value_.minute, value_.second, value_.microsecond} : Time{};
+        const Time time =
+            value_.hasTime() ? Time{value_.hour, value_.minute, value_.second, value_.microsecond} : Time{};
         return std::pair{Type == RvExprType::Date ? Day{value_.year, value_.month, value_.day} : Day{}, time};
     }
 

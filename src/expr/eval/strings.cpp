@@ -143,7 +143,8 @@ Text stringOfDateTime(const RvExprNode& node, const RvEvalContext& context) {
     if (node.op == RvOp::StringOfTime && value.hasTime())
         format = formatOf(node, RvColumnType::Time, "[time]", context);
     else if (node.op == RvOp::StringOfDate && value.hasDate())
-        format = formatOf(node, RvColumnType::DateTime, value.isMidnight() ? "[GENERAL]" : "[shortdate] [time]", context);
+        format =
+            formatOf(node, RvColumnType::DateTime, value.isMidnight() ? "[GENERAL]" : "[shortdate] [time]", context);
     return format ? Text{format->dateTime(value).text} : std::nullopt;
 }
 
@@ -230,18 +231,30 @@ auto evaluatorOf(RvOp op) -> Text (*)(const RvExprNode&, const RvEvalContext&) {
     case Concatenate: return concatenation;
     case Char: return character;
     case Space: return spaces;
-    case Fill: case Left: case Right: case Mid: return ofTextAndCount;
+    case Fill:
+    case Left:
+    case Right:
+    case Mid: return ofTextAndCount;
     case Replace: return replaced;
-    case Trim: case LeftTrim: case RightTrim: case Upper: case Lower: case WordCap: case Bitmap: return ofText;
+    case Trim:
+    case LeftTrim:
+    case RightTrim:
+    case Upper:
+    case Lower:
+    case WordCap:
+    case Bitmap: return ofText;
     case DayName: return dayName;
     case StringOfNumber: return stringOfNumber;
-    case StringOfDate: case StringOfTime: return stringOfDateTime;
+    case StringOfDate:
+    case StringOfTime: return stringOfDateTime;
     case StringOfString: return stringOfString;
     case Describe: return description;
     case LookupDisplay: return displayValue;
     case GetText: return enteredText;
     case ProfileString: return rvEvalProfileString;
-    case IfString: case IfBitmap: case CaseString: return chosen;
+    case IfString:
+    case IfBitmap:
+    case CaseString: return chosen;
     default: return heldText;
     }
 }

@@ -7,9 +7,9 @@
 #include "model/opcodes.h"
 
 enum class RvCallSyntax : uint8_t {
-    Plain,            // As `arguments` says.
-    Conversion,       // The type of the first argument chooses the operation.
-    RowTest,          // An optional row number.
+    Plain,       // As `arguments` says.
+    Conversion,  // The type of the first argument chooses the operation.
+    RowTest,     // An optional row number.
     GetRow,
     LookupDisplay,
     If,

@@ -157,7 +157,8 @@ RvExpr RvExprParser::between(RvExpr value) {
 RvExpr RvExprParser::like(RvExpr value) {
     const RvExpr pattern = present(expression());
     const RvExpr escape = tokens_.acceptWord("escape") ? present(expression()) : nullptr;
-    return make(RvOp::Like, {ofType(std::move(value), RvExprType::String), ofType(pattern, RvExprType::String), escape});
+    return make(RvOp::Like,
+                {ofType(std::move(value), RvExprType::String), ofType(pattern, RvExprType::String), escape});
 }
 
 RvExpr RvExprParser::in(RvExpr value) {
