@@ -5,7 +5,7 @@
 
 namespace {
 
-using Setting = std::string RvConnectionTexts::*;
+using Setting = std::optional<std::string> RvConnectionTexts::*;
 
 template <class Use>
 short withSetting(HWND window, Setting setting, Use use) {
@@ -18,16 +18,21 @@ short withSetting(HWND window, Setting setting, Use use) {
 short get(HWND window, Setting setting, char* buffer, short size) {
     if (!rvIsBuffer(buffer, size))
         return RV_BAD_ARGUMENT;
-    return withSetting(window, setting, [&](const std::string& text) {
-        rvCopyToCaller(buffer, size, text);
+    return withSetting(window, setting, [&](const std::optional<std::string>& text) {
+        rvCopyToCaller(buffer, size, text.value_or(""));
         return RV_OK;
     });
+}
+
+short length(HWND window, Setting setting) {
+    return withSetting(window, setting,
+                       [](const std::optional<std::string>& text) { return rvLengthForCaller(text.value_or("")); });
 }
 
 short set(HWND window, Setting setting, const char* value) {
     if (!value)
         return RV_BAD_ARGUMENT;
-    return withSetting(window, setting, [&](std::string& text) {
+    return withSetting(window, setting, [&](std::optional<std::string>& text) {
         text = value;
         return RV_OK;
     });
@@ -35,15 +40,15 @@ short set(HWND window, Setting setting, const char* value) {
 
 }  // namespace
 
-#define RV_CONNECTION_SETTING(name, field)                                        \
-    short RV_API rvGetDB##name(HWND window, char* buffer, short size) {           \
-        return get(window, &RvConnectionTexts::field, buffer, size);              \
-    }                                                                             \
-    short RV_API rvGetDB##name##Length(HWND window) {                             \
-        return withSetting(window, &RvConnectionTexts::field, rvLengthForCaller); \
-    }                                                                             \
-    short RV_API rvSetDB##name(HWND window, const char* text) {                   \
-        return set(window, &RvConnectionTexts::field, text);                      \
+#define RV_CONNECTION_SETTING(name, field)                              \
+    short RV_API rvGetDB##name(HWND window, char* buffer, short size) { \
+        return get(window, &RvConnectionTexts::field, buffer, size);    \
+    }                                                                   \
+    short RV_API rvGetDB##name##Length(HWND window) {                   \
+        return length(window, &RvConnectionTexts::field);               \
+    }                                                                   \
+    short RV_API rvSetDB##name(HWND window, const char* text) {         \
+        return set(window, &RvConnectionTexts::field, text);            \
     }
 
 RV_CONNECTION_SETTING(vendor, vendor)

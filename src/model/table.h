@@ -69,9 +69,10 @@ struct RvHostVariable {
     int argument = 0;  // Index into the retrieval arguments.
 };
 
-// The settings of a connection that the RecordView opens itself. Never saved.
+// The settings of a connection that the RecordView opens itself; all but the last must be set, if only to an empty
+// text. Never saved.
 struct RvConnectionTexts {
-    std::string vendor, logId, logPassword, server, database, userId, databasePassword, parameters;
+    std::optional<std::string> vendor, logId, logPassword, server, database, userId, databasePassword, parameters;
 };
 
 // The part of a table description that its definition fixes.

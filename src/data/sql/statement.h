@@ -1,0 +1,82 @@
+// The statement on which one database operation of a RecordView runs, and the one road from values to SQL text.
+#pragma once
+
+#include <kfvm/database.h>
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/table.h"
+
+struct RvInstance;
+
+// Either a connection of the RecordView's own, which ends with it, or a statement of its own in the caller's
+// transaction, so that whatever an event handler does with that transaction leaves the operation alone.
+class RvDbStatement {
+public:
+    RvDbStatement(VmDbStatement* handle, bool ownsConnection) : handle_{handle}, ownsConnection_{ownsConnection} {}
+
+    operator VmDbStatement*() const { return handle_.get(); }
+    bool ownsConnection() const { return ownsConnection_; }
+
+private:
+    struct Freer {
+        void operator()(VmDbStatement* handle) const { vmDbFreeStatement(handle); }
+    };
+
+    std::unique_ptr<VmDbStatement, Freer> handle_;
+    bool ownsConnection_;
+};
+
+// Takes the transaction given, else the table's, else connects, else asks the host for one. A failure has been
+// reported.
+std::optional<RvDbStatement> rvDbStatementBegin(RvInstance& view, VmDbStatement* transaction = nullptr);
+
+inline VmDbStatement* rvTransactionOf(const RvTableDesc& table) {
+    return static_cast<VmDbStatement*>(table.transaction);
+}
+
+// How the host carries a value of the type.
+VmDbType rvDbTypeOf(RvColumnType type);
+// The text stays the host's.
+RvValueView rvValueOfDb(const VmDbValue& value);
+
+std::string rvSqlName(VmDbStatement* statement, std::string_view name);
+// What follows the last dot of the database name.
+std::string rvSqlColumnName(VmDbStatement* statement, const RvColumnDesc& column);
+
+enum class RvNumberForm { General, ScientificWhenLarge };
+
+std::string rvSqlLiteral(VmDbStatement* statement, const RvValueView& value, RvColumnType type,
+                         RvNumberForm form = RvNumberForm::General);
+
+// An SQL text under construction, with the values of its markers.
+class RvSqlText {
+public:
+    RvSqlText(VmDbStatement* statement, bool bindsValues, RvNumberForm form = RvNumberForm::General)
+        : statement_{statement}, bindsValues_{bindsValues}, form_{form} {}
+
+    RvSqlText& operator<<(std::string_view piece);
+    // A marker or a literal.
+    void addValue(RvValue value, RvColumnType type);
+
+    // Prepares and runs it; false leaves the reason in the statement.
+    bool execute() const;
+
+    std::string text;
+
+private:
+    struct BoundValue {
+        RvValue value;
+        RvColumnType type;
+    };
+
+    VmDbStatement* statement_;
+    bool bindsValues_;
+    RvNumberForm form_;
+    std::vector<BoundValue> values_;
+};
