@@ -77,3 +77,9 @@ private:
         return false;
     return replacement.commit();
 }
+
+// Creates an empty file in the system's temporary folder and answers its path; empty on failure.
+inline std::string makeTemporaryFile(const char* prefix) {
+    char folder[MAX_PATH], path[MAX_PATH];
+    return GetTempPathA(MAX_PATH, folder) && GetTempFileNameA(folder, prefix, 0, path) ? path : "";
+}

@@ -1,0 +1,45 @@
+/* Rows leaving and entering through files, texts and the clipboard. */
+#ifndef RECORDVIEW_EXCHANGE_H
+#define RECORDVIEW_EXCHANGE_H
+
+#include <recordview/base.h>
+
+/* The wParam of RVM_SAVEAS, whose lParam is the file name. A negative code asks for column headings; 0, or a missing
+   name, opens the dialog. The answer is the number of rows written, RV_ERROR or RV_SAVE_CANCELLED. */
+enum RvSaveAsFormat {
+    RV_SAVE_EXCEL = 1,
+    RV_SAVE_TEXT = 2,
+    RV_SAVE_CSV = 3,
+    RV_SAVE_SYLK = 4,
+    RV_SAVE_WKS = 5,
+    RV_SAVE_WK1 = 6,
+    RV_SAVE_DIF = 7,
+    RV_SAVE_DBASE2 = 8,
+    RV_SAVE_DBASE3 = 9,
+    RV_SAVE_SQL = 10,
+    RV_SAVE_CLIPBOARD = 11,
+    RV_SAVE_REPORT = 12,
+    RV_SAVE_METAFILE = 13,
+    RV_SAVE_HTML = 14,
+    RV_SAVE_EXCEL5 = 15
+};
+
+#define RV_SAVE_CANCELLED (-2)
+
+enum RvImportKind { RV_IMPORT_CLIPBOARD = 1, RV_IMPORT_TEXT = 2, RV_IMPORT_FILE = 3 };
+
+/* The lParam of RVM_IMPORT. Rows and columns count from 1; 0 means from the first, or to the last. */
+#pragma pack(push, 1)
+typedef struct RvImportRequest {
+    const char* source; /* The text, or the file's name. */
+    int16_t kind;
+    int32_t firstRow, lastRow;
+    int16_t firstColumn, lastColumn;
+    int16_t targetColumn;
+} RvImportRequest;
+#pragma pack(pop)
+
+RV_STATIC_ASSERT(sizeof(RvImportRequest) == 20 && offsetof(RvImportRequest, firstRow) == 6);
+RV_STATIC_ASSERT(offsetof(RvImportRequest, targetColumn) == 18);
+
+#endif

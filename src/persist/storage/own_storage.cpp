@@ -1,0 +1,339 @@
+#include "persist/storage/own_storage.h"
+
+#include <recordview/storage.h>
+
+#include "base/byte_reader.h"
+#include "common/files.h"
+#include "common/wide.h"
+#include "persist/storage/flat_image.h"
+
+namespace {
+
+// Asks a storage whether it is one of our roots.
+constexpr IID kOwnRootId{0x6f1d5a42, 0x83b7, 0x4c0e, {0x9a, 0x35, 0x1e, 0x72, 0xc4, 0x58, 0xd0, 0x6b}};
+
+// What all elements of one tree share.
+struct TreeState {
+    bool changed = false;
+};
+
+HRESULT describe(STATSTG* status, DWORD flags, const std::string& name, STATSTG own) {
+    if (!status)
+        return STG_E_INVALIDPOINTER;
+    return comResultOf([&] {
+        own.pwcsName = status->pwcsName;
+        own.reserved = status->reserved;
+        if (!(flags & STATFLAG_NONAME)) {
+            const std::wstring wide = toWide(name);
+            own.pwcsName = static_cast<WCHAR*>(CoTaskMemAlloc((wide.size() + 1) * sizeof(WCHAR)));
+            if (!own.pwcsName)
+                return STG_E_INSUFFICIENTMEMORY;
+            std::copy_n(wide.c_str(), wide.size() + 1, own.pwcsName);
+        }
+        *status = own;
+        return S_OK;
+    });
+}
+
+template <class Interface>
+class Element : public ComObject<Interface> {
+public:
+    STDMETHODIMP QueryInterface(REFIID id, void** result) override {
+        const HRESULT found = ComObject<Interface>::QueryInterface(id, result);
+        return found == E_NOINTERFACE ? E_NOTIMPL : found;
+    }
+    STDMETHODIMP Commit(DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP Revert() override { return E_NOTIMPL; }
+};
+
+class Stream final : public Element<IStream> {
+public:
+    Stream(std::shared_ptr<RvFlatStream> stream, std::shared_ptr<TreeState> tree)
+        : stream_{std::move(stream)}, tree_{std::move(tree)} {}
+
+    STDMETHODIMP Read(void* buffer, ULONG count, ULONG* read) override {
+        if (!buffer)
+            return STG_E_INVALIDPOINTER;
+        const size_t copied = stream_->bytes.copy(static_cast<char*>(buffer), count, position_);
+        position_ += copied;
+        if (read)
+            *read = copied;
+        return S_OK;
+    }
+
+    STDMETHODIMP Write(const void* buffer, ULONG count, ULONG* written) override {
+        if (!buffer && count > 0)
+            return STG_E_INVALIDPOINTER;
+        return comResultOf([&] {
+            stream_->bytes.append(static_cast<const char*>(buffer), count);
+            tree_->changed = true;
+            if (written)
+                *written = count;
+            return S_OK;
+        });
+    }
+
+    // Only makes room: the size is what has been written.
+    STDMETHODIMP SetSize(ULARGE_INTEGER size) override {
+        return comResultOf([&] {
+            stream_->bytes.reserve(size.LowPart);
+            return S_OK;
+        });
+    }
+
+    STDMETHODIMP CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read, ULARGE_INTEGER* written) override {
+        if (!target)
+            return STG_E_INVALIDPOINTER;
+        const auto total = static_cast<ULONG>(std::min<ULONGLONG>(count.QuadPart, stream_->bytes.size()));
+        for (ULONG done = 0, accepted = 0; done < total; done += accepted) {
+            const HRESULT result = target->Write(stream_->bytes.data() + done, total - done, &accepted);
+            if (FAILED(result) || accepted == 0)
+                return FAILED(result) ? result : STG_E_MEDIUMFULL;
+        }
+        if (read)
+            read->QuadPart = total;
+        if (written)
+            written->QuadPart = total;
+        return S_OK;
+    }
+
+    STDMETHODIMP Stat(STATSTG* status, DWORD flags) override {
+        return describe(status, flags, stream_->name,
+                        {.type = STGTY_STREAM, .cbSize = {.QuadPart = stream_->bytes.size()}});
+    }
+
+    STDMETHODIMP Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    STDMETHODIMP Clone(IStream**) override { return E_NOTIMPL; }
+    STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+
+private:
+    std::shared_ptr<RvFlatStream> stream_;
+    std::shared_ptr<TreeState> tree_;
+    size_t position_ = 0;
+};
+
+HRESULT copyTree(const RvFlatStorage& source, IStorage& target) {
+    constexpr DWORD kCreate = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE;
+    for (const auto& stream : source.streams.elements()) {
+        ComPtr<IStream> copy;
+        HRESULT result = target.CreateStream(toWide(stream->name).c_str(), kCreate, 0, 0, &copy);
+        if (SUCCEEDED(result))
+            result = copy->Write(stream->bytes.data(), stream->bytes.size(), nullptr);
+        if (FAILED(result))
+            return result;
+    }
+    for (const auto& child : source.storages.elements()) {
+        ComPtr<IStorage> copy;
+        HRESULT result = target.CreateStorage(toWide(child->name).c_str(), kCreate, 0, 0, &copy);
+        if (SUCCEEDED(result))
+            result = copyTree(*child, *copy.Get());
+        if (FAILED(result))
+            return result;
+    }
+    return S_OK;
+}
+
+class Storage : public Element<IStorage> {
+public:
+    Storage(std::shared_ptr<RvFlatStorage> storage, std::shared_ptr<TreeState> tree)
+        : storage_{std::move(storage)}, tree_{std::move(tree)} {}
+
+    STDMETHODIMP CreateStream(const OLECHAR* name, DWORD, DWORD reserved1, DWORD reserved2, IStream** stream) override {
+        if (!name || reserved1 || reserved2)
+            return STG_E_INVALIDPARAMETER;
+        return handOut<Stream>(stream, [&] { return create(storage_->streams, name); });
+    }
+
+    STDMETHODIMP OpenStream(const OLECHAR* name, void* reserved1, DWORD, DWORD reserved2, IStream** stream) override {
+        if (!name || reserved1 || reserved2)
+            return STG_E_INVALIDPARAMETER;
+        return handOut<Stream>(stream, [&] { return storage_->streams.find(toAnsi(name)); });
+    }
+
+    STDMETHODIMP CreateStorage(const OLECHAR* name, DWORD, DWORD, DWORD, IStorage** storage) override {
+        if (!name)
+            return STG_E_INVALIDNAME;
+        return handOut<Storage>(storage, [&] { return create(storage_->storages, name); });
+    }
+
+    STDMETHODIMP OpenStorage(const OLECHAR* name, IStorage* priority, DWORD, SNB excluded, DWORD reserved,
+                             IStorage** storage) override {
+        if (!name || priority || excluded || reserved)
+            return STG_E_INVALIDPARAMETER;
+        return handOut<Storage>(storage, [&] { return storage_->storages.find(toAnsi(name)); });
+    }
+
+    // It copies a snapshot, since the target may lie inside this storage.
+    STDMETHODIMP CopyTo(DWORD excludedCount, const IID* excludedIds, SNB excludedNames, IStorage* target) override {
+        if (target == this)
+            return E_FAIL;
+        if (!target || excludedCount || excludedIds || excludedNames)
+            return STG_E_INVALIDPARAMETER;
+        return comResultOf([&] {
+            RvFlatStorage snapshot;
+            rvDecodeFlatImage(image(), snapshot);
+            return copyTree(snapshot, *target);
+        });
+    }
+
+    STDMETHODIMP SetClass(REFCLSID classId) override {
+        storage_->classId = classId;
+        return S_OK;
+    }
+
+    STDMETHODIMP Stat(STATSTG* status, DWORD flags) override {
+        return describe(status, flags, storage_->name, {.type = storage_->type, .clsid = storage_->classId});
+    }
+
+    STDMETHODIMP SetStateBits(DWORD, DWORD) override { return S_OK; }
+    STDMETHODIMP MoveElementTo(const OLECHAR*, IStorage*, const OLECHAR*, DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP EnumElements(DWORD, void*, DWORD, IEnumSTATSTG**) override { return E_NOTIMPL; }
+    STDMETHODIMP DestroyElement(const OLECHAR*) override { return E_NOTIMPL; }
+    STDMETHODIMP RenameElement(const OLECHAR*, const OLECHAR*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetElementTimes(const OLECHAR*, const FILETIME*, const FILETIME*, const FILETIME*) override {
+        return E_NOTIMPL;
+    }
+
+    std::string image() const { return rvEncodeFlatImage(*storage_); }
+
+protected:
+    std::shared_ptr<RvFlatStorage> storage_;
+    std::shared_ptr<TreeState> tree_;
+
+private:
+    template <class Child>
+    std::shared_ptr<Child> create(RvElementList<Child>& list, const OLECHAR* name) {
+        tree_->changed = true;
+        return list.create(toAnsi(name));
+    }
+
+    template <class Wrapper, class Interface, class Lookup>
+    HRESULT handOut(Interface** result, Lookup&& lookUp) {
+        if (!result)
+            return STG_E_INVALIDPOINTER;
+        *result = nullptr;
+        return comResultOf([&] {
+            auto element = lookUp();
+            if (!element)
+                return STG_E_FILENOTFOUND;
+            *result = makeComObject<Wrapper>(std::move(element), tree_).Detach();
+            return S_OK;
+        });
+    }
+};
+
+class Root final : public Storage {
+public:
+    // A root on a file is named by its path.
+    Root(const std::string& name, DWORD type, bool writesFile)
+        : Storage{std::make_shared<RvFlatStorage>(), std::make_shared<TreeState>()}, writesFile_{writesFile} {
+        storage_->name = name;
+        storage_->type = type;
+    }
+    ~Root() override { flush(); }
+
+    static ComPtr<Root> of(IStorage& storage) {
+        ComPtr<Root> root;
+        storage.QueryInterface(kOwnRootId, reinterpret_cast<void**>(root.GetAddressOf()));
+        return root;
+    }
+
+    STDMETHODIMP QueryInterface(REFIID id, void** result) override {
+        if (id != kOwnRootId)
+            return Storage::QueryInterface(id, result);
+        AddRef();
+        *result = this;
+        return S_OK;
+    }
+
+    bool load(std::string_view image) {
+        try {
+            rvDecodeFlatImage(image, *storage_);
+            return true;
+        } catch (const RvDamagedData&) {
+            return false;
+        }
+    }
+
+    void markChanged() { tree_->changed = true; }
+    void abandon() { writesFile_ = false; }
+
+    bool flush() noexcept {
+        if (!writesFile_ || !tree_->changed)
+            return true;
+        tree_->changed = FAILED(comResultOf([&] { return writeWholeFile(storage_->name, image()) ? S_OK : E_FAIL; }));
+        return !tree_->changed;
+    }
+
+private:
+    bool writesFile_;
+};
+
+ComPtr<Root> makeMemoryRoot() {
+    return makeComObject<Root>("Temp", STGTY_LOCKBYTES, false);
+}
+
+template <class Make>
+HRESULT handOutRoot(IStorage** storage, Make&& make) {
+    if (!storage)
+        return STG_E_INVALIDPOINTER;
+    *storage = nullptr;
+    return comResultOf([&] { return (*storage = make().Detach()) ? S_OK : E_FAIL; });
+}
+
+}  // namespace
+
+ComPtr<IStorage> rvCreateFileStorage(const std::string& path) {
+    if (path.empty() || ReplacementFile{path}.path().empty())
+        return nullptr;
+    const ComPtr<Root> root = makeComObject<Root>(path, STGTY_STORAGE, true);
+    root->markChanged();
+    return root.Get();
+}
+
+ComPtr<IStorage> rvOpenFileStorage(const std::string& path, bool writable) {
+    const std::optional<std::string> image = readWholeFile(path);
+    const ComPtr<Root> root = makeComObject<Root>(path, STGTY_STORAGE, writable);
+    return image && root->load(*image) ? root.Get() : nullptr;
+}
+
+ComPtr<IStorage> rvCreateMemoryStorage() {
+    return makeMemoryRoot().Get();
+}
+
+ComPtr<IStorage> rvOpenMemoryStorage(std::string_view image) {
+    const ComPtr<Root> root = makeMemoryRoot();
+    return root->load(image) ? root.Get() : nullptr;
+}
+
+std::optional<std::string> rvStorageImage(IStorage& root) {
+    const ComPtr<Root> own = Root::of(root);
+    return own ? std::optional{own->image()} : std::nullopt;
+}
+
+bool rvFlushStorage(IStorage& root) {
+    if (const ComPtr<Root> own = Root::of(root))
+        return own->flush();
+    const HRESULT result = root.Commit(STGC_DEFAULT);
+    return SUCCEEDED(result) || result == E_NOTIMPL;  // A child of one of our roots goes out with that root.
+}
+
+void rvAbandonStorage(IStorage& root) {
+    if (const ComPtr<Root> own = Root::of(root))
+        own->abandon();
+}
+
+HRESULT RV_API KFStgCreateDocfile(const WCHAR* name, DWORD, DWORD, IStorage** storage) {
+    return handOutRoot(storage, [&] { return rvCreateFileStorage(name ? toAnsi(name) : makeTemporaryFile("rve")); });
+}
+
+HRESULT RV_API KFStgOpenStorage(const WCHAR* name, IStorage* priority, DWORD mode, SNB excluded, DWORD reserved,
+                                IStorage** storage) {
+    if (!name)
+        return STG_E_INVALIDNAME;
+    if (StgIsStorageFile(name) == S_OK)
+        return StgOpenStorage(name, priority, mode, excluded, reserved, storage);
+    return handOutRoot(storage,
+                       [&] { return rvOpenFileStorage(toAnsi(name), (mode & (STGM_WRITE | STGM_READWRITE)) != 0); });
+}
