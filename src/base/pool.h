@@ -21,6 +21,12 @@ public:
 
     size_t bytesInUse() const { return vmPoolBytesInUse(pool_); }
 
+    static constexpr uint32_t kMediumPage = 32767;
+    static constexpr uint32_t kLargePage = 65535;
+    uint32_t pageSize() const { return pageSize_; }
+    void setPageSize(uint32_t size) { vmPoolSetLimit(get(), pageSize_ = size); }
+
 private:
     VmPool* pool_ = nullptr;
+    uint32_t pageSize_ = kMediumPage;
 };

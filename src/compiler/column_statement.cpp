@@ -99,6 +99,13 @@ void readColumnValue(RvCompileContext& context, RvObjectReader& reader, RvColumn
         const std::string key = context.string();
         rvRequire(key.size() == 1);
         column.accelerator = key.front();
+    } else if (attribute.style && attribute.form == RvValueForm::Word &&
+               context.tokens.peekKind() == RvTokenKind::String) {
+        // Modify can give a drop-down RecordView a name that is not one word, and only such a name is written in
+        // quotes.
+        const std::string name = context.string();
+        rvRequire(!rvIsWord(name));
+        attribute.text().set(name);
     } else {
         rvRequire(!attribute.isNamed("edit.format") || column.column != 0);
         reader.readObjectValue(attribute);

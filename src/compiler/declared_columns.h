@@ -18,6 +18,8 @@ public:
     };
 
     void add(std::string name, std::optional<std::string> compute);
+    // A number that no column has.
+    void skip() { columns_.emplace_back(); }
 
     // Both take a declared number. Null, or 0, where it is out of range; 0 also for a computed column.
     const Column* find(int number) const;

@@ -17,14 +17,6 @@ void restoreDefaults(const RvAttributeTable& settings) {
     }
 }
 
-std::optional<std::string>& richTextOf(RvRichTextDef& document, const RvBand& band) {
-    switch (band.kind) {
-    case RvBandKind::Header: return document.headerText;
-    case RvBandKind::Footer: return document.footerText;
-    default: return document.detailText;
-    }
-}
-
 RvAttr readBreakExpression(RvCompileContext& context) {
     const std::optional<int> number = context.optionalInteger();
     if (!number)
@@ -72,7 +64,7 @@ void rvCompileBand(RvCompileContext& context, RvBand& band) {
     const bool holdsText = canHoldText && context.view.isRichText();
     RvAttributeTable table = rvAttributesOf(band);
     if (canHoldText)
-        table.add("text", RvValueForm::String, richTextOf(context.view.richText, band));
+        table.add("text", RvValueForm::String, context.view.richText.textOf(band.kind));
     RvAttributeReader reader{context, std::move(table)};
     while (const RvAttribute* attribute = reader.next()) {
         rvRequire(attribute->name == "height" || (attribute->name == "text") == holdsText);

@@ -285,3 +285,12 @@ void RvRowStore::pageOut(RvRow& row) {
         row.cells_.reset();
     }
 }
+
+size_t RvRowStore::bytesInUse() const {
+    size_t total = 0;
+    for (const RvBuffer buffer : kAllBuffers) {
+        for (const RvRow& each : rows(buffer))
+            total += sizeof each + (each.cells_ ? RvCells{each.cells_.get()}.bytes().size() : 0);
+    }
+    return total;
+}

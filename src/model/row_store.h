@@ -117,6 +117,8 @@ public:
     std::optional<Place> locate(const RvRow& row) const;
 
     RvStorageMode storageMode() const { return disk_ ? RvStorageMode::Disk : RvStorageMode::Memory; }
+    // What the rows take up in memory, originals and layouts aside.
+    size_t bytesInUse() const;
     // Stays in memory mode when no temporary file can be made.
     void setStorageMode(RvStorageMode mode);
     void moveToDisk(std::unique_ptr<RvDiskStore> disk);

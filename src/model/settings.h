@@ -59,6 +59,10 @@ enum class RvRichTextOption : uint32_t {
 
 // Means something only in the rich-text style.
 struct RvRichTextDef {
+    std::optional<std::string>& textOf(RvBandKind section) {
+        return section == RvBandKind::Header ? headerText : section == RvBandKind::Footer ? footerText : detailText;
+    }
+
     std::optional<std::string> detailText, headerText, footerText, initialFile;
     RvObjectList computes;     // Newest first.
     RvObjectList inputFields;  // Column objects, in the order written.

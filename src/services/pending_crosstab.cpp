@@ -7,3 +7,27 @@ bool rvCrosstabIsValueColumn(RvInstance&, int, int) {
 bool rvCrosstabMatchSource(RvInstance&, int, int, int, std::string_view) {
     return false;
 }
+
+RvInstance* rvCrosstabDefinition(const RvInstance&) {
+    return nullptr;
+}
+
+bool rvCrosstabIsStatic(const RvInstance&) {
+    return false;
+}
+
+void rvCrosstabSetStatic(RvInstance&, bool) {}
+
+std::vector<RvObject*> rvCrosstabCarryOver(RvInstance&, const RvObject&) {
+    return {};
+}
+
+bool rvCrosstabRecalculate(RvInstance&) {
+    return false;
+}
+
+bool rvCrosstabRedefine(RvInstance&, const RvCrosstabLists&, bool) {
+    return false;
+}
+
+void rvCrosstabDropSource(RvInstance&) {}

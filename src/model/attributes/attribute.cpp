@@ -94,11 +94,15 @@ const RvAttribute* RvAttributeTable::find(std::string_view name) const {
     return found == attributes_.end() ? nullptr : &*found;
 }
 
-RvAttribute& RvAttributeTable::operator[](std::string_view name) {
+const RvAttribute& RvAttributeTable::operator[](std::string_view name) const {
     const RvAttribute* found = find(name);
     if (!found)
         throw std::out_of_range{"no such attribute"};
-    return attributes_[static_cast<size_t>(found - attributes_.data())];
+    return *found;
+}
+
+RvAttribute& RvAttributeTable::operator[](std::string_view name) {
+    return attributes_[static_cast<size_t>(&std::as_const(*this)[name] - attributes_.data())];
 }
 
 std::string RvAttributeTable::listing() const {

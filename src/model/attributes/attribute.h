@@ -184,6 +184,7 @@ public:
     // In any case; null for an unknown name.
     const RvAttribute* find(std::string_view name) const;
     // For a name that the table is known to have.
+    const RvAttribute& operator[](std::string_view name) const;
     RvAttribute& operator[](std::string_view name);
 
     auto begin() const { return attributes_.begin(); }

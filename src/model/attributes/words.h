@@ -58,6 +58,11 @@ inline constexpr RvWord<RvObjectKind> kLabelShapeWords[] = {
     {"ellipse", RvObjectKind::Ellipse},
 };
 
+constexpr std::string_view rvLabelShapeWord(RvObjectKind shape) {
+    const std::string_view word = rvWordOfValue(kLabelShapeWords, shape);
+    return word.empty() ? rvWordOfValue(kLabelShapeWords, RvObjectKind::RoundRectangle) : word;
+}
+
 inline constexpr RvWord<RvColumnType> kColumnTypeWords[] = {
     {"blob", RvColumnType::Blob},          {"char", RvColumnType::Char},
     {"date", RvColumnType::Date},          {"datetime", RvColumnType::DateTime},
