@@ -25,6 +25,9 @@ HWND rvOpenWindow(RvInstance& view, const RvWindowSpec& spec);
 // Destroys the window, if there is one, and ends the instance.
 void rvClose(RvInstance& view) noexcept;
 
+// Starts, or starts again, the timer that redraws what depends on the clock, if anything does.
+void rvStartRefreshTimer(RvInstance& view);
+
 // Sends the RecordView one of its private messages.
 LRESULT rvSend(RvInstance& view, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 

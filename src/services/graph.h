@@ -13,3 +13,6 @@ void rvGraphPaint(RvInstance& view, RvGraph& object, int row, HDC dc, HDC refere
 // Drops built graphs, so that they are fed from the rows again.
 void rvGraphDestroy(RvInstance& view, RvGraph& object);
 void rvGraphDestroyAll(RvInstance& view);
+
+// The engine's graph behind the object, for callers of the graph interface; null until it has been built.
+void* rvBuiltGraph(const RvGraph& object);

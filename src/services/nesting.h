@@ -27,6 +27,9 @@ void rvNestSaveRowState(RvInstance& child);
 // Forgets the nested rows and heights of every row, so that they are retrieved again when next needed.
 void rvNestDropRowChildren(RvInstance& parent);
 
+// Makes every child, at any depth, let go of a transaction that is going away.
+void rvResetNestedTrans(RvInstance& parent, void* transaction);
+
 class [[nodiscard]] RvNestAttachment : NonCopyable {
 public:
     // Does nothing for an instance that is not nested.

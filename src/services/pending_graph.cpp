@@ -3,3 +3,7 @@
 void rvGraphPaint(RvInstance&, RvGraph&, int, HDC, HDC, const RECT&) {}
 void rvGraphDestroy(RvInstance&, RvGraph&) {}
 void rvGraphDestroyAll(RvInstance&) {}
+
+void* rvBuiltGraph(const RvGraph&) {
+    return nullptr;
+}

@@ -1,4 +1,4 @@
-// Calls from expressions into the functions of the host's script.
+// What the lower folders ask of the binding to the host's scripts.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,8 @@
 #include <variant>
 
 #include "model/expression.h"
+
+struct RvObject;
 
 // A string, a number, a boolean (int), or a date or time; the first alternative is null.
 struct RvScriptOperand {
@@ -23,3 +25,9 @@ std::optional<RvExprType> rvScriptFunctionType(void* hostContext, std::string_vi
 // The result as the wanted type; null when the call fails. The caller checks that the instance has survived.
 RvScriptOperand rvScriptFunctionCall(void* hostContext, std::string_view name,
                                      std::span<const RvScriptOperand> arguments, RvExprType wanted);
+
+// A host object, with one reference, that stands for the object, for the column when only that is given, or else for
+// the RecordView. Null for an instance without an owner context.
+void* rvObjectHandleCreate(RvInstance& view, RvObject* object, int column);
+// Drops the reference. The instance may be gone by then.
+void rvObjectHandleFree(void* ownerContext, void* hostObject) noexcept;

@@ -30,6 +30,10 @@ DialogScripts::~DialogScripts() {
     EXPECT_EQ(scripts_.size(), 0u) << "an expected dialog never opened";
 }
 
+bool DialogScripts::areWaiting() {
+    return current && !current->scripts_.empty();
+}
+
 void CALLBACK DialogScripts::poll(HWND, UINT, UINT_PTR, DWORD) {
     HWND dialog = findOpenDialog();
     if (!current || !dialog || dialog == current->running_)

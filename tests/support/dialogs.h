@@ -18,6 +18,9 @@ public:
     DialogScripts(std::initializer_list<Script> scripts);
     ~DialogScripts();
 
+    // Whether any script has yet to run.
+    static bool areWaiting();
+
 private:
     static void CALLBACK poll(HWND, UINT, UINT_PTR, DWORD);
 

@@ -17,8 +17,8 @@ struct ShownMessageBox {
     UINT style;
 };
 
-// While it lives, message boxes of any module are recorded and answered: from `answers` in turn, then with the button
-// that declines (Cancel, No, or the only one).
+// While it lives, the system's message boxes and the RecordView's own are recorded and answered: from `answers` in
+// turn, then with the button that declines (Cancel, No, or the only one).
 class MessageBoxes : NonCopyable {
 public:
     MessageBoxes(std::initializer_list<int> answers = {});

@@ -1,0 +1,7 @@
+#include <recordview/results.h>
+
+#include "services/inspection.h"
+
+int rvQaHook(RvInstance&, int) {
+    return RV_ERROR;
+}

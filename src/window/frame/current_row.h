@@ -1,0 +1,9 @@
+// The mark of the current row.
+#pragma once
+
+#include <windows.h>
+
+struct RvInstance;
+
+// The kind is an RV_ROW_FOCUS_ value or a bitmap. The offset has x in its low word and y in its high word; -1 is none.
+int rvSetRowFocusIndicator(RvInstance& view, WPARAM kind, LPARAM offset);
