@@ -162,16 +162,17 @@ void RvRowStore::clear() {
 
 void RvRowStore::filter(const std::function<bool(int)>& keep) {
     Buffer& primary = at(RvBuffer::Primary);
-    const auto closeGap = [&primary] {
-        const auto gap = primary.rows.begin() + primary.gapStart;
-        primary.rows.erase(gap, gap + primary.gapSize);
-        primary.gapStart = primary.gapSize = 0;
-    };
-    const ScopeExit onExit{closeGap};
+    primary.closeGap();
+    const ScopeExit onExit{[&primary] { primary.closeGap(); }};
 
     for (int index = count() - 1; index >= 0; --index) {
         primary.gapStart = index + 1;
         const bool kept = keep(index);
+        // The condition may have run a script that changed the rows.
+        if (primary.gapStart != index + 1) {
+            index = std::min(index, count());
+            continue;
+        }
         const auto place = primary.rows.begin() + index;
         if (kept) {
             std::iter_swap(place, place + primary.gapSize);
@@ -179,10 +180,16 @@ void RvRowStore::filter(const std::function<bool(int)>& keep) {
             Rows& hidden = rowsToChange(RvBuffer::Filter, count(RvBuffer::Filter));
             ++hidden.emplace_back(std::move(*place))->changeCount;
             ++primary.gapSize;
+            primary.indexed = 0;
         }
         primary.gapStart = index;
-        primary.indexed = 0;
     }
+}
+
+void RvRowStore::Buffer::closeGap() {
+    if (gapSize > 0)
+        rows.erase(rows.begin() + gapStart, rows.begin() + gapStart + gapSize);
+    gapStart = gapSize = 0;
 }
 
 void RvRowStore::setRowId(RvRow& row, uint32_t id) {
@@ -263,6 +270,7 @@ void RvRowStore::moveToMemory() {
 RvRowStore::Rows& RvRowStore::rowsToChange(RvBuffer buffer, int firstChanged) {
     ++version_;
     Buffer& changed = at(buffer);
+    changed.closeGap();
     changed.indexed = std::min(changed.indexed, firstChanged);
     return changed.rows;
 }

@@ -93,7 +93,6 @@ public:
     // A row with the next id, in no buffer yet. `values[0]` is column 1; missing columns are null.
     std::unique_ptr<RvRow> makeRow(std::span<const RvValueView> values = {});
     std::unique_ptr<RvRow> makeRow(std::span<const RvValue> values);
-    // The row's layouts are blank: for a window's primary buffer use rvAppendRow (data/rows/buffer.h).
     RvRow& append(std::unique_ptr<RvRow> row, RvBuffer buffer = RvBuffer::Primary);
     // Rows that were made by this store only.
     void insert(RvBuffer buffer, int index, Rows rows);
@@ -136,8 +135,10 @@ private:
             return *rows[static_cast<size_t>(index < gapStart ? index : index + gapSize)];
         }
 
+        void closeGap();
+
         Rows rows;
-        // The places that a running filter has emptied, which are closed only when it ends.
+        // The places that a running filter has emptied, which are closed when it ends or the rows are changed.
         int gapStart = 0;
         int gapSize = 0;
         // Built on demand. Entries are hints, except that those of the first `indexed` rows are right.

@@ -8,12 +8,10 @@
 // Whether there are aggregates over all rows or over the page.
 bool rvAggrAnyExist(const RvInstance& view);
 
-// The aggregates over all rows are stale: after loading, sorting, filtering or clearing.
+// The aggregates over all rows and over the page are stale: rows or values have changed.
 void rvAggrTableChanged(RvInstance& view);
-// Those over the page are stale: other rows are visible.
+// Only those over the page are. A change of the visible range is noticed without this.
 void rvAggrPageChanged(RvInstance& view);
-// Both are.
-void rvAggrAllChanged(RvInstance& view);
 
 // Computes the stale aggregates over all rows now, so that they hold while the rows are being rearranged.
 void rvAggrRecompute(RvInstance& view);

@@ -3,36 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 
 #include "model/row_store.h"
 
 class RvInstance;
 
-// Appends a primary row, placed below the last one in every window that shows the data. `values[0]` is column 1.
+// Appends a primary row as one that the database has. `values[0]` is column 1.
 RvRow& rvAppendRow(RvInstance& view, std::span<const RvValueView> values = {});
 RvRow& rvAppendRow(RvInstance& view, std::span<const RvValue> values);
-
-// Appends many rows faster, for as long as no window is changed and no foreign code runs.
-class RvRowAppender {
-public:
-    explicit RvRowAppender(RvInstance& view);
-    RvRow& append(std::span<const RvValueView> values) { return append(store_.makeRow(values)); }
-    RvRow& append(std::unique_ptr<RvRow> row);
-
-private:
-    struct Window {
-        int slot, rowHeight, rowsPerDetail;
-    };
-
-    RvRowStore& store_;
-    std::vector<Window> windows_;
-    int* nestedRows_;
-};
-
-// A row of this RecordView's store that is in no buffer yet and has the detail height in every window.
-std::unique_ptr<RvRow> rvRowAlloc(RvInstance& view, std::span<const RvValue> values = {});
 
 // Stores a value without keeping an original. An index equal to the row count appends a row first.
 void rvBufferPutItem(RvInstance& view, int row, int column, const RvValueView& value);

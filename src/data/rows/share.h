@@ -5,6 +5,7 @@
 #include <vector>
 
 class RvInstance;
+struct RvTableDesc;
 
 // Null unless the RecordView is a secondary.
 RvInstance* rvSharePrimary(const RvInstance& view);
@@ -15,7 +16,11 @@ std::vector<std::shared_ptr<RvInstance>> rvShareSecondaries(const RvInstance& pr
 // Whether it is a secondary or has any.
 bool rvIsShared(const RvInstance& view);
 
-// Answers RV_OK, RV_BAD_COLUMN for another number of columns, or RV_BAD_ARGUMENT.
+// Whether rows can pass between the tables: RV_OK, RV_BAD_COLUMN for another number of columns, or RV_BAD_ARGUMENT for
+// other types.
+int rvCheckSameColumns(const RvTableDesc& a, const RvTableDesc& b);
+
+// Answers a result code.
 int rvShareJoin(RvInstance& primary, RvInstance& secondary);
 
 // A secondary is left without rows; a primary keeps them, and all its secondaries lose them. Safe for a RecordView

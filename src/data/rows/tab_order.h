@@ -9,6 +9,8 @@
 class RvCodeTable;
 class RvInstance;
 
+inline constexpr int kRvNoColumn = -1;
+
 struct RvTabOrder {
     int size() const { return static_cast<int>(columns.size()); }
     // Null outside the list and for a destroyed object.
@@ -18,11 +20,14 @@ struct RvTabOrder {
 
     std::vector<RvObjectRef> columns;  // Those with a tab stop come first.
     int stops = 0;                     // How many have one.
-    int current = -1;                  // An index, or -1 for none.
+    int current = kRvNoColumn;         // An index.
 };
 
 // It belongs to the table description. Whoever fills `columns` or changes a tab sequence calls rvSortTabOrder.
 RvTabOrder& rvTabOrder(const RvInstance& view);
+
+// Lower comes first; a missing object comes last.
+int rvTabRank(const RvColumn* object);
 
 // Orders the list and counts its stops. The current index stays as it is.
 void rvSortTabOrder(RvInstance& view);

@@ -25,6 +25,9 @@ int rvDropDownFindPrefix(RvInstance& child, RvInstance& parent, std::string_view
 // Selects the next such row, wrapping around, and puts its display value into the parent's editor.
 bool rvDropDownIncrementalSearch(RvInstance& child, RvInstance& parent, std::string_view typed);
 
+// When the RecordView is the list of another one's column, redraws that column: its display values may have changed.
+void rvDropDownRedrawOwner(const RvInstance& child);
+
 // Retrieves the children that have no rows with the parent's connection: one column's, or all.
 void rvRetrieveChild(RvInstance& view, const RvColumn* object = nullptr);
 

@@ -9,7 +9,7 @@
 #include "services/data.h"  // rvFormatItemValue, rvLookupDisplay
 
 // Dates and times in their fixed forms, numbers in the general format.
-std::string rvValuePlainText(RvInstance& view, const RvValueView& value, RvColumnType type);
+std::string rvValuePlainText(const RvValueView& value, RvColumnType type);
 // The same for an item; in query mode, the criteria text.
 std::string rvCellDataText(RvInstance& view, int row, int column);
 
@@ -18,6 +18,9 @@ std::string rvValueToText(RvInstance& view, int row, const RvColumn& object);
 
 // The item as it is painted: formatted, then mapped through the code table. The format is evaluated for `row`.
 RvFormattedText rvFormatColumnValue(RvInstance& view, int row, int column);
+
+// A value in the default display format of a type.
+std::string rvDefaultFormatText(const RvValueView& value, RvColumnType type);
 
 // A value in a compiled format, whose null section applies to null. No format is the general one.
 RvFormattedText rvFormatValue(const RvValueView& value, RvColumnType type, const RvDisplayFormat* format);

@@ -1,0 +1,17 @@
+// What the lower folders ask of the dialogs. Each answers nothing when it is cancelled or cannot be shown, and throws
+// RvInstanceGone when the instance has ended meanwhile.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct RvInstance;
+
+// These two start from the table's present criteria and answer the new text.
+std::optional<std::string> rvSortDialog(RvInstance& view);
+std::optional<std::string> rvFilterDialog(RvInstance& view);
+
+std::optional<std::string> rvExprDialogRun(RvInstance& view, HWND owner, std::string_view expression);
