@@ -34,7 +34,7 @@ RvDateTimeKind literalKind(const RvDateTime& value, RvColumnType type) {
     return type == RvColumnType::Date ? RvDateTimeKind::Date : RvDateTimeKind::DateTime;
 }
 
-std::string dataLiteral(RvInstance& view, const RvValue& value, RvColumnType type) {
+std::string dataLiteral(const RvValue& value, RvColumnType type) {
     const auto* moment = std::get_if<RvDateTime>(&value);
     if (rvIsNull(value) || (moment && moment->isNull()))
         return "null ";
@@ -42,7 +42,7 @@ std::string dataLiteral(RvInstance& view, const RvValue& value, RvColumnType typ
         return moment->literal(literalKind(*moment, type)) + ',';
     if (const auto* text = std::get_if<std::string>(&value))
         return rvSyntaxString(*text) + ',';
-    return ' ' + rvNumberTextToC(rvValuePlainText(view, rvViewOf(value), type)) + ',';
+    return ' ' + rvNumberTextToC(rvValuePlainText(rvViewOf(value), type)) + ',';
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ std::string rvDescribeDataStatement(RvInstance& view) {
     std::string text = "data(";
     for (const RvRow& row : table.rows->rows()) {
         for (const int column : columns)
-            text += dataLiteral(view, table.rows->value(row, column), table.findColumn(column)->type);
+            text += dataLiteral(table.rows->value(row, column), table.findColumn(column)->type);
     }
     return text + ") ";
 }
