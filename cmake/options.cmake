@@ -8,9 +8,6 @@ add_link_options(-static)
 # Windows keeps the stack aligned to four bytes only when it calls us.
 add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-mincoming-stack-boundary=2>")
 
-# LLD cannot resolve the aliases that GCC adds for older manglings.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fabi-compat-version=0>)
-
 set(RV_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 set(RV_SYSTEM_LIBRARIES comctl32 comdlg32 gdi32 gdiplus imm32 msimg32 odbc32 ole32 oleaut32 oledlg shell32 shlwapi
     user32 uuid version winspool)

@@ -1,9 +1,11 @@
 # The kinds of target that the folders declare, each in one line.
 
+add_library(rv_runtime_alias OBJECT cmake/runtime_alias.cpp)
+
 add_library(rv_settings INTERFACE)
 target_compile_options(rv_settings INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:${RV_WARNINGS};${RV_CHECKS}>")
 target_include_directories(rv_settings INTERFACE ${PROJECT_SOURCE_DIR}/include)
-target_link_libraries(rv_settings INTERFACE fmt ${RV_SYSTEM_LIBRARIES})
+target_link_libraries(rv_settings INTERFACE $<TARGET_OBJECTS:rv_runtime_alias> fmt ${RV_SYSTEM_LIBRARIES})
 
 # A target that only precompiles system headers for others to reuse.
 function(rv_add_precompiled_header name)
