@@ -3,13 +3,13 @@
 #include "base/strings.h"
 #include "compiler/crosstab_names.h"
 #include "compiler/recompile.h"
+#include "compiler/release1/convert.h"
 #include "compiler/statements.h"
 #include "expr/scope.h"
 #include "model/names.h"
 #include "model/objects.h"
 #include "model/owner_context.h"
 #include "services/data.h"
-#include "services/release1.h"
 #include "services/window.h"
 
 namespace {
@@ -101,15 +101,17 @@ void finish(RvInstance& view, const RvUnfinished& unfinished) {
 }  // namespace
 
 RvCompiled rvCompileQuietly(std::string_view text, void* ownerContext) {
-    const bool quiet = rvOwnerIsQuiet(ownerContext);
-    const std::optional<std::string> converted =
-        text.starts_with(kRelease1) ? rvInternalParseR1(text, quiet) : std::nullopt;
-    if (text.empty() || (text.starts_with(kRelease1) && !converted))
+    if (text.empty())
         return {};
+    if (text.starts_with(kRelease1)) {
+        const RvMetrics screen = rvScreenMetrics();
+        const RvR1Conversion converted = rvInternalParseR1(text, {screen.screenDpiX, screen.screenDpiY});
+        return converted.error.empty() ? rvCompileQuietly(converted.text, ownerContext) : RvCompiled{nullptr, converted.error};
+    }
 
     std::shared_ptr<RvInstance> view = RvInstance::create(ownerContext);
-    view->modeFlags.set(RvMode::Quiet, quiet);
-    RvTokens tokens{converted ? std::string_view{*converted} : text};
+    view->modeFlags.set(RvMode::Quiet, rvOwnerIsQuiet(ownerContext));
+    RvTokens tokens{text};
     RvUnfinished unfinished;
     RvCompileContext context{*view, tokens, &unfinished};
     if (!readRelease(context))

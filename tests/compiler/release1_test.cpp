@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <recordview/syntax.h>
+
+#include "compiler/compile.h"
+#include "compiler/release1/convert.h"
+#include "expr/attributes.h"
+#include "model/instance.h"
+#include "model/objects.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+const std::string kOrders = R"r1(release 1;
+w: AWINDOW;
+true
+f: AFONT; f.face = "Ari~"al"; f.height = (-10); f.italic = 257; f.escapement = 9;
+b: ABKGRND; b.mode = BkGrndTransparent; b.color = 255;
+p: APEN; p.width = 5; br: ABRUSH; br.hatch = 6;
+rv.col.id.x = 3;
+top: AREGION(w, 0, 0, 0, 0, 1, 0, 40, 1);
+rows: aregion(w, 0, 0, 0, 0, 1, 0, 25, 65538);
+t: TABLE "id" as double, "name" as text 20, "paid" as text 1, "due" as date$, "logo" as bitmapname, "twice" as "id * 2"
+   from "select * from orders where name = :who" update "sales.orders"
+   using "(u)orders.id", "(u)orders.name", "(-)orders.paid", "due", "logo" key "ID";
+t.filter = "name <> ~"x~"";
+undeclared.anything = 1 2 3;
+DTABLE(w, t, a, a, a, a, b, f, 0);
+rv.in.name.width = 90; rv.in.name.editstyle = 655361; rv.in.name.values = "One~t1/"; rv.in.name.alignment = TextAlignCenter;
+rv.col.name.format = "@~" visible=~"0"; rv.col.name.pattern = "len(gettext()) > 0"; rv.col.name.initial = "new";
+rv.col.paid.y = 2; rv.col.paid.editstyle = 4; rv.col.paid.values = "/Paid~tY/N/a//";
+rv.col.due.color = 1; rv.col.due.editstyle = 8;
+rv.col.twice.height = 8;
+SORT t by rv.col.id, rv.in.paid DESC;
+TABLEARGS(t, "who" as textstring, "a~"b" as datelist$);
+DTEXTRECT(w, TOP, f, b, 0, 7, 131073, 0, 0, 0, 10, 10, "Say ~"hi~"~tnow");
+DCOMPUTE(w, rows, c, "", f, b, 0, 7, 0, 1, 2, 11, 12, "0.00", "id + len(~"ab~")");
+DBITMAP(w, top, 0, 0, 0, 5, 5, "c:\logo.bmp");
+DRECT(w, top, p, br, b, 0, 0, 0, 5, 5);
+DELLIPSE(w, top, p, br, b, 0, 0, 0, 5, 5);
+DROUNDRECT(w, top, p, br, b, 0, 0, 0, 5, 5, 3, 4);
+dline(w, rows, p, b, 0, 1, 2, 3, 4);
+)r1";
+
+const std::string kOneColumn = R"(release 1; t: table "a" as double from "select 1";)";
+
+RvR1Conversion convert(const std::string& text, int resolution = 96) {
+    return rvInternalParseR1(text, {resolution, resolution});
+}
+
+class Release1 : public testing::Test {
+protected:
+    void SetUp() override {
+        RvCompiled compiled = rvCompileQuietly(kOrders, nullptr);
+        ASSERT_TRUE(compiled.view) << compiled.error << '\n' << convert(kOrders).text;
+        view = std::move(compiled.view);
+    }
+
+    template <class Record>
+    const Record& only() const {
+        return *view->objectsOf<Record>().at(0);
+    }
+    const RvColumn& column(std::string_view name) const { return *view->findObject(name)->as<RvColumn>(); }
+
+    std::shared_ptr<RvInstance> view;
+};
+
+TEST_F(Release1, ConvertsTheTable) {
+    const RvTableDesc& table = view->table();
+    ASSERT_EQ(table.columnCount(), 5);
+    EXPECT_EQ(table.keyColumns(), std::vector{1});
+    EXPECT_EQ(table.columns[2].dbName, "orders.name");
+    EXPECT_TRUE(table.columns[2].flags.has(RvColumnFlag::Update));
+    EXPECT_FALSE(table.columns[3].flags.has(RvColumnFlag::Update));
+    EXPECT_EQ(table.columns[2].initial, "new");
+    EXPECT_TRUE(table.columns[2].validation->tree);
+    EXPECT_EQ(table.columns[4].type, RvColumnType::Date);
+    EXPECT_EQ(table.updateTable, "sales.orders");
+    EXPECT_EQ(table.filter->source, "name <> \"x\"");
+    ASSERT_EQ(table.sort.size(), 2u);
+    EXPECT_EQ(table.sort[1].expression->source, "paid");
+    EXPECT_TRUE(table.sort[1].descending);
+    ASSERT_EQ(table.arguments.size(), 2u);
+    EXPECT_EQ(table.arguments[1].name, "a\"b");
+    EXPECT_TRUE(table.arguments[1].isList);
+}
+
+TEST_F(Release1, ConvertsDisplayedColumns) {
+    EXPECT_EQ(view->objectsOf<RvColumn>().size(), 4u);
+    EXPECT_TRUE(view->findObject("twice")->as<RvCompute>()->expression->tree);
+    const RvColumn& name = column("name");
+    EXPECT_EQ(name.style.limit, 10);
+    EXPECT_TRUE(name.style.has(RvEditOption::CodeTable));
+    EXPECT_EQ(name.alignment->source, "2");
+    EXPECT_EQ(name.font.face->source, "Ari\"al");
+    EXPECT_EQ(name.font.height->source + name.font.italic->source + name.background.mode->source, "-1011");
+    EXPECT_EQ(name.format->source, "@\" visible=\"0");
+    EXPECT_FALSE(name.visible);
+
+    const RvCheckBoxSettings& box = column("paid").style.checkBox;
+    EXPECT_EQ(box.text + '|' + box.on + '|' + box.off + '|' + box.other.value_or(""), "Paid|Y|N|a/");
+    EXPECT_EQ(column("due").style.kind, RvEditKind::RadioButtons);
+}
+
+TEST_F(Release1, ConvertsRegionsAndDrawings) {
+    EXPECT_EQ(view->header().height, 40);
+    EXPECT_EQ(view->detail->height, 25);
+    EXPECT_EQ(view->header().objects.size(), 5u);
+    const RvText& text = only<RvText>();
+    EXPECT_EQ(rvExprEvalStringAttr(*view, text.text, 0), "Say \"hi\"\tnow");
+    EXPECT_EQ(text.border->source + text.alignment->source + text.color->source, "217");
+    EXPECT_EQ(only<RvCompute>().expression->source, "id + len(\"ab\")");
+    EXPECT_EQ(only<RvBitmap>().fileName->source, "c:\\logo.bmp");
+    EXPECT_EQ(only<RvEllipse>().brush.hatch->source + only<RvRectangle>().pen.width->source, "65");
+    EXPECT_EQ(only<RvRoundRectangle>().ellipseHeight->source, "3");
+    EXPECT_EQ(only<RvLine>().y1->source + only<RvLine>().x2->source, "23");
+}
+
+TEST(Release1Text, WritesWhatTheCompilerNeeds) {
+    EXPECT_EQ(convert(kOneColumn).text,
+              "release 2;\r\ntable(\r\ncolumn=(type=number name=a dbname=\"a\" )\r\nretrieve=\"select 1\" )\r\n");
+    const std::string bareCheckBox = R"(release 1; t: table "two words" as double, "a" as text 1 data none$;
+        f: afont; b: abkgrnd; rv.col.a.font = f; rv.col.a.bk = b; rv.col.a.editstyle = 4; rv.col.a.values = "Y";)";
+    EXPECT_EQ(rvCompileQuietly(bareCheckBox, nullptr).error, "");
+}
+
+TEST(Release1Text, RoundsSpansToTheScreen) {
+    const auto sized = [](const char* corners, int resolution) {
+        return convert(kOneColumn + "r: aregion(w,0,0,0,0,1,0,9,2); dbitmap(w, r, 0," + corners + ", 'x');", resolution).text;
+    };
+    EXPECT_THAT(sized("0, 0, 10, 10", 96), HasSubstr(R"(width="11" height="11")"));
+    EXPECT_THAT(sized("0, 0, 10, 10", 120), HasSubstr(R"(width="10" height="10")"));
+    EXPECT_THAT(sized("10, 7, 0, 7", 96), HasSubstr(R"(width="-9" height="1")"));
+}
+
+TEST(Release1Text, RefusesFaultyRecords) {
+    for (const char* record : {
+             "apen;", "t: apen;", "rv.in.a: afont;", "aregion(w,0,0,0,0,1,0,9,2);", "nonsense;", "nodot = 1;", "5;",
+             "t.other = 'x';", "rv.col.a.alignment = middle;", "rv.col.a.x = 1;", "undeclared.x = 1",
+             "sort t by t;", "sort t by rv.col.a up;", "tableargs(t, 'a' as blob);",
+             "r: aregion(w,0,0,0,0,0,0,9,2); dbitmap(w, r, 0, 0, 0, 1, 1, 'x');",
+             "r: aregion(w,0,0,0,0,1,0,9,2); s: aregion(w,0,0,0,0,1,0,9,2); dbitmap(w, r, 0, 0, 0, 1, 1, 'x');",
+             "r: aregion(w,0,0,0,0,1,0,9,2); b: abkgrnd; dline(w, r, b, b, 0, 1, 2, 3, 4);"}) {
+        EXPECT_THAT(convert(kOneColumn + record).error, HasSubstr("incorrect syntax")) << record;
+    }
+    for (const char* table : {
+             "w: awindow;", "table 'a' as double none;", "t: table 'a' as blob none;", "t: table 'a' as text -1 none;",
+             "t: table 'a' as double, 'a' as double none;", "t: table 'a' as double data some;",
+             "t: table 'a' as double, 'b' as double none using 'a';", "t: table 'a' as double none using 'a', 'b';",
+             "t: table 'a' as double none using '(u)t.a' key 'a';", "t: table 'a' as double none update 't' using 'a' key 'a';",
+             "t: table 'a' as double none update 't' using '(u)t.a' key 'b';"}) {
+        EXPECT_THAT(convert(std::string{"release 1;"} + table).error, HasSubstr("incorrect syntax")) << table;
+    }
+}
+
+TEST(Release1Text, ReportsAnErrorLikeAnyCompile) {
+    char error[256] = "";
+    EXPECT_FALSE(rvCompile((kOneColumn + "\nt.other = 1;").c_str(), error, nullptr, 0));
+    EXPECT_STREQ(error, "Line 2  Column 10: incorrect syntax.");
+}
+
+TEST(Release1Text, SurvivesBeingCutShort) {
+    for (size_t length = kOneColumn.find(';') + 1; length < kOrders.size(); length += 3) {
+        const RvCompiled compiled = rvCompileQuietly(std::string_view{kOrders}.substr(0, length), nullptr);
+        EXPECT_NE(compiled.view != nullptr, !compiled.error.empty()) << length;
+    }
+}
+
+}  // namespace
