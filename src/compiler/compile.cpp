@@ -106,7 +106,8 @@ RvCompiled rvCompileQuietly(std::string_view text, void* ownerContext) {
     if (text.starts_with(kRelease1)) {
         const RvMetrics screen = rvScreenMetrics();
         const RvR1Conversion converted = rvInternalParseR1(text, {screen.screenDpiX, screen.screenDpiY});
-        return converted.error.empty() ? rvCompileQuietly(converted.text, ownerContext) : RvCompiled{nullptr, converted.error};
+        return converted.error.empty() ? rvCompileQuietly(converted.text, ownerContext)
+                                       : RvCompiled{nullptr, converted.error};
     }
 
     std::shared_ptr<RvInstance> view = RvInstance::create(ownerContext);

@@ -127,7 +127,8 @@ TEST(Release1Text, WritesWhatTheCompilerNeeds) {
 
 TEST(Release1Text, RoundsSpansToTheScreen) {
     const auto sized = [](const char* corners, int resolution) {
-        return convert(kOneColumn + "r: aregion(w,0,0,0,0,1,0,9,2); dbitmap(w, r, 0," + corners + ", 'x');", resolution).text;
+        return convert(kOneColumn + "r: aregion(w,0,0,0,0,1,0,9,2); dbitmap(w, r, 0," + corners + ", 'x');", resolution)
+            .text;
     };
     EXPECT_THAT(sized("0, 0, 10, 10", 96), HasSubstr(R"(width="11" height="11")"));
     EXPECT_THAT(sized("0, 0, 10, 10", 120), HasSubstr(R"(width="10" height="10")"));
@@ -135,21 +136,22 @@ TEST(Release1Text, RoundsSpansToTheScreen) {
 }
 
 TEST(Release1Text, RefusesFaultyRecords) {
-    for (const char* record : {
-             "apen;", "t: apen;", "rv.in.a: afont;", "aregion(w,0,0,0,0,1,0,9,2);", "nonsense;", "nodot = 1;", "5;",
-             "t.other = 'x';", "rv.col.a.alignment = middle;", "rv.col.a.x = 1;", "undeclared.x = 1",
-             "sort t by t;", "sort t by rv.col.a up;", "tableargs(t, 'a' as blob);",
-             "r: aregion(w,0,0,0,0,0,0,9,2); dbitmap(w, r, 0, 0, 0, 1, 1, 'x');",
-             "r: aregion(w,0,0,0,0,1,0,9,2); s: aregion(w,0,0,0,0,1,0,9,2); dbitmap(w, r, 0, 0, 0, 1, 1, 'x');",
-             "r: aregion(w,0,0,0,0,1,0,9,2); b: abkgrnd; dline(w, r, b, b, 0, 1, 2, 3, 4);"}) {
+    for (const char* record :
+         {"apen;", "t: apen;", "rv.in.a: afont;", "aregion(w,0,0,0,0,1,0,9,2);", "nonsense;", "nodot = 1;", "5;",
+          "t.other = 'x';", "rv.col.a.alignment = middle;", "rv.col.a.x = 1;", "undeclared.x = 1", "sort t by t;",
+          "sort t by rv.col.a up;", "tableargs(t, 'a' as blob);",
+          "r: aregion(w,0,0,0,0,0,0,9,2); dbitmap(w, r, 0, 0, 0, 1, 1, 'x');",
+          "r: aregion(w,0,0,0,0,1,0,9,2); s: aregion(w,0,0,0,0,1,0,9,2); dbitmap(w, r, 0, 0, 0, 1, 1, 'x');",
+          "r: aregion(w,0,0,0,0,1,0,9,2); b: abkgrnd; dline(w, r, b, b, 0, 1, 2, 3, 4);"}) {
         EXPECT_THAT(convert(kOneColumn + record).error, HasSubstr("incorrect syntax")) << record;
     }
-    for (const char* table : {
-             "w: awindow;", "table 'a' as double none;", "t: table 'a' as blob none;", "t: table 'a' as text -1 none;",
-             "t: table 'a' as double, 'a' as double none;", "t: table 'a' as double data some;",
-             "t: table 'a' as double, 'b' as double none using 'a';", "t: table 'a' as double none using 'a', 'b';",
-             "t: table 'a' as double none using '(u)t.a' key 'a';", "t: table 'a' as double none update 't' using 'a' key 'a';",
-             "t: table 'a' as double none update 't' using '(u)t.a' key 'b';"}) {
+    for (const char* table :
+         {"w: awindow;", "table 'a' as double none;", "t: table 'a' as blob none;", "t: table 'a' as text -1 none;",
+          "t: table 'a' as double, 'a' as double none;", "t: table 'a' as double data some;",
+          "t: table 'a' as double, 'b' as double none using 'a';", "t: table 'a' as double none using 'a', 'b';",
+          "t: table 'a' as double none using '(u)t.a' key 'a';",
+          "t: table 'a' as double none update 't' using 'a' key 'a';",
+          "t: table 'a' as double none update 't' using '(u)t.a' key 'b';"}) {
         EXPECT_THAT(convert(std::string{"release 1;"} + table).error, HasSubstr("incorrect syntax")) << table;
     }
 }

@@ -36,7 +36,8 @@ TEST_F(Attributes, MayBeAbsentOrConstant) {
 
 TEST_F(Attributes, KeepAllBitsOfAColour) {
     for (const char* text : {"2147483653", "-2147483643", "0\t2147483653"})
-        EXPECT_EQ(static_cast<uint32_t>(rvExprEvalNumberAttr(view, attribute(text, RvAttrKind::Integer), 0)), 0x80000005);
+        EXPECT_EQ(static_cast<uint32_t>(rvExprEvalNumberAttr(view, attribute(text, RvAttrKind::Integer), 0)),
+                  0x80000005);
 }
 
 TEST_F(Attributes, ConvertLengthsAlongTheirAxis) {
@@ -63,8 +64,8 @@ TEST_F(Attributes, ShowAsText) {
 }
 
 TEST_F(Attributes, FormatEachRowWithItsOwnFormat) {
-    const RvAttr format =
-        rvAttrWithFormatType(attribute("0;0;0;'none'\tif(n = 10, '[red]0.0', ns)", RvAttrKind::Format), RvColumnType::Number);
+    const RvAttr format = rvAttrWithFormatType(
+        attribute("0;0;0;'none'\tif(n = 10, '[red]0.0', ns)", RvAttrKind::Format), RvColumnType::Number);
     const RvFormattedText first = rvExprEvalFormatted(view, compile("l * l"), format, 0);
     EXPECT_EQ(first.text, "49.0");
     EXPECT_EQ(first.color, RGB(255, 0, 0));
@@ -76,7 +77,8 @@ TEST_F(Attributes, FormatEachRowWithItsOwnFormat) {
 }
 
 TEST_F(Attributes, NamePointers) {
-    const HWND window = view.window = CreateWindowA("edit", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    const HWND window = view.window =
+        CreateWindowA("edit", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     const RvAttr pointer = attribute("missing.cur\tif(n = 10, 'hourglass!', ns)", RvAttrKind::Pointer);
     EXPECT_EQ(rvExprEvalPointerAttr(view, pointer, 0), LoadCursorA(nullptr, IDC_WAIT));
     EXPECT_EQ(rvExprEvalPointerAttr(view, pointer, 1), LoadCursorA(nullptr, IDC_IBEAM));

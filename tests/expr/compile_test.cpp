@@ -54,18 +54,34 @@ TEST_F(Compile, ReportsTheFirstError) {
     expectAll("Comma missing.", {"left(s 1)", "if(1=1, 2)", "large(n, n)", "date(2001, 3)"});
     expectAll("Missing closing parenthesis.", {"(1 + 2"});
     expectAll("'(' expected after function name.", {"today", "abs 1"});
-    expectAll("')' expected to close expression after function.", {"abs(1, 2)", "today(1)", "cumpct(n for all distinct)"});
+    expectAll("')' expected to close expression after function.",
+              {"abs(1, 2)", "today(1)", "cumpct(n for all distinct)"});
     expectAll("Second and third arguments of IF must be same type.", {"if(1=1, 1, 'a')", "if(1=1, 1, )"});
     expectAll("Group level specified is not valid.", {"sum(n for group 2)", "sum(n for group 0)", "sum(n for group)"});
     expectAll("Aggregate functions cannot be nested with an aggregate function.",
               {"sum(1 + sum(n))", "max(percent(n))", "large(n, sum(n), 1)"});
     expectAll("Crosstab is not allowed with the percent function.", {"percent(n for crosstab)"});
-    expectAll("Invalid argument to function.",
-              {"previous(n)", "cumulativecount(n)", "cumavg(n)", "cummax(n)", "cummin(n)", "string(1=1)", "time(1)",
-               "datetime(t)", "hour()", "count()", "lookupdisplay(1)", "sum(n for all other)",
-               "count(n for all distinct 1=1)", "crosstabsum(n)", "crosstabsum(1, 2)", "case(n else 1)",
-               "case(n when 'a' then 1)", "case(n when 1 then 1 when 2 then 'a')", "case(n when 1 then 1 else 'a')",
-               "case(n when 1 then 1=1)", "if(1=1,,)"});
+    expectAll("Invalid argument to function.", {"previous(n)",
+                                                "cumulativecount(n)",
+                                                "cumavg(n)",
+                                                "cummax(n)",
+                                                "cummin(n)",
+                                                "string(1=1)",
+                                                "time(1)",
+                                                "datetime(t)",
+                                                "hour()",
+                                                "count()",
+                                                "lookupdisplay(1)",
+                                                "sum(n for all other)",
+                                                "count(n for all distinct 1=1)",
+                                                "crosstabsum(n)",
+                                                "crosstabsum(1, 2)",
+                                                "case(n else 1)",
+                                                "case(n when 'a' then 1)",
+                                                "case(n when 1 then 1 when 2 then 'a')",
+                                                "case(n when 1 then 1 else 'a')",
+                                                "case(n when 1 then 1=1)",
+                                                "if(1=1,,)"});
 }
 
 TEST_F(Compile, AsksForTheTypeOfTheAttribute) {
@@ -79,15 +95,40 @@ TEST_F(Compile, AsksForTheTypeOfTheAttribute) {
 
 TEST_F(Compile, BuildsTheOpcodesThatImagesStore) {
     view.addGroup(0);
-    const std::pair<const char*, int> cases[] = {
-        {"s < s", 6},          {"t <= t", 13},       {"d <> dt", 20},     {"'a' = s", 271},      {"5 + 'a'", 94},
-        {"dt", 28},            {"10:20", 32},        {"count(t)", 58},    {"count(1=1)", 55},    {"first(s)", 72},
-        {"last(d)", 77},       {"max(t)", 86},       {"min(n)", 87},      {"cumsum(n)", 59},     {"varp(n)", 174},
-        {"large(s,n,1)", 210}, {"small(t,n,1)", 216}, {"median(n)", 217}, {"mode(n)", 218},      {"percent(n)", 51},
-        {"n in (1)", 249},     {"s in ('')", 251},   {"t in (t)", 253},   {"d between d and 1", 256},
-        {"crosstabmax(1)", 198}, {"crosstabmin(1,2,'a')", 231}, {"crosstabmax(1,2,'a')", 235},
-        {"case(n when 1 then d)", 260}, {"if(1=1,t,t)", 203}, {"string(t)", 141}, {"isnull(t)", 153},
-        {"stdev(n for group 1 distinct s, d)", 171}, {"pagecountacross()", 244}, {"lookupdisplay(s[1])", 189}};
+    const std::pair<const char*, int> cases[] = {{"s < s", 6},
+                                                 {"t <= t", 13},
+                                                 {"d <> dt", 20},
+                                                 {"'a' = s", 271},
+                                                 {"5 + 'a'", 94},
+                                                 {"dt", 28},
+                                                 {"10:20", 32},
+                                                 {"count(t)", 58},
+                                                 {"count(1=1)", 55},
+                                                 {"first(s)", 72},
+                                                 {"last(d)", 77},
+                                                 {"max(t)", 86},
+                                                 {"min(n)", 87},
+                                                 {"cumsum(n)", 59},
+                                                 {"varp(n)", 174},
+                                                 {"large(s,n,1)", 210},
+                                                 {"small(t,n,1)", 216},
+                                                 {"median(n)", 217},
+                                                 {"mode(n)", 218},
+                                                 {"percent(n)", 51},
+                                                 {"n in (1)", 249},
+                                                 {"s in ('')", 251},
+                                                 {"t in (t)", 253},
+                                                 {"d between d and 1", 256},
+                                                 {"crosstabmax(1)", 198},
+                                                 {"crosstabmin(1,2,'a')", 231},
+                                                 {"crosstabmax(1,2,'a')", 235},
+                                                 {"case(n when 1 then d)", 260},
+                                                 {"if(1=1,t,t)", 203},
+                                                 {"string(t)", 141},
+                                                 {"isnull(t)", 153},
+                                                 {"stdev(n for group 1 distinct s, d)", 171},
+                                                 {"pagecountacross()", 244},
+                                                 {"lookupdisplay(s[1])", 189}};
     for (const auto& [text, opcode] : cases) {
         const RvAttr root = compile(text);
         ASSERT_TRUE(root);
@@ -148,10 +189,20 @@ TEST_F(Compile, MakesColumnRoots) {
 }
 
 TEST_F(Compile, EstimatesTheLongestText) {
-    const std::pair<const char*, int> cases[] = {
-        {"n > 1", 6},        {"n + 1", 8},          {"today()", 12},   {"date(s)", 255},          {"s + 'xy' + n", 30},
-        {"fill('ab', 5)", 10}, {"fill(s, 1e9)", 32000}, {"left(s, n)", 255}, {"mid(s, 1, 3)", 3}, {"upper(max(s))", 20},
-        {"dayname(d)", 10},  {"if(1=1, 'a', s)", 20}, {"replace(s, 1, 1, 'abc')", 23}, {"case(n when 1 then 2)", 255}};
+    const std::pair<const char*, int> cases[] = {{"n > 1", 6},
+                                                 {"n + 1", 8},
+                                                 {"today()", 12},
+                                                 {"date(s)", 255},
+                                                 {"s + 'xy' + n", 30},
+                                                 {"fill('ab', 5)", 10},
+                                                 {"fill(s, 1e9)", 32000},
+                                                 {"left(s, n)", 255},
+                                                 {"mid(s, 1, 3)", 3},
+                                                 {"upper(max(s))", 20},
+                                                 {"dayname(d)", 10},
+                                                 {"if(1=1, 'a', s)", 20},
+                                                 {"replace(s, 1, 1, 'abc')", 23},
+                                                 {"case(n when 1 then 2)", 255}};
     for (const auto& [text, length] : cases)
         EXPECT_EQ(rvExprMaxTextLength(RvViewScope{view}, compile(text)), length) << text;
 }
@@ -198,7 +249,8 @@ TEST_F(Compile, SurvivesDamagedText) {
     for (size_t at = 0; at < text.size(); ++at) {
         std::string changed = text;
         changed[at] = text[random() % text.size()];
-        for (const std::string& damaged : {text.substr(0, at + 1), changed, std::string{text}.erase(at, 1 + random() % 6)})
+        for (const std::string& damaged :
+             {text.substr(0, at + 1), changed, std::string{text}.erase(at, 1 + random() % 6)})
             EXPECT_NE(evaluate(damaged), "") << damaged;
     }
 }

@@ -9,7 +9,8 @@ protected:
     static std::string names(const std::vector<RvDependent>& dependents) {
         std::vector<std::string> shown;
         for (const RvDependent& dependent : dependents)
-            shown.push_back(dependent.object->name + (dependent.readsOtherRows ? "*" : "") + (dependent.aggregates ? "+" : ""));
+            shown.push_back(dependent.object->name + (dependent.readsOtherRows ? "*" : "") +
+                            (dependent.aggregates ? "+" : ""));
         return join(shown, " ");
     }
 

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "fixture.h"
+#include "support/allocation_failure.h"
 
 namespace {
 
@@ -13,10 +14,20 @@ TEST_F(Evaluate, ReadsCellsInMemoryAndOnDisk) {
     for (const RvStorageMode mode : {RvStorageMode::Memory, RvStorageMode::Disk}) {
         rows().setStorageMode(mode);
         ASSERT_EQ(rows().storageMode(), mode);
-        expectResults({{"N", "11"}, {"n.original", "10"}, {"#1.Original", "10"}, {"s.original", "'abc  '"},
-                       {"d", "null"}, {"d.original", "2001-03-05"}, {"l.original", "-7"}, {"dec + r", "1.75"},
-                       {"u", "4294967295"}, {"n[1]", "20"}, {"n[-1]", "null"}, {"s[2]", "null"},
-                       {"s > s[1]", "true"}, {"s.original = 'abc'", "true"}});
+        expectResults({{"N", "11"},
+                       {"n.original", "10"},
+                       {"#1.Original", "10"},
+                       {"s.original", "'abc  '"},
+                       {"d", "null"},
+                       {"d.original", "2001-03-05"},
+                       {"l.original", "-7"},
+                       {"dec + r", "1.75"},
+                       {"u", "4294967295"},
+                       {"n[1]", "20"},
+                       {"n[-1]", "null"},
+                       {"s[2]", "null"},
+                       {"s > s[1]", "true"},
+                       {"s.original = 'abc'", "true"}});
         expectResults({{"n[-1]", "20"}, {"n", "null"}, {"getrow()", "3"}, {"rowcount()", "2"}}, 2);
     }
 }
@@ -30,18 +41,19 @@ TEST_F(Evaluate, ComparesByType) {
 }
 
 TEST_F(Evaluate, TestsMembership) {
-    expectAll("true", {"n in (1, nn, 10)", "s in ('abc  ')", "d in (2001-03-05 00:00:00)", "date(2001,3,5) in (d)",
-                       "date(dt) in (d)", "t in (nt, 10:20:30.5)", "n between 10 and 10", "'B' between 'A' and 'a'",
-                       "d between 2001-03-04 00:00:00 and 2001-03-05 23:59:59", "t between 10:00 and 11:00",
-                       "nn not in (1)"});
+    expectAll("true",
+              {"n in (1, nn, 10)", "s in ('abc  ')", "d in (2001-03-05 00:00:00)", "date(2001,3,5) in (d)",
+               "date(dt) in (d)", "t in (nt, 10:20:30.5)", "n between 10 and 10", "'B' between 'A' and 'a'",
+               "d between 2001-03-04 00:00:00 and 2001-03-05 23:59:59", "t between 10:00 and 11:00", "nn not in (1)"});
     expectAll("false", {"nn in (nn)", "s in ('abc')", "5 between 7 and 3", "n between nn and 20", "n between 1 and nn",
                         "'b' between 'A' and 'Z'", "n between 1 and 'z'"});
 }
 
 TEST_F(Evaluate, MatchesPatterns) {
-    expectAll("true", {"'' like '%'", "'abc' like 'a%'", "'xay' like '%a%'", "'aab' like '%a_'", "'abab' like '%ab'",
-                       "'abcabd' like '%ab_%'", "'ab' like '_%_'", "'10%' like '10!%' escape '!'",
-                       "'%x' like '!%%' escape '!'", "'a' like 'a' escape ''", "match(s, '^ab')", "match('x1', '[0-9]$')"});
+    expectAll("true",
+              {"'' like '%'", "'abc' like 'a%'", "'xay' like '%a%'", "'aab' like '%a_'", "'abab' like '%ab'",
+               "'abcabd' like '%ab_%'", "'ab' like '_%_'", "'10%' like '10!%' escape '!'", "'%x' like '!%%' escape '!'",
+               "'a' like 'a' escape ''", "match(s, '^ab')", "match('x1', '[0-9]$')"});
     expectAll("false", {"'ab' like '%a'", "'a' like 'A'", "'' like '_'", "'a' like '_%_'", "'abc' like 'ab'",
                         "'50' like '50%%'", "'a!' like 'a!' escape '!'", "'10x' like '10!_' escape '!'", "ns like '%'",
                         "s like ns", "s like '%' escape ns", "match(s, '^b')", "match(ns, 'a')", "match(s, '[')"});
@@ -54,32 +66,60 @@ TEST_F(Evaluate, TestsValuesAndRows) {
     expectAll("true", {"isnull(nn)", "isnull(ns)", "isnull(nd)", "isnull(nt)", "isnull(log(-1))", "isnull(bitmap(ns))",
                        "isnumber('1.5')", "isdate('2001-03-05')", "istime('10:20')", "isrowmodified()",
                        "isrowmodified(nn)", "isrownew(2.9)", "isselected(2)"});
-    expectAll("false", {"isnull(n)", "isnull('')", "isnull(now())", "isnull(log(0))", "isnull(1=1)", "isnull(bitmap('a'))",
-                        "isnumber('a')", "isnumber(ns)", "isdate('abc')", "istime('25:00')", "isrownew()", "isrownew(0)",
-                        "isrowmodified(-1e30)", "isrownew(1e30)", "isselected()"});
+    expectAll("false", {"isnull(n)", "isnull('')", "isnull(now())", "isnull(log(0))", "isnull(1=1)",
+                        "isnull(bitmap('a'))", "isnumber('a')", "isnumber(ns)", "isdate('abc')", "istime('25:00')",
+                        "isrownew()", "isrownew(0)", "isrowmodified(-1e30)", "isrownew(1e30)", "isselected()"});
 }
 
 TEST_F(Evaluate, Calculates) {
     expectResults({
-        {"0 / 5", "0"}, {"(-8) ^ (1/3)", "-2"}, {"(-2) ^ 3", "-8"}, {"abs(-2)", "2"}, {"ceiling(-1.5)", "-1"},
-        {"int(-0.5)", "-1"}, {"cos(0) + sin(0) + tan(0)", "1"}, {"log(exp(2))", "2"}, {"log(0)", "-inf"},
-        {"logten(1000)", "3"}, {"pi(1)", "3.14159265358979"}, {"sqrt(16)", "4"}, {"sign(-3) + 10 * sign(0)", "-1"},
-        {"fact(5)", "120"}, {"fact(170)", "7.25741561530799e+306"}, {"mod(-7, 3)", "-1"},
-        {"round(2.5, 0)", "3"}, {"round(-2.5, 0)", "-3"}, {"round(1.005, 2)", "1.01"}, {"round(1.004, 2)", "1"},
-        {"round(1234, -2)", "1200"}, {"round(260000, -5) - 300000", "0"}, {"round(1.5, 400)", "1.5"},
-        {"truncate(1.999, 2)", "1.99"}, {"truncate(-1.999, 2)", "-1.99"}, {"truncate(4.35, 2)", "4.35"},
-        {"truncate(1299, -2)", "1200"}, {"rgb(1, 2, 3)", "197121"}, {"rgb(256, 0, -1)", "16711680"},
+        {"0 / 5", "0"},
+        {"(-8) ^ (1/3)", "-2"},
+        {"(-2) ^ 3", "-8"},
+        {"abs(-2)", "2"},
+        {"ceiling(-1.5)", "-1"},
+        {"int(-0.5)", "-1"},
+        {"cos(0) + sin(0) + tan(0)", "1"},
+        {"log(exp(2))", "2"},
+        {"log(0)", "-inf"},
+        {"logten(1000)", "3"},
+        {"pi(1)", "3.14159265358979"},
+        {"sqrt(16)", "4"},
+        {"sign(-3) + 10 * sign(0)", "-1"},
+        {"fact(5)", "120"},
+        {"fact(170)", "7.25741561530799e+306"},
+        {"mod(-7, 3)", "-1"},
+        {"round(2.5, 0)", "3"},
+        {"round(-2.5, 0)", "-3"},
+        {"round(1.005, 2)", "1.01"},
+        {"round(1.004, 2)", "1"},
+        {"round(1234, -2)", "1200"},
+        {"round(260000, -5) - 300000", "0"},
+        {"round(1.5, 400)", "1.5"},
+        {"truncate(1.999, 2)", "1.99"},
+        {"truncate(-1.999, 2)", "-1.99"},
+        {"truncate(4.35, 2)", "4.35"},
+        {"truncate(1299, -2)", "1200"},
+        {"rgb(1, 2, 3)", "197121"},
+        {"rgb(256, 0, -1)", "16711680"},
     });
-    expectAll("null", {"1 / 0", "nn + 1", "1 - nn", "-nn", "2 ^ nn", "(-4) ^ 0.5", "(-8) ^ 0.4", "sqrt(-1)", "fact(0)",
-                       "fact(171)", "fact(2.5)", "log(-1) + 1", "mod(1, 0)", "round(1, nn)", "rand(0)", "rgb(1, nn, 1)"});
+    expectAll("null",
+              {"1 / 0", "nn + 1", "1 - nn", "-nn", "2 ^ nn", "(-4) ^ 0.5", "(-8) ^ 0.4", "sqrt(-1)", "fact(0)",
+               "fact(171)", "fact(2.5)", "log(-1) + 1", "mod(1, 0)", "round(1, nn)", "rand(0)", "rgb(1, nn, 1)"});
     for (int draw = 0; draw < 50; ++draw)
         EXPECT_EQ(evaluate("rand(3) in (0, 1, 2, 3)"), "true");
 }
 
 TEST_F(Evaluate, MakesNumbersOfTexts) {
-    expectResults({{"asc(char(200))", "200"}, {"len(s)", "5"}, {"number('1.5x')", "1.5"}, {"real('2.5')", "2.5"},
-                   {"long(' 12 ')", "12"}, {"integer('-32768')", "-32768"}, {"pos('abcabc', 'c', 4)", "6"},
-                   {"pos('abc', 'b')", "2"}, {"pos(fill('a', 50000), 'a', 40000)", "40000"}});
+    expectResults({{"asc(char(200))", "200"},
+                   {"len(s)", "5"},
+                   {"number('1.5x')", "1.5"},
+                   {"real('2.5')", "2.5"},
+                   {"long(' 12 ')", "12"},
+                   {"integer('-32768')", "-32768"},
+                   {"pos('abcabc', 'c', 4)", "6"},
+                   {"pos('abc', 'b')", "2"},
+                   {"pos(fill('a', 50000), 'a', 40000)", "40000"}});
     expectAll("0", {"asc('')", "number('abc')", "real('2x')", "long('abc')", "long('3000000000')", "integer('40000')",
                     "pos('abc', 'x')", "pos('abc', '')", "pos('abc', 'a', 0)", "pos('abc', 'a', 9)"});
     expectAll("null", {"asc(ns)", "len(ns)", "number(ns)", "real(ns)", "long('1.5')", "integer('1e2')", "pos(s, ns)",
@@ -88,47 +128,77 @@ TEST_F(Evaluate, MakesNumbersOfTexts) {
 
 TEST_F(Evaluate, WorksOnTexts) {
     expectResults({
-        {"left('abc', 5)", "'abc'"}, {"left('abc', 1.9)", "'a'"}, {"right('abc', 2)", "'bc'"}, {"right('abc', 9)", "'abc'"},
-        {"mid('abc', 0)", "'abc'"}, {"mid('abc', 2, 1)", "'b'"}, {"replace('abcdef', 2, 3, 'X')", "'aXef'"},
-        {"replace('abc', 9, 1, 'X')", "'abcX'"}, {"replace('abc', -1, -1, 'X')", "'Xabc'"}, {"fill('ab', 5)", "'ababa'"},
-        {"space(0)", "' '"}, {"space(2)", "'  '"}, {"char(321)", "'A'"}, {"trim(' a~t ')", "'a\t'"},
-        {"lefttrim(' a ')", "'a '"}, {"righttrim(' a ')", "' a'"}, {"upper('a\xe4')", "'A\xc4'"}, {"lower('AB')", "'ab'"},
-        {"wordcap('hELLO wORLD a-b')", "'Hello World A-b'"}, {"bitmap('a.bmp')", "'a.bmp'"},
+        {"left('abc', 5)", "'abc'"},
+        {"left('abc', 1.9)", "'a'"},
+        {"right('abc', 2)", "'bc'"},
+        {"right('abc', 9)", "'abc'"},
+        {"mid('abc', 0)", "'abc'"},
+        {"mid('abc', 2, 1)", "'b'"},
+        {"replace('abcdef', 2, 3, 'X')", "'aXef'"},
+        {"replace('abc', 9, 1, 'X')", "'abcX'"},
+        {"replace('abc', -1, -1, 'X')", "'Xabc'"},
+        {"fill('ab', 5)", "'ababa'"},
+        {"space(0)", "' '"},
+        {"space(2)", "'  '"},
+        {"char(321)", "'A'"},
+        {"trim(' a~t ')", "'a\t'"},
+        {"lefttrim(' a ')", "'a '"},
+        {"righttrim(' a ')", "' a'"},
+        {"upper('a\xe4')", "'A\xc4'"},
+        {"lower('AB')", "'ab'"},
+        {"wordcap('hELLO wORLD a-b')", "'Hello World A-b'"},
+        {"bitmap('a.bmp')", "'a.bmp'"},
         {"len(fill('a', 32000) + space(32000))", "64000"},
     });
-    expectAll("''", {"left(s, 0)", "left(s, -1)", "right(s, 0.5)", "mid(s, 2, 0)", "mid(s, 1e30)", "fill('', 3)", "char(256)"});
-    expectAll("null", {"left(ns, 1)", "left(s, nn)", "mid(s, 1, nn)", "replace(s, 1, 1, ns)", "upper(ns)", "char(nn)",
-                       "fill('ab', 64001)", "space(64001)", "replace(space(64000), 1, 0, 'a')",
-                       "space(32000) + space(32001)"});
+    expectAll("''", {"left(s, 0)", "left(s, -1)", "right(s, 0.5)", "mid(s, 2, 0)", "mid(s, 1e30)", "fill('', 3)",
+                     "char(256)"});
+    expectAll("null",
+              {"left(ns, 1)", "left(s, nn)", "mid(s, 1, nn)", "replace(s, 1, 1, ns)", "upper(ns)", "char(nn)",
+               "fill('ab', 64001)", "space(64001)", "replace(space(64000), 1, 0, 'a')", "space(32000) + space(32001)"});
 }
 
 TEST_F(Evaluate, FormatsValues) {
     expectResults({
-        {"'ab' + 5", "'ab5'"}, {"1.5 + 'x' + (1 > 2)", "'1.5xfalse'"}, {"string(n, '0.00')", "'10.00'"},
-        {"string(d, 'yyyy/mm/dd')", "'2001/03/05'"}, {"string(t, 'hh:mm')", "'10:20'"}, {"string('ab', '@-@')", "'a-b'"},
-        {"string(s)", "'abc  '"}, {"string(ns, '@;~'none~'')", "'none'"}, {"dayname(d)", "'Monday'"},
+        {"'ab' + 5", "'ab5'"},
+        {"1.5 + 'x' + (1 > 2)", "'1.5xfalse'"},
+        {"string(n, '0.00')", "'10.00'"},
+        {"string(d, 'yyyy/mm/dd')", "'2001/03/05'"},
+        {"string(t, 'hh:mm')", "'10:20'"},
+        {"string('ab', '@-@')", "'a-b'"},
+        {"string(s)", "'abc  '"},
+        {"string(ns, '@;~'none~'')", "'none'"},
+        {"dayname(d)", "'Monday'"},
     });
     expectAll("true", {"'' + d = string(d, '[shortdate]')", "'' + dt = string(dt, '[shortdate] [time]')",
                        "'' + t = string(t, '[time]')", "string(dt) = '' + dt", "string(t) = '' + t",
                        "string(datetime(d)) = string(datetime(d), '[general]')"});
-    expectAll("null", {"'x' + nn", "ns + 'x'", "'x' + nd", "'x' + nt", "'x' + bitmap('a')", "string(nn)", "string(5, ns)",
-                       "string(nd)", "string(nt)", "string(ns)", "dayname(nd)"});
+    expectAll("null", {"'x' + nn", "ns + 'x'", "'x' + nd", "'x' + nt", "'x' + bitmap('a')", "string(nn)",
+                       "string(5, ns)", "string(nd)", "string(nt)", "string(ns)", "dayname(nd)"});
 }
 
 TEST_F(Evaluate, WorksOnDatesAndTimes) {
     expectResults({
-        {"year(d) * 10000 + month(d) * 100 + day(d)", "20010305"}, {"daynumber(d)", "2"},
-        {"hour(dt) * 10000 + minute(t) * 100 + second(t)", "142030"}, {"daysafter(d, 2001-03-01)", "-4"},
-        {"secondsafter(10:00, t)", "1230"}, {"relativedate(d, -5.9)", "2001-02-28"},
-        {"relativetime(00:00:10, -10)", "00:00:00:000000"}, {"date('2001-03-05')", "2001-03-05"},
-        {"date(dt)", "2001-03-05"}, {"date(2001, 3.9, 5)", "2001-03-05"}, {"time(dt)", "14:07:09:000000"},
-        {"time('10:20')", "10:20:00:000000"}, {"datetime(d)", "2001-03-05 00:00:00:000000"},
-        {"datetime(dt, t)", "2001-03-05 10:20:30:500000"}, {"datetime('2001-03-05 01:02')", "2001-03-05 01:02:00:000000"},
+        {"year(d) * 10000 + month(d) * 100 + day(d)", "20010305"},
+        {"daynumber(d)", "2"},
+        {"hour(dt) * 10000 + minute(t) * 100 + second(t)", "142030"},
+        {"daysafter(d, 2001-03-01)", "-4"},
+        {"secondsafter(10:00, t)", "1230"},
+        {"relativedate(d, -5.9)", "2001-02-28"},
+        {"relativetime(00:00:10, -10)", "00:00:00:000000"},
+        {"date('2001-03-05')", "2001-03-05"},
+        {"date(dt)", "2001-03-05"},
+        {"date(2001, 3.9, 5)", "2001-03-05"},
+        {"time(dt)", "14:07:09:000000"},
+        {"time('10:20')", "10:20:00:000000"},
+        {"datetime(d)", "2001-03-05 00:00:00:000000"},
+        {"datetime(dt, t)", "2001-03-05 10:20:30:500000"},
+        {"datetime('2001-03-05 01:02')", "2001-03-05 01:02:00:000000"},
     });
-    expectAll("null", {"year(nd)", "hour(d)", "hour(s)", "daysafter(d, nd)", "secondsafter(nt, t)", "relativedate(d, nn)",
-                       "relativedate(dt, 1e30)", "relativetime(23:59:59, 1)", "relativetime(00:00:10, -11)", "date('')",
-                       "time('abc')", "date(nd)", "time(d)", "date(2001, 13, 1)", "date(0, 1, 1)", "date(2001, 2, 30)",
-                       "date(nn, 1, 1)", "datetime(d, nt)", "datetime(nd)"});
+    expectAll("null",
+              {"year(nd)", "hour(d)", "hour(s)", "daysafter(d, nd)", "secondsafter(nt, t)", "relativedate(d, nn)",
+               "relativedate(dt, 1e30)", "relativetime(23:59:59, 1)", "relativetime(00:00:10, -11)", "date('')",
+               "time('abc')", "date(nd)", "time(d)", "date(2001, 13, 1)", "date(0, 1, 1)", "date(2001, 2, 30)",
+               "date(nn, 1, 1)", "datetime(d, nt)", "datetime(nd)"});
 }
 
 TEST_F(Evaluate, StopsTheClockWhilePrinting) {
@@ -144,8 +214,11 @@ TEST_F(Evaluate, Chooses) {
     };
     EXPECT_EQ(grade("5") + grade("7") + grade("0") + grade("nn"), "'low''high''none''none'");
     expectResults({
-        {"if(nn = 1, 1, 2)", "2"}, {"if(n = 10, s, 'b')", "'abc  '"}, {"if(1=0, nd, d)", "2001-03-05"},
-        {"case(s when 'abc' then 1 when ns, 'abc  ' then 2)", "2"}, {"case(n when 1 then 1)", "null"},
+        {"if(nn = 1, 1, 2)", "2"},
+        {"if(n = 10, s, 'b')", "'abc  '"},
+        {"if(1=0, nd, d)", "2001-03-05"},
+        {"case(s when 'abc' then 1 when ns, 'abc  ' then 2)", "2"},
+        {"case(n when 1 then 1)", "null"},
         {"case(n when is < 10 then 1 when is <> 10 then 2 when is >= 11 then 3 when is <= 10 then 4)", "4"},
         {"case(date(dt) when is = 2001-03-05 00:00 then t)", "10:20:30:500000"},
         {"case(t when 10:00 to nt then nd when 10:00 to 11:00 then d)", "2001-03-05"},
@@ -153,11 +226,17 @@ TEST_F(Evaluate, Chooses) {
 }
 
 TEST_F(Evaluate, ReadsRetrievalArguments) {
-    view.table().arguments = {{"Least", RvColumnType::Number}, {"ids", RvColumnType::Number, true},
-                              {"who", RvColumnType::Char}, {"since", RvColumnType::Date}, {"at", RvColumnType::Time}};
+    view.table().arguments = {{"Least", RvColumnType::Number},
+                              {"ids", RvColumnType::Number, true},
+                              {"who", RvColumnType::Char},
+                              {"since", RvColumnType::Date},
+                              {"at", RvColumnType::Time}};
     expectAll("null", {"least", "who", "since", "at"});
     view.table().argumentValues = {5.0, RvNull{}, std::string{"me"}, RvDateTime::makeDate(2001, 1, 2), 1.0};
-    expectResults({{"LEAST + n", "15"}, {"who", "'me'"}, {"since", "2001-01-02"}, {"at", "null"},
+    expectResults({{"LEAST + n", "15"},
+                   {"who", "'me'"},
+                   {"since", "2001-01-02"},
+                   {"at", "null"},
                    {"ids", "Expression is not valid."}});
 }
 
@@ -187,6 +266,15 @@ TEST_F(Evaluate, FollowsComputedFieldsByName) {
     EXPECT_EQ(valueOf(reader), "101");
     view.rebuildNames();
     EXPECT_EQ(valueOf(reader), "null");
+}
+
+TEST_F(Evaluate, AllocatesNothingForATest) {
+    rows().change(rows().row(0), kS, std::string_view{"longer than any short-string buffer"}, false);
+    addField("twice", "n * 2");
+    const RvAttr test =
+        compile("twice > round(dec, 1) and (s like '%any%') and s > 'a' and len(s) in (1, 35) and d < dt");
+    ASSERT_EQ(valueOf(test), "true");
+    EXPECT_FALSE(withFailingAllocation(1, [&] { rvExprEvalBool(test, {view, 0}); }));
 }
 
 TEST_F(Evaluate, GivesNullForACycleOrAnEndlessChain) {

@@ -24,9 +24,9 @@ protected:
     Expressions() {
         using enum RvColumnType;
         const std::pair<const char*, RvColumnType> columns[] = {
-            {"n", Number},  {"s", Char},  {"d", Date},  {"t", Time},         {"dt", DateTime},
-            {"dec", Decimal}, {"r", Real}, {"l", Long}, {"u", UnsignedLong}, {"stamp", Timestamp},
-            {"nn", Number}, {"ns", Char}, {"nd", Date}, {"nt", Time}};
+            {"n", Number},    {"s", Char},  {"d", Date},  {"t", Time},         {"dt", DateTime},
+            {"dec", Decimal}, {"r", Real},  {"l", Long},  {"u", UnsignedLong}, {"stamp", Timestamp},
+            {"nn", Number},   {"ns", Char}, {"nd", Date}, {"nt", Time}};
         for (const auto& [name, type] : columns) {
             RvColumnDesc column;
             column.name = name;

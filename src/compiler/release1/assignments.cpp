@@ -19,22 +19,29 @@ constexpr Fields<RvR1Brush, int> kBrushNumbers[] = {{"hatch", &RvR1Brush::hatch}
 constexpr Fields<RvR1Pen, int> kPenNumbers[] = {
     {"style", &RvR1Pen::style}, {"width", &RvR1Pen::width}, {"color", &RvR1Pen::color}};
 constexpr Fields<RvR1Font, int> kFontNumbers[] = {{"height", &RvR1Font::height}, {"weight", &RvR1Font::weight}};
-constexpr Fields<RvR1Font, uint8_t> kFontBytes[] = {
-    {"charset", &RvR1Font::charset},     {"pitch", &RvR1Font::pitch},   {"family", &RvR1Font::family},
-    {"underline", &RvR1Font::underline}, {"italic", &RvR1Font::italic}};
+constexpr Fields<RvR1Font, uint8_t> kFontBytes[] = {{"charset", &RvR1Font::charset},
+                                                    {"pitch", &RvR1Font::pitch},
+                                                    {"family", &RvR1Font::family},
+                                                    {"underline", &RvR1Font::underline},
+                                                    {"italic", &RvR1Font::italic}};
 constexpr std::string_view kUnwrittenFontNumbers[] = {"width", "strikeout", "escapement", "orientation"};
 
 // Any of the first two groups gives the column an object.
-constexpr Fields<RvR1Column, int> kColumnLooks[] = {
-    {"width", &RvR1Column::width}, {"height", &RvR1Column::height}, {"x", &RvR1Column::x}, {"y", &RvR1Column::y},
-    {"color", &RvR1Column::color}};
-constexpr Fields<RvR1Column, OptionalText> kColumnNames[] = {{"font", &RvR1Column::font}, {"bk", &RvR1Column::background}};
-constexpr Fields<RvR1Column, int> kColumnNumbers[] = {
-    {"editstyle", &RvR1Column::editStyle}, {"tabseq", &RvR1Column::tabSequence}, {"accent", &RvR1Column::accent},
-    {"bitmap", &RvR1Column::bitmap}};
-constexpr Fields<RvR1Column, OptionalText> kColumnTexts[] = {
-    {"format", &RvR1Column::format}, {"pattern", &RvR1Column::validation}, {"initial", &RvR1Column::initial},
-    {"values", &RvR1Column::values}};
+constexpr Fields<RvR1Column, int> kColumnLooks[] = {{"width", &RvR1Column::width},
+                                                    {"height", &RvR1Column::height},
+                                                    {"x", &RvR1Column::x},
+                                                    {"y", &RvR1Column::y},
+                                                    {"color", &RvR1Column::color}};
+constexpr Fields<RvR1Column, OptionalText> kColumnNames[] = {{"font", &RvR1Column::font},
+                                                             {"bk", &RvR1Column::background}};
+constexpr Fields<RvR1Column, int> kColumnNumbers[] = {{"editstyle", &RvR1Column::editStyle},
+                                                      {"tabseq", &RvR1Column::tabSequence},
+                                                      {"accent", &RvR1Column::accent},
+                                                      {"bitmap", &RvR1Column::bitmap}};
+constexpr Fields<RvR1Column, OptionalText> kColumnTexts[] = {{"format", &RvR1Column::format},
+                                                             {"pattern", &RvR1Column::validation},
+                                                             {"initial", &RvR1Column::initial},
+                                                             {"values", &RvR1Column::values}};
 
 // Reads the value into a record of any kind. False when that kind has no such attribute.
 struct Assignment {
@@ -42,7 +49,7 @@ struct Assignment {
     bool set(Record& record, const Fields<Record, Field> (&fields)[Count], Value (RvR1Context::*read)()) const {
         const std::optional<Field Record::*> field = rvValueOfWord(fields, attribute);
         if (field)
-            record.**field = static_cast<Field>((context.*read)());
+            record.** field = static_cast<Field>((context.*read)());
         return field.has_value();
     }
 
@@ -81,7 +88,8 @@ struct Assignment {
         else if (set(*column, kColumnLooks, &RvR1Context::number) || set(*column, kColumnNames, &RvR1Context::word))
             column->displayed = true;
         else
-            return set(*column, kColumnNumbers, &RvR1Context::number) || set(*column, kColumnTexts, &RvR1Context::string);
+            return set(*column, kColumnNumbers, &RvR1Context::number) ||
+                   set(*column, kColumnTexts, &RvR1Context::string);
         return true;
     }
 

@@ -56,8 +56,8 @@ std::string nextLettering(RvR1Context& context) {
     context.nextNumber();
     const int color = context.nextNumber();
     const int packed = context.nextNumber();
-    return fmt::format(R"(border="{}" alignment="{}" {} color="{}" {})", HIWORD(packed), LOWORD(packed), background, color,
-                       font);
+    return fmt::format(R"(border="{}" alignment="{}" {} color="{}" {})", HIWORD(packed), LOWORD(packed), background,
+                       color, font);
 }
 
 std::string bitmap(RvR1Context& context) {
@@ -113,9 +113,9 @@ struct Drawing {
 };
 
 constexpr RvWord<Drawing> kDrawings[] = {
-    {"dbitmap", {"bitmap", bitmap}}, {"dcompute", {"compute", compute}},
+    {"dbitmap", {"bitmap", bitmap}},  {"dcompute", {"compute", compute}},
     {"dellipse", {"ellipse", shape}}, {"dline", {"line", line}},
-    {"drect", {"rectangle", shape}}, {"droundrect", {"roundrectangle", roundedShape}},
+    {"drect", {"rectangle", shape}},  {"droundrect", {"roundrectangle", roundedShape}},
     {"dtextrect", {"text", text}},
 };
 

@@ -61,18 +61,23 @@ std::vector<std::string> entriesOf(std::string_view values) {
 std::string checkBoxText(std::string_view values) {
     const std::vector<std::string> entries = entriesOf(values);
     const auto data = [&](size_t index) {
-        return index < entries.size() ? std::optional{entries[index].substr(entries[index].find('\t') + 1)} : std::nullopt;
+        return index < entries.size() ? std::optional{entries[index].substr(entries[index].find('\t') + 1)}
+                                      : std::nullopt;
     };
     const size_t tab = entries[0].find('\t');
     return setting("checkbox.text", entries[0].substr(0, tab == std::string::npos ? 0 : tab)) +
-           setting("checkbox.on", data(0)) + setting("checkbox.off", data(1).value_or("")) + setting("checkbox.other", data(2));
+           setting("checkbox.on", data(0)) + setting("checkbox.off", data(1).value_or("")) +
+           setting("checkbox.other", data(2));
 }
 
 std::string editStyleText(const RvR1Column& column) {
     const int count = HIWORD(column.editStyle);
-    const auto limit = [&](std::string_view style) { return count != 0 ? fmt::format("{}.limit={} ", style, count) : ""; };
+    const auto limit = [&](std::string_view style) {
+        return count != 0 ? fmt::format("{}.limit={} ", style, count) : "";
+    };
     if (hasKind(column, RvEditKind::Edit))
-        return fmt::format("edit.case=any edit.autoselect=no {}{}", column.values ? "edit.codetable=yes " : "", limit("edit"));
+        return fmt::format("edit.case=any edit.autoselect=no {}{}", column.values ? "edit.codetable=yes " : "",
+                           limit("edit"));
     if (hasKind(column, RvEditKind::DropDownList))
         return "ddlb.sorted=no ddlb.allowedit=no " + limit("ddlb");
     if (hasKind(column, RvEditKind::CheckBox))

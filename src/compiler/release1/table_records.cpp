@@ -16,10 +16,11 @@ constexpr RvWord<std::string_view> kColumnTypes[] = {
 };
 
 constexpr RvWord<std::string_view> kArgumentTypes[] = {
-    {"double", "number"},      {"doublelist", "numberlist"},      {"textstring", "string"},
-    {"textstringlist", "stringlist"}, {"datetime$", "datetime"}, {"datetimelist$", "datetimelist"},
-    {"date$", "date"},         {"datelist$", "datelist"},         {"time$", "time"},
-    {"timelist$", "timelist"},
+    {"double", "number"},      {"doublelist", "numberlist"},
+    {"textstring", "string"},  {"textstringlist", "stringlist"},
+    {"datetime$", "datetime"}, {"datetimelist$", "datetimelist"},
+    {"date$", "date"},         {"datelist$", "datelist"},
+    {"time$", "time"},         {"timelist$", "timelist"},
 };
 
 void readColumnType(RvR1Context& context, RvR1Column& column) {
@@ -75,7 +76,8 @@ void readKeys(RvR1Context& context) {
         const std::string wanted = table + '.' + context.string();
         const auto column = std::ranges::find_if(context.table.columns, [&](const RvR1Column& candidate) {
             rvRequire(!candidate.dbName || candidate.dbName->size() >= RvR1Column::kMarkerLength);
-            return candidate.dbName && equalsNoCase(std::string_view{*candidate.dbName}.substr(RvR1Column::kMarkerLength), wanted);
+            return candidate.dbName &&
+                   equalsNoCase(std::string_view{*candidate.dbName}.substr(RvR1Column::kMarkerLength), wanted);
         });
         rvRequire(column != context.table.columns.end());
         column->key = true;
