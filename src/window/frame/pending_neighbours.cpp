@@ -1,4 +1,5 @@
 // Stand-ins that let a window exist before layout, editors and retrieval do. Each gives way to the real function.
+#include "data/query/query_mode.h"
 #include "data/sql/retrieve.h"
 #include "model/instance.h"
 #include "window/edit/editing.h"
@@ -72,4 +73,9 @@ WEAK bool rvRetrieveMore(RvInstance&, bool) { return false; }
 WEAK bool rvRetrieveIsOpen(const RvInstance&) { return false; }
 WEAK bool rvRowsArePending(const RvInstance&) { return false; }
 WEAK bool rvIsFetching(const RvInstance&) { return false; }
+WEAK RvDataRowsScope::RvDataRowsScope(RvInstance& view) : view_{view}, left_{}, editWasPending_{} {}
+WEAK RvDataRowsScope::~RvDataRowsScope() {}
+WEAK RvRowStore& rvDataRows(const RvInstance& view) { return *view.table().rows; }
+WEAK RvRowStore* rvCriteriaRows(const RvInstance&) { return nullptr; }
+WEAK void rvQueryCriteriaFree(RvInstance&) {}
 // clang-format on
