@@ -29,6 +29,8 @@ make_prefix() {
     cp -al "$template" "$WINEPREFIX" 2>/dev/null || { rm -rf "$WINEPREFIX" && cp -a "$template" "$WINEPREFIX"; }
     cp --remove-destination "$template"/*.reg "$WINEPREFIX"
     cp --remove-destination "$template"/drive_c/windows/*.ini "$WINEPREFIX/drive_c/windows"
+    # There is no window manager, and Wine would wait two seconds for one whenever a window closes.
+    printf '\n[Software\\\\Wine\\\\X11 Driver]\n"Managed"="N"\n' >>"$WINEPREFIX/user.reg"
 }
 
 # PostgreSQL refuses to run as root.
