@@ -1,0 +1,98 @@
+// Reading one row again from the update table.
+#include <recordview/database.h>
+
+#include "common/handles.h"
+#include "data/order/aggregates.h"
+#include "data/query/query_mode.h"
+#include "data/sql/result_columns.h"
+#include "data/sql/row_statements.h"
+#include "data/sql/update.h"
+#include "data/values/item_change.h"
+#include "expr/dependencies.h"
+#include "model/instance.h"
+#include "services/window.h"
+
+namespace {
+
+bool canReselect(const RvTableDesc& table, int row) {
+    return table.source == RvSourceKind::Select && table.updateTable && table.rows->contains(row - 1);
+}
+
+std::optional<RvDbFailure> fetchRow(RvInstance& view, VmDbStatement* statement, const RvSqlText& sql,
+                                    std::span<const int> columns, std::vector<RvValue>& values) {
+    if (!sql.execute())
+        return rvDbFailureOf(statement, RvString::SelectError);
+    if (std::optional<RvDbFailure> failure = rvDbBindColumns(statement, view.table(), columns))
+        return failure;
+    const VmDbValue* row = nullptr;
+    size_t count = 0;
+    const int code = vmDbFetch(statement, &row, &count);
+    if (code == VM_DB_END) {
+        const std::string reason = rvMessageLoad(RvString::RowChangedBeforeReselect);
+        return RvDbFailure{RV_SQLCODE_ROW_CHANGED, rvMessageLoad(RvString::SelectError, {reason})};
+    }
+    if (code != VM_DB_OK)
+        return rvDbFailureOf(statement, RvString::SelectError);
+    for (const VmDbValue& value : std::span{row, std::min(count, columns.size())})
+        values.push_back(rvCopyOf(rvValueOfDb(value)));
+    return std::nullopt;
+}
+
+void report(RvInstance& view, const RvDbFailure& failure, const std::string& sql) {
+    if (rvFireDbError(view, failure, sql) || view.isQuiet())
+        return;
+    const std::string title = view.messageTitle.value_or(rvMessageLoad(RvString::DatabaseErrorTitle));
+    MessageBoxA(view.window, failure.message.c_str(), title.c_str(), MB_TASKMODAL | MB_ICONEXCLAMATION);
+    view.checkAlive();
+}
+
+void apply(RvInstance& view, int index, std::span<const int> columns, const std::vector<RvValue>& values) {
+    RvRowStore& rows = *view.table().rows;
+    RvRow& row = rows.row(index);
+    for (size_t at = 0; at < values.size(); ++at)
+        rows.put(row, columns[at], rvViewOf(values[at]));
+    row.flags.clear({RvRowFlag::Modified, RvRowFlag::KeyChanged});
+    row.dropOriginals();
+}
+
+void show(RvInstance& view, int index, std::span<const int> columns) {
+    for (const int column : columns)
+        rvSetItemCommon(view, index, column);
+    rvRedrawAllObjects(view);
+    rvInvalidateRow(view, index);
+    UpdateWindow(view.window);
+    view.checkAlive();
+}
+
+}  // namespace
+
+int rvReselectRow(RvInstance& view, int row) {
+    const RvDataRowsScope dataRows{view};
+    const WaitCursor waiting;
+    const std::optional<RvDbStatement> statement = canReselect(view.table(), row) ? rvDbStatementBegin(view) : std::nullopt;
+    if (!statement || !canReselect(view.table(), row))
+        return -1;
+
+    const RvRowStatements statements{*statement, view.table()};
+    const std::vector<int> columns = statements.reselectedColumns();
+    const uint32_t rowId = view.table().rows->row(row - 1).id;
+    RvSqlText sql = statements.reselection(view.table().rows->row(row - 1));
+    rvPreviewSql(view, RV_PREVIEW_RESELECT, RV_SQL_SELECT, sql.text, {RvBuffer::Primary, row});
+    // The handler may have moved the row, or taken it away.
+    const std::optional<int> index = view.table().rows->findId(rowId, RvBuffer::Primary);
+    if (!index)
+        return -1;
+
+    std::vector<RvValue> values;
+    const std::optional<RvDbFailure> failure = fetchRow(view, *statement, sql, columns, values);
+    vmDbCloseCursor(*statement);
+    if (failure) {
+        report(view, *failure, sql.text);
+        return -1;
+    }
+    apply(view, *index, columns, values);
+    rvDataChanged(view);
+    if (!dataRows.left())
+        show(view, *index, columns);
+    return 1;
+}

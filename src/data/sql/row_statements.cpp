@@ -1,0 +1,159 @@
+#include "data/sql/row_statements.h"
+
+#include <ranges>
+
+#include "common/text.h"
+#include "data/sql/result_columns.h"
+
+namespace {
+
+using Column = RvRowStatements::Column;
+
+constexpr std::string_view kTimestampName = "timestamp";
+
+bool isKey(const Column& column) {
+    return column.flags.has(RvColumnFlag::Key);
+}
+
+bool isWritten(const Column& column) {
+    return column.flags.has(RvColumnFlag::Update) && column.type != RvColumnType::Timestamp;
+}
+
+bool isReselected(const Column& column) {
+    return column.flags.has(RvColumnFlag::Update) || column.type == RvColumnType::Timestamp;
+}
+
+std::vector<std::string_view> namesOf(auto&& columns) {
+    std::vector<std::string_view> names;
+    for (const Column& column : columns)
+        names.push_back(column.name);
+    return names;
+}
+
+}  // namespace
+
+RvRowStatements::RvRowStatements(VmDbStatement* statement, const RvTableDesc& table)
+    : statement_{statement},
+      rows_{table.rows},
+      updateWhere_{table.updateWhere},
+      bindsValues_{vmDbRequest(statement, VM_DB_ASK_UPDATE_STYLE) != VM_DB_BIND_LITERALS},
+      skipsDateTimes_{vmDbRequest(statement, VM_DB_ASK_SKIP_DATETIMES) != 0},
+      skipsTimes_{vmDbRequest(statement, VM_DB_ASK_SKIP_TIMES) != 0},
+      tableName_{rvSqlName(statement, *table.updateTable)} {
+    for (const int number : rvFetchedColumns(table)) {
+        const RvColumnDesc& desc = table.columns[number];
+        const Column& column = columns_.emplace_back(
+            Column{number, rvSqlColumnName(statement, desc), desc.type, desc.decimals, desc.flags});
+        if (desc.flags.has(RvColumnFlag::Identity))
+            identity_ = column;
+        // Of the timestamps of a join, that of the update table counts.
+        if (desc.type == RvColumnType::Timestamp && (!timestamp_ || desc.dbName.starts_with(*table.updateTable + '.')))
+            timestamp_ = column;
+    }
+    if (timestamp_ && !equalsNoCase(timestamp_->name, kTimestampName))
+        timestamp_->name = kTimestampName;
+}
+
+RvSqlText RvRowStatements::newText(bool mayBind) const {
+    return {statement_, mayBind && bindsValues_, RvNumberForm::ScientificWhenLarge};
+}
+
+RvSqlText RvRowStatements::deletion(const RvRow& row) const {
+    RvSqlText sql = newText();
+    sql << "DELETE FROM " << tableName_;
+    addWhere(sql, row);
+    return sql;
+}
+
+std::optional<RvSqlText> RvRowStatements::insertion(const RvRow& row) const {
+    // With markers every column is listed, so that one prepared text serves all rows.
+    auto listed = columns_ | std::views::filter([&](const Column& column) {
+                      return isWritten(column) && !column.flags.has(RvColumnFlag::Identity) &&
+                             (bindsValues_ || !rows_->isNull(row, column.number));
+                  });
+    if (listed.empty())
+        return std::nullopt;
+    RvSqlText sql = newText();
+    sql << "INSERT INTO " << tableName_ << " ( " << join(namesOf(listed), ", ");
+    std::string_view before = " ) VALUES ( ";
+    for (const Column& column : listed) {
+        sql << std::exchange(before, ", ");
+        sql.addValue(rows_->value(row, column.number), column.type);
+    }
+    sql << " )";
+    return sql;
+}
+
+std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
+    auto changed =
+        columns_ | std::views::filter([&](const Column& column) { return isWritten(column) && row.isChanged(column.number); });
+    if (changed.empty())
+        return std::nullopt;
+    RvSqlText sql = newText();
+    sql << "UPDATE " << tableName_;
+    std::string_view before = " SET ";
+    for (const Column& column : changed) {
+        sql << std::exchange(before, ", ") << column.name << " = ";
+        sql.addValue(rows_->value(row, column.number), column.type);
+    }
+    addWhere(sql, row);
+    return sql;
+}
+
+RvSqlText RvRowStatements::timestampQuery(const RvRow& row) const {
+    RvSqlText sql = newText(false);
+    sql << "select " << timestamp_->name << " from " << tableName_ << " where ";
+    addTerms(sql, row, Version::Current, true);
+    return sql;
+}
+
+RvSqlText RvRowStatements::reselection(const RvRow& row) const {
+    RvSqlText sql{statement_, false};
+    sql << "SELECT " << join(namesOf(columns_ | std::views::filter(isReselected)), ", ") << " FROM " << tableName_ << " WHERE ";
+    std::string_view before;
+    for (const Column& key : columns_ | std::views::filter(isKey)) {
+        RvValue value = rows_->original(row, key.number);
+        sql << std::exchange(before, " AND ") << key.name << (rvIsNull(value) ? " IS NULL" : " = ");
+        if (!rvIsNull(value))
+            sql.addValue(std::move(value), key.type);
+    }
+    return sql;
+}
+
+std::vector<int> RvRowStatements::reselectedColumns() const {
+    auto numbers = columns_ | std::views::filter(isReselected) | std::views::transform(&Column::number);
+    return {numbers.begin(), numbers.end()};
+}
+
+bool RvRowStatements::isCompared(const Column& column, const RvRow& row) const {
+    if (column.flags.has(RvColumnFlag::NotInWhereClause) || (skipsDateTimes_ && column.type == RvColumnType::DateTime) ||
+        (skipsTimes_ && column.type == RvColumnType::Time))
+        return false;
+    return updateWhere_ == RvUpdateWhere::KeyAndUpdatable ? column.flags.has(RvColumnFlag::Update)
+                                                          : row.isChanged(column.number);
+}
+
+// Without any term the WHERE is left bare, for the database to refuse: leaving it out would hit every row.
+void RvRowStatements::addWhere(RvSqlText& sql, const RvRow& row) const {
+    sql << " WHERE ";
+    addTerms(sql, row, Version::Original, timestamp_ || updateWhere_ == RvUpdateWhere::Key);
+    if (timestamp_) {
+        const RvValue version = rows_->value(row, timestamp_->number);
+        sql << " AND tsequal(" << timestamp_->name << ", "
+            << rvSqlLiteral(statement_, rvViewOf(version), timestamp_->type) << ") ";
+    }
+}
+
+void RvRowStatements::addTerms(RvSqlText& sql, const RvRow& row, Version version, bool keysOnly) const {
+    std::string_view before;
+    for (const Column& column : columns_) {
+        if (!isKey(column) && (keysOnly || !isCompared(column, row)))
+            continue;
+        RvValue value =
+            version == Version::Original ? rows_->original(row, column.number) : rows_->value(row, column.number);
+        sql << std::exchange(before, "AND ") << column.name << (rvIsNull(value) ? " IS NULL" : " = ");
+        if (!rvIsNull(value))
+            sql.addValue(std::move(value), column.type);
+        sql << " ";
+    }
+}

@@ -1,0 +1,53 @@
+// The SQL statements that write or read one row of the update table.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/sql/statement.h"
+
+class RvRowStatements {
+public:
+    // The table has an update table. What is needed of it is copied, since an event handler may change it.
+    RvRowStatements(VmDbStatement* statement, const RvTableDesc& table);
+
+    RvSqlText deletion(const RvRow& row) const;
+    // These two give nothing when there is no column to write.
+    std::optional<RvSqlText> insertion(const RvRow& row) const;
+    std::optional<RvSqlText> update(const RvRow& row) const;
+
+    RvSqlText timestampQuery(const RvRow& row) const;
+    // Selects the reselected columns by the key that the row was retrieved with.
+    RvSqlText reselection(const RvRow& row) const;
+
+    struct Column {
+        int number;
+        std::string name;
+        RvColumnType type;
+        int decimals;
+        Flags<RvColumnFlag> flags;
+    };
+
+    const std::string& tableName() const { return tableName_; }
+    const std::optional<Column>& identity() const { return identity_; }
+    const std::optional<Column>& timestamp() const { return timestamp_; }
+    std::vector<int> reselectedColumns() const;
+
+private:
+    enum class Version { Original, Current };
+
+    RvSqlText newText(bool mayBind = true) const;
+    bool isCompared(const Column& column, const RvRow& row) const;
+    void addWhere(RvSqlText& sql, const RvRow& row) const;
+    void addTerms(RvSqlText& sql, const RvRow& row, Version version, bool keysOnly) const;
+
+    VmDbStatement* statement_;
+    std::shared_ptr<const RvRowStore> rows_;
+    RvUpdateWhere updateWhere_;
+    bool bindsValues_, skipsDateTimes_, skipsTimes_;
+    std::string tableName_;
+    std::vector<Column> columns_;
+    std::optional<Column> identity_, timestamp_;
+};

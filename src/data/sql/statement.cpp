@@ -1,0 +1,218 @@
+#include "data/sql/statement.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "base/display_format.h"
+#include "base/regional.h"
+#include "data/sql/reports.h"
+#include "data/values/conversion.h"
+#include "model/instance.h"
+#include "services/events.h"
+#include "services/frame.h"
+
+namespace {
+
+constexpr double kLargestGeneralNumber = 2147483647;
+
+void reportConnectionFailure(RvInstance& view, const RvDbFailure& failure) {
+    if (!rvFireDbError(view, failure, std::nullopt))
+        rvSystemMessageBox(view, failure.message);
+}
+
+bool isComplete(const RvConnectionTexts& texts) {
+    return texts.vendor && texts.logId && texts.logPassword && texts.server && texts.database && texts.userId &&
+           texts.databasePassword;
+}
+
+std::optional<RvDbStatement> connect(RvInstance& view) {
+    const RvConnectionTexts& texts = view.table().connection;
+    RvDbStatement statement{vmDbStatementCreate(texts.vendor->c_str(), texts.server->c_str(), texts.logId->c_str(),
+                                                texts.logPassword->c_str(), texts.parameters.value_or("").c_str()),
+                            true};
+    if (vmDbStatementConnect(statement, texts.database->c_str(), texts.userId->c_str(),
+                             texts.databasePassword->c_str()) == VM_DB_OK)
+        return statement;
+    reportConnectionFailure(view, rvDbFailureOf(statement, RvString::CannotConnect));
+    return std::nullopt;
+}
+
+std::optional<RvDbStatement> openIn(RvInstance& view, VmDbStatement* transaction) {
+    if (VmDbStatement* cursor = vmDbSharedCursor(transaction))
+        return RvDbStatement{cursor, false};
+    reportConnectionFailure(view, rvDbFailureOf(transaction, RvString::CannotConnect));
+    return std::nullopt;
+}
+
+// The host's text calls fail only without memory, once there is a connection.
+std::string hostText(const char* text) {
+    if (!text)
+        throw std::bad_alloc{};
+    return text;
+}
+
+// As "0.0##############e+##0" would write it, but with all the digits that tell it from its neighbours.
+template <class Number>
+std::string scientific(Number value) {
+    constexpr size_t kLongestText = 32;
+    std::string text(kLongestText, '\0');
+    text.resize(std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific).ptr -
+                text.data());
+    const size_t e = text.find('e');
+    return fmt::format("{}{}e+{}", text.substr(0, e), text.find('.') == std::string::npos ? ".0" : "",
+                       trimLeft(text.substr(e), "e+0"));
+}
+
+template <class Number>
+std::string numberLiteral(Number value, RvNumberForm form) {
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "'NaN'" : value > 0 ? "'Infinity'" : "'-Infinity'";
+    if (form == RvNumberForm::ScientificWhenLarge && std::abs(value) > kLargestGeneralNumber)
+        return scientific(value);
+    const RvDisplayFormat general;
+    if constexpr (std::is_same_v<Number, float>)
+        return rvNumberTextToC(general.real(value).text);
+    else
+        return rvNumberTextToC(general.number(value).text);
+}
+
+std::string textLiteral(VmDbStatement* statement, std::string_view text, RvColumnType type) {
+    const bool isBinaryVersion = type == RvColumnType::Timestamp &&
+                                 !vmDbRequest(statement, VM_DB_ASK_QUOTED_TIMESTAMP) &&
+                                 text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+    return isBinaryVersion ? fmt::format("0x{}", text)
+                           : hostText(vmDbStringLiteral(statement, std::string{text}.c_str()));
+}
+
+// The type is that of what the value really is, which in shared rows need not be the column's.
+VmDbValue dbValueOf(const RvValue& value, RvColumnType type) {
+    VmDbValue result{rvDbTypeOf(type), rvIsNull(value), {}};
+    std::visit(
+        [&]<class Content>(const Content& content) {
+            if constexpr (std::is_same_v<Content, std::string>)
+                result = {VM_DB_VARCHAR, false, {.bytes = {content.data(), content.size()}}};
+            else if constexpr (std::is_same_v<Content, double>)
+                result = {VM_DB_DOUBLE, false, {.number = content}};
+            else if constexpr (std::is_same_v<Content, float>)
+                result = {VM_DB_REAL, false, {.real = content}};
+            else if constexpr (std::is_same_v<Content, int32_t>)
+                result = {VM_DB_LONG, false, {.integer = content}};
+            else if constexpr (std::is_same_v<Content, uint32_t>)
+                result = {VM_DB_ULONG, false, {.unsignedInteger = content}};
+            else if constexpr (std::is_same_v<Content, RvDecimal>)
+                result = {VM_DB_DECIMAL, false, {.decimal = content}};
+            else if constexpr (std::is_same_v<Content, RvDateTime>)
+                result = {rvIsDateOrTime(type) ? result.type : VM_DB_DATETIME, content.isNull(), {.dateTime = content}};
+        },
+        value);
+    return result;
+}
+
+}  // namespace
+
+std::optional<RvDbStatement> rvDbStatementBegin(RvInstance& view, VmDbStatement* transaction) {
+    if (!transaction)
+        transaction = rvTransactionOf(view.table());
+    if (transaction)
+        return openIn(view, transaction);
+    if (view.table().source == RvSourceKind::None)
+        return std::nullopt;
+    if (isComplete(view.table().connection))
+        return connect(view);
+
+    rvFireEvent(view, RVN_NEED_TRANSACTION);
+    if (VmDbStatement* given = rvTransactionOf(view.table()))
+        return openIn(view, given);
+    reportConnectionFailure(view, {VM_DB_ERROR, rvMessageLoad(RvString::NoTransaction)});
+    return std::nullopt;
+}
+
+VmDbType rvDbTypeOf(RvColumnType type) {
+    switch (type) {
+    case RvColumnType::Number: return VM_DB_DOUBLE;
+    case RvColumnType::DateTime: return VM_DB_DATETIME;
+    case RvColumnType::Date: return VM_DB_DATE;
+    case RvColumnType::Time: return VM_DB_TIME;
+    case RvColumnType::Decimal: return VM_DB_DECIMAL;
+    case RvColumnType::Real: return VM_DB_REAL;
+    case RvColumnType::Long: return VM_DB_LONG;
+    case RvColumnType::UnsignedLong: return VM_DB_ULONG;
+    default: return VM_DB_VARCHAR;
+    }
+}
+
+RvValueView rvValueOfDb(const VmDbValue& value) {
+    if (value.isNull)
+        return RvNull{};
+    switch (value.type) {
+    case VM_DB_DOUBLE: return value.as.number;
+    case VM_DB_DATETIME:
+    case VM_DB_DATE:
+    case VM_DB_TIME: return RvDateTime{value.as.dateTime};
+    case VM_DB_DECIMAL: return RvDecimal{value.as.decimal};
+    case VM_DB_REAL: return value.as.real;
+    case VM_DB_SMALLINT:
+    case VM_DB_LONG: return value.as.integer;
+    case VM_DB_ULONG: return value.as.unsignedInteger;
+    default: return std::string_view{value.as.bytes.data, value.as.bytes.size};
+    }
+}
+
+std::string rvSqlName(VmDbStatement* statement, std::string_view name) {
+    return hostText(vmDbQualifyName(statement, std::string{name}.c_str()));
+}
+
+std::string rvSqlColumnName(VmDbStatement* statement, const RvColumnDesc& column) {
+    const std::string_view name = column.dbName;
+    // A dot inside the quotes of the last part belongs to the name.
+    const size_t lastPart = name.size() > 1 && name.ends_with('"') ? name.rfind(".\"", name.size() - 3) : name.rfind('.');
+    return rvSqlName(statement, name.substr(lastPart + 1));
+}
+
+std::string rvSqlLiteral(VmDbStatement* statement, const RvValueView& value, RvColumnType type, RvNumberForm form) {
+    return std::visit(
+        [&]<class Content>(const Content& content) -> std::string {
+            if constexpr (std::is_same_v<Content, RvNull>) {
+                return "NULL";
+            } else if constexpr (std::is_same_v<Content, std::string_view>) {
+                return textLiteral(statement, content, type);
+            } else if constexpr (std::is_same_v<Content, RvDateTime>) {
+                const RvDateTime fitted = rvFitDateTime(content, type);
+                return hostText(vmDbLiteral(statement, &fitted));
+            } else if constexpr (std::is_same_v<Content, RvDecimal>) {
+                return content.text();
+            } else if constexpr (std::is_floating_point_v<Content>) {
+                return numberLiteral(content, form);
+            } else {
+                return std::to_string(content);
+            }
+        },
+        value);
+}
+
+RvSqlText& RvSqlText::operator<<(std::string_view piece) {
+    text += piece;
+    return *this;
+}
+
+void RvSqlText::addValue(RvValue value, RvColumnType type) {
+    if (bindsValues_) {
+        values_.push_back({std::move(value), type});
+        text += '?';
+        return;
+    }
+    const std::string literal = rvSqlLiteral(statement_, rvViewOf(value), type, form_);
+    // Two minus signs would begin a comment.
+    if (text.ends_with('-') && literal.starts_with('-'))
+        text += ' ';
+    text += literal;
+}
+
+bool RvSqlText::execute() const {
+    std::vector<VmDbValue> values;
+    for (const auto& [value, type] : values_)
+        values.push_back(dbValueOf(value, type));
+    return vmDbPrepare(statement_, text.c_str()) == VM_DB_OK &&
+           vmDbExecute(statement_, values.data(), values.size()) == VM_DB_OK;
+}

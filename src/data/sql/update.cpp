@@ -1,0 +1,362 @@
+#include "data/sql/update.h"
+
+#include <recordview/database.h>
+
+#include <functional>
+
+#include "common/handles.h"
+#include "data/query/query_mode.h"
+#include "data/rows/share.h"
+#include "data/rows/tab_order.h"
+#include "data/sql/reports.h"
+#include "data/sql/row_statements.h"
+#include "data/values/entry.h"
+#include "data/values/item_change.h"
+#include "expr/dependencies.h"
+#include "model/instance.h"
+#include "model/nesting.h"
+#include "services/editor.h"
+#include "services/events.h"
+#include "services/frame.h"
+#include "services/nesting.h"
+#include "services/ole.h"
+
+namespace {
+
+constexpr long kStopUpdate = 1;
+
+struct UpdateState {
+    bool isRunning = false;
+};
+
+struct Counts {
+    int inserted = 0, updated = 0, deleted = 0;
+};
+
+// Ends the run. The text is the database's or our own; the SQL is what failed.
+struct StatementFailed {
+    int sqlCode;
+    std::string text;
+    std::string sql;
+};
+
+RvInstance& parentOrSelf(RvInstance& view) {
+    RvInstance* parent = rvNestParent(view);
+    return parent ? *parent : view;
+}
+
+long fireAtParentOrSelf(RvInstance& view, RvEventCode code, std::initializer_list<RvEventArgument> arguments = {}) {
+    RvInstance& listener = rvEventEnabled(parentOrSelf(view), code) ? parentOrSelf(view) : view;
+    const RvPin pin{listener};
+    const long reply = rvFireEvent(listener, code, arguments);
+    view.checkAlive();
+    return reply;
+}
+
+int statementKind(std::string_view sql) {
+    const size_t kind = std::string_view{"SID"}.find(upperAscii(sql.front()));
+    return kind == std::string_view::npos ? RV_SQL_UPDATE : RV_SQL_SELECT + static_cast<int>(kind);
+}
+
+// One run over the three buffers. A handler may move or free rows at every preview, so rows are followed by their ids.
+class UpdateRun : NonCopyable {
+public:
+    UpdateRun(RvInstance& view, const RvDbStatement& statement)
+        : view_{view},
+          statement_{statement},
+          rows_{view.table().rows},
+          statements_{statement, view.table()},
+          keyInPlace_{view.table().flags.has(RvTableFlag::UpdateKeyInPlace)},
+          place_{view.state<RvDbEventState>().updatedRow} {}
+    ~UpdateRun() { place_ = {}; }
+
+    // Nothing after a failure, which has been reported.
+    std::optional<Counts> run();
+
+private:
+    enum class Result { Done, Skipped };
+
+    // What a cell held before the database's own value was put there.
+    struct Generated {
+        uint32_t rowId;
+        int column;
+        RvValue before;
+    };
+
+    void writeAll();
+    template <class Wanted, class Write>
+    void forEachRow(RvBuffer buffer, Wanted wanted, Write write);
+    void remove(const RvRow& row);
+    void write(const RvRow& row);
+    void insert(const RvRow& row);
+    void update(const RvRow& row);
+    Result execute(RvSqlText& sql);
+    void expectOneRow(const RvSqlText& sql) const;
+    void fetchIdentity(const std::string& insertion);
+    void fetchTimestamp();
+    void storeGenerated(int column, const RvValueView& value);
+    RvRow* currentRow() const;
+    [[noreturn]] void fail(const std::string& sql) const;
+    void undo();
+    void report(const StatementFailed& failure);
+
+    RvInstance& view_;
+    const RvDbStatement& statement_;
+    const std::shared_ptr<RvRowStore> rows_;
+    const RvRowStatements statements_;
+    const bool keyInPlace_;
+    RvDbRow& place_;
+    uint32_t rowId_ = 0;
+    Counts counts_;
+    std::vector<Generated> generated_;
+};
+
+std::optional<Counts> UpdateRun::run() {
+    try {
+        writeAll();
+        return counts_;
+    } catch (const StatementFailed& failure) {
+        undo();
+        report(failure);
+        return std::nullopt;
+    } catch (...) {
+        undo();
+        throw;
+    }
+}
+
+void UpdateRun::writeAll() {
+    constexpr RvBuffer kLiveBuffers[] = {RvBuffer::Primary, RvBuffer::Filter};
+    const auto hasNewKey = [](const RvRow& row) { return !row.isNew() && row.flags.has(RvRowFlag::KeyChanged); };
+    forEachRow(RvBuffer::Delete, std::not_fn(&RvRow::isNew), [&](const RvRow& row) {
+        remove(row);
+        ++counts_.deleted;
+    });
+    if (!keyInPlace_) {
+        for (const RvBuffer buffer : kLiveBuffers)
+            forEachRow(buffer, hasNewKey, [&](const RvRow& row) { remove(row); });
+    }
+    for (const RvBuffer buffer : kLiveBuffers)
+        forEachRow(buffer, std::mem_fn(&RvRow::isModified), [&](const RvRow& row) { write(row); });
+    if (statement_.ownsConnection() && vmDbCommit(statement_) != VM_DB_OK)
+        fail({});
+}
+
+template <class Wanted, class Write>
+void UpdateRun::forEachRow(RvBuffer buffer, Wanted wanted, Write write) {
+    std::vector<uint32_t> ids;
+    for (const RvRow& row : rows_->rows(buffer)) {
+        if (wanted(row))
+            ids.push_back(row.id);
+    }
+    for (const uint32_t id : ids) {
+        const std::optional<int> index = rows_->findId(id, buffer);
+        if (!index || !wanted(rows_->row(*index, buffer)))
+            continue;
+        place_ = {buffer, *index + 1};
+        rowId_ = id;
+        write(rows_->row(*index, buffer));
+        if (RvRow* row = currentRow())
+            row->flags.set(RvRowFlag::Written);
+    }
+}
+
+void UpdateRun::remove(const RvRow& row) {
+    RvSqlText sql = statements_.deletion(row);
+    if (execute(sql) == Result::Done)
+        expectOneRow(sql);
+}
+
+void UpdateRun::write(const RvRow& row) {
+    ++(row.isNew() ? counts_.inserted : counts_.updated);
+    if (row.isNew() || (row.flags.has(RvRowFlag::KeyChanged) && !keyInPlace_))
+        insert(row);
+    else
+        update(row);
+    if (const RvRow* written = currentRow(); written && !written->oleCells().empty()) {
+        if (std::optional<RvBlobFailure> failure = rvOleUpdateBlobs(view_, statement_, *written))
+            throw StatementFailed{RV_SQLCODE_BLOB_FAILED, std::move(failure->text), std::move(failure->sql)};
+    }
+}
+
+void UpdateRun::insert(const RvRow& row) {
+    std::optional<RvSqlText> sql = statements_.insertion(row);
+    if (sql && execute(*sql) == Result::Done) {
+        fetchIdentity(sql->text);
+        fetchTimestamp();
+    }
+}
+
+void UpdateRun::update(const RvRow& row) {
+    std::optional<RvSqlText> sql = statements_.update(row);
+    if (sql && execute(*sql) == Result::Done) {
+        expectOneRow(*sql);
+        fetchTimestamp();
+    }
+}
+
+UpdateRun::Result UpdateRun::execute(RvSqlText& sql) {
+    const long reply = rvPreviewSql(parentOrSelf(view_), RV_PREVIEW_UPDATE, statementKind(sql.text), sql.text, place_);
+    view_.checkAlive();
+    if (reply == kStopUpdate)
+        throw StatementFailed{VM_DB_OK, {}, sql.text};
+    if (reply != 0)
+        return Result::Skipped;
+    if (!sql.execute())
+        fail(sql.text);
+    return Result::Done;
+}
+
+void UpdateRun::expectOneRow(const RvSqlText& sql) const {
+    const int rows = vmDbAffectedRows(statement_);
+    if (rows < 1) {
+        const RvString message = rows == 0 ? RvString::RowChangedBeforeUpdate : RvString::KeyNotUnique;
+        throw StatementFailed{RV_SQLCODE_ROW_CHANGED, rvMessageLoad(message), sql.text};
+    }
+}
+
+void UpdateRun::fetchIdentity(const std::string& insertion) {
+    const auto& identity = statements_.identity();
+    const RvRow* row = currentRow();
+    if (!identity || !row || !rows_->isNull(*row, identity->number))
+        return;
+    VmDbValue value{};
+    if (vmDbUpdateKey(statement_, statements_.tableName().c_str(), identity->name.c_str(), rvDbTypeOf(identity->type),
+                      identity->decimals, &value) != VM_DB_OK)
+        fail(insertion);
+    if (!value.isNull)
+        storeGenerated(identity->number, rvValueOfDb(value));
+}
+
+void UpdateRun::fetchTimestamp() {
+    const RvRow* row = currentRow();
+    if (!statements_.timestamp() || !row)
+        return;
+    const RvSqlText sql = statements_.timestampQuery(*row);
+    const VmDbValue* values = nullptr;
+    if (!sql.execute() || vmDbFetch(statement_, &values, nullptr) != VM_DB_OK)
+        fail(sql.text);
+    const RvValue version = rvCopyOf(rvValueOfDb(values[0]));
+    vmDbCloseCursor(statement_);
+    storeGenerated(statements_.timestamp()->number, rvViewOf(version));
+}
+
+void UpdateRun::storeGenerated(int column, const RvValueView& value) {
+    RvRow& row = *currentRow();
+    generated_.push_back({row.id, column, rows_->value(row, column)});
+    rows_->put(row, column, value);
+    if (const std::optional<int> index = rows_->findId(row.id, RvBuffer::Primary))
+        rvSetItemCommon(view_, *index, column);
+}
+
+RvRow* UpdateRun::currentRow() const {
+    const std::optional<int> index = rows_->findId(rowId_, place_.buffer);
+    return index ? &rows_->row(*index, place_.buffer) : nullptr;
+}
+
+void UpdateRun::fail(const std::string& sql) const {
+    throw StatementFailed{vmDbSqlCode(statement_), vmDbErrorText(statement_), sql};
+}
+
+// The caller of a failed update rolls its own transaction back, so the rows go back in either case.
+void UpdateRun::undo() {
+    if (statement_.ownsConnection())
+        vmDbRollback(statement_);
+    for (const RvBuffer buffer : kAllBuffers) {
+        for (RvRow& row : rows_->rows(buffer))
+            row.flags.clear(RvRowFlag::Written);
+        for (const Generated& cell : generated_ | std::views::reverse) {
+            const std::optional<int> index = rows_->findId(cell.rowId, buffer);
+            if (index)
+                rows_->put(rows_->row(*index, buffer), cell.column, rvViewOf(cell.before));
+        }
+    }
+}
+
+void UpdateRun::report(const StatementFailed& failure) {
+    for (const Generated& cell : generated_) {
+        if (const std::optional<int> index = rows_->findId(cell.rowId, RvBuffer::Primary))
+            rvSetItemCommon(view_, *index, cell.column);
+    }
+    const RvDbFailure shown{failure.sqlCode, rvMessageLoad(RvString::UpdateFailed, {failure.text, failure.sql})};
+    const bool isHandled = rvFireDbError(parentOrSelf(view_), shown, failure.sql, place_);
+    view_.checkAlive();
+    if (!isHandled)
+        rvMessageBoxShow(view_, shown.message);
+}
+
+std::optional<Counts> runOn(RvInstance& view, const RvDbStatement& statement) {
+    if (statement.ownsConnection() && vmDbBeginTransaction(statement) != VM_DB_OK) {
+        const RvDbFailure failure = rvDbFailureOf(statement, RvString::TransactionError);
+        if (!rvFireDbError(parentOrSelf(view), failure, std::nullopt))
+            rvMessageBoxShow(view, failure.message);
+        view.checkAlive();
+        return std::nullopt;
+    }
+    // A handler may have taken the update table away since the update began.
+    return view.table().updateTable ? UpdateRun{view, statement}.run() : std::nullopt;
+}
+
+bool acceptPendingText(RvInstance& view) {
+    if (!rvSetItemFromText(view))
+        return false;
+    UpdateWindow(view.window);
+    view.checkAlive();
+    return rvShareAcceptAllText(view);
+}
+
+void showUpdatedRows(RvInstance& view) {
+    if (!view.isRichText())
+        rvSetCurrentCell(view, view.table().currentRow, rvTabOrder(view).current);
+    for (int column = 1; column <= view.table().columnCount(); ++column)
+        rvRedrawColumnDependents(view, column);
+}
+
+}  // namespace
+
+int rvUpdateRun(RvInstance& view, RvUpdateOptions options) {
+    if (!view.table().updateTable) {
+        rvMessageBoxShow(view, rvMessageLoad(RvString::NotUpdatable));
+        return -1;
+    }
+    bool& isRunning = view.state<UpdateState>().isRunning;
+    if (isRunning || (options.acceptsText && !acceptPendingText(view)))
+        return -1;
+
+    const RvDataRowsScope dataRows{view};
+    std::optional<Counts> counts;
+    {
+        const ScopedValue running{isRunning, true};
+        if (fireAtParentOrSelf(view, RVN_UPDATE_START) != 0)
+            return -1;
+        const WaitCursor waiting;
+        const std::optional<RvDbStatement> statement = rvDbStatementBegin(view);
+        if (!statement)
+            return -1;
+        counts = runOn(view, *statement);
+    }
+    if (counts && options.resetsStatus)
+        rvResetUpdateStatus(view);
+    const auto [inserted, updated, deleted] = counts.value_or(Counts{});
+    fireAtParentOrSelf(view, RVN_UPDATE_END, {inserted, updated, deleted});
+    if (!dataRows.left())
+        showUpdatedRows(view);
+    return counts ? 0 : -1;
+}
+
+void rvResetUpdateStatus(RvInstance& view) {
+    RvRowStore& rows = rvDataRows(rvDataOwner(view));
+    // The other side of an exchange of changes has yet to hear of the deletions that were written.
+    const auto isWritten = [](const RvRow& row) { return row.flags.has(RvRowFlag::Written); };
+    if (rows.stateMap.empty() || std::ranges::none_of(rows.rows(RvBuffer::Delete), isWritten))
+        rows.clear(RvBuffer::Delete);
+    for (const RvBuffer buffer : {RvBuffer::Primary, RvBuffer::Filter}) {
+        for (RvRow& row : rows.rows(buffer)) {
+            row.dropOriginals();
+            if (row.isModified())
+                row.flags.clear({RvRowFlag::New, RvRowFlag::Modified, RvRowFlag::KeyChanged});
+        }
+    }
+    if (view.isNested())
+        rvNestSaveRowState(view);
+}
