@@ -196,6 +196,7 @@ short RV_API rvResetColumnValues(HWND window, short column) {
         if (!desc || !desc->codeTable)
             return RV_BAD_COLUMN;
         view.retire(std::move(desc->codeTable));
+        desc->values.reset();
         showCodeTable(view, column);
         return RV_OK;
     });

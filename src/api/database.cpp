@@ -112,7 +112,8 @@ short RV_API rvGetDBErrorLength(HWND window) {
 }
 
 const char* RV_API rvGetMessageText(HWND window) {
-    return rvEnter(window, {RvWhenNested::Leave}, [](RvInstance& view) { return view.state<RvProgress>().text.c_str(); });
+    return rvEnter(window, {RvWhenNested::Leave},
+                   [](RvInstance& view) { return view.state<RvProgress>().text.c_str(); });
 }
 
 char* RV_API rvGetExceedPageMessage(HWND window, VmPool* pool, VmHeap* heap) {

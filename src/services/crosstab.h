@@ -1,16 +1,27 @@
 // What the lower folders ask of the crosstab.
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
 struct RvInstance;
 struct RvObject;
+struct RvTableDesc;
 
 // Whether a result column carries that value, both counted from 1. For a secondary of a share its primary answers.
 bool rvCrosstabIsValueColumn(RvInstance& view, int column, int value);
 // The same, and the column's source values from that level on, joined, are the text.
 bool rvCrosstabMatchSource(RvInstance& view, int column, int value, int level, std::string_view text);
+
+// For retrieval.
+
+// The kept description of the source columns, without rows; null until there is one.
+std::shared_ptr<RvTableDesc> rvCrosstabSourceTable(const RvInstance& view);
+// Forgets the kept source rows, which a retrieve is about to replace.
+void rvCrosstabDropSourceRows(RvInstance& view);
+// Called with the source table and its rows installed. Computes the crosstab and installs the result table again.
+void rvCrosstabCalcData(RvInstance& view, std::shared_ptr<RvTableDesc> result);
 
 // For Describe and Modify.
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/argument_value.h"
+
 struct RvInstance;
 
 // These two start from the table's present criteria and answer the new text.
@@ -15,3 +17,8 @@ std::optional<std::string> rvSortDialog(RvInstance& view);
 std::optional<std::string> rvFilterDialog(RvInstance& view);
 
 std::optional<std::string> rvExprDialogRun(RvInstance& view, HWND owner, std::string_view expression);
+
+// Asks for a value for each of the table's retrieval arguments.
+std::optional<RvArgumentValues> rvPromptArguments(RvInstance& view);
+// The query dialog of a retrieve: answers the select with the user's criteria.
+std::optional<std::string> rvAskForCriteria(RvInstance& view, std::string_view select);

@@ -3,6 +3,12 @@
 
 #include <windows.h>
 
+#include <kfvm/database.h>
+
+#include <optional>
+#include <string>
+
+class RvRow;
 struct RvInstance;
 struct RvObject;
 struct RvOle;
@@ -27,3 +33,14 @@ void rvOleCellSetName(RvInstance& view, const RvTableBlob& object, int row);
 // Without `release`, server objects are only marked as needing the rows again.
 void rvOleReleaseObjects(RvInstance& view, RvOle& object, bool release);
 void rvOleReset(RvInstance& view, bool release);
+
+// Reads the blobs of a primary row that has just been fetched. False leaves the reason in the statement.
+bool rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row);
+
+struct RvBlobFailure {
+    std::string text;
+    std::string sql;  // What the update reports as its statement.
+};
+
+// Writes the row's modified blobs.
+std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* statement, const RvRow& row);

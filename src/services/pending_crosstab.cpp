@@ -1,5 +1,7 @@
 #include "services/crosstab.h"
 
+#include "model/instance.h"
+
 bool rvCrosstabIsValueColumn(RvInstance&, int, int) {
     return false;
 }
@@ -31,3 +33,13 @@ bool rvCrosstabRedefine(RvInstance&, const RvCrosstabLists&, bool) {
 }
 
 void rvCrosstabDropSource(RvInstance&) {}
+
+std::shared_ptr<RvTableDesc> rvCrosstabSourceTable(const RvInstance&) {
+    return nullptr;
+}
+
+void rvCrosstabDropSourceRows(RvInstance&) {}
+
+void rvCrosstabCalcData(RvInstance& view, std::shared_ptr<RvTableDesc> result) {
+    view.exchangeTable(std::move(result));
+}

@@ -19,3 +19,9 @@ void rvOleSaveCell(RvInstance&, const void*) {}
 void rvOleCellSetName(RvInstance&, const RvTableBlob&, int) {}
 void rvOleReleaseObjects(RvInstance&, RvOle&, bool) {}
 void rvOleReset(RvInstance&, bool) {}
+bool rvOleRetrieveBlobs(RvInstance&, VmDbStatement*, int) {
+    return true;
+}
+std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance&, VmDbStatement*, const RvRow&) {
+    return std::nullopt;
+}

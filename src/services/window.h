@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <vector>
 
 #include "model/units.h"
 
@@ -54,6 +55,8 @@ std::optional<int> rvRowHeightInUnits(RvInstance& view, int row);
 void rvBuildNameTables(RvInstance& view);
 // Lines the objects of a grid or crosstab up in columns, unless that has been done.
 void rvGridBuildColumns(RvInstance& view);
+// The numbers of the table's columns: from left to right in a grid, otherwise in their own order.
+std::vector<int> rvColumnsAsShown(const RvInstance& view);
 
 // Scrolling
 

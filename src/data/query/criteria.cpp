@@ -21,7 +21,8 @@ bool hasReservedByte(std::string_view text) {
 
 bool isReference(std::string_view text) {
     return text.size() > 1 && text.front() == ':' && isLetter(text[1]) &&
-           std::ranges::all_of(text.substr(1), [](char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '$'; });
+           std::ranges::all_of(text.substr(1),
+                               [](char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '$'; });
 }
 
 class CriterionParser {
@@ -149,9 +150,10 @@ bool hasEarlierCriteria(const RvInstance& view, int row, int column) {
 
 bool namesKnownArgument(const RvInstance& view, const RvCriterion& criterion) {
     const ArgumentNames* known = view.findState<ArgumentNames>();
-    return !known || criterion.form != Form::Reference || std::ranges::any_of(known->names, [&](const std::string& name) {
-        return equalsNoCase(name, std::string_view{criterion.values.front()}.substr(1));
-    });
+    return !known || criterion.form != Form::Reference ||
+           std::ranges::any_of(known->names, [&](const std::string& name) {
+               return equalsNoCase(name, std::string_view{criterion.values.front()}.substr(1));
+           });
 }
 
 bool keepsEquality(const RvInstance& view, int column, int changedRow, const std::optional<RvCriterion>& changed) {

@@ -56,7 +56,8 @@ void insertBlankRows(RvRowStore& rows, int index, int count, std::span<const RvV
 }
 
 void addSortRow(const RvInstance& view, RvRowStore& criteria) {
-    insertBlankRows(criteria, 0, 1, std::vector<RvValue>(view.table().columnCount(), rvMessageLoad(RvString::NotSorted)));
+    insertBlankRows(criteria, 0, 1,
+                    std::vector<RvValue>(view.table().columnCount(), rvMessageLoad(RvString::NotSorted)));
 }
 
 void makeCriteriaRows(RvInstance& view) {
@@ -108,7 +109,8 @@ bool rvCanUseQueryMode(const RvInstance& view) {
 bool rvQueryModeSwitch(RvInstance& view, bool redraw) {
     const bool enters = !view.inQueryMode();
     if (enters) {
-        if (!rvCanUseQueryMode(view) || view.processing == RvProcessing::Label || view.processing == RvProcessing::Graph)
+        if (!rvCanUseQueryMode(view) || view.processing == RvProcessing::Label ||
+            view.processing == RvProcessing::Graph)
             return false;
         rvRetrieveChild(view);
         if (!view.findState<RvQuerySave>())

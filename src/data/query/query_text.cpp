@@ -46,7 +46,10 @@ std::string sqlCondition(const std::vector<Comparison>& comparisons) {
     for (const Comparison& c : comparisons) {
         const bool isFirst = text.empty();
         if (!isFirst)
-            text += fmt::format("{} {} ", c.startsRow ? ")" : "", !c.logic.empty() ? c.logic : c.startsRow ? "or" : "and");
+            text += fmt::format("{} {} ", c.startsRow ? ")" : "",
+                                !c.logic.empty() ? c.logic
+                                : c.startsRow    ? "or"
+                                                 : "and");
         text += fmt::format("{}{} {} {}{})", openings(c, isFirst), c.left, c.op, c.isNumeric ? " " : "", c.right);
     }
     return text.empty() ? text : text + "))";
@@ -68,8 +71,8 @@ std::string whereClauses(const std::vector<Comparison>& comparisons) {
             text += fmt::format(" LOGIC = \"{}\")", c.logic);
         else if (!isFirst)
             text += fmt::format(" LOGIC = \"{}\") ", c.startsRow ? "or" : "and");
-        text += fmt::format(" WHERE(EXP1 = \"{}{}\"  OP = \"{}\"  EXP2 = \"{})\"{}", openings(c, isFirst), escaped(c.left),
-                            c.op, escaped(c.right), c.isNumeric ? " " : "");
+        text += fmt::format(" WHERE(EXP1 = \"{}{}\"  OP = \"{}\"  EXP2 = \"{})\"{}", openings(c, isFirst),
+                            escaped(c.left), c.op, escaped(c.right), c.isNumeric ? " " : "");
     }
     if (text.empty())
         return text;
@@ -176,7 +179,9 @@ std::string QueryWriter::where() const {
                 continue;
             const RvColumnType type = view_.table().columns[column].type;
             std::string right = rightSide(*criterion, type);
-            const std::string op = right != kNullValue ? criterion->comparison : criterion->comparison == "<>" ? "is not" : "is";
+            const std::string op = right != kNullValue             ? criterion->comparison
+                                   : criterion->comparison == "<>" ? "is not"
+                                                                   : "is";
             comparisons.push_back({criterion->logic, std::exchange(startsRow, false), expressionOf(column), op,
                                    std::move(right), rvIsNumeric(type)});
         }

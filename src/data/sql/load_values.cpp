@@ -1,4 +1,6 @@
 // Rows that a caller hands over as a block of typed values.
+#include <recordview/results.h>
+
 #include <cstring>
 
 #include "data/order/groups.h"
@@ -51,10 +53,10 @@ std::optional<RvValue> fromText(std::string_view text, const RvColumnDesc& colum
 
 // Nothing for a date or time that does not exist.
 std::optional<RvValue> fromDateTime(const RvDateTime& given, RvColumnType type) {
-    const RvDateTime value = rvFitDateTime(
-        RvDateTime::make(given.fullYear(), given.month, given.day, given.hour, given.minute, given.second,
-                         static_cast<int>(given.microsecond)),
-        type);
+    const RvDateTime value =
+        rvFitDateTime(RvDateTime::make(given.fullYear(), given.month, given.day, given.hour, given.minute, given.second,
+                                       static_cast<int>(given.microsecond)),
+                      type);
     const bool exists = type == RvColumnType::Time ? value.hasTime() : value.hasDate();
     return exists ? std::optional<RvValue>{value} : std::nullopt;
 }

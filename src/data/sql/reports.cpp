@@ -27,8 +27,8 @@ long rvPreviewSql(RvInstance& listener, int request, int kind, std::string& sql,
     const RvPin pin{listener};
     RvDbEventState& state = listener.state<RvDbEventState>();
     const ScopedValue published{state.sql, sql};
-    const long reply = rvFireEvent(listener, RVN_SQL_PREVIEW,
-                                   {request, kind, sql.c_str(), static_cast<int>(row.buffer), row.number});
+    const long reply =
+        rvFireEvent(listener, RVN_SQL_PREVIEW, {request, kind, sql.c_str(), static_cast<int>(row.buffer), row.number});
     sql = std::move(*state.sql);
     return reply;
 }

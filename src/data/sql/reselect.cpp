@@ -69,7 +69,8 @@ void show(RvInstance& view, int index, std::span<const int> columns) {
 int rvReselectRow(RvInstance& view, int row) {
     const RvDataRowsScope dataRows{view};
     const WaitCursor waiting;
-    const std::optional<RvDbStatement> statement = canReselect(view.table(), row) ? rvDbStatementBegin(view) : std::nullopt;
+    const std::optional<RvDbStatement> statement =
+        canReselect(view.table(), row) ? rvDbStatementBegin(view) : std::nullopt;
     if (!statement || !canReselect(view.table(), row))
         return -1;
 

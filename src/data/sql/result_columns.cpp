@@ -7,7 +7,7 @@
 #include "compiler/crosstab_names.h"
 #include "data/sql/statement.h"
 #include "model/instance.h"
-#include "services/generator.h"
+#include "services/props.h"
 
 namespace {
 

@@ -85,8 +85,9 @@ std::optional<RvSqlText> RvRowStatements::insertion(const RvRow& row) const {
 }
 
 std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
-    auto changed =
-        columns_ | std::views::filter([&](const Column& column) { return isWritten(column) && row.isChanged(column.number); });
+    auto changed = columns_ | std::views::filter([&](const Column& column) {
+                       return isWritten(column) && row.isChanged(column.number);
+                   });
     if (changed.empty())
         return std::nullopt;
     RvSqlText sql = newText();
@@ -109,7 +110,8 @@ RvSqlText RvRowStatements::timestampQuery(const RvRow& row) const {
 
 RvSqlText RvRowStatements::reselection(const RvRow& row) const {
     RvSqlText sql{statement_, false};
-    sql << "SELECT " << join(namesOf(columns_ | std::views::filter(isReselected)), ", ") << " FROM " << tableName_ << " WHERE ";
+    sql << "SELECT " << join(namesOf(columns_ | std::views::filter(isReselected)), ", ") << " FROM " << tableName_
+        << " WHERE ";
     std::string_view before;
     for (const Column& key : columns_ | std::views::filter(isKey)) {
         RvValue value = rows_->original(row, key.number);
@@ -126,7 +128,8 @@ std::vector<int> RvRowStatements::reselectedColumns() const {
 }
 
 bool RvRowStatements::isCompared(const Column& column, const RvRow& row) const {
-    if (column.flags.has(RvColumnFlag::NotInWhereClause) || (skipsDateTimes_ && column.type == RvColumnType::DateTime) ||
+    if (column.flags.has(RvColumnFlag::NotInWhereClause) ||
+        (skipsDateTimes_ && column.type == RvColumnType::DateTime) ||
         (skipsTimes_ && column.type == RvColumnType::Time))
         return false;
     return updateWhere_ == RvUpdateWhere::KeyAndUpdatable ? column.flags.has(RvColumnFlag::Update)

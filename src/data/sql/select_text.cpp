@@ -152,7 +152,8 @@ std::optional<RvSqlText> rvBuildSelectSQL(RvInstance& view, VmDbStatement* state
 
 int rvDbPrepareProcedure(VmDbStatement* statement, std::string_view procedure) {
     constexpr size_t kMaxDigits = 5;
-    const std::string_view digits = procedure.substr(0, std::min(procedure.find_first_not_of("0123456789"), kMaxDigits));
+    const std::string_view digits =
+        procedure.substr(0, std::min(procedure.find_first_not_of("0123456789"), kMaxDigits));
     const std::string call{trimLeft(procedure.substr(digits.size()), " ")};
     return vmDbExecuteProcedure(statement, call.c_str(), parseNumber<int>(digits).value_or(1));
 }

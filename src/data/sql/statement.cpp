@@ -166,7 +166,8 @@ std::string rvSqlName(VmDbStatement* statement, std::string_view name) {
 std::string rvSqlColumnName(VmDbStatement* statement, const RvColumnDesc& column) {
     const std::string_view name = column.dbName;
     // A dot inside the quotes of the last part belongs to the name.
-    const size_t lastPart = name.size() > 1 && name.ends_with('"') ? name.rfind(".\"", name.size() - 3) : name.rfind('.');
+    const size_t lastPart =
+        name.size() > 1 && name.ends_with('"') ? name.rfind(".\"", name.size() - 3) : name.rfind('.');
     return rvSqlName(statement, name.substr(lastPart + 1));
 }
 
