@@ -20,6 +20,9 @@ if(RV_CHECKED)
 else()
     add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-O2>")
     add_compile_definitions(NDEBUG)
+    # GCC 12's optimiser raises these falsely inside std::string and std::optional.
+    list(APPEND RV_WARNINGS -Wno-array-bounds -Wno-maybe-uninitialized -Wno-restrict -Wno-stringop-overflow
+        -Wno-stringop-overread)
 endif()
 
 add_link_options(-B${PROJECT_SOURCE_DIR}/cmake/linker -fno-use-linker-plugin)

@@ -1,0 +1,103 @@
+#include "services/events.h"
+
+#include <gmock/gmock.h>
+
+#include "model/instance.h"
+#include "support/view.h"
+#include "window/frame/three_rows.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+std::vector<WPARAM> calledBack;
+
+LRESULT CALLBACK recordCallback(HWND window, UINT, WPARAM wParam, LPARAM) {
+    calledBack.push_back(wParam);
+    return rvSetRC(window, 7);
+}
+
+std::vector<LONG> argumentsOf(HWND window) {
+    const LONG* words = rvGetNotifyArgs(window);
+    return {words, words + RV_EVENT_ARGUMENTS};
+}
+
+TEST(Events, ReachTheParentWithArgumentsAndBringBackItsReply) {
+    View view{kThreeRows};
+    view.reply(RVN_DB_ERROR, 2);
+    rvSetRC(view, 9);
+    EXPECT_EQ(rvFireEvent(view.instance(), RVN_MOVED), 0);
+    EXPECT_EQ(rvFireEvent(view.instance(), RVN_DB_ERROR, {-1, "lost", "select 1"}), 2);
+
+    const Event& event = view.events.back();
+    EXPECT_EQ(event.from, view.window());
+    EXPECT_EQ(event.controlId, View::kControlId);
+    EXPECT_EQ(event.args[0], -1);
+    EXPECT_EQ(event.text(2), "select 1");
+    EXPECT_THAT(argumentsOf(view), testing::Each(0));
+}
+
+TEST(Events, OfAPopupGoToTheWindowUnderItsProperty) {
+    View view{kThreeRows, {.style = WS_POPUP}};
+    EventParent other;
+    SetPropA(view, RV_PROP_OWNER, other.parent());
+    rvFireEvent(view.instance(), RVN_ROW_CHOSEN);
+    EXPECT_TRUE(view.events.empty());
+    ASSERT_THAT(other.codes(), ElementsAre(RVN_ROW_CHOSEN));
+    EXPECT_EQ(other.events[0].controlId, 10);
+}
+
+TEST(Events, GoToTheCallbackOnlyWhenNoWindowMayTakeThem) {
+    struct Case {
+        DWORD style;
+        bool switchingQueryMode, toCallback;
+    };
+    for (const auto [style, switching, toCallback] :
+         {Case{0, false, false}, Case{RVS_NO_UI, false, true}, Case{0, true, true}}) {
+        View view{kThreeRows, {.style = WS_CHILD | style}};
+        view.send(RVM_SETCALLBACK, 0, recordCallback);
+        const ScopedFlag flag{view.instance().stateFlags, RvState::QuerySwitching, switching};
+        calledBack = {};
+        EXPECT_EQ(rvFireEvent(view.instance(), RVN_MOVED), toCallback ? 7 : 0);
+        EXPECT_EQ(calledBack, std::vector<WPARAM>(toCallback, MAKEWPARAM(View::kControlId, RVN_MOVED)));
+        EXPECT_EQ(view.events.size(), toCallback ? 0u : 1u);
+    }
+}
+
+TEST(Events, AreMaskedByTheirOwnWord) {
+    View view{kThreeRows};
+    rvSetEventFlags(view, RVE1_DB_ERROR, RVE2_SET_FOCUS);
+    for (const RvEventCode code : {RVN_DB_ERROR, RVN_SQL_PREVIEW, RVN_SET_FOCUS, RVN_EDIT_CHANGED, RVN_MOVED})
+        rvFireEvent(view.instance(), code);
+    EXPECT_THAT(view.codes(), ElementsAre(RVN_DB_ERROR, RVN_SET_FOCUS, RVN_MOVED));
+}
+
+LRESULT CALLBACK replyThenCauseAnother(HWND window, UINT, WPARAM wParam, LPARAM) {
+    if (HIWORD(wParam) == RVN_PRINT_PAGE) {
+        rvSetRC(window, 1);
+        EXPECT_EQ(rvFireEvent(*RvInstance::fromWindow(window), RVN_PRINT_END, {99}), 0);
+        EXPECT_THAT(argumentsOf(window), ElementsAre(3, 4, 0, 0, 0, 0));
+    }
+    return 0;
+}
+
+TEST(Events, KeepTheirArgumentsAndReplyAcrossANestedOne) {
+    const View view{kThreeRows, {.style = WS_CHILD | RVS_NO_UI}};
+    view.send(RVM_SETCALLBACK, 0, replyThenCauseAnother);
+    EXPECT_EQ(rvFireEvent(view.instance(), RVN_PRINT_PAGE, {3, 4}), 1);
+}
+
+TEST(CurrentRow, TakesTheSelectionAlongAndDoesNotRefireItsEvent) {
+    View view{kThreeRows, {.style = WS_CHILD | RVS_SELECT_CURRENT}};
+    view.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) {
+        rvSetCurrentRow(view.instance(), 2, 1);
+        return 0;
+    });
+    rvSetCurrentRow(view.instance(), 1, 0);
+    ASSERT_THAT(view.codes(), ElementsAre(RVN_ROW_FOCUS_CHANGED));
+    EXPECT_EQ(view.events[0].args[0], 2);
+    EXPECT_EQ(view.currentRow(), 3);
+    EXPECT_EQ(view.send(RVM_GETSELECTEDROW), 3);
+}
+
+}  // namespace
