@@ -34,7 +34,7 @@ void rvCrosstabSetStatic(RvInstance& view, bool on);
 // Gives the generated copies of an object of the definition its changed look, and answers them.
 std::vector<RvObject*> rvCrosstabCarryOver(RvInstance& view, const RvObject& changed);
 // Reads the kept source rows back and generates the crosstab from them; the caller sorts, groups and lays out.
-// False, with the crosstab as it was, when the rows cannot be read.
+// None kept counts as no rows. False, with the crosstab as it was, when they cannot be read.
 bool rvCrosstabRecalculate(RvInstance& view);
 
 struct RvCrosstabLists {

@@ -28,6 +28,8 @@ bool rvOlePointOutside(RvInstance& view, POINT point);
 
 // The cell comes from a posted message and may be gone.
 void rvOleSaveCell(RvInstance& view, const void* cell);
+// Tells the first live server object, if there is one.
+void rvOleClientNameChanged(RvInstance& view, RvOle& object);
 void rvOleCellSetName(RvInstance& view, const RvTableBlob& object, int row);
 
 // Without `release`, server objects are only marked as needing the rows again.

@@ -17,3 +17,5 @@ bool rvNestCreateChild(RvInstance&, const RvReport&, int, bool) {
 void rvNestReleaseAllChildren(RvInstance&, const RvReport&, bool) {}
 
 void rvResetNestedTrans(RvInstance&, void*) {}
+
+void rvNestPassViewState(RvInstance&) {}

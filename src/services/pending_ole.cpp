@@ -25,3 +25,5 @@ bool rvOleRetrieveBlobs(RvInstance&, VmDbStatement*, int) {
 std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance&, VmDbStatement*, const RvRow&) {
     return std::nullopt;
 }
+
+void rvOleClientNameChanged(RvInstance&, RvOle&) {}

@@ -75,7 +75,6 @@ enum class RvAfter : uint32_t {
     GridApply = 0x200,
     GridRebuild = 0x400,
     PageMetrics = 0x800,
-    PageMetricsIfPaged = 0x1000,
     CarryOver = 0x2000,  // A crosstab takes the change over without being recalculated.
     Mirror = 0x4000,     // The same, by being given the setting as well.
     NewEditor = 0x8000,

@@ -75,7 +75,7 @@ void addGeneral(RvAttributeTable& table, RvDefinition& view) {
         .within({0, static_cast<int>(RvProcessing::RichText)})
         .then(Repaint);
     table.add("timer_interval", Integer, view.timerInterval);
-    table.add("font.bias", Integer, view.fontBias).then(Repaint);
+    table.add("font.bias", Integer, view.fontBias).then({Repaint, Mirror});
     table.add("message.title", EscapedString, view.messageTitle).then(Mirror);
     table.add("rows_per_detail", Integer, view.rowsPerDetail).within(kPositive).is(NotModified);
     table.add("row.resize", Integer, view.rowResize).within(kPositive).modifiedWithin(kNotNegative).then(Repaint);
@@ -91,7 +91,6 @@ void addGeneral(RvAttributeTable& table, RvDefinition& view) {
 
 void addPrint(RvAttributeTable& table, RvDefinition& view) {
     constexpr Flags<RvAfter> kNewPage{Mirror, PageMetrics, RelayoutNow};
-    constexpr Flags<RvAfter> kNewPreview{Mirror, PageMetricsIfPaged, RelayoutNow};
     RvPrintSettings& print = view.print;
     table.usePrefix("print.");
     table.add("documentname", EscapedString, print.documentName).then(Mirror);
@@ -105,13 +104,13 @@ void addPrint(RvAttributeTable& table, RvDefinition& view) {
     table.add("orientation", Integer, print.orientation).within({0, 3}).then(kNewPage);
     table.add("paper.size", Integer, print.paperSize).within(kSetting).then(kNewPage);
     table.add("scale", Integer, print.scale).within(kNotNegative).then(kNewPage);
-    table.add("paper.source", Integer, print.paperSource).within(kSetting).then(kNewPreview);
-    table.add("color", Integer, print.color).within({0, 2}).then(kNewPreview);
-    table.add("columns", Integer, print.columns).within(kPositive).modifiedWithin(kPositiveSetting).then(kNewPreview);
+    table.add("paper.source", Integer, print.paperSource).within(kSetting).then(kNewPage);
+    table.add("color", Integer, print.color).within({0, 2}).then(kNewPage);
+    table.add("columns", Integer, print.columns).within(kPositive).modifiedWithin(kPositiveSetting).then(kNewPage);
     table.add("columns.width", Integer, print.columnsWidth)
         .within(kPositive)
         .modifiedWithin(kNotNegative)
-        .then(kNewPreview);
+        .then(kNewPage);
     table.add("copies", Integer, print.copies).within(kNotNegative).then(Mirror);
     table.add("duplex", Integer, print.duplex).within({0, 3}).then(Mirror);
     table.add("quality", Integer, print.quality).within({0, 4}).then(Mirror);

@@ -47,6 +47,9 @@ std::string describeStyle(const RvColumnStyle& style, const RvAttribute& attribu
     // USEFORMAT reads its bit whatever that means to the column's own style.
     if (attribute.style != style.kind && !attribute.has(RvRule::AnyStyle) && attribute.name != "useformat")
         return std::string{kAbsent};
+    // An edit mask has no limit of its own, and answers its spin increment.
+    if (attribute.has(RvRule::AnyStyle) && style.kind == RvEditKind::EditMask && style.limit == 0)
+        return std::to_string(style.mask.spinIncrement);
     return attribute.form == RvValueForm::LetterCase ? std::string{rvLetterCaseWord(style)}
                                                      : rvDescribeField(attribute);
 }
