@@ -242,7 +242,9 @@ TEST(Compile, ChecksCrosstabSourceNames) {
     const std::pair<const char*, size_t> cases[] = {{"a, x1$_y,", 2}, {"a,,b", 0}, {"Data", 0},
                                                     {"1x", 0},        {"a,A", 0},  {"", 0}};
     for (const auto& [names, count] : cases)
-        EXPECT_EQ(rvCrosstabSourceNameList(*compile(fmt::format("crosstab(sourcenames='{}')", names))).size(), count)
+        EXPECT_EQ(
+            rvCrosstabSourceNameList(*compileText(fmt::format("release 6; crosstab(sourcenames='{}')", names))).size(),
+            count)
             << names;
 }
 

@@ -32,7 +32,9 @@ constexpr char kOrders[] = R"(release 6; recordview(units=1 color=16777215)
 
 class Modify : public testing::Test {
 protected:
-    void apply(const View& target, std::string_view statements) { EXPECT_EQ(target.modify(statements), "") << statements; }
+    void apply(const View& target, std::string_view statements) {
+        EXPECT_EQ(target.modify(statements), "") << statements;
+    }
     void apply(std::string_view statements) { apply(view, statements); }
 
     const RegionalSettings settings;
@@ -62,10 +64,13 @@ TEST_F(Modify, ReadsEveryFormOfValue) {
         {"item.ddlb.limit=4", "item.edit.style item.edit.limit", "edit\n4"},
         {"id.editmask.mask='###'", "id.edit.style id.editmask.mask", "editmask\n###"},
         {"id.tabsequence=0", "id.tabsequence", "0"},
-        {"recordview.header[1].height=3 recordview.header.color[1]=5", "recordview.header.height recordview.header.color", "3\n5"},
-        {"recordview.table.crosstabdata(2)='x'", "recordview.table.crosstabdata(1) recordview.table.crosstabdata(2)", "\nx"},
+        {"recordview.header[1].height=3 recordview.header.color[1]=5",
+         "recordview.header.height recordview.header.color", "3\n5"},
+        {"recordview.table.crosstabdata(2)='x'", "recordview.table.crosstabdata(1) recordview.table.crosstabdata(2)",
+         "\nx"},
         {"recordview.table.select='select 1, 2, :LOW'", "recordview.table.select.attribute", "select 1, 2, :LOW"},
-        {"recordview.table.sort='amount d' recordview.table.filter='id > 1'", "recordview.table.sort recordview.table.filter", "amount D\nid > 1"},
+        {"recordview.table.sort='amount d' recordview.table.filter='id > 1'",
+         "recordview.table.sort recordview.table.filter", "amount D\nid > 1"},
         {"recordview.table.data.storage=disk", "recordview.table.data.storage evaluate('item', 2)", "disk\nb"},
         {"recordview.storagepagesize='large'", "recordview.storagepagesize", "Storage Pagesize = 65535"},
         {"recordview.htmltable.border=2", "recordview.htmltable.border", "2"},
@@ -82,16 +87,42 @@ TEST_F(Modify, ARefusedStatementChangesNothing) {
     apply("create compute(name=a expression='1'" BOX ") create compute(name=b expression='a'" BOX ")");
     const std::string before = view.describe("recordview.syntax recordview.data");
     for (const char* statement : {
-             "nothing.x=1", "#0.x=1", "#4.key=yes", "amount.x=1", "#3.updatewhereclause=no", "id.name=other", "id.x 1",
-             "id.visible=maybe", "id.moveable='1a'", "id.color='0~tnothing('", "id.slideup=1", "id.edit.case=title",
-             "id.ddlb.sorted=perhaps", "id.validation='id + 1'", "id.multiline=yes", "a.expression='a + 1'",
-             "a.expression='b'", "mark.font.height=1", "recordview.units=1", "recordview.zoom=0",
-             "recordview.print.orientation=4", "recordview.processing=7", "recordview.richtext.wordwrap=no",
-             "recordview.header[9].height=1", "recordview.detail.1.height=1", "recordview.queryclear=no",
-             "recordview.table.crosstabdata(-1)='x'", "recordview.table.select='select :high'",
-             "recordview.crosstab.rows='id'", "destroy nothing", "create ole(band=detail" BOX ")", "create header()",
-             "create text(" BOX ")", "table(column=(type=long dbname='a') retrieve='select :a')",
-             "table(column=(type=long dbname='a')", "* .x=1",
+             "nothing.x=1",
+             "#0.x=1",
+             "#4.key=yes",
+             "amount.x=1",
+             "#3.updatewhereclause=no",
+             "id.name=other",
+             "id.x 1",
+             "id.visible=maybe",
+             "id.moveable='1a'",
+             "id.color='0~tnothing('",
+             "id.slideup=1",
+             "id.edit.case=title",
+             "id.ddlb.sorted=perhaps",
+             "id.validation='id + 1'",
+             "id.multiline=yes",
+             "a.expression='a + 1'",
+             "a.expression='b'",
+             "mark.font.height=1",
+             "recordview.units=1",
+             "recordview.zoom=0",
+             "recordview.print.orientation=4",
+             "recordview.processing=7",
+             "recordview.richtext.wordwrap=no",
+             "recordview.header[9].height=1",
+             "recordview.detail.1.height=1",
+             "recordview.queryclear=no",
+             "recordview.table.crosstabdata(-1)='x'",
+             "recordview.table.select='select :high'",
+             "recordview.crosstab.rows='id'",
+             "destroy nothing",
+             "create ole(band=detail" BOX ")",
+             "create header()",
+             "create text(" BOX ")",
+             "table(column=(type=long dbname='a') retrieve='select :a')",
+             "table(column=(type=long dbname='a')",
+             "* .x=1",
          }) {
         EXPECT_THAT(view.modify(statement), HasSubstr("incorrect syntax")) << statement;
         EXPECT_EQ(view.describe("recordview.syntax recordview.data"), before) << statement;

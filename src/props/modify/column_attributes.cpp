@@ -73,7 +73,8 @@ void assignToStyle(RvModifyContext& context, RvColumn& object, const RvAttribute
         return;
     }
     // A faulty yes or no leaves the style alone; any other faulty value has switched it by then.
-    const std::optional<bool> on = attribute.form == RvValueForm::YesNo ? std::optional{context.boolean()} : std::nullopt;
+    const std::optional<bool> on =
+        attribute.form == RvValueForm::YesNo ? std::optional{context.boolean()} : std::nullopt;
     switchStyle(context, object, *attribute.style);
     if (on)
         attribute.scalar().set(*on);

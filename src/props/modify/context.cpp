@@ -115,6 +115,7 @@ void RvModifyContext::needsNewEditor(RvColumn& column) {
 
 void RvModifyContext::refreshPointer() {
     POINT point;
-    if (shown.window && GetCursorPos(&point) && WindowFromPoint(point) == shown.window && ScreenToClient(shown.window, &point))
+    if (shown.window && GetCursorPos(&point) && WindowFromPoint(point) == shown.window &&
+        ScreenToClient(shown.window, &point))
         rvSetCursorShape(shown, point);
 }

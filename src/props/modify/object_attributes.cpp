@@ -18,7 +18,8 @@ namespace {
 
 void noteGridWork(RvModifyContext& context, const RvObject& object, Flags<RvAfter> after) {
     if (after.has(RvAfter::GridMove))
-        context.pending.set(object.band == context.target().detail.get() ? RvPending::GridResort : RvPending::GridRebuild);
+        context.pending.set(object.band == context.target().detail.get() ? RvPending::GridResort
+                                                                         : RvPending::GridRebuild);
     if (after.has(RvAfter::GridApply))
         context.pending.set(RvPending::GridApply);
     if (after.has(RvAfter::GridRebuild))

@@ -70,8 +70,8 @@ void dropFromDefinition(RvModifyContext& context, Places failed) {
 }
 
 bool canTakeFocus(const RvInstance& view, const RvColumn& column) {
-    return column.band == view.detail.get() && view.processing != RvProcessing::Label && !view.hasStyle(RVS_DROP_DOWN) &&
-           !view.isNested() && !view.modeFlags.has(RvMode::HasNestedReports);
+    return column.band == view.detail.get() && view.processing != RvProcessing::Label &&
+           !view.hasStyle(RVS_DROP_DOWN) && !view.isNested() && !view.modeFlags.has(RvMode::HasNestedReports);
 }
 
 // The current column stays current wherever it now comes.
