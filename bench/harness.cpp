@@ -1,0 +1,130 @@
+#include "harness.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <span>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kTrials = 3;
+constexpr double kScalingLimit = 13;
+constexpr SIZE kViewSize{800, 600};
+
+auto& benchmarks() {
+    static std::map<std::string_view, void (*)()> all;
+    return all;
+}
+
+void printRow(std::string_view work, std::string_view figure, std::string_view baseline, std::string_view ratio, std::string_view limit) {
+    fmt::print("{:<40} {:>11}  {:<38} {:>7}  {}\n", work, figure, baseline, ratio, limit);
+    std::fflush(stdout);
+}
+
+std::string milliseconds(double seconds) { return fmt::format("{:.1f} ms", seconds * 1000); }
+
+std::string verdict(double figure, double limit) { return fmt::format("{:<5} {}", limit, figure <= limit ? "ok" : "MISSED"); }
+
+}  // namespace
+
+Benchmark::Benchmark(std::string_view name, void (*run)()) { benchmarks()[name] = run; }
+
+void require(bool condition, std::string_view what) {
+    if (!condition) throw std::runtime_error{fmt::format("failed: {}", what)};
+}
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>{std::chrono::steady_clock::now() - start}.count();
+}
+
+double bestOf(const std::function<double()>& trial) {
+    std::array<double, kTrials> times{};
+    std::ranges::generate(times, trial);
+    return std::ranges::min(times);
+}
+
+void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds, double limit) {
+    const double ratio = seconds / baselineSeconds;
+    printRow(work, milliseconds(seconds), fmt::format("{}: {}", baseline, milliseconds(baselineSeconds)), fmt::format("{:.2f}x", ratio),
+             verdict(ratio, limit));
+}
+
+void reportBytes(std::string_view work, double bytes, double limit) {
+    printRow(work, fmt::format("{:.0f} bytes", bytes), "", "", verdict(bytes, limit));
+}
+
+void reportScaling(std::string_view work, int size, const std::function<double(int)>& trial) {
+    const double small = bestOf([&] { return trial(size / 10); });
+    const double large = bestOf([&] { return trial(size); });
+    reportRatio(fmt::format("{} {}", size, work), large, std::to_string(size / 10), small, kScalingLimit);
+}
+
+BenchView::BenchView(const std::string& definition, std::string_view library) {
+    std::array<char, 256> error{};
+    const RvHandle compiled = rvCompile(definition.c_str(), error.data(), nullptr, 0);
+    require(compiled, error.data());
+    const std::string libraryName{library};
+    if (const char* name = libraryName.c_str(); *name) rvSetLibrary(compiled, &name, 1);
+
+    parent_ = CreateWindowA("static", "", WS_POPUP | WS_VISIBLE, 0, 0, kViewSize.cx, kViewSize.cy, nullptr, nullptr, nullptr, nullptr);
+    window_ = rvCreateWindow(RV_CLASS_VIEW, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, kViewSize.cx, kViewSize.cy, parent_, nullptr, nullptr, compiled);
+    connection_ = vmDbStatementCreate("ODBC", "", "", "", kConnectionString);
+    require(window_ && vmDbStatementConnect(connection_, "", "", "") == VM_DB_OK, "opening a view");
+    rvSetTrans(window_, connection_);
+}
+
+BenchView::~BenchView() {
+    DestroyWindow(parent_);
+    vmDbFreeStatement(connection_);
+}
+
+void BenchView::paint() const { RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+
+std::string BenchView::describe(const std::string& request) const {
+    char* answer = rvDescribe(window_, request.c_str());
+    const ScopeExit release{[&] { rvStgFree(window_, answer); }};
+    return answer ? answer : "";
+}
+
+std::string salesSelect(int rows) {
+    return fmt::format("select id, customer, region, ordered, quantity, amount from sales where id <= {}", rows);
+}
+
+std::string salesTable(int rows) {
+    return fmt::format(R"(table(column=(type=long name=id dbname="id" key=yes update=yes)
+        column=(type=char(30) name=customer dbname="customer" update=yes)
+        column=(type=char(10) name=region dbname="region" update=yes)
+        column=(type=date name=ordered dbname="ordered" update=yes)
+        column=(type=long name=quantity dbname="quantity" update=yes)
+        column=(type=number name=amount dbname="amount" update=yes) retrieve="{}" update="sales"))",
+                       salesSelect(rows));
+}
+
+std::string salesDefinition(int rows, std::string_view moreStatements) {
+    std::string text = "release 6; recordview(units=1) detail(height=20) footer(height=20) " + salesTable(rows);
+    for (int column = kId; column <= kAmount; ++column) {
+        text += fmt::format(R"(column(id={} x="{}" y="0" width="120" height="18" tabsequence={}))", column, (column - 1) * 125, column);
+    }
+    return text.append(moreStatements);
+}
+
+int main(int count, char** arguments) try {
+    const std::span wanted{arguments + 1, arguments + count};
+    for (const std::string_view name : wanted) require(benchmarks().contains(name), fmt::format("finding \"{}\"", name));
+
+    printRow("work", "measured", "baseline", "ratio", "limit");
+    for (const auto& [name, run] : benchmarks()) {
+        if (wanted.empty() || std::ranges::count(wanted, name) > 0) run();
+    }
+    return EXIT_SUCCESS;
+} catch (const std::exception& error) {
+    fmt::print(stderr, "{}\n", error.what());
+    return EXIT_FAILURE;
+}

@@ -1,0 +1,59 @@
+// Measures work through the exported interface, each figure beside a baseline from the same run.
+#pragma once
+
+#include <kfvm/database.h>
+#include <recordview/recordview.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/scope.h"
+
+// Declare one at namespace scope; the command line picks benchmarks by name.
+struct Benchmark {
+    Benchmark(std::string_view name, void (*run)());
+};
+
+// Stops the run: a figure for work that went wrong would mean nothing.
+void require(bool condition, std::string_view what);
+
+double secondsOf(const std::function<void()>& work);
+// The least of a few trials, each of which answers its own time so that it can leave its set-up out.
+double bestOf(const std::function<double()>& trial);
+
+void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds, double limit);
+void reportBytes(std::string_view work, double bytes, double limit);
+// Ten times the work may cost thirteen times as much. The trial answers the seconds for a size.
+void reportScaling(std::string_view work, int size, const std::function<double(int)>& trial);
+
+// A visible RecordView with a connection to the benchmark's database.
+class BenchView : NonCopyable {
+public:
+    explicit BenchView(const std::string& definition, std::string_view library = {});
+    ~BenchView();
+
+    operator HWND() const { return window_; }
+    template <class LParam = LPARAM>
+    LRESULT send(UINT message, WPARAM wParam = 0, LParam lParam = {}) const {
+        return rvSendMessage(window_, message, wParam, (LPARAM)lParam);
+    }
+    int retrieve() const { return rvRetrieve(window_, nullptr, FALSE); }
+    int rowCount() const { return send(RVM_ROWCOUNT); }
+    void paint() const;
+    std::string describe(const std::string& request) const;
+
+private:
+    HWND parent_, window_;
+    VmDbStatement* connection_;
+};
+
+// The table "sales" of the database that scripts/bench makes.
+inline constexpr int kSalesRows = 1'000'000;
+inline constexpr const char* kConnectionString = "DRIVER=SQLite3;Database=bench.db;StepAPI=1";
+enum SalesColumn : short { kId = 1, kCustomer, kRegion, kOrdered, kQuantity, kAmount };
+
+std::string salesSelect(int rows);
+// The table statement for its first rows, and a whole definition that shows them.
+std::string salesTable(int rows);
+std::string salesDefinition(int rows, std::string_view moreStatements = {});

@@ -1,0 +1,164 @@
+// Retrieving, sorting, filtering and changing rows.
+#include "harness.h"
+
+#include <psapi.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Sale {
+    SQLINTEGER id;
+    char customer[31];
+    char region[11];
+    SQL_DATE_STRUCT ordered;
+    SQLINTEGER quantity;
+    double amount;
+};
+
+// The least that a program can do to see every row.
+class BareOdbc : NonCopyable {
+public:
+    BareOdbc() {
+        SQLAllocEnv(&environment_);
+        SQLAllocConnect(environment_, &connection_);
+        std::string text = kConnectionString;
+        require(SQL_SUCCEEDED(SQLDriverConnect(connection_, nullptr, sqlText(text), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)), "connecting");
+    }
+    ~BareOdbc() {
+        SQLDisconnect(connection_);
+        SQLFreeConnect(connection_);
+        SQLFreeEnv(environment_);
+    }
+
+    void fetchAll(auto&& take) const {
+        SQLHSTMT statement = nullptr;
+        SQLAllocStmt(connection_, &statement);
+        const ScopeExit release{[&] { SQLFreeStmt(statement, SQL_DROP); }};
+        std::string select = salesSelect(kSalesRows);
+        require(SQL_SUCCEEDED(SQLExecDirect(statement, sqlText(select), SQL_NTS)), "selecting");
+
+        Sale sale{};
+        std::array<SQLLEN, kAmount + 1> lengths{};
+        const auto bind = [&](SalesColumn column, SQLSMALLINT type, auto& field) {
+            SQLBindCol(statement, column, type, &field, sizeof field, &lengths[column]);
+        };
+        bind(kId, SQL_C_LONG, sale.id);
+        bind(kCustomer, SQL_C_CHAR, sale.customer);
+        bind(kRegion, SQL_C_CHAR, sale.region);
+        bind(kOrdered, SQL_C_DATE, sale.ordered);
+        bind(kQuantity, SQL_C_LONG, sale.quantity);
+        bind(kAmount, SQL_C_DOUBLE, sale.amount);
+        while (SQL_SUCCEEDED(SQLFetch(statement))) take(sale);
+    }
+
+private:
+    static SQLCHAR* sqlText(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); }
+
+    SQLHENV environment_ = nullptr;
+    SQLHDBC connection_ = nullptr;
+};
+
+std::vector<Sale> allSales() {
+    std::vector<Sale> sales;
+    sales.reserve(kSalesRows);
+    BareOdbc{}.fetchAll([&](const Sale& sale) { sales.push_back(sale); });
+    return sales;
+}
+
+double bytesInUse() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.WorkingSetSize;
+}
+
+// Named to run first: later on the heap has free memory of its own to hand out.
+const Benchmark memory{"_memory", [] {
+    const BenchView view{salesDefinition(kSalesRows)};
+    const double before = bytesInUse();
+    require(view.retrieve() == kSalesRows, "retrieving");
+    view.paint();
+    reportBytes("memory held per row", (bytesInUse() - before) / kSalesRows, 200);
+}};
+
+const Benchmark retrieve{"retrieve", [] {
+    const double bare = bestOf([] {
+        const BareOdbc odbc;
+        return secondsOf([&] { odbc.fetchAll([](const Sale&) {}); });
+    });
+    const double ours = bestOf([] {
+        const BenchView view{salesDefinition(kSalesRows)};
+        return secondsOf([&] { require(view.retrieve() == kSalesRows, "retrieving"); });
+    });
+    reportRatio("retrieve 1000000 rows", ours, "bind and fetch", bare, 1.25);
+}};
+
+const Benchmark sort{"sort", [] {
+    const std::vector<Sale> sales = allSales();
+    const double bare = bestOf([&] {
+        std::vector<const Sale*> rows;
+        for (const Sale& sale : sales) rows.push_back(&sale);
+        return secondsOf([&] { std::ranges::stable_sort(rows, [](const Sale* a, const Sale* b) { return std::strcmp(a->customer, b->customer) < 0; }); });
+    });
+    const double ours = bestOf([] {
+        const BenchView view{salesDefinition(kSalesRows)};
+        view.retrieve();
+        view.send(RVM_SETSORT, 0, "customer A");
+        const double seconds = secondsOf([&] { view.send(RVM_SORT); });
+        require(view.describe("evaluate('customer', 20)") == view.describe("evaluate('min(customer)', 1)"), "sorting");
+        return seconds;
+    });
+    reportRatio("sort them on a text", ours, "std::stable_sort", bare, 1);
+}};
+
+const Benchmark filter{"filter", [] {
+    const std::vector<Sale> sales = allSales();
+    std::vector<const Sale*> kept;
+    const double bare = bestOf([&] {
+        kept = {};
+        return secondsOf([&] {
+            for (const Sale& sale : sales) {
+                if (sale.quantity > 50 && sale.amount < 5000) kept.push_back(&sale);
+            }
+        });
+    });
+    const double ours = bestOf([&] {
+        const BenchView view{salesDefinition(kSalesRows)};
+        view.retrieve();
+        view.send(RVM_SETFILTER, 0, "quantity > 50 and amount < 5000");
+        const double seconds = secondsOf([&] { view.send(RVM_FILTER); });
+        require(view.rowCount() == std::ssize(kept), "filtering");
+        return seconds;
+    });
+    reportRatio("filter them", ours, "a loop over structs", bare, 30);
+}};
+
+// Times one call for each row number, and the painting that shows the new sum.
+double timeEdits(int retrieved, int calls, const std::function<void(const BenchView&, int)>& edit) {
+    const BenchView view{salesDefinition(retrieved, R"-(compute(band=footer expression="sum(amount)" x="0" y="0" width="120" height="18"))-")};
+    view.retrieve();
+    return secondsOf([&] {
+        for (int row = 1; row <= calls; ++row) edit(view, row);
+        view.paint();
+    });
+}
+
+const Benchmark edits{"edits", [] {
+    constexpr int kCalls = 100'000;
+    reportScaling("appends, with a sum", kCalls, [](int count) {
+        return timeEdits(0, count, [](const BenchView& view, int row) { require(view.send(RVM_INSERTROW) == row, "appending"); });
+    });
+    reportScaling("item changes, with a sum", kCalls, [](int count) {
+        return timeEdits(count, count, [](const BenchView& view, int row) { require(rvSetItemDouble(view, row, kAmount, row) == RV_OK, "changing"); });
+    });
+    reportScaling("deletes, with a sum", kCalls, [](int count) {
+        return timeEdits(count, count, [=](const BenchView& view, int row) { require(view.send(RVM_DELETEROW, 0, count + 1 - row) > 0, "deleting"); });
+    });
+}};
+
+}  // namespace
