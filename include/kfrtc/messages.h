@@ -34,6 +34,10 @@ enum RtcMessage {
     RTC_SETCURRENTFIELD = 3122 /* wParam: column. lParam: row. Answers a negative number on failure. */
 };
 
+/* In the RTF of a document, an input field is its name between these two. */
+#define RTC_FIELD_OPEN "{\\field{\\*\\fldinst INPUTFIELD "
+#define RTC_FIELD_CLOSE "}{\\fldrslt }}"
+
 enum RtcBand { RTC_BAND_DETAIL = 1, RTC_BAND_HEADER = 2, RTC_BAND_FOOTER = 3 };
 
 enum RtcOption {

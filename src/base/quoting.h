@@ -20,3 +20,13 @@ inline std::string rvSyntaxQuote(std::string_view text) {
 inline std::string rvSyntaxString(std::string_view text) {
     return '"' + rvSyntaxQuote(text) + '"';
 }
+
+// The same for generated definitions, which keep each clause on one line and leave backslashes alone.
+inline std::string rvSyntaxTildeEscape(std::string_view text) {
+    std::string result;
+    for (const char c : text) {
+        if (c == '"' || c == '~' || c == '\n' || c == '\r') result += '~';
+        result += c == '\n' ? 'n' : c == '\r' ? 'r' : c;
+    }
+    return result;
+}

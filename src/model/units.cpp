@@ -15,14 +15,12 @@ struct Axis {
     int baseInches;
 };
 
-Axis across(const RvInstance& view, bool printing) {
-    const RvMetrics& metrics = view.metrics;
+Axis across(const RvMetrics& metrics, bool printing) {
     return {metrics.screenDpiX, printing ? metrics.outputDpiX : metrics.screenDpiX, 3072, 7};
 }
 
-Axis down(const RvInstance& view) {
-    const RvMetrics& metrics = view.metrics;
-    return {metrics.screenDpiY, view.isPrinting() ? metrics.outputDpiY : metrics.screenDpiY, 384, 1};
+Axis down(const RvMetrics& metrics, bool printing) {
+    return {metrics.screenDpiY, printing ? metrics.outputDpiY : metrics.screenDpiY, 384, 1};
 }
 
 int divideAwayFromZero(int64_t value, int64_t divisor) {
@@ -60,27 +58,43 @@ int withZooms(const RvInstance& view, int pixels, int (*apply)(int, int)) {
 }  // namespace
 
 int rvUnitsToPixelsX(const RvInstance& view, int length) {
-    return withZooms(view, toPixels(view.units, across(view, view.isPrinting()), length), rvZoomed);
+    return withZooms(view, toPixels(view.units, across(view.metrics, view.isPrinting()), length), rvZoomed);
 }
 
 int rvUnitsToPixelsY(const RvInstance& view, int length) {
-    return withZooms(view, toPixels(view.units, down(view), length), rvZoomed);
+    return withZooms(view, toPixels(view.units, down(view.metrics, view.isPrinting()), length), rvZoomed);
 }
 
 int rvObjPixelsToUnitsX(const RvInstance& view, int pixels) {
-    return withZooms(view, toUnits(view.units, across(view, view.isPrinting()), pixels), rvUnzoomed);
+    return withZooms(view, toUnits(view.units, across(view.metrics, view.isPrinting()), pixels), rvUnzoomed);
 }
 
 int rvObjPixelsToUnitsY(const RvInstance& view, int pixels) {
-    return withZooms(view, toUnits(view.units, down(view), pixels), rvUnzoomed);
+    return withZooms(view, toUnits(view.units, down(view.metrics, view.isPrinting()), pixels), rvUnzoomed);
 }
 
 int rvUnitsToPlainPixelsX(const RvInstance& view, int length) {
-    return toPixels(view.units, across(view, false), length);
+    return toPixels(view.units, across(view.metrics, false), length);
 }
 
 int rvPlainPixelsToUnitsX(const RvInstance& view, int pixels) {
-    return toUnits(view.units, across(view, false), pixels);
+    return toUnits(view.units, across(view.metrics, false), pixels);
+}
+
+int rvScreenPixelsX(const RvMetrics& metrics, RvUnits units, int length) {
+    return toPixels(units, across(metrics, false), length);
+}
+
+int rvScreenPixelsY(const RvMetrics& metrics, RvUnits units, int length) {
+    return toPixels(units, down(metrics, false), length);
+}
+
+int rvScreenUnitsX(const RvMetrics& metrics, RvUnits units, int pixels) {
+    return toUnits(units, across(metrics, false), pixels);
+}
+
+int rvScreenUnitsY(const RvMetrics& metrics, RvUnits units, int pixels) {
+    return toUnits(units, down(metrics, false), pixels);
 }
 
 int rvZoomed(int pixels, int percent) {

@@ -1,7 +1,11 @@
 // Lengths in a definition's units and in device pixels. Stored geometry rests on the exact rounding.
 #pragma once
 
+#include <cstdint>
+
+enum class RvUnits : uint16_t;
 struct RvInstance;
+struct RvMetrics;
 
 // Pixels of the output device while printing, else of the screen, with the zoom and the preview zoom applied.
 int rvUnitsToPixelsX(const RvInstance& view, int length);
@@ -13,6 +17,12 @@ int rvObjPixelsToUnitsY(const RvInstance& view, int pixels);
 // Screen pixels without any zoom, whatever is being drawn on.
 int rvUnitsToPlainPixelsX(const RvInstance& view, int length);
 int rvPlainPixelsToUnitsX(const RvInstance& view, int pixels);
+
+// Screen pixels for a definition that is not yet an instance.
+int rvScreenPixelsX(const RvMetrics& metrics, RvUnits units, int length);
+int rvScreenPixelsY(const RvMetrics& metrics, RvUnits units, int length);
+int rvScreenUnitsX(const RvMetrics& metrics, RvUnits units, int pixels);
+int rvScreenUnitsY(const RvMetrics& metrics, RvUnits units, int pixels);
 
 // A zoom of 0 is none.
 int rvZoomed(int pixels, int percent);
