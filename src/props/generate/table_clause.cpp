@@ -122,10 +122,9 @@ private:
     }
 
     void prepare(RvArgumentDeclarations arguments) {
-        const char* sql = rvIsKfSelect(source_) ? vmKfSelectToSql(statement_, source_) : source_;
-        select_ = sql ? sql : source_;
+        const std::optional<std::string> sql = rvSelectToSql(statement_, source_);
+        select_ = sql.value_or(source_);
         if (!sql) throwDatabaseError();
-        vmSqlJoinLines(select_.data());
 
         const std::optional<RvDummySelect> dummy = rvWithDummyArguments(select_, statement_, arguments);
         if (!dummy) throw RvGenerateError{rvMessageLoad(RvString::BadSelectArguments)};

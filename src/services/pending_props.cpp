@@ -1,5 +1,0 @@
-#include "services/props.h"
-
-std::string rvResultColumnName(const VmDbColumn&, int, int number) {
-    return "column_" + std::to_string(number);
-}

@@ -1,0 +1,172 @@
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <recordview/recordview.h>
+
+#include "base/pool.h"
+#include "common/text.h"
+#include "support/database.h"
+#include "support/view.h"
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr const char* kStaff = R"(
+    create table dept(id integer primary key, name varchar(20));
+    create table staff(id integer primary key, first_name varchar(20), dept_id integer, active varchar(1));
+    insert into dept values (1, 'Sales'), (2, 'Stock');
+    insert into staff values (1, 'Ann', 1, 'Y'), (2, 'Bo', 2, 'N'), (3, 'Cy', 1, 'Y'))";
+
+constexpr const char* kCatalog = R"(
+    create table rv_columns(table_name varchar(60), column_name varchar(60), heading text, label text, format text,
+        initial_value text, tag text, validation text, edit_style text, justify text, heading_justify text,
+        label_position text, letter_case text, height integer, width integer, is_bitmap text, no_tab_stop text,
+        primary key (table_name, column_name));
+    create table rv_validations(name varchar(60) primary key, rule text, message text);
+    create table rv_edit_styles(name varchar(60) primary key, style bigint, value_list text, ddrv_name text,
+        display_column text, data_column text, format text, focus_rectangle text, percent_width integer,
+        line_count integer, text_limit integer, accelerator text);
+    insert into rv_validations values ('positive', '@n > 0', '''Not "'' + @n');
+    insert into rv_columns(table_name, column_name, heading, validation, justify) values ('STAFF', 'dept_id', 'Dept "no"', 'positive', 'C');
+    insert into rv_columns(table_name, column_name, edit_style) values ('staff', 'active', 'chosen'))";
+
+struct Generated {
+    std::string syntax, error;
+};
+
+template <class Call>
+Generated collect(Call call) {
+    RvPool pool;
+    char error[256] = "untouched";
+    const char* syntax = call(pool.get(), error);
+    return {std::string{textOf(syntax)}, error};
+}
+
+Generated fromSql(const Database& db, const char* sql, const char* style, const RvDefaultArgList* arguments = nullptr) {
+    return collect([&](VmPool* pool, char* error) { return rvSyntaxFromSQL(pool, nullptr, db.transaction(), sql, arguments, style, error); });
+}
+
+Generated fromDesc(const std::vector<RvSyntaxDescColumn>& columns, const char* style) {
+    std::string block(offsetof(RvSyntaxDesc, columns), '\0');
+    block.append(reinterpret_cast<const char*>(columns.data()), columns.size() * sizeof(RvSyntaxDescColumn));
+    auto* description = reinterpret_cast<RvSyntaxDesc*>(block.data());
+    description->count = columns.size();
+    return collect([&](VmPool* pool, char* error) { return rvSyntaxFromDesc(pool, nullptr, description, nullptr, nullptr, style, error); });
+}
+
+int retrieve(const View& view, const Database& db) {
+    rvSetTrans(view, db.transaction());
+    return rvRetrieve(view, nullptr, FALSE);
+}
+
+using Generate = DatabaseTest;
+ON_EACH_DATABASE(Generate);
+
+TEST_P(Generate, EveryStyleOfASelectCompilesAndRetrieves) {
+    const Database db{kStaff, GetParam()};
+    for (const char* style : {"", "style(type=grid)", "style(type=form vertical_size=200)", "style(type=label)", "style(type=graph)", "style(type=ole)",
+                              "recordview(rows_per_detail=2)", "style(type=group) group(3 newpage) title('A ~\"B~\"')"}) {
+        const Generated made = fromSql(db, "select * from staff order by id", style);
+        ASSERT_EQ(made.error, "") << style;
+        const View view{made.syntax};
+        EXPECT_EQ(retrieve(view, db), 3) << style;
+        EXPECT_EQ(view.item(1, "first_name"), "Ann") << style;
+    }
+}
+
+TEST_P(Generate, AKeyedSelectUpdatesAndAJoinDoesNot) {
+    const Database db{kStaff, GetParam()};
+    const View view{fromSql(db, "select id, first_name from staff order by id", "style(type=grid)").syntax};
+    EXPECT_EQ(view.describe("first_name_t.text first_name.edit.limit"), "First Name\n20");
+    retrieve(view, db);
+    rvSetItemString(view, 2, 2, "Bea");
+    view.send(RVM_UPDATE);
+    EXPECT_EQ(db.scalar("select first_name from staff where id = 2"), "Bea");
+
+    EXPECT_THAT(fromSql(db, "select first_name from staff", "").syntax, Not(HasSubstr("update=")));
+    const std::string joined = fromSql(db, "select staff.id, dept.id from staff join dept on dept.id = dept_id", "").syntax;
+    EXPECT_THAT(joined, testing::AllOf(Not(HasSubstr("update=")), HasSubstr(" name=staff_id "), HasSubstr(" name=dept_id ")));
+}
+
+TEST(GenerateFromSql, ReportsWhatIsWrong) {
+    const Database db{kStaff};
+    const RvDefaultArgList arguments{1, 1, {{"DEPT", RV_TYPE_NUMBER_LIST}}};
+    const char* select = "select id from staff where dept_id in (:dept) and first_name <> ':x'";
+    EXPECT_THAT(fromSql(db, select, "", &arguments).syntax, HasSubstr(R"(arguments=(("DEPT", numberlist)))"));
+    EXPECT_EQ(fromSql(db, select, "").error, "Arguments for select are invalid or incomplete.");
+    EXPECT_EQ(fromSql(db, "", "").error, "Empty string is not a valid SQL Select.");
+    EXPECT_THAT(fromSql(db, "select id from nowhere", "").error, HasSubstr("\n\nselect id from nowhere"));
+
+    const Generated badStyle = fromSql(db, "select id from staff", "style(type=grid) recordview(units=5)");
+    EXPECT_EQ(badStyle.error, "Style string 'style(type=grid) recordview(units=5)' is not valid.");
+    EXPECT_THAT(badStyle.syntax, HasSubstr("processing=1"));
+}
+
+TEST(GenerateFromSql, OddNamesStayInsideTheirQuotes) {
+    const Database db{R"(create table t("1st Qtr" integer, "a"") b" integer, "COLUMN" integer, "cst qtr" integer))"};
+    const View view{fromSql(db, "select * from t", "").syntax};
+    EXPECT_EQ(view.describe("#1.name #2.name #3.name #4.name"), "cst_qtr\na___b\ncolumn_c\ncst_qtr_1");
+}
+
+TEST_P(Generate, TheCatalogShapesTheColumns) {
+    const Database db{fmt::format("{}; {}; insert into rv_edit_styles(name) values ('chosen')", kStaff, kCatalog), GetParam()};
+    const struct {
+        uint32_t word;
+        const char *values, *style, *request, *answer;
+    } cases[] = {
+        {0x80080001, "", "", "active.edit.case active.edit.required active.edit.limit", "upper\nyes\n2"},
+        {0x80000002, "Yes\tY/No\tN", "", "active.edit.style active.ddlb.sorted", "ddlb\nyes"},
+        {0x00000004, "On//off\tY/N", "", "active.checkbox.text active.checkbox.on active.checkbox.off", "On/off\nY\nN"},
+        {0x00000008, "Yes\tY/No\tN", "", "active.radiobuttons.columns", "2"},
+        {0x00000010, "", "", "active.ddrv.name active.ddrv.datacolumn", "child\ndata"},
+        {0x20000020, "", "", "active.editmask.mask active.editmask.spin", "X\nyes"},
+        {0x00000004, "On\tY/N", "style(type=query)", "active.edit.style active.ddlb.allowedit", "ddlb\nyes"},
+    };
+    for (const auto& [word, values, style, request, answer] : cases) {
+        db.run(fmt::format("update rv_edit_styles set style = {}, value_list = nullif('{}', ''), text_limit = 2, format = 'X', ddrv_name = 'child', "
+                           "display_column = 'shown', data_column = 'data'", word, values));
+        const View view{fromSql(db, "select * from staff", style).syntax};
+        EXPECT_EQ(view.describe(request), answer);
+    }
+    const std::string syntax = fromSql(db, "select * from staff", "").syntax;
+    EXPECT_THAT(syntax, HasSubstr(R"(validation=" real(gettext())  > 0" validationmsg="~'Not ~"~' +  gettext() ")"));
+    EXPECT_THAT(syntax, HasSubstr(R"(text="Dept ~"no~"")"));
+    EXPECT_EQ(View{syntax}.describe("dept_id.alignment"), "2");
+}
+
+const std::vector<RvSyntaxDescColumn> kEntries{
+    {.name = "region", .type = 1, .length = 10}, {.name = "twice", .type = 2, .expression = "amount * 2"},
+    {.name = "city", .type = 1, .length = 10},   {.name = "amount", .type = 2, .heading = "Amount\r\nnet"}};
+
+TEST(GenerateFromDesc, AComputedEntryTakesNoColumnNumber) {
+    for (const char* style : {"", "style(type=form)", "style(type=label)", "style(type=group) group(1)"}) {
+        const View view{fromDesc(kEntries, style).syntax};
+        EXPECT_EQ(view.describe("twice.type amount.id"), "compute\n3") << style;
+    }
+}
+
+TEST(GenerateFromDesc, RepeatsTheColumnsForEachRowOfADetail) {
+    const View view{fromDesc(kEntries, "recordview(units=1 rows_per_detail=3) style(headers=2 left_margin=7)").syntax};
+    EXPECT_EQ(view.describe("region_1.x amount_3.row_in_detail amount_t_3.band"), "7\n3\nheader[2]");
+}
+
+TEST(GenerateFromDesc, ACrosstabGetsGroupsAndTotals) {
+    const std::vector<RvSyntaxDescColumn> entries{{"a", 1}, {"b", 1}, {"c", 1}, {"n", 2}, {"ratio", 2}, {"n_1", 2}};
+    const std::string syntax = fromDesc(entries, R"(style(type=crosstab) crosstab(numrows=3 numvalues=2 computations="count" ""))").syntax;
+    for (const char* piece : {"group(level=2 ", "Grand Total", R"(b + ~" Total~")", "sum(n_1 for group 2 )", "sum(n for all )"}) {
+        EXPECT_THAT(syntax, HasSubstr(piece));
+    }
+    EXPECT_THAT(syntax, testing::AllOf(Not(HasSubstr("group(level=3")), Not(HasSubstr("(ratio for")), Not(HasSubstr("tabsequence"))));
+    EXPECT_EQ(View{syntax}.describe("recordview.processing"), "4");
+}
+
+TEST(GenerateFromDesc, RefusesTooManyColumnsAndABadStyle) {
+    EXPECT_EQ(fromDesc(std::vector(1000, kEntries[0]), "style(type=nested)").error, "");
+    EXPECT_EQ(fromDesc(std::vector(1001, kEntries[0]), "").error, "Cannot generate RecordView with more than 1000 columns.");
+    const Generated made = fromDesc(kEntries, "style(type=pie)");
+    EXPECT_EQ(made.syntax, "");
+    EXPECT_EQ(made.error, "Style string 'style(type=pie)' is not valid.");
+}
+
+}  // namespace
