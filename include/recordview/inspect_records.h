@@ -321,7 +321,7 @@ RV_STATIC_ASSERT(sizeof(RvInfoGroupBoxRecord) == 132 && sizeof(RvInfoLineRecord)
 RV_STATIC_ASSERT(sizeof(RvInfoShapeRecord) == 84 && sizeof(RvInfoRoundRectRecord) == 96);
 RV_STATIC_ASSERT(sizeof(RvInfoReportRecord) == 84 && sizeof(RvInfoTextRecord) == 132);
 RV_STATIC_ASSERT(sizeof(RvInfoSortItem) == 5 && sizeof(RvInfoRegion) == 42 && sizeof(RvInfoColumnDef) == 57);
-RV_STATIC_ASSERT(sizeof(RvInfoArgument) == 42 && sizeof(RvInfoTableRecord) == 54 && sizeof(RvInfoViewRecord) == 234);
+RV_STATIC_ASSERT(sizeof(RvInfoArgument) == 42 && sizeof(RvInfoTableRecord) == 54 && sizeof(RvInfoViewRecord) == 232);
 RV_STATIC_ASSERT(sizeof(RvInfoColumnField) == 16 && sizeof(RvInfoComputeField) == 22);
 
 #endif

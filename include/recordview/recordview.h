@@ -1,0 +1,24 @@
+/* The whole C interface of the RecordView library. */
+#ifndef RECORDVIEW_RECORDVIEW_H
+#define RECORDVIEW_RECORDVIEW_H
+
+#include <recordview/base.h>
+#include <recordview/columns.h>
+#include <recordview/connection.h>
+#include <recordview/database.h>
+#include <recordview/events.h>
+#include <recordview/exchange.h>
+#include <recordview/generate.h>
+#include <recordview/handle.h>
+#include <recordview/inspect_records.h>
+#include <recordview/items.h>
+#include <recordview/messages.h>
+#include <recordview/objects.h>
+#include <recordview/results.h>
+#include <recordview/rows.h>
+#include <recordview/storage.h>
+#include <recordview/styles.h>
+#include <recordview/syntax.h>
+#include <recordview/window.h>
+
+#endif
