@@ -21,21 +21,29 @@ auto& benchmarks() {
     return all;
 }
 
-void printRow(std::string_view work, std::string_view figure, std::string_view baseline, std::string_view ratio, std::string_view limit) {
+void printRow(std::string_view work, std::string_view figure, std::string_view baseline, std::string_view ratio,
+              std::string_view limit) {
     fmt::print("{:<40} {:>11}  {:<38} {:>7}  {}\n", work, figure, baseline, ratio, limit);
     std::fflush(stdout);
 }
 
-std::string milliseconds(double seconds) { return fmt::format("{:.1f} ms", seconds * 1000); }
+std::string milliseconds(double seconds) {
+    return fmt::format("{:.1f} ms", seconds * 1000);
+}
 
-std::string verdict(double figure, double limit) { return fmt::format("{:<5} {}", limit, figure <= limit ? "ok" : "MISSED"); }
+std::string verdict(double figure, double limit) {
+    return fmt::format("{:<5} {}", limit, figure <= limit ? "ok" : "MISSED");
+}
 
 }  // namespace
 
-Benchmark::Benchmark(std::string_view name, void (*run)()) { benchmarks()[name] = run; }
+Benchmark::Benchmark(std::string_view name, void (*run)()) {
+    benchmarks()[name] = run;
+}
 
 void require(bool condition, std::string_view what) {
-    if (!condition) throw std::runtime_error{fmt::format("failed: {}", what)};
+    if (!condition)
+        throw std::runtime_error{fmt::format("failed: {}", what)};
 }
 
 double secondsOf(const std::function<void()>& work) {
@@ -50,10 +58,11 @@ double bestOf(const std::function<double()>& trial) {
     return std::ranges::min(times);
 }
 
-void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds, double limit) {
+void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds,
+                 double limit) {
     const double ratio = seconds / baselineSeconds;
-    printRow(work, milliseconds(seconds), fmt::format("{}: {}", baseline, milliseconds(baselineSeconds)), fmt::format("{:.2f}x", ratio),
-             verdict(ratio, limit));
+    printRow(work, milliseconds(seconds), fmt::format("{}: {}", baseline, milliseconds(baselineSeconds)),
+             fmt::format("{:.2f}x", ratio), verdict(ratio, limit));
 }
 
 void reportBytes(std::string_view work, double bytes, double limit) {
@@ -71,10 +80,13 @@ BenchView::BenchView(const std::string& definition, std::string_view library) {
     const RvHandle compiled = rvCompile(definition.c_str(), error.data(), nullptr, 0);
     require(compiled, error.data());
     const std::string libraryName{library};
-    if (const char* name = libraryName.c_str(); *name) rvSetLibrary(compiled, &name, 1);
+    if (const char* name = libraryName.c_str(); *name)
+        rvSetLibrary(compiled, &name, 1);
 
-    parent_ = CreateWindowA("static", "", WS_POPUP | WS_VISIBLE, 0, 0, kViewSize.cx, kViewSize.cy, nullptr, nullptr, nullptr, nullptr);
-    window_ = rvCreateWindow(RV_CLASS_VIEW, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, kViewSize.cx, kViewSize.cy, parent_, nullptr, nullptr, compiled);
+    parent_ = CreateWindowA("static", "", WS_POPUP | WS_VISIBLE, 0, 0, kViewSize.cx, kViewSize.cy, nullptr, nullptr,
+                            nullptr, nullptr);
+    window_ = rvCreateWindow(RV_CLASS_VIEW, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, kViewSize.cx, kViewSize.cy,
+                             parent_, nullptr, nullptr, compiled);
     connection_ = vmDbStatementCreate("ODBC", "", "", "", kConnectionString);
     require(window_ && vmDbStatementConnect(connection_, "", "", "") == VM_DB_OK, "opening a view");
     rvSetTrans(window_, connection_);
@@ -85,7 +97,9 @@ BenchView::~BenchView() {
     vmDbFreeStatement(connection_);
 }
 
-void BenchView::paint() const { RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+void BenchView::paint() const {
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
 
 std::string BenchView::describe(const std::string& request) const {
     char* answer = rvDescribe(window_, request.c_str());
@@ -110,18 +124,21 @@ std::string salesTable(int rows) {
 std::string salesDefinition(int rows, std::string_view moreStatements) {
     std::string text = "release 6; recordview(units=1) detail(height=20) footer(height=20) " + salesTable(rows);
     for (int column = kId; column <= kAmount; ++column) {
-        text += fmt::format(R"(column(id={} x="{}" y="0" width="120" height="18" tabsequence={}))", column, (column - 1) * 125, column);
+        text += fmt::format(R"(column(id={} x="{}" y="0" width="120" height="18" tabsequence={}))", column,
+                            (column - 1) * 125, column);
     }
     return text.append(moreStatements);
 }
 
 int main(int count, char** arguments) try {
     const std::span wanted{arguments + 1, arguments + count};
-    for (const std::string_view name : wanted) require(benchmarks().contains(name), fmt::format("finding \"{}\"", name));
+    for (const std::string_view name : wanted)
+        require(benchmarks().contains(name), fmt::format("finding \"{}\"", name));
 
     printRow("work", "measured", "baseline", "ratio", "limit");
     for (const auto& [name, run] : benchmarks()) {
-        if (wanted.empty() || std::ranges::count(wanted, name) > 0) run();
+        if (wanted.empty() || std::ranges::count(wanted, name) > 0)
+            run();
     }
     return EXIT_SUCCESS;
 } catch (const std::exception& error) {

@@ -22,7 +22,8 @@ double secondsOf(const std::function<void()>& work);
 // The least of a few trials, each of which answers its own time so that it can leave its set-up out.
 double bestOf(const std::function<double()>& trial);
 
-void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds, double limit);
+void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds,
+                 double limit);
 void reportBytes(std::string_view work, double bytes, double limit);
 // Ten times the work may cost thirteen times as much. The trial answers the seconds for a size.
 void reportScaling(std::string_view work, int size, const std::function<double(int)>& trial);

@@ -28,7 +28,9 @@ public:
         SQLAllocEnv(&environment_);
         SQLAllocConnect(environment_, &connection_);
         std::string text = kConnectionString;
-        require(SQL_SUCCEEDED(SQLDriverConnect(connection_, nullptr, sqlText(text), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)), "connecting");
+        require(SQL_SUCCEEDED(SQLDriverConnect(connection_, nullptr, sqlText(text), SQL_NTS, nullptr, 0, nullptr,
+                                               SQL_DRIVER_NOPROMPT)),
+                "connecting");
     }
     ~BareOdbc() {
         SQLDisconnect(connection_);
@@ -54,7 +56,8 @@ public:
         bind(kOrdered, SQL_C_DATE, sale.ordered);
         bind(kQuantity, SQL_C_LONG, sale.quantity);
         bind(kAmount, SQL_C_DOUBLE, sale.amount);
-        while (SQL_SUCCEEDED(SQLFetch(statement))) take(sale);
+        while (SQL_SUCCEEDED(SQLFetch(statement)))
+            take(sale);
     }
 
 private:
@@ -79,86 +82,101 @@ double bytesInUse() {
 
 // Named to run first: later on the heap has free memory of its own to hand out.
 const Benchmark memory{"_memory", [] {
-    const BenchView view{salesDefinition(kSalesRows)};
-    const double before = bytesInUse();
-    require(view.retrieve() == kSalesRows, "retrieving");
-    view.paint();
-    reportBytes("memory held per row", (bytesInUse() - before) / kSalesRows, 200);
-}};
+                           const BenchView view{salesDefinition(kSalesRows)};
+                           const double before = bytesInUse();
+                           require(view.retrieve() == kSalesRows, "retrieving");
+                           view.paint();
+                           reportBytes("memory held per row", (bytesInUse() - before) / kSalesRows, 200);
+                       }};
 
 const Benchmark retrieve{"retrieve", [] {
-    const double bare = bestOf([] {
-        const BareOdbc odbc;
-        return secondsOf([&] { odbc.fetchAll([](const Sale&) {}); });
-    });
-    const double ours = bestOf([] {
-        const BenchView view{salesDefinition(kSalesRows)};
-        return secondsOf([&] { require(view.retrieve() == kSalesRows, "retrieving"); });
-    });
-    reportRatio("retrieve 1000000 rows", ours, "bind and fetch", bare, 1.25);
-}};
+                             const double bare = bestOf([] {
+                                 const BareOdbc odbc;
+                                 return secondsOf([&] { odbc.fetchAll([](const Sale&) {}); });
+                             });
+                             const double ours = bestOf([] {
+                                 const BenchView view{salesDefinition(kSalesRows)};
+                                 return secondsOf([&] { require(view.retrieve() == kSalesRows, "retrieving"); });
+                             });
+                             reportRatio("retrieve 1000000 rows", ours, "bind and fetch", bare, 1.25);
+                         }};
 
-const Benchmark sort{"sort", [] {
-    const std::vector<Sale> sales = allSales();
-    const double bare = bestOf([&] {
-        std::vector<const Sale*> rows;
-        for (const Sale& sale : sales) rows.push_back(&sale);
-        return secondsOf([&] { std::ranges::stable_sort(rows, [](const Sale* a, const Sale* b) { return std::strcmp(a->customer, b->customer) < 0; }); });
-    });
-    const double ours = bestOf([] {
-        const BenchView view{salesDefinition(kSalesRows)};
-        view.retrieve();
-        view.send(RVM_SETSORT, 0, "customer A");
-        const double seconds = secondsOf([&] { view.send(RVM_SORT); });
-        require(view.describe("evaluate('customer', 20)") == view.describe("evaluate('min(customer)', 1)"), "sorting");
-        return seconds;
-    });
-    reportRatio("sort them on a text", ours, "std::stable_sort", bare, 1);
-}};
+const Benchmark sort{
+    "sort", [] {
+        const std::vector<Sale> sales = allSales();
+        const double bare = bestOf([&] {
+            std::vector<const Sale*> rows;
+            for (const Sale& sale : sales)
+                rows.push_back(&sale);
+            return secondsOf([&] {
+                std::ranges::stable_sort(
+                    rows, [](const Sale* a, const Sale* b) { return std::strcmp(a->customer, b->customer) < 0; });
+            });
+        });
+        const double ours = bestOf([] {
+            const BenchView view{salesDefinition(kSalesRows)};
+            view.retrieve();
+            view.send(RVM_SETSORT, 0, "customer A");
+            const double seconds = secondsOf([&] { view.send(RVM_SORT); });
+            require(view.describe("evaluate('customer', 20)") == view.describe("evaluate('min(customer)', 1)"),
+                    "sorting");
+            return seconds;
+        });
+        reportRatio("sort them on a text", ours, "std::stable_sort", bare, 1);
+    }};
 
 const Benchmark filter{"filter", [] {
-    const std::vector<Sale> sales = allSales();
-    std::vector<const Sale*> kept;
-    const double bare = bestOf([&] {
-        kept = {};
-        return secondsOf([&] {
-            for (const Sale& sale : sales) {
-                if (sale.quantity > 50 && sale.amount < 5000) kept.push_back(&sale);
-            }
-        });
-    });
-    const double ours = bestOf([&] {
-        const BenchView view{salesDefinition(kSalesRows)};
-        view.retrieve();
-        view.send(RVM_SETFILTER, 0, "quantity > 50 and amount < 5000");
-        const double seconds = secondsOf([&] { view.send(RVM_FILTER); });
-        require(view.rowCount() == std::ssize(kept), "filtering");
-        return seconds;
-    });
-    reportRatio("filter them", ours, "a loop over structs", bare, 30);
-}};
+                           const std::vector<Sale> sales = allSales();
+                           std::vector<const Sale*> kept;
+                           const double bare = bestOf([&] {
+                               kept = {};
+                               return secondsOf([&] {
+                                   for (const Sale& sale : sales) {
+                                       if (sale.quantity > 50 && sale.amount < 5000)
+                                           kept.push_back(&sale);
+                                   }
+                               });
+                           });
+                           const double ours = bestOf([&] {
+                               const BenchView view{salesDefinition(kSalesRows)};
+                               view.retrieve();
+                               view.send(RVM_SETFILTER, 0, "quantity > 50 and amount < 5000");
+                               const double seconds = secondsOf([&] { view.send(RVM_FILTER); });
+                               require(view.rowCount() == std::ssize(kept), "filtering");
+                               return seconds;
+                           });
+                           reportRatio("filter them", ours, "a loop over structs", bare, 30);
+                       }};
 
 // Times one call for each row number, and the painting that shows the new sum.
 double timeEdits(int retrieved, int calls, const std::function<void(const BenchView&, int)>& edit) {
-    const BenchView view{salesDefinition(retrieved, R"-(compute(band=footer expression="sum(amount)" x="0" y="0" width="120" height="18"))-")};
+    const BenchView view{salesDefinition(
+        retrieved, R"-(compute(band=footer expression="sum(amount)" x="0" y="0" width="120" height="18"))-")};
     view.retrieve();
     return secondsOf([&] {
-        for (int row = 1; row <= calls; ++row) edit(view, row);
+        for (int row = 1; row <= calls; ++row)
+            edit(view, row);
         view.paint();
     });
 }
 
 const Benchmark edits{"edits", [] {
-    constexpr int kCalls = 100'000;
-    reportScaling("appends, with a sum", kCalls, [](int count) {
-        return timeEdits(0, count, [](const BenchView& view, int row) { require(view.send(RVM_INSERTROW) == row, "appending"); });
-    });
-    reportScaling("item changes, with a sum", kCalls, [](int count) {
-        return timeEdits(count, count, [](const BenchView& view, int row) { require(rvSetItemDouble(view, row, kAmount, row) == RV_OK, "changing"); });
-    });
-    reportScaling("deletes, with a sum", kCalls, [](int count) {
-        return timeEdits(count, count, [=](const BenchView& view, int row) { require(view.send(RVM_DELETEROW, 0, count + 1 - row) > 0, "deleting"); });
-    });
-}};
+                          constexpr int kCalls = 100'000;
+                          reportScaling("appends, with a sum", kCalls, [](int count) {
+                              return timeEdits(0, count, [](const BenchView& view, int row) {
+                                  require(view.send(RVM_INSERTROW) == row, "appending");
+                              });
+                          });
+                          reportScaling("item changes, with a sum", kCalls, [](int count) {
+                              return timeEdits(count, count, [](const BenchView& view, int row) {
+                                  require(rvSetItemDouble(view, row, kAmount, row) == RV_OK, "changing");
+                              });
+                          });
+                          reportScaling("deletes, with a sum", kCalls, [](int count) {
+                              return timeEdits(count, count, [=](const BenchView& view, int row) {
+                                  require(view.send(RVM_DELETEROW, 0, count + 1 - row) > 0, "deleting");
+                              });
+                          });
+                      }};
 
 }  // namespace

@@ -16,7 +16,9 @@ inline std::string rtfQuote(std::string_view text) {
         case '\t': result += "\\tab "; break;
         case '\n': result += "\\line "; break;
         case '\r': break;
-        default: result += c >= ' ' && c <= '~' ? std::string(1, c) : fmt::format("\\'{:02x}", static_cast<unsigned char>(c));
+        default:
+            result +=
+                c >= ' ' && c <= '~' ? std::string(1, c) : fmt::format("\\'{:02x}", static_cast<unsigned char>(c));
         }
     }
     return result;

@@ -10,7 +10,8 @@ typedef const char* RvInfoSource;
 #pragma pack(push, 1)
 
 typedef struct RvInfoFont {
-    RvInfoSource height, width, weight, italic, underline, strikethrough, charset, pitch, family, face, orientation, escapement;
+    RvInfoSource height, width, weight, italic, underline, strikethrough, charset, pitch, family, face, orientation,
+        escapement;
 } RvInfoFont;
 
 typedef struct RvInfoPen {
@@ -313,11 +314,13 @@ typedef struct RvInfoViewRecord {
 #pragma pack(pop)
 
 RV_STATIC_ASSERT(sizeof(RvInfoFont) == 48 && sizeof(RvInfoDispAttr) == 72 && sizeof(RvInfoAxis) == 236);
-RV_STATIC_ASSERT(sizeof(RvInfoBitmapRecord) == 68 && sizeof(RvInfoBlobRecord) == 84 && sizeof(RvInfoButtonRecord) == 152);
+RV_STATIC_ASSERT(sizeof(RvInfoBitmapRecord) == 68 && sizeof(RvInfoBlobRecord) == 84 &&
+                 sizeof(RvInfoButtonRecord) == 152);
 RV_STATIC_ASSERT(sizeof(RvInfoColumnRecord) == 184 && offsetof(RvInfoColumnRecord, editStyle) == 104);
 RV_STATIC_ASSERT(sizeof(RvInfoComputeRecord) == 142 && offsetof(RvInfoComputeRecord, resultType) == 108);
 RV_STATIC_ASSERT(sizeof(RvInfoCrosstabRecord) == 21 && sizeof(RvInfoGraphRecord) == 1064);
-RV_STATIC_ASSERT(sizeof(RvInfoGroupBoxRecord) == 132 && sizeof(RvInfoLineRecord) == 76 && sizeof(RvInfoOleRecord) == 114);
+RV_STATIC_ASSERT(sizeof(RvInfoGroupBoxRecord) == 132 && sizeof(RvInfoLineRecord) == 76 &&
+                 sizeof(RvInfoOleRecord) == 114);
 RV_STATIC_ASSERT(sizeof(RvInfoShapeRecord) == 84 && sizeof(RvInfoRoundRectRecord) == 96);
 RV_STATIC_ASSERT(sizeof(RvInfoReportRecord) == 84 && sizeof(RvInfoTextRecord) == 132);
 RV_STATIC_ASSERT(sizeof(RvInfoSortItem) == 5 && sizeof(RvInfoRegion) == 42 && sizeof(RvInfoColumnDef) == 57);

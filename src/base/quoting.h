@@ -25,7 +25,8 @@ inline std::string rvSyntaxString(std::string_view text) {
 inline std::string rvSyntaxTildeEscape(std::string_view text) {
     std::string result;
     for (const char c : text) {
-        if (c == '"' || c == '~' || c == '\n' || c == '\r') result += '~';
+        if (c == '"' || c == '~' || c == '\n' || c == '\r')
+            result += '~';
         result += c == '\n' ? 'n' : c == '\r' ? 'r' : c;
     }
     return result;

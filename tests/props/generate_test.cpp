@@ -44,7 +44,9 @@ Generated collect(Call call) {
 }
 
 Generated fromSql(const Database& db, const char* sql, const char* style, const RvDefaultArgList* arguments = nullptr) {
-    return collect([&](VmPool* pool, char* error) { return rvSyntaxFromSQL(pool, nullptr, db.transaction(), sql, arguments, style, error); });
+    return collect([&](VmPool* pool, char* error) {
+        return rvSyntaxFromSQL(pool, nullptr, db.transaction(), sql, arguments, style, error);
+    });
 }
 
 Generated fromDesc(const std::vector<RvSyntaxDescColumn>& columns, const char* style) {
@@ -52,7 +54,9 @@ Generated fromDesc(const std::vector<RvSyntaxDescColumn>& columns, const char* s
     block.append(reinterpret_cast<const char*>(columns.data()), columns.size() * sizeof(RvSyntaxDescColumn));
     auto* description = reinterpret_cast<RvSyntaxDesc*>(block.data());
     description->count = columns.size();
-    return collect([&](VmPool* pool, char* error) { return rvSyntaxFromDesc(pool, nullptr, description, nullptr, nullptr, style, error); });
+    return collect([&](VmPool* pool, char* error) {
+        return rvSyntaxFromDesc(pool, nullptr, description, nullptr, nullptr, style, error);
+    });
 }
 
 int retrieve(const View& view, const Database& db) {
@@ -65,8 +69,9 @@ ON_EACH_DATABASE(Generate);
 
 TEST_P(Generate, EveryStyleOfASelectCompilesAndRetrieves) {
     const Database db{kStaff, GetParam()};
-    for (const char* style : {"", "style(type=grid)", "style(type=form vertical_size=200)", "style(type=label)", "style(type=graph)", "style(type=ole)",
-                              "recordview(rows_per_detail=2)", "style(type=group) group(3 newpage) title('A ~\"B~\"')"}) {
+    for (const char* style : {"", "style(type=grid)", "style(type=form vertical_size=200)", "style(type=label)",
+                              "style(type=graph)", "style(type=ole)", "recordview(rows_per_detail=2)",
+                              "style(type=group) group(3 newpage) title('A ~\"B~\"')"}) {
         const Generated made = fromSql(db, "select * from staff order by id", style);
         ASSERT_EQ(made.error, "") << style;
         const View view{made.syntax};
@@ -85,8 +90,10 @@ TEST_P(Generate, AKeyedSelectUpdatesAndAJoinDoesNot) {
     EXPECT_EQ(db.scalar("select first_name from staff where id = 2"), "Bea");
 
     EXPECT_THAT(fromSql(db, "select first_name from staff", "").syntax, Not(HasSubstr("update=")));
-    const std::string joined = fromSql(db, "select staff.id, dept.id from staff join dept on dept.id = dept_id", "").syntax;
-    EXPECT_THAT(joined, testing::AllOf(Not(HasSubstr("update=")), HasSubstr(" name=staff_id "), HasSubstr(" name=dept_id ")));
+    const std::string joined =
+        fromSql(db, "select staff.id, dept.id from staff join dept on dept.id = dept_id", "").syntax;
+    EXPECT_THAT(joined,
+                testing::AllOf(Not(HasSubstr("update=")), HasSubstr(" name=staff_id "), HasSubstr(" name=dept_id ")));
 }
 
 TEST(GenerateFromSql, ReportsWhatIsWrong) {
@@ -110,7 +117,8 @@ TEST(GenerateFromSql, OddNamesStayInsideTheirQuotes) {
 }
 
 TEST_P(Generate, TheCatalogShapesTheColumns) {
-    const Database db{fmt::format("{}; {}; insert into rv_edit_styles(name) values ('chosen')", kStaff, kCatalog), GetParam()};
+    const Database db{fmt::format("{}; {}; insert into rv_edit_styles(name) values ('chosen')", kStaff, kCatalog),
+                      GetParam()};
     const struct {
         uint32_t word;
         const char *values, *style, *request, *answer;
@@ -124,8 +132,11 @@ TEST_P(Generate, TheCatalogShapesTheColumns) {
         {0x00000004, "On\tY/N", "style(type=query)", "active.edit.style active.ddlb.allowedit", "ddlb\nyes"},
     };
     for (const auto& [word, values, style, request, answer] : cases) {
-        db.run(fmt::format("update rv_edit_styles set style = {}, value_list = nullif('{}', ''), text_limit = 2, format = 'X', ddrv_name = 'child', "
-                           "display_column = 'shown', data_column = 'data'", word, values));
+        db.run(
+            fmt::format("update rv_edit_styles set style = {}, value_list = nullif('{}', ''), text_limit = 2, format = "
+                        "'X', ddrv_name = 'child', "
+                        "display_column = 'shown', data_column = 'data'",
+                        word, values));
         const View view{fromSql(db, "select * from staff", style).syntax};
         EXPECT_EQ(view.describe(request), answer);
     }
@@ -135,9 +146,10 @@ TEST_P(Generate, TheCatalogShapesTheColumns) {
     EXPECT_EQ(View{syntax}.describe("dept_id.alignment"), "2");
 }
 
-const std::vector<RvSyntaxDescColumn> kEntries{
-    {.name = "region", .type = 1, .length = 10}, {.name = "twice", .type = 2, .expression = "amount * 2"},
-    {.name = "city", .type = 1, .length = 10},   {.name = "amount", .type = 2, .heading = "Amount\r\nnet"}};
+const std::vector<RvSyntaxDescColumn> kEntries{{.name = "region", .type = 1, .length = 10},
+                                               {.name = "twice", .type = 2, .expression = "amount * 2"},
+                                               {.name = "city", .type = 1, .length = 10},
+                                               {.name = "amount", .type = 2, .heading = "Amount\r\nnet"}};
 
 TEST(GenerateFromDesc, AComputedEntryTakesNoColumnNumber) {
     for (const char* style : {"", "style(type=form)", "style(type=label)", "style(type=group) group(1)"}) {
@@ -148,22 +160,27 @@ TEST(GenerateFromDesc, AComputedEntryTakesNoColumnNumber) {
 
 TEST(GenerateFromDesc, RepeatsTheColumnsForEachRowOfADetail) {
     const View view{fromDesc(kEntries, "recordview(units=1 rows_per_detail=3) style(headers=2 left_margin=7)").syntax};
-    EXPECT_EQ(view.describe("region_1.x amount_3.row_in_detail amount_t_3.band"), "7\n3\nheader[2]");
+    EXPECT_EQ(view.describe("region_1.x amount_3.id amount_t_3.band"), "7\n3\nheader[2]");
+    EXPECT_THAT(view.describe("recordview.syntax"), HasSubstr("row_in_detail=3"));
 }
 
 TEST(GenerateFromDesc, ACrosstabGetsGroupsAndTotals) {
     const std::vector<RvSyntaxDescColumn> entries{{"a", 1}, {"b", 1}, {"c", 1}, {"n", 2}, {"ratio", 2}, {"n_1", 2}};
-    const std::string syntax = fromDesc(entries, R"(style(type=crosstab) crosstab(numrows=3 numvalues=2 computations="count" ""))").syntax;
-    for (const char* piece : {"group(level=2 ", "Grand Total", R"(b + ~" Total~")", "sum(n_1 for group 2 )", "sum(n for all )"}) {
+    const std::string syntax =
+        fromDesc(entries, R"(style(type=crosstab) crosstab(numrows=3 numvalues=2 computations="count" ""))").syntax;
+    for (const char* piece :
+         {"group(level=2 ", "Grand Total", R"(b + ~" Total~")", "sum(n_1 for group 2 )", "sum(n for all )"}) {
         EXPECT_THAT(syntax, HasSubstr(piece));
     }
-    EXPECT_THAT(syntax, testing::AllOf(Not(HasSubstr("group(level=3")), Not(HasSubstr("(ratio for")), Not(HasSubstr("tabsequence"))));
+    EXPECT_THAT(syntax, testing::AllOf(Not(HasSubstr("group(level=3")), Not(HasSubstr("(ratio for")),
+                                       Not(HasSubstr("tabsequence"))));
     EXPECT_EQ(View{syntax}.describe("recordview.processing"), "4");
 }
 
 TEST(GenerateFromDesc, RefusesTooManyColumnsAndABadStyle) {
     EXPECT_EQ(fromDesc(std::vector(1000, kEntries[0]), "style(type=nested)").error, "");
-    EXPECT_EQ(fromDesc(std::vector(1001, kEntries[0]), "").error, "Cannot generate RecordView with more than 1000 columns.");
+    EXPECT_EQ(fromDesc(std::vector(1001, kEntries[0]), "").error,
+              "Cannot generate RecordView with more than 1000 columns.");
     const Generated made = fromDesc(kEntries, "style(type=pie)");
     EXPECT_EQ(made.syntax, "");
     EXPECT_EQ(made.error, "Style string 'style(type=pie)' is not valid.");

@@ -5,9 +5,9 @@
 #include <unordered_set>
 
 #include "compiler/crosstab_names.h"
+#include "data/sql/result_names.h"
 #include "data/sql/statement.h"
 #include "model/instance.h"
-#include "data/sql/result_names.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ std::vector<std::string> derivedNames(std::span<const VmDbColumn> results, int t
     std::unordered_set<std::string> used;
     int collisions = 0;
     for (const VmDbColumn& result : results) {
-        const std::string base = rvResultColumnName(result, {.number = std::ssize(names) + 1, .withTable = tableCount > 1});
+        const std::string base =
+            rvResultColumnName(result, {.number = std::ssize(names) + 1, .withTable = tableCount > 1});
         std::string name = base;
         while (!used.insert(name).second)
             name = fmt::format("{}_{}", base, ++collisions);

@@ -7,15 +7,19 @@ namespace {
 constexpr std::string_view kWidestTotalLabel = "GrandWWWTotal";
 
 RvSyntaxFontText fontTextOf(const RvInfoFont& font) {
-    return {font.height, font.width, font.weight, font.italic, font.underline, font.strikethrough, font.charset, font.pitch, font.family, font.face};
+    return {font.height,        font.width,   font.weight, font.italic, font.underline,
+            font.strikethrough, font.charset, font.pitch,  font.family, font.face};
 }
 
-int numberIn(const char* text) { return leadingNumber<int>(textOf(text)); }
+int numberIn(const char* text) {
+    return leadingNumber<int>(textOf(text));
+}
 
 // In the font of the headings; 0 without one.
 int headingWidth(const RvGenerator& out, std::string_view text) {
     const RvSyntaxFontText* described = out.header.textFont;
-    if (!described) return 0;
+    if (!described)
+        return 0;
     LOGFONTA font{.lfHeight = rvStoredFontHeight(out.style, numberIn(described->height)),
                   .lfWidth = numberIn(described->width),
                   .lfWeight = numberIn(described->weight),
@@ -39,13 +43,18 @@ void visitModel(const RvGeneratedColumn& column, auto&& visitor) {
 class Totals {
 public:
     explicit Totals(RvGenerator& out)
-        : out_{out}, header_{out.header}, crosstab_{out.style.crosstab}, givenHeight_{std::max(header_.columnHeight, header_.textHeight)} {}
+        : out_{out},
+          header_{out.header},
+          crosstab_{out.style.crosstab},
+          givenHeight_{std::max(header_.columnHeight, header_.textHeight)} {}
 
     void write() {
         const RvInstance* model = RvInstance::fromHandle(header_.source);
-        out_.write("\r\nsummary(height={})", model && model->summary->height > 1 ? model->summary->height : bandHeight());
+        out_.write("\r\nsummary(height={})",
+                   model && model->summary->height > 1 ? model->summary->height : bandHeight());
         const int rowColumns = std::min<int>(crosstab_.rowCount, out_.columns.size());
-        for (int level = 1; level <= rowColumns && (level == 1 || level < rowColumns); ++level) writePass(level, level < rowColumns);
+        for (int level = 1; level <= rowColumns && (level == 1 || level < rowColumns); ++level)
+            writePass(level, level < rowColumns);
     }
 
 private:
@@ -55,23 +64,33 @@ private:
     void writePass(int level, bool grouped) {
         const std::string trailer = fmt::format("trailer.{}", level);
         if (grouped) {
-            out_.write("\r\ngroup(level={} header.height=1 trailer.height={}  by=( \"{}\"))", level, bandHeight(), out_.columns[level - 1].reference());
+            out_.write("\r\ngroup(level={} header.height=1 trailer.height={}  by=( \"{}\"))", level, bandHeight(),
+                       out_.columns[level - 1].reference());
         }
-        RvBox box{out_.style.leftMargin, out_.style.detailTopMargin, givenHeight_ != 0 ? givenHeight_ : out_.objectHeight(), 0};
+        RvBox box{out_.style.leftMargin, out_.style.detailTopMargin,
+                  givenHeight_ != 0 ? givenHeight_ : out_.objectHeight(), 0};
         for (int index = 0; const RvGeneratedColumn& column : out_.columns) {
-            box.width = std::max<int>(out_.widthOf(column), out_.measure(out_.textFont, column.heading.value_or(column.name)).cx);
+            box.width = std::max<int>(out_.widthOf(column),
+                                      out_.measure(out_.textFont, column.heading.value_or(column.name)).cx);
             if (grouped && index == level - 1) {
-                writeLabel(trailer, box, fmt::format(R"("{} + ~" Total~"" )", column.reference()), header_.columnBackground, header_.columnColor);
+                writeLabel(trailer, box, fmt::format(R"("{} + ~" Total~"" )", column.reference()),
+                           header_.columnBackground, header_.columnColor);
             }
             if (level == 1 && index == 0) {
-                writeLabel("summary", box, R"("~"Grand Total~"")", header_.textBackground ? header_.textBackground : header_.columnBackground,
+                writeLabel("summary", box, R"("~"Grand Total~"")",
+                           header_.textBackground ? header_.textBackground : header_.columnBackground,
                            header_.textColor ? header_.textColor : header_.columnColor);
             }
             if (const std::string_view function = computationOf(index++); !function.empty()) {
                 const bool counts = function == "count";
-                const auto total = [&](std::string_view range) { return fmt::format("{}({} for {})", counts ? "sum" : function, column.reference(), range); };
-                if (grouped) writeTotal(column, trailer, box, total(fmt::format("group {}{}", level, counts ? " " : "")), nullptr);
-                if (level == 1) writeTotal(column, "summary", box, total("all "), header_.columnBorder);
+                const auto total = [&](std::string_view range) {
+                    return fmt::format("{}({} for {})", counts ? "sum" : function, column.reference(), range);
+                };
+                if (grouped)
+                    writeTotal(column, trailer, box, total(fmt::format("group {}{}", level, counts ? " " : "")),
+                               nullptr);
+                if (level == 1)
+                    writeTotal(column, "summary", box, total("all "), header_.columnBorder);
             }
             box.x = rvAdvance(box.x, box.width, out_.style.horizontalSpread);
         }
@@ -79,10 +98,12 @@ private:
 
     // The value columns cycle through the computations. Empty where there is no total.
     std::string_view computationOf(int index) const {
-        if (index < crosstab_.rowCount) return {};
+        if (index < crosstab_.rowCount)
+            return {};
         const size_t value = (index - crosstab_.rowCount) % std::max(crosstab_.valueCount, 1);
         for (const std::string_view known : {"sum", "max", "min", "count", "avg"}) {
-            if (value < crosstab_.computations.size() && crosstab_.computations[value] == known) return known;
+            if (value < crosstab_.computations.size() && crosstab_.computations[value] == known)
+                return known;
         }
         return {};
     }
@@ -95,14 +116,16 @@ private:
         }
     }
 
-    void writeLabel(std::string_view band, const RvBox& box, std::string_view expression, const RvInfoBackground* background, const char* color) {
+    void writeLabel(std::string_view band, const RvBox& box, std::string_view expression,
+                    const RvInfoBackground* background, const char* color) {
         out_.write("\r\ncompute(band={} {}alignment=\"1\" expression={}", band, box, expression);
         writeBold(header_.textFont ? header_.textFont : header_.columnFont);
         out_.writeColors(background, color);
         out_.text += ')';
     }
 
-    void writeTotal(const RvGeneratedColumn& column, std::string_view band, const RvBox& box, std::string_view expression, const char* border) {
+    void writeTotal(const RvGeneratedColumn& column, std::string_view band, const RvBox& box,
+                    std::string_view expression, const char* border) {
         out_.write("\r\ncompute(band={} {}alignment=\"1\" expression=\"{}\" ", band, box, expression);
         if (column.model) {
             visitModel(column, [&](const auto& record) {
@@ -142,7 +165,8 @@ int rvCopyCrosstabEntry(RvGenerator& out, const RvGeneratedColumn& column, int x
         out.writeQuoted("height", record.height ? record.height : "0");
         out.write(R"({}"{}" )", computed ? " width= " : "width=", width);
         out.writeQuoted("format", record.format);
-        if constexpr (std::is_same_v<Record, RvInfoColumnRecord>) rvWriteCopiedEditStyle(out, record);
+        if constexpr (std::is_same_v<Record, RvInfoColumnRecord>)
+            rvWriteCopiedEditStyle(out, record);
         out.writeFont(fontTextOf(record.font), computed && column.model->bold);
         out.writeQuoted("border", record.border);
         out.writeQuoted("alignment", record.alignment);
@@ -155,5 +179,6 @@ int rvCopyCrosstabEntry(RvGenerator& out, const RvGeneratedColumn& column, int x
 }
 
 void rvGenerateCrosstabTotals(RvGenerator& out) {
-    if (!out.style.crosstab.computations.empty()) Totals{out}.write();
+    if (!out.style.crosstab.computations.empty())
+        Totals{out}.write();
 }

@@ -40,14 +40,16 @@ FormField measureField(const RvGenerator& out, const RvGeneratedColumn& column) 
 class FormLayout {
 public:
     explicit FormLayout(RvGenerator& out) : out_{out}, style_{out.style} {
-        for (const RvGeneratedColumn& column : out.columns) fields_.push_back(measureField(out, column));
+        for (const RvGeneratedColumn& column : out.columns)
+            fields_.push_back(measureField(out, column));
     }
 
     void write() {
         const int rows = out_.fromSelect ? 1 : style_.rowsPerDetail;
         for (int row = 0; row < rows; ++row) {
             x_ = rvAdvance(x_, style_.leftMargin);
-            for (std::span<const FormField> rest = fields_; !rest.empty();) rest = rest.subspan(writeBlock(rest, row));
+            for (std::span<const FormField> rest = fields_; !rest.empty();)
+                rest = rest.subspan(writeBlock(rest, row));
         }
         out_.write("\r\ndetail(height={})", rvAdvance(bottom_, style_.detailBottomMargin));
     }
@@ -58,12 +60,14 @@ private:
     };
 
     int below(int y, const FormField& field) const {
-        return rvAdvance(y, style_.verticalSpread, out_.fromSelect ? std::max<int>(field.height, field.labelSize.cy) : field.height);
+        return rvAdvance(y, style_.verticalSpread,
+                         out_.fromSelect ? std::max<int>(field.height, field.labelSize.cy) : field.height);
     }
 
     size_t fieldsThatFit(std::span<const FormField> fields) const {
         size_t count = 0;
-        for (int y = style_.detailTopMargin; count < fields.size() && (count == 0 || style_.verticalSize < 1 || y < style_.verticalSize);) {
+        for (int y = style_.detailTopMargin;
+             count < fields.size() && (count == 0 || style_.verticalSize < 1 || y < style_.verticalSize);) {
             y = below(y, fields[count++]);
         }
         return count;
@@ -98,12 +102,16 @@ private:
         const int spread = style_.horizontalSpread;
         if (!field.label.empty() || !out_.fromSelect) {
             const int x = field.labelOnRight ? rvAdvance(x_, widths.leftLabel, widths.field, 2 * spread) : x_;
-            out_.beginText("detail", field.label, {x, y, field.labelSize.cy, field.labelOnRight ? widths.rightLabel : widths.leftLabel});
+            out_.beginText("detail", field.label,
+                           {x, y, field.labelSize.cy, field.labelOnRight ? widths.rightLabel : widths.leftLabel});
             out_.writeTextLook(style_.textAlignment);
             out_.endHeading(column, row);
         }
-        out_.beginField(column, "detail", {rvAdvance(x_, widths.leftLabel, out_.fromSelect ? spread / 2 : spread), y, field.height, field.width});
-        if (row > 0 && !column.isComputed()) out_.write("row_in_detail={} ", row + 1);
+        out_.beginField(
+            column, "detail",
+            {rvAdvance(x_, widths.leftLabel, out_.fromSelect ? spread / 2 : spread), y, field.height, field.width});
+        if (row > 0 && !column.isComputed())
+            out_.write("row_in_detail={} ", row + 1);
         out_.writeTabStop(column);
         out_.writeStoredLook(column);
         out_.writeAlignment(fieldAlignment(out_, column));
@@ -130,7 +138,8 @@ void rvGenerateLabels(RvGenerator& out) {
     int y = 0;
     for (const RvGeneratedColumn& column : out.columns) {
         const int height = out.heightOf(column, out.objectHeight());
-        out.beginField(column, "detail", {style.leftMargin, rvAdvance(y, style.detailTopMargin), height, out.widthOf(column)});
+        out.beginField(column, "detail",
+                       {style.leftMargin, rvAdvance(y, style.detailTopMargin), height, out.widthOf(column)});
         out.writeStoredLook(column, false);
         out.writeAlignment(fieldAlignment(out, column));
         out.writeFieldLook(column);

@@ -15,21 +15,32 @@ constexpr int kLengthWhenUnknown = 8;
 constexpr int kTabStep = 10;
 
 int characterCount(const RvGeneratedColumn& column) {
-    if (rvIsNumeric(column.type) || column.type == RvColumnType::Date) return 12;
-    if (column.type == RvColumnType::Time) return 10;
-    if (column.type == RvColumnType::DateTime) return 22;
+    if (rvIsNumeric(column.type) || column.type == RvColumnType::Date)
+        return 12;
+    if (column.type == RvColumnType::Time)
+        return 10;
+    if (column.type == RvColumnType::DateTime)
+        return 22;
     return column.length == 0 ? kLengthWhenUnknown : column.length;
 }
 
-bool isOn(const char* flag) { return flag && *flag != '0'; }
+bool isOn(const char* flag) {
+    return flag && *flag != '0';
+}
 
-std::string escaped(const char* text) { return rvSyntaxTildeEscape(textOf(text)); }
+std::string escaped(const char* text) {
+    return rvSyntaxTildeEscape(textOf(text));
+}
 
 }  // namespace
 
-std::string RvGeneratedColumn::reference() const { return rvIsWord(name) ? name : fmt::format("#{}", id); }
+std::string RvGeneratedColumn::reference() const {
+    return rvIsWord(name) ? name : fmt::format("#{}", id);
+}
 
-int RvGeneratedColumn::alignment() const { return rvAlignmentOf(look.justification, rvIsNumeric(type) ? 1 : 0); }
+int RvGeneratedColumn::alignment() const {
+    return rvAlignmentOf(look.justification, rvIsNumeric(type) ? 1 : 0);
+}
 
 int rvAlignmentOf(int justification, int otherwise) {
     return justification >= VM_DB_LEFT && justification <= VM_DB_CENTER ? justification - VM_DB_LEFT : otherwise;
@@ -66,12 +77,15 @@ SIZE RvMeasuredFont::measure(std::string_view text) const {
 }
 
 void RvGenerator::writeQuoted(std::string_view name, const char* value) {
-    if (value) write(R"({}="{}" )", name, escaped(value));
+    if (value)
+        write(R"({}="{}" )", name, escaped(value));
 }
 
 LOGFONTA RvGenerator::chooseFont(const LOGFONTA& described, const char* purpose) const {
     const bool hasFace = described.lfFaceName[0] != '\0';
-    const VmDbFont* stored = columns.empty() || (style.query && hasFace) ? nullptr : vmDbCatalogFont(catalog, columns.front().result.table, purpose);
+    const VmDbFont* stored = columns.empty() || (style.query && hasFace)
+                                 ? nullptr
+                                 : vmDbCatalogFont(catalog, columns.front().result.table, purpose);
     if (stored && stored->height != 0) {
         LOGFONTA font{.lfHeight = rvStoredFontHeight(style, stored->height),
                       .lfWeight = stored->weight,
@@ -82,8 +96,12 @@ LOGFONTA RvGenerator::chooseFont(const LOGFONTA& described, const char* purpose)
         copyText(font.lfFaceName, LF_FACESIZE, textOf(stored->face));
         return font;
     }
-    if (hasFace) return described;
-    return {.lfHeight = style.screen.charHeight, .lfWeight = FW_NORMAL, .lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS, .lfFaceName = "System"};
+    if (hasFace)
+        return described;
+    return {.lfHeight = style.screen.charHeight,
+            .lfWeight = FW_NORMAL,
+            .lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS,
+            .lfFaceName = "System"};
 }
 
 void RvGenerator::measureFonts(RvTextPurpose purpose) {
@@ -97,36 +115,46 @@ SIZE RvGenerator::measure(const RvMeasuredFont& font, std::string_view shown) co
 }
 
 int RvGenerator::heightOf(const RvGeneratedColumn& column, int usual) const {
-    return column.look.height == 0 || style.query ? usual : style.unitsY(scaleBy(column.look.height, style.screen.charHeight, 64));
+    return column.look.height == 0 || style.query
+               ? usual
+               : style.unitsY(scaleBy(column.look.height, style.screen.charHeight, 64));
 }
 
 int RvGenerator::tallestStored(int usual) const {
-    for (const RvGeneratedColumn& column : columns) usual = style.query ? usual : std::max(usual, column.look.height);
+    for (const RvGeneratedColumn& column : columns)
+        usual = style.query ? usual : std::max(usual, column.look.height);
     return usual;
 }
 
 int RvGenerator::widthOf(const RvGeneratedColumn& column) const {
     const int widest = style.unitsX(GetSystemMetrics(SM_CXSCREEN)) * 3 / 4;
-    const auto ofCharacters = [&](int count) { return std::min(style.unitsX(scaleBy(count, columnFont.averageWidth, 1)), widest); };
+    const auto ofCharacters = [&](int count) {
+        return std::min(style.unitsX(scaleBy(count, columnFont.averageWidth, 1)), widest);
+    };
     if (!fromSelect) {
         const bool guesses = style.kind == RvGeneratorKind::Group || style.kind == RvGeneratorKind::Crosstab;
-        if (column.width != 0) return std::clamp(column.width, -widest, widest);
+        if (column.width != 0)
+            return std::clamp(column.width, -widest, widest);
         return ofCharacters(column.length == 0 && guesses ? kLengthWhenUnknown : column.length);
     }
-    const int width = column.look.width != 0 ? style.unitsX(scaleBy(column.look.width, style.screen.charWidth, 32)) : ofCharacters(characterCount(column));
+    const int width = column.look.width != 0 ? style.unitsX(scaleBy(column.look.width, style.screen.charWidth, 32))
+                                             : ofCharacters(characterCount(column));
     return style.query ? std::max(width, style.unitsX(style.screen.screenDpiX)) : width;
 }
 
 std::string RvGenerator::headingOf(const RvGeneratedColumn& column) const {
-    if (!fromSelect) return column.heading.value_or(rvNameToLabel(column.name));
-    if (column.look.heading && !style.query) return column.look.heading;
+    if (!fromSelect)
+        return column.heading.value_or(rvNameToLabel(column.name));
+    if (column.look.heading && !style.query)
+        return column.look.heading;
     const std::string name{rvUnqualifiedName(column.result)};
     return rvNameToLabel(tableCount > 1 ? fmt::format("{}\r\n{}", column.result.table, name) : name);
 }
 
 int RvGenerator::headingLines() const {
     int lines = 1;
-    for (const RvGeneratedColumn& column : columns) lines = std::max(lines, 1 + std::ranges::count(headingOf(column), '\n'));
+    for (const RvGeneratedColumn& column : columns)
+        lines = std::max(lines, 1 + std::ranges::count(headingOf(column), '\n'));
     return lines;
 }
 
@@ -143,24 +171,31 @@ void RvGenerator::beginText(std::string_view band, std::string_view shown, const
 }
 
 void RvGenerator::writeTabStop(const RvGeneratedColumn& column) {
-    if (takesFocus(column)) write("tabsequence={} ", std::exchange(nextTabStop_, nextTabStop_ + kTabStep));
+    if (takesFocus(column))
+        write("tabsequence={} ", std::exchange(nextTabStop_, nextTabStop_ + kTabStep));
 }
 
 bool RvGenerator::takesFocus(const RvGeneratedColumn& column) const {
-    if (!fromSelect) return !style.report && style.kind != RvGeneratorKind::Crosstab && !column.isComputed();
+    if (!fromSelect)
+        return !style.report && style.kind != RvGeneratorKind::Crosstab && !column.isComputed();
     return (style.query || (updatable && !column.look.noTabStop)) && column.type != RvColumnType::Timestamp;
 }
 
 void RvGenerator::writeStoredLook(const RvGeneratedColumn& column, bool withLimit) {
-    if (!fromSelect) return;
+    if (!fromSelect)
+        return;
     if (!style.query) {
         text += column.look.isBitmap ? "bitmapname=yes " : "";
         writeQuoted("format", column.look.format);
     }
-    if (const VmDbEditStyle* stored = storedStyleOf(column)) return rvWriteStoredEditStyle(*this, column.look.editStyle, *stored);
-    if (!withLimit) return;
-    if (column.type == RvColumnType::Char) write("edit.limit={} ", style.query ? 0 : column.length - 1);
-    if (column.look.letterCase != 0) write("edit.case={} ", column.look.letterCase == VM_DB_UPPER ? "upper" : "lower");
+    if (const VmDbEditStyle* stored = storedStyleOf(column))
+        return rvWriteStoredEditStyle(*this, column.look.editStyle, *stored);
+    if (!withLimit)
+        return;
+    if (column.type == RvColumnType::Char)
+        write("edit.limit={} ", style.query ? 0 : column.length - 1);
+    if (column.look.letterCase != 0)
+        write("edit.case={} ", column.look.letterCase == VM_DB_UPPER ? "upper" : "lower");
 }
 
 const VmDbEditStyle* RvGenerator::storedStyleOf(const RvGeneratedColumn& column) const {
@@ -172,9 +207,11 @@ void RvGenerator::writeLook(const RvGeneratedLook& look, const RvMeasuredFont& m
     const int pitch = font.lfPitchAndFamily & FIXED_PITCH ? FIXED_PITCH : font.lfPitchAndFamily & VARIABLE_PITCH;
     const int family = font.lfPitchAndFamily / FF_ROMAN;
     write(R"(font.face="{}" font.height="-{}" font.weight="{}" font.charset="{}" font.pitch="{}" font.family="{}" )",
-          escaped(font.lfFaceName), measured.points, weight, font.lfCharSet, pitch, family * FF_ROMAN <= FF_DECORATIVE ? family : 0);
-    write(R"(font.underline="{:d}" font.italic="{:d}" border="{}" color="{}" background.mode="{}" background.color="{}" )",
-          font.lfUnderline != 0, font.lfItalic != 0, look.border, look.color, look.backgroundMode, look.backgroundColor);
+          escaped(font.lfFaceName), measured.points, weight, font.lfCharSet, pitch,
+          family * FF_ROMAN <= FF_DECORATIVE ? family : 0);
+    write(
+        R"(font.underline="{:d}" font.italic="{:d}" border="{}" color="{}" background.mode="{}" background.color="{}" )",
+        font.lfUnderline != 0, font.lfItalic != 0, look.border, look.color, look.backgroundMode, look.backgroundColor);
 }
 
 void RvGenerator::writeFont(const RvSyntaxFontText& font, bool bold) {
@@ -199,15 +236,17 @@ void RvGenerator::writeColors(const RvInfoBackground* background, const char* co
 }
 
 void RvGenerator::writeFieldLook(const RvGeneratedColumn& column) {
-    if (column.look.tag) write(R"(tag="{}")", escaped(column.look.tag));
+    if (column.look.tag)
+        write(R"(tag="{}")", escaped(column.look.tag));
     if (header.columnFont) {
         writeFont(*header.columnFont, column.isComputed());
     } else {
         writeLook(style.column, columnFont, column.isComputed() ? FW_BOLD : columnFont.font.lfWeight);
     }
     if (!column.isComputed() && !storedStyleOf(column)) {
-        write(" edit.autoselect={} edit.autohscroll={} edit.autovscroll={} edit.focusrectangle={} ", rvYesNo(style.autoSelect),
-              rvYesNo(style.autoHScroll), rvYesNo(style.autoVScroll), rvYesNo(style.focusRectangle));
+        write(" edit.autoselect={} edit.autohscroll={} edit.autovscroll={} edit.focusrectangle={} ",
+              rvYesNo(style.autoSelect), rvYesNo(style.autoHScroll), rvYesNo(style.autoVScroll),
+              rvYesNo(style.focusRectangle));
     }
     writeColors(header.columnBackground, header.columnColor, header.columnBorder);
 }
@@ -224,14 +263,19 @@ void RvGenerator::writeTextLook(int alignment) {
 
 std::string RvGenerator::takeName(const RvGeneratedColumn& column, bool heading, int row, bool needed) {
     const bool crosstab = style.kind == RvGeneratorKind::Crosstab;
-    const std::string name = rvResultColumnName(column.result, {.number = column.id,
-                                                          .withTable = (tableCount > 1 || style.qualifyNames) && !crosstab,
-                                                          .heading = heading,
-                                                          .repeat = style.rowsPerDetail == 1 ? -1 : row});
-    if (names_.insert(name).second) return name;
-    if (!needed || crosstab) return {};
-    const std::string_view base = std::string_view{name}.substr(0, name.size() - (heading && name.ends_with("_t") ? 2 : 0));
-    const auto unique = rvMakeUniqueName(base, heading, [&](std::string_view candidate) { return names_.contains(candidate); });
+    const std::string name =
+        rvResultColumnName(column.result, {.number = column.id,
+                                           .withTable = (tableCount > 1 || style.qualifyNames) && !crosstab,
+                                           .heading = heading,
+                                           .repeat = style.rowsPerDetail == 1 ? -1 : row});
+    if (names_.insert(name).second)
+        return name;
+    if (!needed || crosstab)
+        return {};
+    const std::string_view base =
+        std::string_view{name}.substr(0, name.size() - (heading && name.ends_with("_t") ? 2 : 0));
+    const auto unique =
+        rvMakeUniqueName(base, heading, [&](std::string_view candidate) { return names_.contains(candidate); });
     return unique ? *names_.insert(*unique).first : "";
 }
 
@@ -244,7 +288,8 @@ void RvGenerator::endField(const RvGeneratedColumn& column, int row) {
     } else if (!rvIsWord(column.name)) {
         text += ')';
     } else {
-        write("{}name={}{} )", column.isComputed() ? " " : "", column.name, repeated ? fmt::format("_{}", row + 1) : "");
+        write("{}name={}{} )", column.isComputed() ? " " : "", column.name,
+              repeated ? fmt::format("_{}", row + 1) : "");
     }
 }
 

@@ -52,7 +52,8 @@ struct RvBox {
 template <>
 struct fmt::formatter<RvBox> : fmt::formatter<std::string_view> {
     auto format(const RvBox& box, auto& context) const {
-        return fmt::format_to(context.out(), R"(x="{}" y="{}" height="{}" width="{}" )", box.x, box.y, box.height, box.width);
+        return fmt::format_to(context.out(), R"(x="{}" y="{}" height="{}" width="{}" )", box.x, box.y, box.height,
+                              box.width);
     }
 };
 
@@ -146,7 +147,9 @@ private:
 int rvAlignmentOf(int justification, int otherwise);
 
 // Moves a position on. Lengths come from outside, so the sum may not fit.
-int rvAdvance(int position, auto... lengths) { return saturate<int>((int64_t{position} + ... + lengths)); }
+int rvAdvance(int position, auto... lengths) {
+    return saturate<int>((int64_t{position} + ... + lengths));
+}
 
 // The height that a font's number stands for: points when negative, else 64ths of the system font.
 int rvStoredFontHeight(const RvStyle& style, int height);

@@ -17,7 +17,8 @@ public:
     void write() {
         writeBands();
         int x = style_.leftMargin;
-        for (const RvGeneratedColumn& column : out_.columns) x = rvAdvance(x, writeColumn(column, x), style_.horizontalSpread);
+        for (const RvGeneratedColumn& column : out_.columns)
+            x = rvAdvance(x, writeColumn(column, x), style_.horizontalSpread);
         writeRule(out_.textLines(titleLines_) + style_.unitsX(1), x);
         writeRule(headerHeight_ - style_.unitsY(5 * style_.screen.screenDpiY / 100 + 1), x);
         writeTitleAndDate();
@@ -25,7 +26,9 @@ public:
 
 private:
     int hundredthsOfAnInch(int count) const { return style_.unitsY(count * style_.screen.screenDpiY / 100); }
-    bool groupsBy(const RvGeneratedColumn& column) const { return std::ranges::count(style_.groupBy, &column - out_.columns.data() + 1) > 0; }
+    bool groupsBy(const RvGeneratedColumn& column) const {
+        return std::ranges::count(style_.groupBy, &column - out_.columns.data() + 1) > 0;
+    }
     bool isSummed(const RvGeneratedColumn& column) const { return rvIsNumeric(column.type) && !groupsBy(column); }
 
     void endBold() {
@@ -36,19 +39,25 @@ private:
     void writeBands() {
         const bool sums = std::ranges::any_of(out_.columns, [&](const auto& column) { return isSummed(column); });
         const int roomyLine = out_.textLines(1) * 3 / 2;
-        if (sums) out_.write("\r\nsummary(height={})", roomyLine);
+        if (sums)
+            out_.write("\r\nsummary(height={})", roomyLine);
         out_.write("\r\nfooter(height={})", roomyLine);
         writePageNumber();
         out_.write("\r\nheader(height={})", headerHeight_);
 
         int groupHeight = out_.textLines(1);
-        for (const RvGeneratedColumn& column : out_.columns) groupHeight = std::max(groupHeight, groupsBy(column) ? column.look.height : 0);
-        out_.write("\r\ngroup(level=1 header.height={} trailer.height={} newpage={} resetpagecount={} by=(", rvAdvance(groupHeight, headerMargins_),
-                   sums ? roomyLine : 0, rvYesNo(style_.newPage), rvYesNo(style_.resetPageCount));
+        for (const RvGeneratedColumn& column : out_.columns)
+            groupHeight = std::max(groupHeight, groupsBy(column) ? column.look.height : 0);
+        out_.write("\r\ngroup(level=1 header.height={} trailer.height={} newpage={} resetpagecount={} by=(",
+                   rvAdvance(groupHeight, headerMargins_), sums ? roomyLine : 0, rvYesNo(style_.newPage),
+                   rvYesNo(style_.resetPageCount));
         for (const int position : style_.groupBy) {
-            out_.write(R"( "{}")", position >= 1 && position <= std::ssize(out_.columns) ? out_.columns[position - 1].reference() : "");
+            out_.write(R"( "{}")", position >= 1 && position <= std::ssize(out_.columns)
+                                       ? out_.columns[position - 1].reference()
+                                       : "");
         }
-        out_.write("))\r\ndetail(height={})", rvAdvance(objectHeight_, style_.detailTopMargin, style_.detailBottomMargin));
+        out_.write("))\r\ndetail(height={})",
+                   rvAdvance(objectHeight_, style_.detailTopMargin, style_.detailBottomMargin));
     }
 
     void writePageNumber() {
@@ -74,7 +83,8 @@ private:
 
         const std::string heading = out_.fromSelect ? out_.headingOf(column) : column.heading.value_or(column.name);
         const SIZE size = out_.measure(out_.textFont, heading);
-        const int y = out_.textLines(titleLines_) + style_.unitsY(style_.screen.screenDpiY / 16) + style_.headerTopMargin;
+        const int y =
+            out_.textLines(titleLines_) + style_.unitsY(style_.screen.screenDpiY / 16) + style_.headerTopMargin;
         const int width = std::max<int>(size.cx, box.width);
         out_.beginText("header", heading, {x, y, size.cy, width});
         out_.writeTextLook(style_.textAlignment);
@@ -83,7 +93,8 @@ private:
     }
 
     void writeSum(const RvGeneratedColumn& column, std::string_view band, std::string_view range, const RvBox& box) {
-        out_.write("\r\ncompute(band={} {}alignment=\"1\" expression=\"sum({} for {})\" ", band, box, column.reference(), range);
+        out_.write("\r\ncompute(band={} {}alignment=\"1\" expression=\"sum({} for {})\" ", band, box,
+                   column.reference(), range);
         out_.writeBoldFont();
         out_.writeQuoted("format", column.look.format);
         out_.text += ')';
@@ -91,7 +102,8 @@ private:
 
     void writeRule(int y, int width) {
         out_.write(
-            "\r\nrectangle(band=header x='0' y='{}' height='{}' width='{}' brush.hatch='6' brush.color='0' pen.style='5' "
+            "\r\nrectangle(band=header x='0' y='{}' height='{}' width='{}' brush.hatch='6' brush.color='0' "
+            "pen.style='5' "
             "pen.width='10' pen.color='553648127' background.mode='1' background.color='553648127')",
             y, hundredthsOfAnInch(5), width);
     }

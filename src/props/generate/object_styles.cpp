@@ -39,9 +39,12 @@ struct GraphAxis {
 };
 
 void writeGraphAxis(RvGenerator& out, const GraphAxis& axis) {
-    out.write(" {0}.autoscale='1' {0}.droplines='0' {0}.frame='1' {0}.label='{1}' {0}.majordivisions='0' {0}.majorgridline='0' {0}.majortic='3'",
-              axis.name, rvMessageLoad(RvString::NoLabel));
-    if (axis.maximum) out.write(" {0}.maximumvalue='{1}' {0}.minimumvalue='0'", axis.name, *axis.maximum);
+    out.write(
+        " {0}.autoscale='1' {0}.droplines='0' {0}.frame='1' {0}.label='{1}' {0}.majordivisions='0' "
+        "{0}.majorgridline='0' {0}.majortic='3'",
+        axis.name, rvMessageLoad(RvString::NoLabel));
+    if (axis.maximum)
+        out.write(" {0}.maximumvalue='{1}' {0}.minimumvalue='0'", axis.name, *axis.maximum);
     out.write(
         " {0}.minordivisions='0' {0}.minorgridline='0' {0}.minortic='1' {0}.originline='{1:d}' {0}.primaryline='1'"
         " {0}.roundto='0' {0}.scaletype='1' {0}.scalevalue='1' {0}.secondaryline='0' {0}.shadebackedge='{2:d}'",
@@ -54,7 +57,8 @@ void writeGraphAxis(RvGenerator& out, const GraphAxis& axis) {
 std::string documentFor(const RvGenerator& out) {
     std::string document = R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}}\fs20 )";
     for (const RvGeneratedColumn& column : out.columns) {
-        if (!rvIsWord(column.name)) continue;
+        if (!rvIsWord(column.name))
+            continue;
         const std::string_view shown = out.fromSelect ? rvUnqualifiedName(column.result) : column.name;
         document += rtfQuote(column.look.label ? column.look.label + std::string{" "} : rvNameToLabel(shown) + ": ");
         document += RTC_FIELD_OPEN + rtfQuote(toUpper(column.name)) + RTC_FIELD_CLOSE "\\par ";
@@ -76,12 +80,18 @@ void rvGenerateGraph(RvGenerator& out) {
     writeGraphText(out, "legend.dispattr", {kClearBlack, 0});
     writeGraphAxis(out, {"series", 0, true, false, {kClearBlack, 0}, {kClearWhite, 2}});
     writeGraphAxis(out, {"category", 5, false, true, {kClearAxisColor, 2}, {kClearAxisColor, 2}});
-    writeGraphAxis(out, {"values", std::nullopt, true, false, {.backColor = kClearAxisColor, .alignment = 1, .format = "[General]"},
+    writeGraphAxis(out, {"values",
+                         std::nullopt,
+                         true,
+                         false,
+                         {.backColor = kClearAxisColor, .alignment = 1, .format = "[General]"},
                          {.backColor = kClearWhite, .alignment = 2, .escapement = 900}});
     out.text += " )";
 }
 
-void rvGenerateOle(RvGenerator& out) { out.text += "\r\ndetail(height=0)ole(band=background x='1' y='1' height='1' width='1' sizetodisplay=1)"; }
+void rvGenerateOle(RvGenerator& out) {
+    out.text += "\r\ndetail(height=0)ole(band=background x='1' y='1' height='1' width='1' sizetodisplay=1)";
+}
 
 void rvGenerateRichText(RvGenerator& out) {
     out.write("\r\ndetail(text=\"{}\" )", rvSyntaxTildeEscape(documentFor(out)));
@@ -93,7 +103,8 @@ void rvGenerateRichText(RvGenerator& out) {
             out.write("\r\ncolumn({}id={} ", name, column.id);
         }
         out.text += R"(visible="1" lineremove=no multiline=no width.autosize=yes width="0" alignment="0" )";
-        if (!column.isComputed()) out.write("tabsequence={:d} ", out.takesFocus(column));
+        if (!column.isComputed())
+            out.write("tabsequence={:d} ", out.takesFocus(column));
         out.writeQuoted("format", column.look.format ? column.look.format : "[general]");
         out.text += ')';
     }

@@ -36,14 +36,16 @@ public:
 
     bool parse() {
         static constexpr RvWord<bool (StyleParser::*)()> kClauses[] = {
-            {"column", &StyleParser::columnClause}, {"crosstab", &StyleParser::crosstabClause},
+            {"column", &StyleParser::columnClause},   {"crosstab", &StyleParser::crosstabClause},
             {"recordview", &StyleParser::viewClause}, {"group", &StyleParser::groupClause},
-            {"htmltable", &StyleParser::htmlClause}, {"style", &StyleParser::styleClause},
-            {"text", &StyleParser::textClause}, {"title", &StyleParser::titleClause},
+            {"htmltable", &StyleParser::htmlClause},  {"style", &StyleParser::styleClause},
+            {"text", &StyleParser::textClause},       {"title", &StyleParser::titleClause},
         };
         while (const std::optional<std::string> word = tokens_.word()) {
             const auto clause = rvValueOfWord(kClauses, *word);
-            if (!clause || !tokens_.accept(RvTokenKind::Open) || !(this->**clause)() || !tokens_.accept(RvTokenKind::Close)) return false;
+            if (!clause || !tokens_.accept(RvTokenKind::Open) || !(this->**clause)() ||
+                !tokens_.accept(RvTokenKind::Close))
+                return false;
         }
         return true;
     }
@@ -55,17 +57,20 @@ public:
                               (style.column.border != 0 || style.text.border != 0);
         if (bordered || style.kind == RvGeneratorKind::Group) {
             fallBack(style.horizontalSpread, style.unitsX(4));
-            for (int* margin : bandMargins()) fallBack(*margin, style.unitsY(4));
+            for (int* margin : bandMargins())
+                fallBack(*margin, style.unitsY(4));
             fallBack(style.leftMargin, style.horizontalSpread);
         } else if (style.kind == RvGeneratorKind::Form) {
             fallBack(style.leftMargin, style.unitsX(8));
             fallBack(style.horizontalSpread, style.unitsX(8));
         }
         for (int* margin : {&style.print.marginLeft, &style.print.marginRight}) {
-            if (*margin == 0) *margin = style.unitsX(style.screen.screenDpiX / 4);
+            if (*margin == 0)
+                *margin = style.unitsX(style.screen.screenDpiX / 4);
         }
         for (int* margin : {&style.print.marginTop, &style.print.marginBottom}) {
-            if (*margin == 0) *margin = style.unitsY(style.screen.screenDpiY / 4);
+            if (*margin == 0)
+                *margin = style.unitsY(style.screen.screenDpiY / 4);
         }
     }
 
@@ -74,22 +79,26 @@ private:
     using Attributes = std::vector<RvWord<Reader>>;
 
     std::array<int*, 4> bandMargins() const {
-        return {&style_.headerTopMargin, &style_.headerBottomMargin, &style_.detailTopMargin, &style_.detailBottomMargin};
+        return {&style_.headerTopMargin, &style_.headerBottomMargin, &style_.detailTopMargin,
+                &style_.detailBottomMargin};
     }
 
     std::optional<int> readNumber() {
         const bool open = tokens_.accept(RvTokenKind::Open);
         const bool negative = tokens_.nextText(RvTokenKind::Symbol) == "-";
         const std::optional<int32_t> digits = tokens_.integer();
-        if (!digits) return std::nullopt;
-        if (open) tokens_.accept(RvTokenKind::Close);
+        if (!digits)
+            return std::nullopt;
+        if (open)
+            tokens_.accept(RvTokenKind::Close);
         return negative ? static_cast<int>(0u - *digits) : *digits;
     }
 
     Reader number(std::function<void(int)> store, int least = INT_MIN, int most = INT_MAX) {
         return [=, this] {
             const std::optional<int> value = readNumber();
-            if (!value || *value < least || *value > most) return false;
+            if (!value || *value < least || *value > most)
+                return false;
             store(*value);
             return true;
         };
@@ -112,7 +121,8 @@ private:
     Reader boolean(std::function<void(bool)> store) {
         return [=, this] {
             const std::optional<bool> value = rvValueOfWord(kBooleanWords, tokens_.word().value_or(""));
-            if (value) store(*value);
+            if (value)
+                store(*value);
             return value.has_value();
         };
     }
@@ -123,15 +133,18 @@ private:
     Reader string(auto& setting) {
         return [&, this] {
             const std::optional<std::string> value = tokens_.string();
-            if (value) setting = *value;
+            if (value)
+                setting = *value;
             return value.has_value();
         };
     }
 
     bool readAttributes(const Attributes& attributes) {
         while (const std::optional<std::string> word = tokens_.word()) {
-            const auto found = std::ranges::find_if(attributes, [&](const auto& known) { return equalsNoCase(known.text, *word); });
-            if (found == attributes.end() || !tokens_.acceptSymbol("=") || !found->value()) return false;
+            const auto found =
+                std::ranges::find_if(attributes, [&](const auto& known) { return equalsNoCase(known.text, *word); });
+            if (found == attributes.end() || !tokens_.acceptSymbol("=") || !found->value())
+                return false;
         }
         return true;
     }
@@ -143,28 +156,43 @@ private:
         int pitch = 0, family = 0;
         bool hasFont = false;
         const Attributes fontAttributes{
-            {"font.height", number([&](int value) {
-                 font.lfHeight = value < 0 ? style_.fontHeightOfPoints(-value) : rvScreenPixelsY(style_.screen, style_.units, value);
-             }, INT16_MIN, INT16_MAX)},
-            {"font.width", into(font.lfWidth)}, {"font.weight", into(font.lfWeight)},
-            {"font.italic", into(font.lfItalic)}, {"font.underline", into(font.lfUnderline)},
-            {"font.strikethrough", into(font.lfStrikeOut)}, {"font.charset", into(font.lfCharSet)},
-            {"font.pitch", into(pitch)}, {"font.family", into(family)}, {"font.face", string(face)},
+            {"font.height", number(
+                                [&](int value) {
+                                    font.lfHeight = value < 0 ? style_.fontHeightOfPoints(-value)
+                                                              : rvScreenPixelsY(style_.screen, style_.units, value);
+                                },
+                                INT16_MIN, INT16_MAX)},
+            {"font.width", into(font.lfWidth)},
+            {"font.weight", into(font.lfWeight)},
+            {"font.italic", into(font.lfItalic)},
+            {"font.underline", into(font.lfUnderline)},
+            {"font.strikethrough", into(font.lfStrikeOut)},
+            {"font.charset", into(font.lfCharSet)},
+            {"font.pitch", into(pitch)},
+            {"font.family", into(family)},
+            {"font.face", string(face)},
         };
-        for (const auto& attribute : fontAttributes) attributes.push_back({attribute.text, [&] { return hasFont = attribute.value(); }});
-        attributes.insert(attributes.end(), {{"color", into(look.color)}, {"border", into(look.border)},
-                           {"background.color", into(look.backgroundColor)}, {"background.mode", into(look.backgroundMode)}});
-        if (!readAttributes(attributes)) return false;
+        for (const auto& attribute : fontAttributes)
+            attributes.push_back({attribute.text, [&] { return hasFont = attribute.value(); }});
+        attributes.insert(attributes.end(), {{"color", into(look.color)},
+                                             {"border", into(look.border)},
+                                             {"background.color", into(look.backgroundColor)},
+                                             {"background.mode", into(look.backgroundMode)}});
+        if (!readAttributes(attributes))
+            return false;
 
         font.lfPitchAndFamily = rvPitchAndFamily(pitch, family);
         copyText(font.lfFaceName, LF_FACESIZE, face);
-        if (hasFont) look.font = font;
+        if (hasFont)
+            look.font = font;
         return true;
     }
 
     bool columnClause() {
-        return lookClause(style_.column, {{"edit.autoselect", flag(style_.autoSelect)}, {"edit.autohscroll", flag(style_.autoHScroll)},
-                           {"edit.autovscroll", flag(style_.autoVScroll)}, {"edit.focusrectangle", flag(style_.focusRectangle)}});
+        return lookClause(style_.column, {{"edit.autoselect", flag(style_.autoSelect)},
+                                          {"edit.autohscroll", flag(style_.autoHScroll)},
+                                          {"edit.autovscroll", flag(style_.autoVScroll)},
+                                          {"edit.focusrectangle", flag(style_.focusRectangle)}});
     }
 
     bool textClause() { return lookClause(style_.text, {{"alignment", into(style_.textAlignment)}}); }
@@ -172,18 +200,24 @@ private:
     bool readType() {
         const std::string word = toLower(tokens_.word().value_or(""));
         const std::optional<TypeWord> type = rvValueOfWord(kTypeWords, word);
-        if (!type) return false;
-        if (type->kind == style_.kind && type->kind != RvGeneratorKind::Tabular && type->kind != RvGeneratorKind::RichText) return true;
+        if (!type)
+            return false;
+        if (type->kind == style_.kind && type->kind != RvGeneratorKind::Tabular &&
+            type->kind != RvGeneratorKind::RichText)
+            return true;
 
         style_.kind = type->kind;
         style_.processing = type->processing;
         style_.query = style_.query || word == "query";
-        if (word == "tabular") style_.focusRectangle = true;
+        if (word == "tabular")
+            style_.focusRectangle = true;
         if (type->processing == RvProcessing::Grid) {
             style_.leftMargin = style_.horizontalSpread = style_.unitsX(3);
-            for (int* margin : bandMargins()) *margin = style_.unitsY(2);
+            for (int* margin : bandMargins())
+                *margin = style_.unitsY(2);
         }
-        if (type->kind == RvGeneratorKind::Form || type->kind == RvGeneratorKind::Label) takeFormDefaults();
+        if (type->kind == RvGeneratorKind::Form || type->kind == RvGeneratorKind::Label)
+            takeFormDefaults();
         return true;
     }
 
@@ -226,7 +260,8 @@ private:
 
     bool readLabelShape() {
         const std::optional<std::string> word = tokens_.word();
-        if (const auto shape = rvValueOfWord(kLabelShapeWords, word.value_or(""))) style_.label.shape = *shape;
+        if (const auto shape = rvValueOfWord(kLabelShapeWords, word.value_or("")))
+            style_.label.shape = *shape;
         return word.has_value();
     }
 
@@ -259,27 +294,31 @@ private:
         int color = defaultColor_, rowsPerDetail = style_.rowsPerDetail, timerInterval = 0, rowResize = 0;
         RvProcessing processing = style_.processing;
         RvUnits units = RvUnits::Base;
-        RvRichTextDef richText{.backColor = 0, .inputFieldBackColor = 0, .options = RvRichTextOption::InputFieldsVisible};
+        RvRichTextDef richText{
+            .backColor = 0, .inputFieldBackColor = 0, .options = RvRichTextOption::InputFieldsVisible};
 
         Attributes attributes = sheetAttributes();
-        attributes.insert(attributes.end(), {
-            {"color", into(color)},
-            {"processing", into(processing)},
-            {"units", into(units, 0, static_cast<int>(RvUnits::ThousandthsCentimetre))},
-            {"rows_per_detail", into(rowsPerDetail, INT_MIN, kMaxRepeats)},
-            {"row.resize", into(rowResize)},
-            {"timer_interval", into(timerInterval)},
-            {"message.title", string(style_.messageTitle)},
-            {"crosstab.dynamic", flag(style_.dynamicCrosstab)},
-            {"richtext.backcolor", into(richText.backColor)},
-            {"richtext.inputfieldbackcolor", into(richText.inputFieldBackColor)},
-            {"richtext.initialfile", string(richText.initialFile)},
-            {"richtext.readonly", boolean([&](bool on) { richText.options.set(RvRichTextOption::ReadOnly, on); })},
-        });
+        attributes.insert(
+            attributes.end(),
+            {
+                {"color", into(color)},
+                {"processing", into(processing)},
+                {"units", into(units, 0, static_cast<int>(RvUnits::ThousandthsCentimetre))},
+                {"rows_per_detail", into(rowsPerDetail, INT_MIN, kMaxRepeats)},
+                {"row.resize", into(rowResize)},
+                {"timer_interval", into(timerInterval)},
+                {"message.title", string(style_.messageTitle)},
+                {"crosstab.dynamic", flag(style_.dynamicCrosstab)},
+                {"richtext.backcolor", into(richText.backColor)},
+                {"richtext.inputfieldbackcolor", into(richText.inputFieldBackColor)},
+                {"richtext.initialfile", string(richText.initialFile)},
+                {"richtext.readonly", boolean([&](bool on) { richText.options.set(RvRichTextOption::ReadOnly, on); })},
+            });
         for (const auto& option : kRichTextOptionWords) {
             attributes.push_back({option.text, boolean([&](bool on) { richText.options.set(option.value, on); })});
         }
-        if (!readAttributes(attributes)) return false;
+        if (!readAttributes(attributes))
+            return false;
 
         style_.units = units;
         style_.color = color;
@@ -287,12 +326,14 @@ private:
         style_.rowsPerDetail = rowsPerDetail;
         style_.timerInterval = timerInterval;
         style_.rowResize = rowResize;
-        if (processing == RvProcessing::RichText) style_.richText = std::move(richText);
+        if (processing == RvProcessing::RichText)
+            style_.richText = std::move(richText);
         return true;
     }
 
     bool readComputations() {
-        while (std::optional<std::string> name = tokens_.string()) style_.crosstab.computations.push_back(std::move(*name));
+        while (std::optional<std::string> name = tokens_.string())
+            style_.crosstab.computations.push_back(std::move(*name));
         return true;
     }
 
@@ -313,8 +354,11 @@ private:
 
     bool htmlClause() {
         RvHtmlStyle& html = style_.html;
-        return readAttributes({{"border", into(html.border)}, {"cellpadding", into(html.cellPadding)}, {"cellspacing", into(html.cellSpacing)},
-                               {"generatecss", flag(html.generateCss)}, {"nowrap", flag(html.noWrap)}});
+        return readAttributes({{"border", into(html.border)},
+                               {"cellpadding", into(html.cellPadding)},
+                               {"cellspacing", into(html.cellSpacing)},
+                               {"generatecss", flag(html.generateCss)},
+                               {"nowrap", flag(html.noWrap)}});
     }
 
     bool groupClause() {
@@ -331,7 +375,8 @@ private:
                 break;
             }
         }
-        if (tokens_.word()) return false;
+        if (tokens_.word())
+            return false;
         style_.groupBy = std::move(positions);
         style_.newPage = newPage;
         style_.resetPageCount = resetPageCount;
@@ -350,7 +395,8 @@ private:
 
 BYTE rvPitchAndFamily(int pitch, int family) {
     constexpr int kLastFamily = FF_DECORATIVE / FF_ROMAN;
-    return (pitch == FIXED_PITCH || pitch == VARIABLE_PITCH ? pitch : DEFAULT_PITCH) | (family >= 1 && family <= kLastFamily ? family * FF_ROMAN : 0);
+    return (pitch == FIXED_PITCH || pitch == VARIABLE_PITCH ? pitch : DEFAULT_PITCH) |
+           (family >= 1 && family <= kLastFamily ? family * FF_ROMAN : 0);
 }
 
 // The margins are worked out in base units and keep their numbers when the units change.
@@ -365,10 +411,13 @@ RvStyle::RvStyle(const RvInstance* model) {
 }
 
 bool RvStyle::parse(std::string_view description) {
-    if (description.empty()) return true;
+    if (description.empty())
+        return true;
     StyleParser parser{*this, description};
     const bool parsed = parser.parse();
-    if (kind == RvGeneratorKind::Group && groupBy.empty()) kind = RvGeneratorKind::Tabular;
-    if (parsed) parser.applyLateDefaults();
+    if (kind == RvGeneratorKind::Group && groupBy.empty())
+        kind = RvGeneratorKind::Tabular;
+    if (parsed)
+        parser.applyLateDefaults();
     return parsed;
 }

@@ -33,7 +33,10 @@ inline constexpr RvWord<RvRichTextOption> kRichTextOptionWords[] = {
 
 // The look of the generated columns, or of the generated texts.
 struct RvGeneratedLook {
-    LOGFONTA font{.lfHeight = 13, .lfWeight = FW_NORMAL, .lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS, .lfFaceName = "MS Sans Serif"};
+    LOGFONTA font{.lfHeight = 13,
+                  .lfWeight = FW_NORMAL,
+                  .lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS,
+                  .lfFaceName = "MS Sans Serif"};
     int color = 0, backgroundColor = 0, backgroundMode = 1, border = 0;
 };
 

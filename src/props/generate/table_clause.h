@@ -8,8 +8,10 @@
 using RvArgumentDeclarations = std::span<const RvInfoArgument>;
 
 // Both throw RvGenerateError. The source may be null: a select is then the one that the statement has prepared.
-void rvWriteDescribedTable(RvGenerator& out, const RvSyntaxDesc& description, const char* source, RvArgumentDeclarations arguments);
-void rvWriteSelectedTable(RvGenerator& out, VmDbStatement* statement, const char* source, RvArgumentDeclarations arguments);
+void rvWriteDescribedTable(RvGenerator& out, const RvSyntaxDesc& description, const char* source,
+                           RvArgumentDeclarations arguments);
+void rvWriteSelectedTable(RvGenerator& out, VmDbStatement* statement, const char* source,
+                          RvArgumentDeclarations arguments);
 
 struct RvDummySelect {
     std::string text;
@@ -17,4 +19,5 @@ struct RvDummySelect {
 };
 
 // Nothing when a host variable names no argument.
-std::optional<RvDummySelect> rvWithDummyArguments(std::string_view select, VmDbStatement* statement, RvArgumentDeclarations arguments);
+std::optional<RvDummySelect> rvWithDummyArguments(std::string_view select, VmDbStatement* statement,
+                                                  RvArgumentDeclarations arguments);

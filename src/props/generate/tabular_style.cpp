@@ -12,18 +12,26 @@ void writeBands(RvGenerator& out) {
         const BOOL* flags = out.header.headerFlags;
         for (int number = 1; number <= style.headers; ++number) {
             const RvBand* namesake = model && flags && !flags[0] && !flags[1] ? model->findHeader(number) : nullptr;
-            out.write("\r\nheader[{}](height={})", number, namesake ? namesake->height : model ? model->header().height : out.textLines(1) + headerMargins);
+            out.write("\r\nheader[{}](height={})", number,
+                      namesake ? namesake->height
+                      : model  ? model->header().height
+                               : out.textLines(1) + headerMargins);
         }
     } else {
-        out.write("\r\nheader(height={})", model ? model->header().height : out.textLines(out.headingLines()) + headerMargins);
+        out.write("\r\nheader(height={})",
+                  model ? model->header().height : out.textLines(out.headingLines()) + headerMargins);
     }
-    out.write("\r\ndetail(height={})", model ? model->detail->height : style.detailTopMargin + out.tallestStored(out.objectHeight()) + style.detailBottomMargin);
+    out.write("\r\ndetail(height={})",
+              model ? model->detail->height
+                    : style.detailTopMargin + out.tallestStored(out.objectHeight()) + style.detailBottomMargin);
 }
 
 void writeField(RvGenerator& out, const RvGeneratedColumn& column, int row, int x, int width) {
-    const int height = out.header.columnHeight != 0 ? out.header.columnHeight : out.heightOf(column, out.objectHeight());
+    const int height =
+        out.header.columnHeight != 0 ? out.header.columnHeight : out.heightOf(column, out.objectHeight());
     out.beginField(column, "detail", {x, out.style.detailTopMargin, height, width});
-    if (out.style.rowsPerDetail != 1 && !column.isComputed()) out.write("row_in_detail={} ", row + 1);
+    if (out.style.rowsPerDetail != 1 && !column.isComputed())
+        out.write("row_in_detail={} ", row + 1);
     out.writeTabStop(column);
     out.writeStoredLook(column);
     out.writeAlignment(out.fromSelect && out.style.query ? 0 : column.alignment());
@@ -33,10 +41,13 @@ void writeField(RvGenerator& out, const RvGeneratedColumn& column, int row, int 
 
 void writeHeading(RvGenerator& out, const RvGeneratedColumn& column, int row, RvBox box) {
     const RvStyle& style = out.style;
-    if (out.header.textHeight != 0) box.height = out.header.textHeight;
-    out.beginText(style.headers < 2 || out.fromSelect ? "header" : fmt::format("header[{}]", style.headers), out.headingOf(column), box);
+    if (out.header.textHeight != 0)
+        box.height = out.header.textHeight;
+    out.beginText(style.headers < 2 || out.fromSelect ? "header" : fmt::format("header[{}]", style.headers),
+                  out.headingOf(column), box);
     out.writeTextLook(rvAlignmentOf(column.look.headingJustification, style.textAlignment));
-    if (style.kind == RvGeneratorKind::Crosstab && !out.fromSelect) out.text += R"( alignment="0" )";
+    if (style.kind == RvGeneratorKind::Crosstab && !out.fromSelect)
+        out.text += R"( alignment="0" )";
     out.endHeading(column, row);
 }
 
@@ -61,7 +72,8 @@ void rvGenerateTabular(RvGenerator& out) {
                 writeField(out, column, row, x, width);
             }
             width = std::max<int>(width, headingSize.cx);
-            if (!heading.empty() || !out.fromSelect) writeHeading(out, column, row, {x, style.headerTopMargin, headingSize.cy, width});
+            if (!heading.empty() || !out.fromSelect)
+                writeHeading(out, column, row, {x, style.headerTopMargin, headingSize.cy, width});
             x = rvAdvance(x, width, style.horizontalSpread);
         }
     }
