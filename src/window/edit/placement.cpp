@@ -1,0 +1,127 @@
+// Putting the editor over the current cell, and taking it away.
+#include <cstring>
+
+#include "data/rows/tab_order.h"
+#include "model/instance.h"
+#include "window/edit/drop_down.h"
+#include "window/edit/editors.h"
+#include "window/input/cell_selection.h"
+#include "window/layout/cell_rects.h"
+#include "window/layout/viewport.h"
+#include "window/paint/context.h"
+
+namespace {
+
+// Nothing while the editor is not to be seen.
+std::optional<RECT> editableCell(RvInstance& view) {
+    const bool wanted = view.stateFlags.hasAny({RvState::HasFocus, RvState::EditPending});
+    if (!wanted || !rvAcceptsInput(view) || rvHasCellSelection(view))
+        return std::nullopt;
+    const RvColumn& column = *rvCurrentColumn(view);
+    const std::optional<RECT> cell = rvVisibleCellRect(view, view.table().currentRow, column);
+    const RECT band = rvBandClipRect(view, *column.band, view.stateFlags.has(RvState::CurrentInRightPane));
+    RECT common;
+    return cell && IntersectRect(&common, &*cell, &band) ? cell : std::nullopt;
+}
+
+// The editor owns its font, because the painters' cache may drop theirs at any time.
+void applyFont(RvInstance& view, RvEditor& editor, const RvColumn& column) {
+    RvPaintContext context{view};
+    context.selectFont(column.font, rvCurrentDataRow(view));
+    if (!editor.font || std::memcmp(&editor.logFont, &context.font(), sizeof editor.logFont) != 0) {
+        UniqueFont font{CreateFontIndirectA(&context.font())};
+        for (const HWND window : {editor.field, editor.list}) {
+            if (window)
+                SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+        }
+        editor.logFont = context.font();
+        editor.lineHeight = context.lineHeight();
+        editor.font = std::move(font);
+    }
+}
+
+void moveOver(RvInstance& view, RvEditor& editor, const RECT& cell) {
+    const RvColumn& column = *rvCurrentColumn(view);
+    const RvCellStyle style = rvCurrentCellStyle(view);
+    applyFont(view, editor, column);
+    RECT rect = cell;
+    if (!style.isDropDown() || style.allowsEdit)
+        rect.bottom = std::max(rect.bottom, rect.top + editor.lineHeight + (style.isDropDown() ? 2 : 0));
+    if (style.isDropDown()) {
+        rvDropDownMove(view, editor, rect);
+        rect = rvDropDownTextRect(view, column, style, rect);
+        InflateRect(&rect, -1, -1);
+    }
+    MoveWindow(editor.field, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    SendMessageA(editor.field, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(1, 1));
+    InvalidateRect(editor.field, nullptr, TRUE);
+}
+
+void show(RvInstance& view, const RvEditor& editor) {
+    view.stateFlags.clear(RvState::EditorHidden);
+    ShowWindow(editor.field, SW_SHOWNA);
+    if (view.stateFlags.has(RvState::HasFocus))
+        SetFocus(editor.field);
+    view.checkAlive();
+}
+
+}  // namespace
+
+bool rvIsEditorShown(const RvInstance& view) {
+    const std::shared_ptr<RvEditor>& active = rvEditors(view).active;
+    return active && active->field && !view.stateFlags.has(RvState::EditorHidden);
+}
+
+void rvEditForgetPlace(RvInstance& view) {
+    rvEditors(view).placement.reset();
+}
+
+void rvEditPlace(RvInstance& view, bool updateNow) {
+    if (view.hasStyle(RVS_NO_UI) || view.stateFlags.hasAny({RvState::MouseCaptured, RvState::Printing}))
+        return;
+    if (rvActivateCurrentEditor(view))
+        rvLoadCurrentEditor(view);
+    const std::shared_ptr<RvEditor> editor = rvEditors(view).active;
+    if (!editor || !editor->field)
+        return;
+    const std::optional<RECT> cell = IsWindowVisible(view.window) ? editableCell(view) : std::nullopt;
+    if (!cell) {
+        if (rvIsEditorShown(view))
+            rvEditReposition(view);
+        return;
+    }
+
+    std::optional<RECT>& placement = rvEditors(view).placement;
+    const bool moved = !placement || !EqualRect(&*placement, &*cell);
+    if (moved) {
+        placement = cell;
+        moveOver(view, *editor, *cell);
+    } else if (rvIsEditorShown(view)) {
+        applyFont(view, *editor, *rvCurrentColumn(view));
+    }
+    if (!rvIsEditorShown(view))
+        show(view, *editor);
+    if (moved && rvCurrentCellStyle(view).showsList && !IsWindowVisible(editor->dropWindow()))
+        rvDropDownOpen(view);
+    if (updateNow && editor->field)
+        UpdateWindow(editor->field);
+}
+
+void rvEditReposition(RvInstance& view) {
+    const std::shared_ptr<RvEditor> editor = rvEditors(view).active;
+    const bool wasShown = rvIsEditorShown(view);
+    const std::optional<RECT> placement = std::exchange(rvEditors(view).placement, std::nullopt);
+    view.stateFlags.set(RvState::EditorHidden);
+    if (!editor || !editor->field || view.hasStyle(RVS_NO_UI))
+        return;
+    rvDropDownClose(view, *editor);
+    if (placement)
+        rvInvalidate(view, &*placement);
+    // Keys must still reach the RecordView.
+    if (GetFocus() == editor->field && view.stateFlags.has(RvState::HasFocus))
+        SetFocus(view.window);
+    if (RECT rect; wasShown && GetWindowRect(editor->field, &rect)) {
+        SetWindowPos(editor->field, nullptr, rect.left - rect.right, rect.top - rect.bottom, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
