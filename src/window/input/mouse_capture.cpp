@@ -1,6 +1,5 @@
 #include "window/input/mouse_capture.h"
 
-#include "services/editor.h"
 #include "services/events.h"
 #include "window/edit/child_window.h"
 #include "window/edit/editing.h"
@@ -86,11 +85,8 @@ bool rvBeginBackgroundDrag(RvInstance& view, POINT point, bool maySelect) {
         start(view, std::make_shared<SplitDrag>(), point);
         return false;
     }
-    if (!maySelect || !view.stateFlags.has(RvState::MouseSelection) || target.grip != RvGrip::None)
-        return false;
-    const bool selecting = start(view, rvBeginSelectionDrag(view, point), point);
-    view.stateFlags.set(RvState::SelectionDrag, selecting);
-    return selecting;
+    return maySelect && view.stateFlags.has(RvState::MouseSelection) && target.grip == RvGrip::None &&
+           start(view, rvBeginSelectionDrag(view, point), point);
 }
 
 void rvBeginGripDrag(RvInstance& view, POINT point) {
