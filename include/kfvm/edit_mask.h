@@ -21,6 +21,9 @@ enum {
 
 enum { VM_MASK_AUTOSKIP = 0x1, VM_MASK_SPIN = 0x2, VM_MASK_READ_ONLY = 0x4, VM_MASK_CODE_TABLE = 0x8 };
 
+/* With VM_MASK_AUTOSKIP, the WM_COMMAND notification that the last place has been typed. */
+enum { VM_EN_AUTOSKIP = 0x903 };
+
 /* Values pass as data texts, whatever the mask: a text without the mask's literals, a number with "." or the regional
  * separator, a date or time in a form that vmDateTimeParse reads. The empty text is null. */
 
@@ -50,7 +53,7 @@ typedef struct VmEditMaskSettings {
 } VmEditMaskSettings;
 
 /* Makes the window class available. The control is an edit control in every other respect; its creation parameter
- * is a VmEditMaskSettings, or null. With VM_MASK_AUTOSKIP it sends itself a Tab key when its last place is typed. */
+ * is a VmEditMaskSettings, or null. */
 int VM_API vmEditMaskRegister(void);
 
 /* Keeps the value. Answers 0, and changes nothing, for an invalid mask. */
@@ -59,8 +62,9 @@ int VM_API vmEditMaskConfigure(HWND control, const VmEditMaskSettings* settings)
 /* Loads a value and clears the modify flag. */
 void VM_API vmEditMaskSetValue(HWND control, const char* value);
 
-/* Writes as much as fits and answers the whole length. Numbers have the regional separator, dates and times are
- * literals. A date or time that is unfinished or impossible is answered as it is shown, and does not parse. */
+/* Writes as much as fits and answers the whole length. A value that has not been edited comes back as it was
+ * loaded. Otherwise numbers have the regional separator and dates and times are literals; one that is unfinished or
+ * impossible is answered much as it is shown, in a form that does not parse. */
 int VM_API vmEditMaskGetValue(HWND control, char* buffer, int size);
 
 VM_END_DECLS

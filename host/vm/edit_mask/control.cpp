@@ -271,7 +271,7 @@ private:
             return 0;
         case WM_CUT: edit(WM_COPY); [[fallthrough]];
         case WM_CLEAR: replaceSelection(""); return 0;
-        case WM_PASTE: replaceSelection(readClipboardText(window_).value_or("")); return 0;
+        case WM_PASTE: replaceSelection(clipboardText(window_).value_or("")); return 0;
         case EM_REPLACESEL: replaceSelection(textOf(reinterpret_cast<const char*>(lParam))); return 0;
         case WM_SETTEXT: setTypedText(textOf(reinterpret_cast<const char*>(lParam))); return TRUE;
         case WM_UNDO:

@@ -38,7 +38,7 @@ public:
         }
         drawShape(Rectangle, layout.box, state == RvCheckState::Other ? kOtherStateGrey : background_);
         if (state == RvCheckState::On)
-            vmDrawCheckMark(context_.dc, &layout.box, context_.textColor());
+            vmDrawCheckMark(context_.dc, &layout.box, ink_);
     }
 
     void paintRadioButtons() {
@@ -72,6 +72,9 @@ private:
     // Fills an opaque cell; what is drawn afterwards lets the fill show through.
     void beginCell(COLORREF formatColor) {
         rvSelectTextColors(context_, column_, row_, formatColor);
+        // A metafile cannot be asked for its text colour.
+        ink_ = context_.isMetafile() ? rvResolveColor(static_cast<RvColorWord>(rvExprEvalNumberAttr(view_, column_.color, row_)))
+                                     : GetTextColor(context_.dc);
         if (const std::optional<COLORREF> opaque = context_.background()) {
             background_ = *opaque;
             rvFillRect(context_.dc, cell_, background_);
@@ -102,7 +105,7 @@ private:
     }
 
     void drawShape(decltype(&Rectangle) shape, const RECT& rect, COLORREF fill) const {
-        const UniquePen pen{CreatePen(PS_INSIDEFRAME, rvScaleLikeBorder(view_, 1).cx, context_.textColor())};
+        const UniquePen pen{CreatePen(PS_INSIDEFRAME, rvScaleLikeBorder(view_, 1).cx, ink_)};
         const UniqueBrush brush{CreateSolidBrush(fill)};
         const SelectedObject selectedPen{context_.dc, pen.get()};
         const SelectedObject selectedBrush{context_.dc, brush.get()};
@@ -118,7 +121,7 @@ private:
         const SIZE inset = rvScaleLikeBorder(view_, kRadioDotInset);
         InflateRect(&box, -inset.cx, -inset.cy);
         if (selected)
-            drawShape(Ellipse, box, context_.textColor());
+            drawShape(Ellipse, box, ink_);
     }
 
     void fill(const RECT& rect, int systemColor) const { rvFillRect(context_.dc, rect, GetSysColor(systemColor)); }
@@ -155,6 +158,7 @@ private:
     int row_;
     RECT cell_;
     COLORREF background_ = 0;
+    COLORREF ink_ = 0;
 };
 
 bool isBeingEdited(RvInstance& view, const RvColumn& column, int row) {

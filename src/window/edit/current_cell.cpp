@@ -114,7 +114,7 @@ void enterCurrentCell(RvInstance& view) {
 }  // namespace
 
 void rvEditShowAtCurrent(RvInstance& view, int row, int tabIndex, bool notify) {
-    if (view.isNested() || view.isRichText() || rvHasEventCallback(view)) {
+    if (view.isNested() || view.isRichText() || view.state<RvEventSettings>().callback) {
         if (view.hasStyle(RVS_NO_UI)) {
             store(view, findCell(view, {row, tabIndex}));
             rvLoadCurrentEditor(view);

@@ -9,6 +9,7 @@
 #include "data/values/value_text.h"
 #include "expr/attributes.h"
 #include "model/instance.h"
+#include "model/mask_kind.h"
 #include "services/window.h"
 #include "window/edit/drop_child.h"
 #include "window/edit/editors.h"

@@ -249,7 +249,10 @@ LRESULT RvListBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(window_, nullptr, TRUE);
         break;
     case WM_VSCROLL: scroll(LOWORD(wParam), HIWORD(wParam)); break;
-    case WM_MOUSEWHEEL: return rvListWheel(owner_, window_, wParam, lParam, fullRows());
+    case WM_MOUSEWHEEL: 
+        wheelTurn_ += GET_WHEEL_DELTA_WPARAM(wParam);
+        rvScrollByNotches(window_, std::exchange(wheelTurn_, wheelTurn_ % WHEEL_DELTA) / WHEEL_DELTA, fullRows());
+        break;
     case WM_LBUTTONDOWN: beginTracking(GET_Y_LPARAM(lParam)); break;
     case WM_MOUSEMOVE: track(GET_Y_LPARAM(lParam)); break;
     case WM_TIMER: track(rvCursorIn(window_).y); break;

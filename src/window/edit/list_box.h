@@ -81,5 +81,6 @@ private:
     int itemHeight_ = 1;
     int top_ = 0;
     int selection_ = -1;
+    int wheelTurn_ = 0;
     bool tracking_ = false;
 };

@@ -10,6 +10,7 @@
 #include "data/values/value_text.h"
 #include "expr/attributes.h"
 #include "model/instance.h"
+#include "services/editor.h"
 #include "services/window.h"
 #include "window/layout/measure.h"
 #include "window/layout/viewport.h"
@@ -40,7 +41,8 @@ public:
     bool is(std::string_view data) const {
         if (!text_ || rvIsNullText(data))
             return !text_ && rvIsNullText(data);
-        return *text_ == data || (desc_ && rvIsValueText(data, desc_->type) && rvValueFromText(data, *desc_) == value_);
+        return *text_ == data || (desc_ && rvIsValueText(data, desc_->type, desc_->decimals) &&
+ rvValueFromText(data, desc_->type, desc_->decimals) == value_);
     }
 
     // An exact match goes before one that differs in case.
