@@ -35,8 +35,12 @@ TEST(EditMask, FormatsWithoutAControl) {
     };
     for (const auto& [mask, kind, value, expected] : cases)
         EXPECT_EQ(masked(mask, kind, value), expected) << mask;
-    for (const auto& [mask, kind] : {std::pair<const char*, int>{"--", VM_MASK_TEXT}, {"#'", VM_MASK_TEXT}, {"0e+0", VM_MASK_NUMBER},
-                                     {"dd/mm", VM_MASK_NUMBER}, {"hh:mm", VM_MASK_DATE}, {"#", 7}})
+    for (const auto& [mask, kind] : {std::pair<const char*, int>{"--", VM_MASK_TEXT},
+                                     {"#'", VM_MASK_TEXT},
+                                     {"0e+0", VM_MASK_NUMBER},
+                                     {"dd/mm", VM_MASK_NUMBER},
+                                     {"hh:mm", VM_MASK_DATE},
+                                     {"#", 7}})
         EXPECT_FALSE(vmEditMaskIsValid(mask, kind)) << mask;
 }
 
@@ -91,7 +95,8 @@ private:
     }
 
     RegionalSettings regional_;
-    UniqueWindow parent_{CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr)};
+    UniqueWindow parent_{
+        CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr)};
 };
 
 TEST_F(MaskControl, TypesIntoEachKind) {
@@ -194,8 +199,10 @@ TEST_F(MaskControl, KeepsItsValueUnderANewMask) {
 
 TEST_F(MaskControl, SurvivesRandomEditing) {
     std::minstd_rand random;
-    for (const auto& [mask, kind] : {std::pair{"'1'#,##0.0#' 2'", VM_MASK_NUMBER}, {".##%", VM_MASK_DECIMAL},
-                                     {"000-00", VM_MASK_NUMBER}, {"d mmm yy h:m:s.ff a/p", VM_MASK_DATETIME},
+    for (const auto& [mask, kind] : {std::pair{"'1'#,##0.0#' 2'", VM_MASK_NUMBER},
+                                     {".##%", VM_MASK_DECIMAL},
+                                     {"000-00", VM_MASK_NUMBER},
+                                     {"d mmm yy h:m:s.ff a/p", VM_MASK_DATETIME},
                                      {"(a!)x", VM_MASK_TEXT}}) {
         open({mask, kind, VM_MASK_SPIN});
         for (int step = 0; step < 400; ++step) {

@@ -174,7 +174,8 @@ private:
             int caret = range.start < range.end ? mask.erase(range.start, range.end) : range.start;
             bool anyTaken = text.empty();
             for (const char c : text) {
-                const std::optional<int> next = static_cast<unsigned char>(c) >= ' ' ? mask.type(caret, c) : std::nullopt;
+                const std::optional<int> next =
+                    static_cast<unsigned char>(c) >= ' ' ? mask.type(caret, c) : std::nullopt;
                 caret = next.value_or(caret);
                 anyTaken |= next.has_value();
             }
@@ -325,10 +326,17 @@ private:
                 rightMargin_ = HIWORD(lParam);
             [[fallthrough]];
         case WM_SETFONT:
-        case WM_SIZE: edit(message, wParam, lParam); applyMargins(); return 0;
-        case WM_PAINT: edit(message, wParam, lParam); drawSpin(); return 0;
+        case WM_SIZE:
+            edit(message, wParam, lParam);
+            applyMargins();
+            return 0;
+        case WM_PAINT:
+            edit(message, wParam, lParam);
+            drawSpin();
+            return 0;
         case WM_SETCURSOR:
-            return isPointerOnSpin() && SetCursor(LoadCursorA(nullptr, IDC_ARROW)) ? std::optional<LRESULT>{TRUE} : std::nullopt;
+            return isPointerOnSpin() && SetCursor(LoadCursorA(nullptr, IDC_ARROW)) ? std::optional<LRESULT>{TRUE}
+                                                                                   : std::nullopt;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             return pressSpin({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? std::optional<LRESULT>{0} : std::nullopt;
@@ -383,7 +391,9 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_NCDESTROY)
         const std::unique_ptr<Owner> released{reinterpret_cast<Owner*>(SetWindowLongPtrA(window, ownerSlot(), 0))};
     if (const Owner* owner = ownerOf(window))
-        return Owner{*owner}->handle(message, wParam, lParam);
+        return Owner {
+            *owner
+            } -> handle(message, wParam, lParam);
     const LRESULT result = CallWindowProcA(editClass().lpfnWndProc, window, message, wParam, lParam);
     return message == WM_CREATE && result != -1 ? create(window, *creation) : result;
 } catch (const std::exception&) {

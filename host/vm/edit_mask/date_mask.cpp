@@ -149,7 +149,8 @@ private:
 
     std::optional<Moment> parse(std::string_view text) const {
         VmDateTime value;
-        if (vmDateTimeParse(&value, std::string{text}.c_str(), kind_ == VM_MASK_TIME ? VM_PARSE_TIME : VM_PARSE_DATETIME))
+        if (vmDateTimeParse(&value, std::string{text}.c_str(),
+                            kind_ == VM_MASK_TIME ? VM_PARSE_TIME : VM_PARSE_DATETIME))
             return std::nullopt;
         return momentOf(value);
     }
@@ -157,7 +158,7 @@ private:
     Moment momentOf(VmDateTime value) const {
         if (kind_ == VM_MASK_TIME)
             setDate(value, VM_BASE_YEAR, 1, 1);
-        return {value.year + VM_BASE_YEAR, value.month + 1, value.day, value.hour, value.minute, value.second,
+        return {value.year + VM_BASE_YEAR,          value.month + 1, value.day, value.hour, value.minute, value.second,
                 static_cast<int>(value.microsecond)};
     }
 
@@ -251,7 +252,8 @@ private:
         case Op::Minute: moment.minute = wrap(moment.minute + steps, 0, 60); break;
         case Op::Second: moment.second = wrap(moment.second + steps, 0, 60); break;
         case Op::Fraction:
-            moment.microsecond = wrap(moment.microsecond + steps * fractionUnit(field.width), 0, kMicrosecondsPerSecond);
+            moment.microsecond =
+                wrap(moment.microsecond + steps * fractionUnit(field.width), 0, kMicrosecondsPerSecond);
             break;
         default: moment.hour = wrap(moment.hour + kHoursPerHalfDay, 0, kHoursPerDay);
         }

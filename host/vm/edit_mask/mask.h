@@ -40,7 +40,9 @@ public:
 template <class Derived, class Base = Mask>
 class CopyableMask : public Base {
 public:
-    std::unique_ptr<Mask> clone() const override { return std::make_unique<Derived>(static_cast<const Derived&>(*this)); }
+    std::unique_ptr<Mask> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
 };
 
 struct MaskCode {

@@ -76,7 +76,8 @@ public:
 
     bool isPlace(int position) const override {
         const std::string shown = text();
-        return position >= 0 && position < std::ssize(shown) && (isDigit(shown[position]) || (position == 0 && negative_));
+        return position >= 0 && position < std::ssize(shown) &&
+               (isDigit(shown[position]) || (position == 0 && negative_));
     }
 
     std::optional<int> type(int caret, char character) override {
@@ -164,7 +165,8 @@ private:
     int digitsBetween(int start, int end) const {
         const std::string shown = text();
         start = std::clamp<int>(start, 0, std::ssize(shown));
-        return std::count_if(shown.begin() + start, shown.begin() + std::clamp<int>(end, start, std::ssize(shown)), isDigit);
+        return std::count_if(shown.begin() + start, shown.begin() + std::clamp<int>(end, start, std::ssize(shown)),
+                             isDigit);
     }
 
     // The position just after the whole digit that has so many others to its right.

@@ -27,9 +27,9 @@ int spinDirectionAt(const RECT& cell, POINT point) {
 void drawSpinButtons(HDC dc, const RECT& cell, int pressedDirection) {
     for (const int direction : {1, -1}) {
         RECT button = buttonRect(cell, direction);
-        DrawFrameControl(dc, &button, DFC_SCROLL,
-                         (direction > 0 ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) |
-                             (direction == pressedDirection ? DFCS_PUSHED : 0));
+        DrawFrameControl(
+            dc, &button, DFC_SCROLL,
+            (direction > 0 ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) | (direction == pressedDirection ? DFCS_PUSHED : 0));
     }
 }
 

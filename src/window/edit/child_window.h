@@ -33,7 +33,9 @@ LRESULT rvChildProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             SetWindowLongPtrA(window, 0, 0);
             RemovePropA(window, RV_PROP_OWNER);
         }
-        return owner ? Owner{*owner}->handle(message, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
+        return owner ? Owner {
+            *owner
+            } -> handle(message, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
     });
 }
 

@@ -73,8 +73,9 @@ private:
     void beginCell(COLORREF formatColor) {
         rvSelectTextColors(context_, column_, row_, formatColor);
         // A metafile cannot be asked for its text colour.
-        ink_ = context_.isMetafile() ? rvResolveColor(static_cast<RvColorWord>(rvExprEvalNumberAttr(view_, column_.color, row_)))
-                                     : GetTextColor(context_.dc);
+        ink_ = context_.isMetafile()
+                   ? rvResolveColor(static_cast<RvColorWord>(rvExprEvalNumberAttr(view_, column_.color, row_)))
+                   : GetTextColor(context_.dc);
         if (const std::optional<COLORREF> opaque = context_.background()) {
             background_ = *opaque;
             rvFillRect(context_.dc, cell_, background_);
@@ -94,7 +95,8 @@ private:
 
     template <class Option>
     bool usesImages(Option scale, Option threeD) const {
-        return !view_.isPrinting() && !context_.isMetafile() && (!column_.style.has(scale) || column_.style.has(threeD));
+        return !view_.isPrinting() && !context_.isMetafile() &&
+               (!column_.style.has(scale) || column_.style.has(threeD));
     }
 
     template <class Option>

@@ -159,7 +159,8 @@ private:
     }
 
     LRESULT mouseButton() const {
-        const LRESULT answer = rvCurrentCellStyle(view_).isDropDown() && message_ == WM_LBUTTONDOWN ? 0 : forwardMouse(message_);
+        const LRESULT answer =
+            rvCurrentCellStyle(view_).isDropDown() && message_ == WM_LBUTTONDOWN ? 0 : forwardMouse(message_);
         return answer != 0 ? answer : pass();
     }
 
@@ -189,7 +190,8 @@ private:
     LRESULT eraseBackground() const {
         RECT client;
         if (const RvColumn* column = rvCurrentColumn(view_); column && GetClientRect(window_, &client))
-            rvFillRect(reinterpret_cast<HDC>(wParam_), client, rvEditStyleColor(view_, *column, rvCurrentDataRow(view_)));
+            rvFillRect(reinterpret_cast<HDC>(wParam_), client,
+                       rvEditStyleColor(view_, *column, rvCurrentDataRow(view_)));
         return 1;
     }
 

@@ -83,7 +83,8 @@ void setLimit(const RvEditor& editor, int limit) {
 void selectInitially(const RvEditor& editor, const RvColumn& column, const RvCellStyle& style) {
     if (!editor.field || editor.isStatic() || style.kind == RvEditKind::EditMask)
         return;
-    const bool all = style.role == RvCellRole::Criteria || style.allowsEdit || column.style.has(RvEditOption::AutoSelect);
+    const bool all =
+        style.role == RvCellRole::Criteria || style.allowsEdit || column.style.has(RvEditOption::AutoSelect);
     SendMessageA(editor.field, EM_SETSEL, 0, all ? -1 : 0);
     SendMessageA(editor.field, EM_SCROLLCARET, 0, 0);
 }

@@ -66,9 +66,9 @@ void describeDropDown(RvEditorSpec& spec, const RvColumn& column) {
     const bool rightToLeft = column.flags.has(RvObjectFlag::RightToLeft);
     const bool scrolls = style.has(RvDdlbOption::AutoHScroll) || style.has(RvDdrvOption::AutoHScroll);
     spec.fieldClass = own.allowsEdit ? kEditClass : RV_CLASS_STATIC;
-    spec.fieldStyle = kFieldStyle | styleIf(own.allowsEdit, ES_MULTILINE | caseStyle(style) |
-                                                                styleIf(scrolls, ES_AUTOHSCROLL) |
-                                                                styleIf(rightToLeft, ES_RIGHT));
+    spec.fieldStyle =
+        kFieldStyle | styleIf(own.allowsEdit, ES_MULTILINE | caseStyle(style) | styleIf(scrolls, ES_AUTOHSCROLL) |
+                                                  styleIf(rightToLeft, ES_RIGHT));
     spec.dropExStyle = styleIf(rightToLeft, WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR);
     if (style.kind == RvEditKind::DropDownList) {
         spec.dropStyle = kDropStyle | styleIf(style.has(RvDdlbOption::Sorted), kRvListSorted) |

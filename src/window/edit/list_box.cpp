@@ -150,7 +150,8 @@ void RvListBox::scroll(int code, int thumb) {
 
 void RvListBox::updateScrollBar() {
     scrollTo(top_);
-    const SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS, 0, count() - 1, static_cast<UINT>(fullRows()), top_};
+    const SCROLLINFO bar{sizeof bar,  SIF_RANGE | SIF_PAGE | SIF_POS, 0,
+                         count() - 1, static_cast<UINT>(fullRows()),  top_};
     if (style_ & WS_VSCROLL)
         SetScrollInfo(window_, SB_VERT, &bar, TRUE);
 }
@@ -249,7 +250,7 @@ LRESULT RvListBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(window_, nullptr, TRUE);
         break;
     case WM_VSCROLL: scroll(LOWORD(wParam), HIWORD(wParam)); break;
-    case WM_MOUSEWHEEL: 
+    case WM_MOUSEWHEEL:
         wheelTurn_ += GET_WHEEL_DELTA_WPARAM(wParam);
         rvScrollByNotches(window_, std::exchange(wheelTurn_, wheelTurn_ % WHEEL_DELTA) / WHEEL_DELTA, fullRows());
         break;

@@ -42,7 +42,7 @@ public:
         if (!text_ || rvIsNullText(data))
             return !text_ && rvIsNullText(data);
         return *text_ == data || (desc_ && rvIsValueText(data, desc_->type, desc_->decimals) &&
- rvValueFromText(data, desc_->type, desc_->decimals) == value_);
+                                  rvValueFromText(data, desc_->type, desc_->decimals) == value_);
     }
 
     // An exact match goes before one that differs in case.
@@ -145,8 +145,9 @@ RvToggleLayout rvLayOutToggle(RvPaintContext& context, const RvColumn& column, i
     };
     const int left = boxLeft(context.view, column, row, item, box);
     const int labelTop = topFor(context.lineHeight());
-    RvToggleLayout layout{{left, topFor(box), left + box, topFor(box) + box},
-                          {item.left, labelTop, item.right, std::min<int>(labelTop + context.lineHeight(), item.bottom)}};
+    RvToggleLayout layout{
+        {left, topFor(box), left + box, topFor(box) + box},
+        {item.left, labelTop, item.right, std::min<int>(labelTop + context.lineHeight(), item.bottom)}};
     if (hasLeftText(column))
         layout.label.right -= box + box / 2;
     else

@@ -27,7 +27,8 @@ int radioItemFor(const RvInstance& view, const RvColumn& column, char folded) {
     if (column.style.kind != RvEditKind::RadioButtons)
         return -1;
     const auto items = rvRadioItems(view, column);
-    const auto found = std::ranges::find_if(items, [&](const auto* item) { return hasMnemonic(item->display, folded); });
+    const auto found =
+        std::ranges::find_if(items, [&](const auto* item) { return hasMnemonic(item->display, folded); });
     return found == items.end() ? -1 : static_cast<int>(found - items.begin());
 }
 

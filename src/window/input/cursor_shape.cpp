@@ -15,8 +15,8 @@ namespace {
 RvGrip resizeGrip(const RECT& rect, POINT point) {
     const int cornerWidth = GetSystemMetrics(SM_CXSIZE);
     const int cornerHeight = GetSystemMetrics(SM_CYSIZE);
-    const bool nearTop = point.y < rect.top + cornerHeight, nearBottom = point.y > rect.bottom - cornerHeight;
-    const bool nearLeft = point.x < rect.left + cornerWidth, nearRight = point.x > rect.right - cornerWidth;
+    const bool nearTop = point.y<rect.top + cornerHeight, nearBottom = point.y> rect.bottom - cornerHeight;
+    const bool nearLeft = point.x<rect.left + cornerWidth, nearRight = point.x> rect.right - cornerWidth;
     if (point.x < rect.left)
         return nearTop ? RvGrip::TopLeft : nearBottom ? RvGrip::BottomLeft : RvGrip::Left;
     if (point.x >= rect.right)

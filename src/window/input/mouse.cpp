@@ -152,7 +152,8 @@ std::optional<bool> actOnPress(RvInstance& view, Press press, POINT point) {
             return std::nullopt;
     }
     const RvColumn* column = press.object.as<RvColumn>();
-    const bool takesFocus = column && column->tabSequence != kNoTabStop && isDataRow(view, press.row) && !view.isPaged();
+    const bool takesFocus =
+        column && column->tabSequence != kNoTabStop && isDataRow(view, press.row) && !view.isPaged();
     if (const std::optional<RvCellHit> cell = takesFocus ? rvCellAtPoint(view, point) : std::nullopt) {
         pressCell(view, *cell, point);
         return false;

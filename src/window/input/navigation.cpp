@@ -69,7 +69,8 @@ private:
     }
 
     int stopOfColumn(int number) const {
-        const std::optional<RvShownCell> cell = rvDataToRepeatCell(view_, {std::max(rvCurrentDataRow(view_), 0), number});
+        const std::optional<RvShownCell> cell =
+            rvDataToRepeatCell(view_, {std::max(rvCurrentDataRow(view_), 0), number});
         return cell && cell->tabIndex < order().stops ? cell->tabIndex : -1;
     }
 
@@ -139,9 +140,7 @@ private:
             fetchUpTo(3 * view_.table().lastVisibleRow - 2 * view_.table().firstVisibleRow + 2);
             aim = {rvRowPageBelow(view_), from_.tabIndex};
             break;
-        default:
-            aim = from_.row < 0 ? RvShownCell{0, 0} : step(from_, move_);
-            break;
+        default: aim = from_.row < 0 ? RvShownCell{0, 0} : step(from_, move_); break;
         }
         if (aim && aim->tabIndex > last)
             aim->tabIndex = -1;

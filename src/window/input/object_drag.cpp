@@ -39,7 +39,8 @@ public:
 
     void finish(RvInstance& view, POINT point) override {
         track(view, point);
-        if (RvObject* object = target_.object.get(); object && (offsets_.left | offsets_.top | offsets_.right | offsets_.bottom)) {
+        if (RvObject* object = target_.object.get();
+            object && (offsets_.left | offsets_.top | offsets_.right | offsets_.bottom)) {
             if (RvLine* line = object->as<RvLine>())
                 moveLine(view, *line);
             else if (RvBoxObject* box = object->as<RvBoxObject>())

@@ -74,7 +74,8 @@ int distanceToShow(int start, int end, int position, int extent) {
 }
 
 RECT cellInBand(RvInstance& view, const RvColumn& column, int row) {
-    if (!column.flags.hasAny({RvObjectFlag::SlideLeft, RvObjectFlag::SlideUpAllAbove, RvObjectFlag::SlideUpDirectlyAbove}))
+    if (!column.flags.hasAny(
+            {RvObjectFlag::SlideLeft, RvObjectFlag::SlideUpAllAbove, RvObjectFlag::SlideUpDirectlyAbove}))
         return rvDesignRect(view, column, row + column.rowInDetail);
     RvPaintContext context{view};
     return RvBandMeasure{context, *column.band, row}.rectOf(column);
