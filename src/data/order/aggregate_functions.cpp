@@ -20,14 +20,15 @@ enum class Direction { Forwards, Backwards };
 // The rows of a range that an aggregate takes, and the values of one of its operands in them.
 class Scan {
 public:
-    Scan(const RvExprNode& aggregate, const RvEvalContext& context, int first, int end, size_t operand = 0)
+    Scan(const RvExprNode& aggregate, const RvEvalContext& context, RvRowRange rows, size_t operand = 0)
         : aggregate_{aggregate},
           argument_{aggregate[operand]},
           context_{context},
-          first_{std::max(first, 0)},
-          end_{std::max(first_, std::min(end, context.table->rowCount()))} {}
+          order_{rows.order},
+          first_{std::max(rows.first, 0)},
+          end_{std::max(first_, std::min<int>(rows.end, order_ ? order_->size() : context.table->rowCount()))} {}
 
-    int first() const { return first_; }
+    int rowAt(int step) const { return order_ && step < size() ? (*order_)[first_ + step] : first_ + step; }
     int size() const { return end_ - first_; }
     RvExprType argumentType() const { return argument_.type; }
 
@@ -51,7 +52,7 @@ public:
     template <class Visit>
     void eachValue(RvExprType type, Visit visit, Direction direction = Direction::Forwards) {
         for (int step = 0; step < size(); ++step) {
-            const int row = direction == Direction::Forwards ? first_ + step : end_ - 1 - step;
+            const int row = rowAt(direction == Direction::Forwards ? step : size() - 1 - step);
             RvValue value = takes(row) ? rvEvalKey(argument_, type, at(row)) : RvValue{};
             if (!rvIsNull(value) && !visit(row, std::move(value)))
                 return;
@@ -79,6 +80,7 @@ private:
     const RvExprNode& aggregate_;
     const RvExprNode& argument_;
     RvEvalContext context_;
+    const std::vector<int>* order_;
     int first_, end_;
     std::unordered_set<std::string> seen_;
 };
@@ -100,7 +102,7 @@ struct Moments {
 Moments moments(Scan& scan) {
     Moments total;
     for (int step = 0; step < scan.size(); ++step) {
-        if (const std::optional<double> value = scan.number(scan.first() + step)) {
+        if (const std::optional<double> value = scan.number(scan.rowAt(step))) {
             ++total.count;
             total.sum += *value;
             total.sumOfSquares += *value * *value;
@@ -133,11 +135,11 @@ RvAggregateValue countOf(Scan& scan, RvExprType type) {
 
 // A row that is being removed has no entry, so that the others find theirs once it has gone.
 RvAggregateValue runningSum(Scan& scan) {
-    RvRunningSum running{scan.first(), {}};
+    RvRunningSum running{scan.rowAt(0), {}};
     running.sums.reserve(static_cast<size_t>(scan.size()));
     double sum = 0;
-    for (int row = scan.first(); row < scan.first() + scan.size(); ++row) {
-        if (!scan.isGone(row))
+    for (int step = 0; step < scan.size(); ++step) {
+        if (const int row = scan.rowAt(step); !scan.isGone(row))
             running.sums.push_back(sum += scan.number(row).value_or(0));
     }
     return running;
@@ -207,7 +209,7 @@ RvAggregateValue mode(Scan& scan) {
 }
 
 RvAggregateValue ranked(const RvExprNode& aggregate, Scan scan, Direction direction) {
-    const double rank = rvExprEvalNumber(aggregate[kRank], scan.at(scan.first()));
+    const double rank = rvExprEvalNumber(aggregate[kRank], scan.at(scan.rowAt(0)));
     if (rvIsNull(rank) || rank < 1 || std::trunc(rank) > scan.size())
         return {};
     const std::vector<RvAggrItem> items = sortedItems(scan, scan.argumentType());
@@ -229,14 +231,14 @@ std::optional<RvExprType> memberType(RvOp op, RvOp numberMember) {
 
 }  // namespace
 
-RvAggregateValue rvAggrCompute(const RvExprNode& aggregate, const RvEvalContext& context, int first, int end) {
+RvAggregateValue rvAggrCompute(const RvExprNode& aggregate, const RvEvalContext& context, RvRowRange rows) {
     const RvOp op = aggregate.op;
     if (memberType(op, RvOp::LargeNumber))
-        return ranked(aggregate, {aggregate, context, first, end, kRanked}, Direction::Backwards);
+        return ranked(aggregate, {aggregate, context, rows, kRanked}, Direction::Backwards);
     if (memberType(op, RvOp::SmallNumber))
-        return ranked(aggregate, {aggregate, context, first, end, kRanked}, Direction::Forwards);
+        return ranked(aggregate, {aggregate, context, rows, kRanked}, Direction::Forwards);
 
-    Scan scan{aggregate, context, first, end};
+    Scan scan{aggregate, context, rows};
     if (const auto type = memberType(op, RvOp::CountNumber))
         return countOf(scan, *type);
     if (const auto type = memberType(op, RvOp::FirstNumber))

@@ -23,7 +23,7 @@ const RvAggregateValue* RvAggregateResults::get(const RvAggregateList& list, siz
         if (slotIsOurs())
             slots_[slot].state = State::Stale;
     }};
-    RvAggregateValue value = rvAggrCompute(*aggregate, context, rows.first, rows.end);
+    RvAggregateValue value = rvAggrCompute(*aggregate, context, rows);
     abandon.dismiss();
     if (!slotIsOurs())
         return &(orphan_ = std::move(value));

@@ -10,6 +10,7 @@
 struct RvRowRange {
     int first = 0;
     int end = 0;
+    const std::vector<int>* order = nullptr;  // With it, first and end are places in this list of rows.
     bool operator==(const RvRowRange&) const = default;
 };
 

@@ -122,7 +122,8 @@ void rvModifyRecalc(RvInstance& view) {
         regroup(view, false);
 }
 
-void rvAggrEvaluate(RvInstance& view, std::span<const RvAttr> expressions, int first, int end) {
+void rvAggrEvaluate(RvInstance& view, std::span<const RvAttr> expressions, int first, int end,
+                    const std::vector<int>* order) {
     std::vector<RvExpr> aggregates;
     for (const RvAttr& expression : expressions) {
         rvExprBindAggregates(view, expression);
@@ -133,7 +134,7 @@ void rvAggrEvaluate(RvInstance& view, std::span<const RvAttr> expressions, int f
     for (const RvExpr& aggregate : aggregates | std::views::reverse) {
         if (const std::optional<size_t> slot = view.objectAggregates.slotOf(*aggregate)) {
             results.markStale(*slot);
-            results.get(view.objectAggregates, *slot, {view, first}, {first, end});
+            results.get(view.objectAggregates, *slot, {view, first}, {first, end, order});
         }
     }
 }

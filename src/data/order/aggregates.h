@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "model/expression.h"
 
@@ -24,5 +25,6 @@ void rvDataChanged(RvInstance& view);
 void rvModifyRecalc(RvInstance& view);
 
 // Computes the object-range aggregates in the expressions of a graph, crosstab or OLE object over rows first..end - 1.
-// The results stay until the same expressions are evaluated again.
-void rvAggrEvaluate(RvInstance& view, std::span<const RvAttr> expressions, int first, int end);
+// The results stay until the same expressions are evaluated again. With a list of rows, first and end are places in it.
+void rvAggrEvaluate(RvInstance& view, std::span<const RvAttr> expressions, int first, int end,
+                    const std::vector<int>* order = nullptr);
