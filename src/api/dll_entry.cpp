@@ -1,4 +1,5 @@
 // Loading and unloading: the window classes.
+#include <recordview/graph.h>
 #include <recordview/window.h>
 
 #include "services/rich_text.h"
@@ -41,6 +42,8 @@ void registerClass(HINSTANCE module, const WindowClass& each) {
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void*) {
+    if (reason == DLL_PROCESS_ATTACH)
+        BGR_Init(module);
     for (const WindowClass& each : kClasses) {
         if (reason == DLL_PROCESS_ATTACH)
             registerClass(module, each);

@@ -1,0 +1,5 @@
+#include "services/graph_dialogs.h"
+
+bool bgrSaveGraphDataDialog(HWND, BgrSaveRequest&) {
+    return false;
+}
