@@ -296,9 +296,9 @@ typedef struct BgrImportRequest {
 RV_STATIC_ASSERT(sizeof(BgrObjectData) == 8 && offsetof(BgrObjectData, type) == 6);
 RV_STATIC_ASSERT(sizeof(BgrDisplayAttributes) == 94 && offsetof(BgrDisplayAttributes, font) == 26);
 RV_STATIC_ASSERT(sizeof(BgrAxisRecord) == 306 && offsetof(BgrAxisRecord, text) == 84 &&
-              offsetof(BgrAxisRecord, earliest) == 282);
+                 offsetof(BgrAxisRecord, earliest) == 282);
 RV_STATIC_ASSERT(sizeof(BgrGraphRecord) == 1372 && offsetof(BgrGraphRecord, axes) == 64 &&
-              offsetof(BgrGraphRecord, titleText) == 1076 && offsetof(BgrGraphRecord, legend) == 1172 &&
-              offsetof(BgrGraphRecord, pieText) == 1278);
+                 offsetof(BgrGraphRecord, titleText) == 1076 && offsetof(BgrGraphRecord, legend) == 1172 &&
+                 offsetof(BgrGraphRecord, pieText) == 1278);
 
 #endif

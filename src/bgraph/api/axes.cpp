@@ -256,7 +256,8 @@ int RV_API BGR_SetAxisMinMaxVal(BgrGraphHandle graph, int axis, const double* mi
 }
 
 int RV_API BGR_SetAxisMinMaxValString(BgrGraphHandle graph, int axis, const char* minimum, const char* maximum) {
-    return changeAxis(graph, axis, [&](BgrAxis& found) { return found.setRangeTexts(textOf(minimum), textOf(maximum)); });
+    return changeAxis(graph, axis,
+                      [&](BgrAxis& found) { return found.setRangeTexts(textOf(minimum), textOf(maximum)); });
 }
 
 int RV_API BGR_GetAxisMinValDateTime(BgrGraphHandle graph, int axis, VmDateTime* minimum) {
@@ -277,5 +278,6 @@ int RV_API BGR_SetAxisMaxValDateTime(BgrGraphHandle graph, int axis, const VmDat
 
 int RV_API BGR_SetAxisMinMaxValDateTime(BgrGraphHandle graph, int axis, const VmDateTime* minimum,
                                         const VmDateTime* maximum) {
-    return changeAxis(graph, axis, [&](BgrAxis& found) { return found.setRange(momentOf(minimum), momentOf(maximum)); });
+    return changeAxis(graph, axis,
+                      [&](BgrAxis& found) { return found.setRange(momentOf(minimum), momentOf(maximum)); });
 }

@@ -59,7 +59,8 @@ const char* RV_API BGR_GetCategoryLabel(BgrGraphHandle graph, int category) {
 int RV_API BGR_SetCategoryLabel(BgrGraphHandle graph, int category, const char* text) {
     if (category < 1)
         return bgrFindGraph(graph) ? 0 : BGR_FAILED;
-    return bgrChangeData(graph, [&](BgrGraph& model) { return model.data.setCategory(category, BgrValue{textOf(text)}); });
+    return bgrChangeData(graph,
+                         [&](BgrGraph& model) { return model.data.setCategory(category, BgrValue{textOf(text)}); });
 }
 
 int RV_API BGR_InsertCategory(BgrGraphHandle graph, int position, const char* text) {

@@ -126,7 +126,8 @@ int RV_API BGR_SetItemLineTypeEx(BgrGraphHandle graph, int series, int item, int
 }
 
 int RV_API BGR_SetItemBitmapEnum(BgrGraphHandle graph, int series, int item, int symbol) {
-    return changeItem(graph, series, item, [&](BgrSeries&, BgrItem& found) { return bgrStoreSymbol(found.symbol, symbol); });
+    return changeItem(graph, series, item,
+                      [&](BgrSeries&, BgrItem& found) { return bgrStoreSymbol(found.symbol, symbol); });
 }
 
 int RV_API BGR_SetItemPieExplodePercent(BgrGraphHandle graph, int series, int item, int percent) {

@@ -53,7 +53,9 @@ int putRecords(Write write, BgrGraph& graph, BgrSeries& series, int position, st
         return makeNull(series, position);
 
     const bool isPair = records.size() == BGR_KIND_XY;
-    const auto valueOf = [&](const BgrObjectData& record) { return isNull(record) ? BgrValue{} : bgrValueFromRecord(record); };
+    const auto valueOf = [&](const BgrObjectData& record) {
+        return isNull(record) ? BgrValue{} : bgrValueFromRecord(record);
+    };
     const std::optional<BgrValue> first = valueOf(records.front());
     const std::optional<BgrValue> value = valueOf(records.back());
     if (!first || !value)
@@ -101,7 +103,8 @@ int RV_API BGR_InsertItemDouble(BgrGraphHandle graph, int series, int position, 
     return putPoint(Write::Insert, graph, series, position, numbers, kind);
 }
 
-int RV_API BGR_InsertItemObData(BgrGraphHandle graph, int series, int position, const BgrObjectData* records, int kind) {
+int RV_API BGR_InsertItemObData(BgrGraphHandle graph, int series, int position, const BgrObjectData* records,
+                                int kind) {
     return putRecords(Write::Insert, graph, series, position, records, kind);
 }
 
@@ -118,17 +121,18 @@ int RV_API BGR_SetItemObData(BgrGraphHandle graph, int series, int position, con
 }
 
 int RV_API BGR_DeleteItem(BgrGraphHandle graph, int series, int item) {
-    return bgrChangeSeriesData(graph, series,
-                               [&](BgrGraph&, BgrSeries& found) { return found.items.remove(item) ? BGR_OK : BGR_FAILED; });
+    return bgrChangeSeriesData(
+        graph, series, [&](BgrGraph&, BgrSeries& found) { return found.items.remove(item) ? BGR_OK : BGR_FAILED; });
 }
 
 int RV_API BGR_SetItemNull(BgrGraphHandle graph, int series, int item) {
-    return bgrChangeSeriesData(graph, series,
-                               [&](BgrGraph&, BgrSeries& found) { return resultOf(Write::Set, makeNull(found, item)); });
+    return bgrChangeSeriesData(
+        graph, series, [&](BgrGraph&, BgrSeries& found) { return resultOf(Write::Set, makeNull(found, item)); });
 }
 
 int RV_API BGR_ItemIsNull(BgrGraphHandle graph, int series, int item) {
-    return bgrReadSeries(graph, series, [&](const BgrSeries& found) -> int { return !found.items.findValue(item); }, TRUE);
+    return bgrReadSeries(
+        graph, series, [&](const BgrSeries& found) -> int { return !found.items.findValue(item); }, TRUE);
 }
 
 double RV_API BGR_GetItemNumber(BgrGraphHandle graph, int series, int item, int part) {

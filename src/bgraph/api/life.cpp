@@ -30,7 +30,8 @@ int RV_API BGR_ForceNoCoprocessor(int) {
 }
 
 int RV_API BGR_DumpStorage(BgrGraphHandle graph, uint32_t tag) {
-    return bgrEnter<int>(graph, BGR_FAILED, [&](BgrLiveGraph& live) { return vmPoolDump(live.home.pool, nullptr, tag); });
+    return bgrEnter<int>(graph, BGR_FAILED,
+                         [&](BgrLiveGraph& live) { return vmPoolDump(live.home.pool, nullptr, tag); });
 }
 
 BgrGraphHandle RV_API BGR_CreateGraph(void* ownerContext, VmPool* pool, HWND parent, int width, int height) {

@@ -17,7 +17,8 @@ struct BgrHome {
 };
 
 struct BgrLiveGraph {
-    BgrLiveGraph(BgrGraph model, const BgrHome& where) : graph{std::move(model)}, home{where}, texts{where.ownerContext} {}
+    BgrLiveGraph(BgrGraph model, const BgrHome& where)
+        : graph{std::move(model)}, home{where}, texts{where.ownerContext} {}
 
     BgrGraph graph;
     BgrHome home;

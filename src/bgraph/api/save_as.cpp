@@ -36,7 +36,8 @@ bool writeTable(VmTableWriter* writer, const BgrGraph& graph) {
     bool written = vmSaveAsHeading(writer, graph.axis(BgrAxisKind::Series).label.c_str(),
                                    saturate<int>(longestLabel + 1), VM_SAVE_CHAR);
     for (const BgrAxis* axis : {&categories, &values})
-        written = written && vmSaveAsHeading(writer, axis->label.c_str(), kValueWidth, static_cast<int>(axis->dataType));
+        written =
+            written && vmSaveAsHeading(writer, axis->label.c_str(), kValueWidth, static_cast<int>(axis->dataType));
 
     for (const BgrSeries& series : graph.data.allSeries()) {
         for (int position = 1; written && position <= series.items.count(); ++position) {
@@ -55,7 +56,8 @@ bool writeTable(VmTableWriter* writer, const BgrGraph& graph) {
 int RV_API BGR_SaveAs(BgrGraphHandle graph, const char* fileName, short format, unsigned short flags) {
     return bgrEnter<int>(graph, BGR_FAILED, [&](const BgrLiveGraph& live) -> int {
         BgrSaveRequest request{std::string{textOf(fileName)}, format, (flags & BGR_SAVE_HEADINGS) != 0};
-        if (request.fileName.empty() && format != VM_SAVE_CLIPBOARD && !bgrSaveGraphDataDialog(live.home.parent, request))
+        if (request.fileName.empty() && format != VM_SAVE_CLIPBOARD &&
+            !bgrSaveGraphDataDialog(live.home.parent, request))
             return BGR_CANCELLED;
         VmTableWriter* writer =
             vmSaveAsOpen(request.format, request.fileName.c_str(), request.headings ? VM_SAVE_HEADINGS : 0);

@@ -5,7 +5,8 @@
 namespace {
 
 int getColor(BgrGraphHandle graph, int number, BgrColorRole role, COLORREF* color) {
-    return bgrReadSeries(graph, number, [&](const BgrSeries& series) { return bgrAnswer(color, series.style.color(role)); });
+    return bgrReadSeries(graph, number,
+                         [&](const BgrSeries& series) { return bgrAnswer(color, series.style.color(role)); });
 }
 
 int setColor(BgrGraphHandle graph, int number, BgrColorRole role, COLORREF color) {
@@ -29,7 +30,8 @@ int RV_API BGR_DestroySeries(BgrGraphHandle graph, int series) {
 }
 
 int RV_API BGR_GetSeriesByName(BgrGraphHandle graph, const char* name) {
-    return bgrRead(graph, [&](const BgrGraph& model) { return model.data.findSeries(textOf(name)).value_or(BGR_FAILED); });
+    return bgrRead(graph,
+                   [&](const BgrGraph& model) { return model.data.findSeries(textOf(name)).value_or(BGR_FAILED); });
 }
 
 BgrSeriesHandle RV_API BGR_GetSeriesBySequence(BgrGraphHandle graph, int series) {
@@ -71,7 +73,8 @@ int RV_API BGR_GetSeriesShadeColor(BgrGraphHandle graph, int series, COLORREF* c
 }
 
 int RV_API BGR_GetSeriesFill(BgrGraphHandle graph, int series, short* pattern) {
-    return bgrReadSeries(graph, series, [&](const BgrSeries& found) { return bgrAnswer(pattern, found.style.pattern()); });
+    return bgrReadSeries(graph, series,
+                         [&](const BgrSeries& found) { return bgrAnswer(pattern, found.style.pattern()); });
 }
 
 int RV_API BGR_GetSeriesLineColor(BgrGraphHandle graph, int series, COLORREF* color) {

@@ -1,4 +1,5 @@
-// How the exports reach a series or one of its items. What does not exist gives BGR_FAILED, unless another code is named.
+// How the exports reach a series or one of its items. What does not exist gives BGR_FAILED, unless another code is
+// named.
 #pragma once
 
 #include "bgraph/api/live_graph.h"

@@ -16,7 +16,8 @@ int set(BgrGraphHandle graph, int (BgrGraph::*setter)(int), int value) {
 }
 
 COLORREF getColor(BgrGraphHandle graph, BgrColorRole role) {
-    return bgrRead<COLORREF>(graph, [&](const BgrGraph& model) { return model.style.color(role); }, CLR_INVALID);
+    return bgrRead<COLORREF>(
+        graph, [&](const BgrGraph& model) { return model.style.color(role); }, CLR_INVALID);
 }
 
 int setColor(BgrGraphHandle graph, BgrColorRole role, COLORREF color) {

@@ -90,7 +90,8 @@ short RV_API rvGraphSortCmp(RvGraphSortContext* context, long firstRow, long sec
         const RvGraph* object = found ? found->as<RvGraph>() : nullptr;
         if (!object || context->seriesIndex < 0 || firstRow < 1 || secondRow < 1)
             return 0;
-        const auto [series, category] = bgrCompareRows(view, *object, context->seriesIndex, firstRow - 1, secondRow - 1);
+        const auto [series, category] =
+            bgrCompareRows(view, *object, context->seriesIndex, firstRow - 1, secondRow - 1);
         context->seriesChanged = series != 0;
         if (const std::strong_ordering order = series != 0 ? series : category; order != 0)
             return order < 0 ? -1 : 1;

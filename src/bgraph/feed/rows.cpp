@@ -84,7 +84,8 @@ public:
         // The points of a scatter graph are never merged.
         const auto sameSeries = [&](int a, int b) { return seriesRanks[order[a]] == seriesRanks[order[b]]; };
         const auto sameItem = [&](int a, int b) {
-            return groups_ && !graph_.isScatter() && sameSeries(a, b) && categoryRanks[order[a]] == categoryRanks[order[b]];
+            return groups_ && !graph_.isScatter() && sameSeries(a, b) &&
+                   categoryRanks[order[a]] == categoryRanks[order[b]];
         };
         int number = 0;
         for (int first = 0, end = 0; first < std::ssize(order); first = end) {

@@ -88,7 +88,8 @@ const RvGraphText& textOf(const RvGraph& object, BgrTextKind kind, bool isPie) {
     case BgrTextKind::CategoryAxis: return object.categoryAxis.text;
     case BgrTextKind::ValueAxis: return object.valuesAxis.text;
     case BgrTextKind::Legend: return object.legendText;
-    default: return isPie && (object.pieText.backColor || object.pieText.textColor) ? object.pieText : object.legendText;
+    default:
+        return isPie && (object.pieText.backColor || object.pieText.textColor) ? object.pieText : object.legendText;
     }
 }
 

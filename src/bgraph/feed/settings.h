@@ -1,5 +1,5 @@
-// Gives an engine graph the type, colours, axes and texts that a graph object asks for. What the object leaves out keeps
-// the engine's default.
+// Gives an engine graph the type, colours, axes and texts that a graph object asks for. What the object leaves out
+// keeps the engine's default.
 #pragma once
 
 #include <array>

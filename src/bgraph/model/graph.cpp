@@ -43,9 +43,9 @@ int usableSide(int length) {
 
 std::string_view bgrDefaultExpression(BgrTextKind kind, bool isPie) {
     static constexpr std::string_view kExpressions[kBgrTextKindCount] = {
-        "title",  "seriesaxislabel", "categoryaxislabel", "valuesaxislabel",
-        "series", "category",        "value",             "series",
-        R"(if(seriescount > 1, series,string(percentofseries,"0.00%")))",
+        "title",           "seriesaxislabel", "categoryaxislabel",
+        "valuesaxislabel", "series",          "category",
+        "value",           "series",          R"(if(seriescount > 1, series,string(percentofseries,"0.00%")))",
     };
     return kExpressions[bgrIndexOf(kind == BgrTextKind::Legend && isPie ? BgrTextKind::CategoryAxis : kind)];
 }

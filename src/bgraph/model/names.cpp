@@ -87,12 +87,23 @@ std::optional<int> bgrCodeOf(BgrFamily family, std::string_view name) {
 std::vector<int> bgrChoices(BgrFamily family) {
     switch (family) {
     case BgrFamily::GraphType:
-        return {BGR_TYPE_AREA,        BGR_TYPE_BAR,            BGR_TYPE_COLUMN,
-                BGR_TYPE_LINE,        BGR_TYPE_PIE,            BGR_TYPE_SCATTER,
-                BGR_TYPE_AREA_3D,     BGR_TYPE_BAR_3D,         BGR_TYPE_COLUMN_3D,
-                BGR_TYPE_LINE_3D,     BGR_TYPE_PIE_3D,         BGR_TYPE_STACKED_BAR,
-                BGR_TYPE_STACKED_COLUMN, BGR_TYPE_SOLID_BAR,   BGR_TYPE_SOLID_COLUMN,
-                BGR_TYPE_SOLID_STACKED_BAR, BGR_TYPE_SOLID_STACKED_COLUMN};
+        return {BGR_TYPE_AREA,
+                BGR_TYPE_BAR,
+                BGR_TYPE_COLUMN,
+                BGR_TYPE_LINE,
+                BGR_TYPE_PIE,
+                BGR_TYPE_SCATTER,
+                BGR_TYPE_AREA_3D,
+                BGR_TYPE_BAR_3D,
+                BGR_TYPE_COLUMN_3D,
+                BGR_TYPE_LINE_3D,
+                BGR_TYPE_PIE_3D,
+                BGR_TYPE_STACKED_BAR,
+                BGR_TYPE_STACKED_COLUMN,
+                BGR_TYPE_SOLID_BAR,
+                BGR_TYPE_SOLID_COLUMN,
+                BGR_TYPE_SOLID_STACKED_BAR,
+                BGR_TYPE_SOLID_STACKED_COLUMN};
     case BgrFamily::LegendPosition:
         return {BGR_LEGEND_NONE, BGR_LEGEND_BOTTOM, BGR_LEGEND_TOP, BGR_LEGEND_LEFT, BGR_LEGEND_RIGHT};
     case BgrFamily::SortOrder: return {BGR_SORT_NONE, BGR_SORT_ASCENDING, BGR_SORT_DESCENDING};
@@ -112,8 +123,14 @@ std::vector<int> bgrDataTypeChoices(bool withString) {
 std::vector<int> bgrTextKindChoices(bool isPie) {
     if (isPie)
         return {BGR_TEXT_TITLE, BGR_TEXT_LEGEND, BGR_TEXT_PIE_LABELS};
-    return {BGR_TEXT_TITLE,            BGR_TEXT_LEGEND,      BGR_TEXT_SERIES_AXIS_LABEL, BGR_TEXT_CATEGORY_AXIS_LABEL,
-            BGR_TEXT_VALUE_AXIS_LABEL, BGR_TEXT_SERIES_AXIS, BGR_TEXT_CATEGORY_AXIS,     BGR_TEXT_VALUE_AXIS};
+    return {BGR_TEXT_TITLE,
+            BGR_TEXT_LEGEND,
+            BGR_TEXT_SERIES_AXIS_LABEL,
+            BGR_TEXT_CATEGORY_AXIS_LABEL,
+            BGR_TEXT_VALUE_AXIS_LABEL,
+            BGR_TEXT_SERIES_AXIS,
+            BGR_TEXT_CATEGORY_AXIS,
+            BGR_TEXT_VALUE_AXIS};
 }
 
 std::vector<int> bgrRoundToUnitChoices(BgrDataType type) {

@@ -101,8 +101,8 @@ void bgrAxisFromRecord(BgrGraph& graph, BgrAxisKind kind, const BgrAxisRecord& r
 }
 
 std::optional<BgrGraph> bgrGraphFromRecord(const BgrGraphRecord& record) {
-    const BgrColor shade = record.useDefaults ? bgrHalfColor(bgrResolveColor(record.backColor)) & kBgrRgbMask
-                                              : record.shadeColor;
+    const BgrColor shade =
+        record.useDefaults ? bgrHalfColor(bgrResolveColor(record.backColor)) & kBgrRgbMask : record.shadeColor;
     BgrGraph graph{record.width, record.height, BgrStyle{record.color, record.backColor, shade}};
     if (record.useDefaults)
         return graph;

@@ -21,9 +21,9 @@ enum class BgrTextKind {
 };
 
 inline constexpr BgrTextKind kBgrTextKinds[] = {
-    BgrTextKind::Title,      BgrTextKind::SeriesAxisLabel, BgrTextKind::CategoryAxisLabel, BgrTextKind::ValueAxisLabel,
-    BgrTextKind::SeriesAxis, BgrTextKind::CategoryAxis,    BgrTextKind::ValueAxis,         BgrTextKind::Legend,
-    BgrTextKind::PieLabels,
+    BgrTextKind::Title,          BgrTextKind::SeriesAxisLabel, BgrTextKind::CategoryAxisLabel,
+    BgrTextKind::ValueAxisLabel, BgrTextKind::SeriesAxis,      BgrTextKind::CategoryAxis,
+    BgrTextKind::ValueAxis,      BgrTextKind::Legend,          BgrTextKind::PieLabels,
 };
 inline constexpr size_t kBgrTextKindCount = std::size(kBgrTextKinds);
 

@@ -28,7 +28,8 @@ public:
           edge_{edgeOf(layout_, direction)},
           farEdge_{edge_.position - edge_.outward * direction.crossing().lengthOf(layout_.plot)},
           relief_{bgrReliefOffset(graph_, layout_.plot)},
-          strip_{pass, axis_, edge_, direction.vertical ? layout_.vertical.texts.width : layout_.horizontal.texts.height} {
+          strip_{pass, axis_, edge_,
+                 direction.vertical ? layout_.vertical.texts.width : layout_.horizontal.texts.height} {
         const std::optional<int> origin = pass.scaleOf(other_.kind).baseline(direction.crossing().spanOf(layout_.plot));
         if (other_.originLine != BGR_LINE_NONE && origin > 0 && origin != edge_.position)
             otherOrigin_ = origin;

@@ -95,7 +95,8 @@ private:
 
     // The side of a category's group that is nearest to the origin.
     double startOf(int position) const {
-        return direction_.spanOf(pass_.layout.plot).low + direction_.sign() * (slots_.gap + (position - 1) * slots_.pitch);
+        return direction_.spanOf(pass_.layout.plot).low +
+               direction_.sign() * (slots_.gap + (position - 1) * slots_.pitch);
     }
 
     BgrBox boxOf(int start, int from, int to) const {

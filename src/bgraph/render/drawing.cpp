@@ -118,7 +118,8 @@ BgrPolygon BgrDrawing::outlineOfAxis(const BgrGraph& graph, BgrAxisKind kind) co
     const auto band = [&](BgrPoint3 from, BgrPoint3 to, POINT breadth) {
         const POINT first = scene_.projection().project(from).flat();
         const POINT last = scene_.projection().project(to).flat();
-        return BgrPolygon{first, last, {last.x + breadth.x, last.y + breadth.y}, {first.x + breadth.x, first.y + breadth.y}};
+        return BgrPolygon{
+            first, last, {last.x + breadth.x, last.y + breadth.y}, {first.x + breadth.x, first.y + breadth.y}};
     };
     if (kind == bgrAxisAlong(graph, kAcross)) {
         const int y = layout_.fromBelow ? box.bottom() : box.y;

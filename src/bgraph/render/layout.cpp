@@ -155,8 +155,8 @@ private:
 void moveHorizontalTextsUp(BgrLayout& layout) {
     layout.horizontal.label.y = layout.plot.y;
     layout.horizontal.texts.y = layout.horizontal.label.bottom();
-    for (BgrBox* box : {&layout.plot, &layout.vertical.label, &layout.vertical.texts, &layout.series.label,
-                        &layout.series.texts})
+    for (BgrBox* box :
+         {&layout.plot, &layout.vertical.label, &layout.vertical.texts, &layout.series.label, &layout.series.texts})
         box->y = layout.horizontal.texts.bottom();
 }
 

@@ -120,9 +120,10 @@ private:
     void drawRibbon(const BgrSeries& series, Row row, int& depth) const {
         const auto addPiece = [&](const BgrTarget& target, POINT from, POINT to, const BgrStyle& style) {
             const int back = row.z + row.thickness;
-            pass_.scene.addFace({target, depth},
-                                {{from.x, from.y, row.z}, {from.x, from.y, back}, {to.x, to.y, back}, {to.x, to.y, row.z}},
-                                {style, from.y < to.y ? BgrColorRole::Shade : BgrColorRole::Main}, BgrScene::Sides::Both);
+            pass_.scene.addFace(
+                {target, depth},
+                {{from.x, from.y, row.z}, {from.x, from.y, back}, {to.x, to.y, back}, {to.x, to.y, row.z}},
+                {style, from.y < to.y ? BgrColorRole::Shade : BgrColorRole::Main}, BgrScene::Sides::Both);
             depth -= kRibbonLevels;
         };
         const int count = series.items.count();

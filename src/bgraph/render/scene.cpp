@@ -115,8 +115,9 @@ void BgrScene::arrange(bool roundSolids) {
         order.push_back(&painter);
     if (roundSolids)
         std::ranges::reverse(order);
-    std::ranges::stable_sort(order, std::greater{},
-                             [&](const BgrPainter* painter) { return std::pair{painter->mark.depth, distance(painter)}; });
+    std::ranges::stable_sort(order, std::greater{}, [&](const BgrPainter* painter) {
+        return std::pair{painter->mark.depth, distance(painter)};
+    });
 
     // Depth and distance together are no order. A shape without a depth goes before the first one that is nearer.
     const auto firstFree = std::ranges::find(order, kBgrNoDepth, [](auto* painter) { return painter->mark.depth; });

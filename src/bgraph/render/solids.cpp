@@ -88,7 +88,8 @@ void bgrAddBand(BgrScene& scene, const BgrMark& mark, const BgrPolygon& outline,
 }
 
 POINT bgrPointAt(POINT center, double distance, double angle) {
-    return {center.x - bgrTrunc(distance * std::cos(angle) - 0.5), center.y - bgrTrunc(distance * std::sin(angle) - 0.5)};
+    return {center.x - bgrTrunc(distance * std::cos(angle) - 0.5),
+            center.y - bgrTrunc(distance * std::sin(angle) - 0.5)};
 }
 
 void bgrAddSlice(BgrScene& scene, const BgrMark& mark, const BgrSector& sector, const BgrStyle& style) {

@@ -18,9 +18,10 @@ constexpr Offset kBox[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
 constexpr Offset kUpArrow[] = {{0, -1}, {1, 1}, {-1, 1}, {0, -1}};
 constexpr Offset kDownArrow[] = {{0, 1}, {-1, -1}, {1, -1}, {0, 1}};
 constexpr Offset kDiamond[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-constexpr Offset kCircle[] = {{0, -1}, {0.38, -0.92},  {0.71, -0.71},  {0.92, -0.38},  {1, 0},  {0.92, 0.38},
-                              {0.71, 0.71}, {0.38, 0.92}, {0, 1},      {-0.38, 0.92},  {-0.71, 0.71}, {-0.92, 0.38},
-                              {-1, 0}, {-0.92, -0.38}, {-0.71, -0.71}, {-0.38, -0.92}, {0, -1}};
+constexpr Offset kCircle[] = {{0, -1},        {0.38, -0.92}, {0.71, -0.71}, {0.92, -0.38},  {1, 0},
+                              {0.92, 0.38},   {0.71, 0.71},  {0.38, 0.92},  {0, 1},         {-0.38, 0.92},
+                              {-0.71, 0.71},  {-0.92, 0.38}, {-1, 0},       {-0.92, -0.38}, {-0.71, -0.71},
+                              {-0.38, -0.92}, {0, -1}};
 // A line leaves out its last point, so open strokes run there and back.
 constexpr Offset kRising[] = {{-1, 1}, {1, -1}, {0, 0}};
 constexpr Offset kFalling[] = {{-1, -1}, {1, 1}, {0, 0}};
@@ -33,18 +34,10 @@ struct Design {
 };
 
 constexpr Design kDesigns[BGR_SYMBOL_LAST] = {
-    {{kBox}},
-    {{kRising, kFalling}},
-    {{kRising, kFalling, kLevel, kPlumb}},
-    {{kUpArrow}},
-    {{kDownArrow}},
-    {{kCircle}},
-    {{kDiamond}},
-    {{kBox}, true},
-    {{kDownArrow}, true},
-    {{kUpArrow}, true},
-    {{kDiamond}, true},
-    {{kCircle}, true},
+    {{kBox}},           {{kRising, kFalling}}, {{kRising, kFalling, kLevel, kPlumb}},
+    {{kUpArrow}},       {{kDownArrow}},        {{kCircle}},
+    {{kDiamond}},       {{kBox}, true},        {{kDownArrow}, true},
+    {{kUpArrow}, true}, {{kDiamond}, true},    {{kCircle}, true},
     {{kLevel, kPlumb}},
 };
 

@@ -66,8 +66,8 @@ int64_t plusMonths(int64_t moment, int64_t months) {
 double monthsAt(int64_t moment) {
     const int month = monthOf(moment);
     const int64_t start = startOfMonth(month);
-    return month + static_cast<double>(floorTo(moment, kDay) - start) /
-                       static_cast<double>(startOfMonth(month + 1) - start);
+    return month +
+           static_cast<double>(floorTo(moment, kDay) - start) / static_cast<double>(startOfMonth(month + 1) - start);
 }
 
 // The fewest units with which the range has no more whole steps than aimed at.
@@ -153,8 +153,8 @@ BgrTimeSteps bgrChooseTimeSteps(const BgrAxis& axis, const RvDateTime& first, co
     if (!fixed)
         earliest = floorTo(earliest, kDay);
     if (latest <= earliest)
-        latest = axis.dataType == BgrDataType::Time ? earliest + kEmptyTimeRange
-                                                    : plusMonths(earliest, kEmptyRangeMonths);
+        latest =
+            axis.dataType == BgrDataType::Time ? earliest + kEmptyTimeRange : plusMonths(earliest, kEmptyRangeMonths);
     const Step step = askedStep(axis, latest - earliest).value_or(automaticStep(earliest, latest, axis.dataType));
     BgrTimeSteps steps{earliest, latest, step.unit, step.count};
     if (axis.autoScale)

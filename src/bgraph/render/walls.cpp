@@ -80,7 +80,8 @@ void bgrDrawSeriesAxis(const BgrPass& pass) {
                              true);
             }
             if (axis.majorTick != BGR_TICK_NONE)
-                pass.addAxisLine(axis, {tick.low, corners.y, z}, {tick.high, corners.y, z}, BGR_LINE_SOLID, kBgrNoDepth);
+                pass.addAxisLine(axis, {tick.low, corners.y, z}, {tick.high, corners.y, z}, BGR_LINE_SOLID,
+                                 kBgrNoDepth);
         }
     }
 }
