@@ -1,11 +1,10 @@
 #include "compiler/placement.h"
 
-#include <algorithm>
-
 #include "common/numbers.h"
 #include "expr/attributes.h"
 #include "expr/dependencies.h"
 #include "model/objects.h"
+#include "model/report_width.h"
 #include "model/units.h"
 
 namespace {
@@ -14,15 +13,11 @@ constexpr int kShadowPixels = 4;
 constexpr int kBoxPixels = 1;
 constexpr int kBevelPixels = 2;
 
-double designValue(const RvAttr& attribute) {
-    return attribute ? attribute->defaultNumber : 0;
-}
-
 int borderPixels(const RvObject& object) {
     const auto* framed = object.as<RvFramedObject>();
-    if (!framed || object.as<RvOle>() || object.as<RvButton>() || object.as<RvGroupBox>())
+    if (!framed || !framed->border || object.as<RvOle>() || object.as<RvButton>() || object.as<RvGroupBox>())
         return 0;
-    switch (static_cast<RvFrameStyle>(saturate<int>(designValue(framed->border)))) {
+    switch (static_cast<RvFrameStyle>(saturate<int>(framed->border->defaultNumber))) {
     case RvFrameStyle::ShadowBox: return kShadowPixels;
     case RvFrameStyle::Box: return kBoxPixels;
     case RvFrameStyle::Resize: return GetSystemMetrics(SM_CXFRAME);
@@ -30,17 +25,6 @@ int borderPixels(const RvObject& object) {
     case RvFrameStyle::Raised: return kBevelPixels;
     default: return 0;
     }
-}
-
-int rightEdge(const RvInstance& view, const RvObject& object) {
-    if (const auto* line = object.as<RvLine>())
-        return saturate<int>(std::max(designValue(line->x1), designValue(line->x2)));
-    const auto* box = object.as<RvBoxObject>();
-    if (!box)
-        return 0;
-    const int border = borderPixels(object);
-    return saturate<int>(designValue(box->x) + designValue(box->width) +
-                         (border ? rvObjPixelsToUnitsX(view, border) : 0));
 }
 
 }  // namespace
@@ -67,7 +51,7 @@ RvObject& rvPlaceObject(RvCompileContext& context, RvBand& band, std::shared_ptr
 }
 
 bool rvGrowReportWidth(RvInstance& view, const RvObject& object) {
-    const int edge = rightEdge(view, object);
+    const int edge = saturate<int>(rvDesignedRightEdge(object) + rvObjPixelsToUnitsX(view, borderPixels(object)));
     const bool grows = edge > view.reportWidth && !object.flags.has(RvObjectFlag::SizeToDisplay);
     if (grows)
         view.reportWidth = edge;

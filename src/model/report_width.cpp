@@ -12,20 +12,20 @@ double designValue(const RvAttr& length) {
     return length ? length->defaultNumber : 0;
 }
 
-double rightEdge(const RvObject& object) {
+}  // namespace
+
+double rvDesignedRightEdge(const RvObject& object) {
     if (const auto* line = object.as<RvLine>())
         return std::max(designValue(line->x1), designValue(line->x2));
     const auto* box = object.as<RvBoxObject>();
     return box ? designValue(box->x) + designValue(box->width) : 0;
 }
 
-}  // namespace
-
 void rvComputeReportWidth(RvDefinition& definition) {
     double widest = 0;
     for (const RvObject* object : definition.objects()) {
         if (object->band && !object->flags.has(RvObjectFlag::SizeToDisplay))
-            widest = std::max(widest, rightEdge(*object));
+            widest = std::max(widest, rvDesignedRightEdge(*object));
     }
     definition.reportWidth = saturate<int>(widest);
 }

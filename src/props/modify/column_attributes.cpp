@@ -1,5 +1,3 @@
-#include <recordview/columns.h>
-
 #include <algorithm>
 
 #include "base/edit_mask.h"
@@ -12,6 +10,7 @@
 #include "model/mask_kind.h"
 #include "props/modify/context.h"
 #include "services/editor.h"
+#include "window/edit/tab_stops.h"
 
 namespace {
 
@@ -93,10 +92,9 @@ void assignToStyle(RvModifyContext& context, RvColumn& object, const RvAttribute
 void assignTabSequence(RvModifyContext& context, RvColumn& object) {
     RvInstance& view = context.target();
     rvRequire(view.processing != RvProcessing::Crosstab);
-    const auto sequence = saturate<short>(context.integer());
-    if (object.band && view.window) {
-        rvSetTabOrder(view.window, static_cast<short>(object.column), sequence, static_cast<const RvObject*>(&object));
-        view.checkAlive();
+    const int sequence = saturate<short>(context.integer());
+    if (object.band) {
+        rvSetTabStop(view, object.column, sequence, &object);
     } else {
         object.tabSequence = sequence != 0 && !view.table().findColumn(object.column)->compute ? sequence : kNoTabStop;
     }

@@ -109,7 +109,7 @@ void rvModifyTable(RvModifyContext& context) {
     rvEditDropUnused(view);
     rvObjectsChanged(context);
     rvAggrTableChanged(view);
-    if (wasInQueryMode && rvCanUseQueryMode(view))
+    if (wasInQueryMode)
         rvQueryModeSwitch(view, false);
     rvRelayoutFromTop(view);
     rvEditShowAtCurrent(view, 0, 0, false);

@@ -14,6 +14,7 @@
 #include "data/sql/retrieve.h"
 #include "model/attributes/tables.h"
 #include "model/names.h"
+#include "model/nesting.h"
 #include "model/objects.h"
 #include "props/modify/context.h"
 #include "props/paths.h"
@@ -246,9 +247,19 @@ void scrollDown(Context& context, const RvAttribute&) {
 
 // Query mode
 
+bool hasCriteria(const RvInstance& view) {
+    constexpr RvProcessing kWithout[] = {RvProcessing::Crosstab, RvProcessing::Graph, RvProcessing::RichText};
+    return view.table().source == RvSourceKind::Select && std::ranges::count(kWithout, view.processing) == 0 &&
+           !rvNestParent(view) && (view.rowsPerDetail == 1 || view.processing == RvProcessing::Label);
+}
+
+bool canShowCriteria(const RvInstance& view) {
+    return hasCriteria(view) && view.processing != RvProcessing::Label;
+}
+
 void setQueryMode(Context& context, const RvAttribute&) {
     RvInstance& view = context.target();
-    rvRequire(rvCanUseQueryMode(view));
+    rvRequire(canShowCriteria(view));
     if (context.boolean() == view.inQueryMode())
         return;
     rvQueryModeSwitch(view, true);
@@ -258,14 +269,13 @@ void setQueryMode(Context& context, const RvAttribute&) {
 
 void clearQuery(Context& context, const RvAttribute&) {
     RvInstance& view = context.target();
-    const bool labelQuery = view.processing == RvProcessing::Label && view.table().source == RvSourceKind::Select;
-    rvRequire((rvCanUseQueryMode(view) || labelQuery) && context.boolean());
+    rvRequire(hasCriteria(view) && context.boolean());
     rvQueryResetCriteria(view);
 }
 
 void setQuerySort(Context& context, const RvAttribute&) {
     RvInstance& view = context.target();
-    rvRequire(rvCanUseQueryMode(view));
+    rvRequire(canShowCriteria(view));
     const std::string word = toLower(context.word());
     rvRequire(word == "name" || word == "yes" || word == "no");
     const bool on = word != "no";
