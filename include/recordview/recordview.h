@@ -10,6 +10,7 @@
 #include <recordview/exchange.h>
 #include <recordview/generate.h>
 #include <recordview/handle.h>
+#include <recordview/inspect.h>
 #include <recordview/inspect_records.h>
 #include <recordview/items.h>
 #include <recordview/messages.h>

@@ -97,6 +97,10 @@ int rvScreenUnitsY(const RvMetrics& metrics, RvUnits units, int pixels) {
     return toUnits(units, down(metrics, false), pixels);
 }
 
+uint16_t rvRichTextUnitsPerInch(const RvInstance& view) {
+    return view.units == RvUnits::ThousandthsInch ? kThousandthsPerInch : kMetricThousandthsPerInch;
+}
+
 int rvZoomed(int pixels, int percent) {
     return percent > 0 ? scaleBy(pixels, percent, 100) : pixels;
 }

@@ -24,6 +24,9 @@ int rvScreenPixelsY(const RvMetrics& metrics, RvUnits units, int length);
 int rvScreenUnitsX(const RvMetrics& metrics, RvUnits units, int pixels);
 int rvScreenUnitsY(const RvMetrics& metrics, RvUnits units, int pixels);
 
+// The rich-text control measures in thousandths of an inch if the definition does, else of a centimetre.
+uint16_t rvRichTextUnitsPerInch(const RvInstance& view);
+
 // A zoom of 0 is none.
 int rvZoomed(int pixels, int percent);
 int rvUnzoomed(int pixels, int percent);

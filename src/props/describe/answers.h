@@ -36,3 +36,5 @@ std::string rvDescribeBands(const RvDefinition& definition);
 std::string rvDescribeObjects(RvDefinition& definition);
 std::optional<std::string> rvDescribeData(RvInstance& view);
 std::string rvDescribeDataStatement(RvInstance& view);
+// A value as a data statement has it; nothing for null.
+std::optional<std::string> rvDataLiteral(const RvValue& value, RvColumnType type);

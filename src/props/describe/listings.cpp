@@ -34,18 +34,24 @@ RvDateTimeKind literalKind(const RvDateTime& value, RvColumnType type) {
     return type == RvColumnType::Date ? RvDateTimeKind::Date : RvDateTimeKind::DateTime;
 }
 
-std::string dataLiteral(const RvValue& value, RvColumnType type) {
-    const auto* moment = std::get_if<RvDateTime>(&value);
-    if (rvIsNull(value) || (moment && moment->isNull()))
-        return "null ";
-    if (moment)
-        return moment->literal(literalKind(*moment, type)) + ',';
-    if (const auto* text = std::get_if<std::string>(&value))
-        return rvSyntaxString(*text) + ',';
-    return ' ' + rvNumberTextToC(rvValuePlainText(rvViewOf(value), type)) + ',';
+std::string dataItem(const RvValue& value, RvColumnType type) {
+    const std::optional<std::string> literal = rvDataLiteral(value, type);
+    const bool number = !std::holds_alternative<RvDateTime>(value) && !std::holds_alternative<std::string>(value);
+    return literal ? (number ? " " : "") + *literal + ',' : "null ";
 }
 
 }  // namespace
+
+std::optional<std::string> rvDataLiteral(const RvValue& value, RvColumnType type) {
+    const auto* moment = std::get_if<RvDateTime>(&value);
+    if (rvIsNull(value) || (moment && moment->isNull()))
+        return std::nullopt;
+    if (moment)
+        return moment->literal(literalKind(*moment, type));
+    if (const auto* text = std::get_if<std::string>(&value))
+        return rvSyntaxString(*text);
+    return rvNumberTextToC(rvValuePlainText(rvViewOf(value), type));
+}
 
 std::string rvDescribeBands(const RvDefinition& definition) {
     std::vector<std::string> names;
@@ -123,7 +129,7 @@ std::string rvDescribeDataStatement(RvInstance& view) {
     std::string text = "data(";
     for (const RvRow& row : table.rows->rows()) {
         for (const int column : columns)
-            text += dataLiteral(table.rows->value(row, column), table.findColumn(column)->type);
+            text += dataItem(table.rows->value(row, column), table.findColumn(column)->type);
     }
     return text + ") ";
 }
