@@ -36,9 +36,10 @@ void rvGridRebuild(RvInstance& view);
 // After positions or visibility changed.
 void rvGridResortColumns(RvInstance& view);
 // Writes x, width, visibility and tab order into the objects, in the order of the table, and sets the report width.
-// On pages, a column that would cross the paper's edge begins the next strip; `indent` is how far, in plain screen
-// pixels, a nested grid stands from the left margin.
-void rvGridApplyColumns(RvInstance& view, int indent = 0);
+// On pages, a column that would cross the paper's edge begins the next strip.
+void rvGridApplyColumns(RvInstance& view);
+// Applies the columns again if they were lined up for other paper than there is now.
+void rvGridFollowPaper(RvInstance& view);
 
 bool rvGridShowLines(const RvInstance& view);
 void rvGridPaintLines(RvPaintContext& context);

@@ -27,8 +27,7 @@ RECT rvGetObjectRect(RvInstance& view, const RvObject& object, int row);
 // Each object is measured at most once. All results are band pixels.
 class RvBandMeasure : NonCopyable {
 public:
-    // Texts are measured on the context's device. The top of the band in the layout places nested reports on their
-    // pages. In a label, objects are moved into the cell and cut off at its edges.
+    // Texts are measured on the context's device. In a label, objects are moved into the cell and cut off at its edges.
     RvBandMeasure(RvPaintContext& context, const RvBand& band, int row, std::optional<RECT> labelCell = {});
 
     int row() const { return row_; }
@@ -37,8 +36,10 @@ public:
     // Of a label: whether anything is left of the object inside the cell.
     bool fitsCell(const RvObject& object);
 
-    // What the objects need, and at least the design height.
-    int bandHeight();
+    // Of the lowest object.
+    int contentBottom();
+    // The room that the design leaves below its lowest object.
+    int bottomMargin();
 
 private:
     struct Known {
@@ -49,10 +50,13 @@ private:
     int top(const RvObject& object);
     int height(const RvObject& object);
     int occupiedWidth(const RvObject& object);
+    int measureWidth(const RvObject& object);
     int slideLeft(const RvObject& object, const RECT& design);
     int slideUp(const RvObject& object, const RECT& design);
     int contentHeight(const RvObject& object, const RECT& design);
     bool hasRow(const RvObject& object) const;
+    RECT designRect(const RvObject& object);
+    RECT uncutRect(const RvObject& object);
 
     RvPaintContext& context_;
     RvInstance& view_;

@@ -3,13 +3,19 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 
 #include "model/band.h"
+#include "model/instance_flags.h"
 #include "services/window.h"
 
 // Drawing and hit-testing coordinates stay within this distance of the origin.
 inline constexpr int kRvCoordinateLimit = 32767;
+
+constexpr int rvLimitCoordinate(int64_t coordinate) {
+    return static_cast<int>(std::clamp<int64_t>(coordinate, -kRvCoordinateLimit, kRvCoordinateLimit));
+}
 
 struct RvPane {
     int position = 0;
@@ -21,6 +27,7 @@ struct RvPane {
 struct RvSheet {
     SIZE size{};
     RECT margins{};  // four distances from the edges
+    SIZE body{};     // between the margins, in the printer's pixels
 };
 
 struct RvViewport {
@@ -28,7 +35,8 @@ struct RvViewport {
     const RvPane& pane(bool right) const { return panes[right]; }
     bool isSplit() const { return split > 0; }
 
-    SIZE client{};
+    SIZE frame{};   // the window's client area
+    SIZE client{};  // the same without the scroll bars of a window that can be split
     int split = 0;  // where the left pane ends; 0 when there is only one
     std::array<RvPane, 2> panes;
     int lineStepX = 0;
@@ -38,10 +46,15 @@ struct RvViewport {
     int rangeY = 0;   // the largest scrollY, or in small-area mode the largest inRowY
     int lineStepY = 0;
 
-    // Where the bands lie, from `origin`.
+    // Where the bands lie: in the client area, or on a sheet from its top margin.
     int headerTop = 0, detailTop = 0, detailHeight = 0, footerTop = 0;
-    POINT origin{};
-    RECT bounds{};  // what the bands may draw on, in client coordinates
+    int pageHeight = 0;      // the room for rows; on a sheet, in the printer's pixels
+    HDC outputDc = nullptr;  // the printer that a sheet is laid out for; null for the screen
+
+    // A nested report: the client x of its own x = 0, and the rectangle that it has in its parent.
+    int nestedLeft = 0;
+    RECT nestedArea{};
+    int nestedIndent = 0;  // from the root's left margin, in plain screen pixels
 
     // In the paged view and in print. A sheet holds one page, or one in each newspaper column; a report that is wider
     // than the paper takes several sheets side by side, the strips. All count from 0.
@@ -75,6 +88,22 @@ int rvClientXToObj(const RvInstance& view, bool rightPane, int x);
 
 // The part of the client area that a band may draw on in one pane. It takes in the line above the band.
 RECT rvBandClipRect(const RvInstance& view, const RvBand& band, bool rightPane);
+
+// What an object that fills the display covers in one pane.
+RECT rvDisplayRect(const RvInstance& view, bool rightPane);
+
+// Makes the paged view convert lengths as its printer would, for a scope. Pages are laid out that way.
+class [[nodiscard]] RvPrinterUnits : NonCopyable {
+public:
+    explicit RvPrinterUnits(RvInstance& view);
+
+private:
+    ScopedFlag<RvState> printing_, paged_;
+};
+
+// From the pixels that pages are laid out in to those being drawn: they differ only in the paged view.
+int rvLayoutToDeviceX(const RvInstance& view, int64_t x);
+int rvLayoutToDeviceY(const RvInstance& view, int64_t y);
 
 // The vertical scroll position in the definition's units.
 int rvCurrentRowY(const RvInstance& view);

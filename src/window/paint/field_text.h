@@ -1,6 +1,8 @@
 // The text that an object shows in a row (from 0), and the colours that it has there.
 #pragma once
 
+#include <windows.h>
+
 #include "base/display_format.h"
 #include "model/column_object.h"
 
@@ -10,6 +12,9 @@ class RvPaintContext;
 RvFormattedText rvColumnDisplayText(RvInstance& view, const RvColumn& column, int row);
 // Of a column, computed field, text, button or group box.
 RvFormattedText rvObjectText(RvInstance& view, const RvTextualObject& object, int row);
+
+// DT_LEFT, DT_RIGHT, DT_CENTER or VM_DT_JUSTIFY.
+UINT rvTextAlignmentFlags(RvInstance& view, const RvTextualObject& object, int row);
 
 // Whether the object lies on the highlight of a selected row, which is never printed.
 bool rvIsHighlighted(const RvInstance& view, const RvObject& object, int row);
