@@ -16,7 +16,9 @@ typedef struct VmContext {
     uint8_t reserved2[78];
     uint32_t quiet;       /* Non-zero: no user interface may be shown. */
     uint32_t permissions; /* VM_PERMIT_ bits. */
-    uint8_t reserved3[184];
+    const char* title;    /* Of message boxes, for definitions that have none; may be null. */
+    const DEVMODEA* printerSettings; /* What the application has chosen for one printer; may be null. */
+    uint8_t reserved3[176];
 } VmContext;
 #pragma pack(pop)
 

@@ -1,0 +1,168 @@
+#include "window/paint/field_text.h"
+
+#include <kfvm/drawing.h>
+
+#include "base/edit_mask.h"
+#include "common/mnemonics.h"
+#include "data/values/drop_down.h"
+#include "data/values/value_text.h"
+#include "expr/attributes.h"
+#include "model/code_table.h"
+#include "model/drawing_objects.h"
+#include "model/instance.h"
+#include "model/row_store.h"
+#include "window/edit/editing.h"
+#include "window/layout/viewport.h"
+#include "window/paint/context.h"
+#include "window/paint/primitives.h"
+
+namespace {
+
+constexpr char kPasswordMask = '*';
+
+bool showsCodeTable(const RvColumnStyle& style) {
+    return style.kind == RvEditKind::DropDownList || style.has(RvEditOption::CodeTable);
+}
+
+RvFormattedText listedText(RvInstance& view, const RvColumn& column, int row) {
+    if (column.style.kind == RvEditKind::DropDownView)
+        return {rvGetDisplayValue(view, row, column)};
+    return rvFormatColumnValue(view, row, column.column);
+}
+
+RvFormattedText criteriaText(RvInstance& view, const RvColumn& column, int row) {
+    const std::string text = rvCellDataText(view, row, column.column);
+    const bool sorting = view.modeFlags.has(RvMode::QuerySort);
+    // "(not sorted)" is the sort row's way of being empty.
+    if (sorting && row == 0 && text.starts_with('('))
+        return {};
+    const bool listed = showsCodeTable(column.style) || column.style.kind == RvEditKind::DropDownView;
+    if (listed && !text.empty() && !sorting && !rvIsQuerySubstitute(view, column, row))
+        return listedText(view, column, row);
+    return {text};
+}
+
+std::string maskedText(RvInstance& view, const RvColumn& column, const RvColumnDesc& desc, int row) {
+    const std::string data = rvCellDataText(view, row, column.column);
+    if (column.style.has(RvMaskOption::CodeTable) && desc.codeTable) {
+        if (const RvCodeTable::Entry* entry = desc.codeTable->findData(data))
+            return entry->display;
+    }
+    return rvApplyEditMask(rvExprEvalStringAttr(view, column.style.mask.mask, row).value_or(""), rvMaskKindOf(desc.type), data);
+}
+
+RvFormattedText valueText(RvInstance& view, const RvColumn& column, const RvColumnDesc& desc, int row) {
+    const RvColumnStyle& style = column.style;
+    if (showsCodeTable(style) || style.kind == RvEditKind::DropDownView)
+        return listedText(view, column, row);
+    if (style.kind == RvEditKind::EditMask && style.mask.mask && !(style.has(RvMaskOption::UseFormat) && column.format))
+        return {maskedText(view, column, desc, row)};
+
+    const auto format = column.format ? rvExprEvalFormatAttr(view, column.format, row)
+                                      : rvCompileValueFormat(view, std::nullopt, desc.type);
+    const RvRowStore& store = *view.table().rows;
+    if (!store.contains(row))
+        return {};
+    std::string scratch;
+    return rvFormatValue(store.view(store.row(row), desc.number, scratch), desc.type, format.get());
+}
+
+RvFormattedText computedText(RvInstance& view, const RvCompute& compute, int row) {
+    if (view.stateFlags.has(RvState::ShowDefinition))
+        return {std::string{rvSourceOf(compute.expression)}};
+    return rvExprEvalFormatted(view, compute.expression, compute.format, row);
+}
+
+const RvAttr& captionOf(const RvTextualObject& object) {
+    if (const auto* button = object.as<RvButton>())
+        return button->text;
+    const auto* text = object.as<RvText>();
+    return text ? text->text : object.as<RvGroupBox>()->text;
+}
+
+// The host's text service always starts at the top.
+RECT alignedVertically(const RvPaintContext& context, RECT rect, UINT flags) {
+    const int spare = std::max<int>(rect.bottom - rect.top - context.lineHeight(), 0);
+    if (flags & DT_SINGLELINE && context.font().lfEscapement == 0) {
+        rect.top += flags & DT_BOTTOM ? spare : flags & DT_VCENTER ? spare / 2 : 0;
+        rect.bottom = std::min(rect.bottom, rect.top + context.lineHeight());
+    }
+    return rect;
+}
+
+void drawThroughHost(RvPaintContext& context, const std::string& text, const RECT& rect, UINT flags) {
+    const UINT alignment = flags & DT_RIGHT ? VM_TEXT_RIGHT : flags & DT_CENTER ? VM_TEXT_CENTER : VM_TEXT_LEFT;
+    const RECT place = alignedVertically(context, rect, flags);
+    vmDrawText3D(context.dc, (flags & DT_NOPREFIX ? text : withoutMnemonics(text)).c_str(), &place, &context.font(),
+                 alignment, context.measuringDc());
+}
+
+}  // namespace
+
+RvFormattedText rvColumnDisplayText(RvInstance& view, const RvColumn& column, int row) {
+    const RvColumnDesc* desc = view.table().findColumn(column.column);
+    if (view.stateFlags.has(RvState::ShowDefinition))
+        return {column.name.empty() && desc ? desc->name : column.name};
+    if (!desc || desc->isBlob() || !view.table().rows->contains(row))
+        return {};
+    RvFormattedText shown = view.inQueryMode() ? criteriaText(view, column, row) : valueText(view, column, *desc, row);
+    if (column.style.has(RvEditOption::Password) && !(view.inQueryMode() && rvIsQuerySubstitute(view, column, row)))
+        shown.text.assign(shown.text.size(), kPasswordMask);
+    return shown;
+}
+
+RvFormattedText rvObjectText(RvInstance& view, const RvTextualObject& object, int row) {
+    if (const auto* column = object.as<RvColumn>())
+        return rvColumnDisplayText(view, *column, row);
+    if (const auto* compute = object.as<RvCompute>())
+        return computedText(view, *compute, row);
+    return {rvExprEvalStringAttr(view, captionOf(object), row).value_or("")};
+}
+
+UINT rvTextAlignmentFlags(RvInstance& view, const RvTextualObject& object, int row) {
+    constexpr UINT kAlignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER, VM_DT_JUSTIFY};
+    const int alignment = rvExprEvalNumberAttr(view, object.alignment, row);
+    return alignment > 0 && alignment < std::ssize(kAlignments) ? kAlignments[alignment] : DT_LEFT;
+}
+
+// An n-up line has no highlighted background of its own, so there only the columns are highlighted.
+bool rvIsHighlighted(const RvInstance& view, const RvObject& object, int row) {
+    const RvTableDesc& table = view.table();
+    return object.band == view.detail.get() && !rvShowsPages(view) && !view.isNested() && table.rows->contains(row) &&
+           (view.rowsPerDetail <= 1 || object.kind == RvObjectKind::Column) &&
+           std::as_const(table.rows->row(row)).layout(table.layoutSlot).selected;
+}
+
+void rvSelectTextColors(RvPaintContext& context, const RvTextualObject& object, int row, COLORREF formatColor) {
+    RvInstance& view = context.view;
+    if (object.band == view.detail.get() && rvIsCellSelected(view, object, row) && !view.isPrinting()) {
+        context.setBackground(RGB(0, 0, 0));
+        context.setTextColor(RGB(255, 255, 255));
+    } else if (rvIsHighlighted(view, object, row)) {
+        context.setBackground(view.rowsPerDetail > 1 ? std::optional{GetSysColor(COLOR_HIGHLIGHT)} : std::nullopt);
+        context.setTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else {
+        context.selectBackground(object.background, row);
+        context.setTextColor(formatColor ? formatColor : rvExprEvalNumberAttr(view, object.color, row));
+    }
+}
+
+void rvDrawObjectText(RvPaintContext& context, const std::string& text, const RECT& rect, UINT flags, bool exactWrap) {
+    if (context.font().lfEscapement != 0)
+        return drawThroughHost(context, text, rect, flags);
+
+    const std::optional<COLORREF> background = context.background();
+    if (background)
+        rvFillRect(context.dc, rect, *background);
+    if (text.empty())
+        return;
+    context.setBackground(std::nullopt);
+    RECT bounds = rect;
+    if (context.isMetafile())
+        drawThroughHost(context, text, rect, flags);
+    else if (exactWrap || flags & VM_DT_JUSTIFY)
+        vmDrawText(context.dc, text.c_str(), static_cast<int>(text.size()), &bounds, flags, nullptr);
+    else
+        DrawTextA(context.dc, text.c_str(), static_cast<int>(text.size()), &bounds, flags);
+    context.setBackground(background);
+}

@@ -1,0 +1,118 @@
+#include "window/paint/paint.h"
+
+#include <kfvm/drawing.h>
+
+#include "model/instance.h"
+#include "window/edit/editing.h"
+#include "window/layout/row_layout.h"
+#include "window/layout/viewport.h"
+#include "window/paint/context.h"
+#include "window/paint/primitives.h"
+#include "window/scroll/scroll_bars.h"
+
+namespace {
+
+constexpr DWORD kBatchLimit = 100;
+
+struct Snapshot {
+    HBITMAP picture = nullptr;
+};
+
+class BeganPaint : NonCopyable {
+public:
+    explicit BeganPaint(HWND window) : window_{window} { BeginPaint(window, &paint_); }
+    ~BeganPaint() { EndPaint(window_, &paint_); }
+    const PAINTSTRUCT* operator->() const { return &paint_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+};
+
+COLORREF backgroundColor(const RvInstance& view) {
+    return view.isPaged() ? GetSysColor(COLOR_BTNFACE) : rvResolveColor(view.color);
+}
+
+// Whether the layout and the viewport are not the window's just now.
+bool isBusy(const RvInstance& view) {
+    return view.isPrinting() || rvViewport(view).offScreen || rvLayoutIsRunning(view) || view.state<Snapshot>().picture;
+}
+
+void paintStandIn(RvInstance& view) {
+    const BeganPaint paint{view.window};
+    if (view.stateFlags.has(RvState::Minimized)) {
+        DrawIcon(paint->hdc, 0, 0, reinterpret_cast<HICON>(GetClassLongA(view.window, GCL_HICON)));
+        return;
+    }
+    rvFillRect(paint->hdc, paint->rcPaint, backgroundColor(view));
+    vmBitmapDraw(paint->hdc, view.state<Snapshot>().picture, 0, 0);
+}
+
+// The picture is finished off the screen and copied in one piece, so that nothing flickers.
+void paintBuffered(RvInstance& view, HDC dc, const RECT& bounds, HRGN updateRegion) {
+    const SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
+    const UniqueBitmap bitmap{CreateCompatibleBitmap(dc, bounds.right, bounds.bottom)};
+    const UniqueDc buffer{CreateCompatibleDC(dc)};
+    if (!bitmap || !buffer)
+        return rvPaintClient(view, dc, updateRegion);
+    const SelectedObject selected{buffer.get(), bitmap.get()};
+    rvPaintClient(view, buffer.get(), updateRegion);
+    BitBlt(dc, bounds.left, bounds.top, size.cx, size.cy, buffer.get(), bounds.left, bounds.top, SRCCOPY);
+}
+
+}  // namespace
+
+void rvPaintClient(RvInstance& view, HDC dc, HRGN updateRegion) {
+    const RvViewport& port = rvViewport(view);
+    RECT bounds{0, 0, port.frame.cx, port.frame.cy};
+    if (updateRegion)
+        GetRgnBox(updateRegion, &bounds);
+    RvPaintContext context{view, dc};
+    context.updateRegion = updateRegion;
+    context.setClip(bounds);
+    rvFillRect(dc, bounds, backgroundColor(view));
+    rvPaintRegion(context);
+    if (port.isSplit()) {
+        context.rightPane = true;
+        rvPaintRegion(context);
+        const RECT bar{port.split, 0, port.split + rvSplitterWidth() - 1, port.client.cy};
+        FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    }
+}
+
+void rvPaint(RvInstance& view) {
+    if (isBusy(view) || view.stateFlags.has(RvState::Minimized))
+        return paintStandIn(view);
+
+    // Both may invalidate more of the window.
+    rvSettleScrollBars(view);
+    rvEditPlace(view);
+    view.checkAlive();
+
+    const UniqueRegion update{CreateRectRgn(0, 0, 0, 0)};
+    GetUpdateRgn(view.window, update.get(), FALSE);
+    const BeganPaint paint{view.window};
+    if (IsRectEmpty(&paint->rcPaint))
+        return;
+    const DWORD batchLimit = GdiSetBatchLimit(kBatchLimit);
+    const ScopeExit restoreBatchLimit{[&] { GdiSetBatchLimit(batchLimit); }};
+    paintBuffered(view, paint->hdc, paint->rcPaint, update.get());
+}
+
+RvWindowSnapshot::RvWindowSnapshot(RvInstance& view) : view_{view}, outer_{view.state<Snapshot>().picture} {
+    if (outer_ || !IsWindowVisible(view.window))
+        return;
+    const WindowDc dc{view.window};
+    const SIZE client = rvViewport(view).client;
+    const SIZE size{std::min<int>(client.cx, GetDeviceCaps(dc, HORZRES)), std::min<int>(client.cy, GetDeviceCaps(dc, VERTRES))};
+    picture_.reset(CreateCompatibleBitmap(dc, size.cx, size.cy));
+    const UniqueDc copy{CreateCompatibleDC(dc)};
+    const SelectedObject selected{copy.get(), picture_.get()};
+    BitBlt(copy.get(), 0, 0, size.cx, size.cy, dc, 0, 0, SRCCOPY);
+    view.state<Snapshot>().picture = picture_.get();
+}
+
+RvWindowSnapshot::~RvWindowSnapshot() {
+    view_.state<Snapshot>().picture = outer_;
+    rvInvalidate(view_);
+}
