@@ -64,6 +64,7 @@ struct RvScrollPosition {
     int left = 0, right = 0;  // of the two panes
     int y = 0;                // the layout position at the top of the detail area
     int inRow = 0;            // further down within a row that is taller than the area
+    bool operator==(const RvScrollPosition&) const = default;
 };
 
 RvScrollPosition rvScrollPosition(const RvInstance& view);

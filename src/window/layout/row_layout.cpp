@@ -18,6 +18,7 @@ constexpr int kLinesPerBatch = 32;
 
 struct LayoutSlot {
     std::shared_ptr<RvLayout> layout;
+    bool owesPaint = false;
 };
 
 int groupBandsHeight(const RvInstance& view, int level, RvBand RvGroup::*band) {
@@ -152,6 +153,8 @@ void RvLayout::placeUntil(const std::function<bool()>& done) {
     }
     if (hasReports && linesLeft() == 0)
         rvNestWidenReport(view_, *this);
+    if (std::exchange(view_.state<LayoutSlot>().owesPaint, false))
+        rvInvalidate(view_);
 }
 
 RvLinePlace RvLayout::startAfter(const RvLinePlace* previous) const {
@@ -239,6 +242,10 @@ std::shared_ptr<RvLayout>& rvLayoutSlot(const RvInstance& view) {
 bool rvLayoutIsRunning(const RvInstance& view) {
     const std::shared_ptr<RvLayout>& layout = rvLayoutSlot(view);
     return layout && layout->isRunning();
+}
+
+void rvLayoutOwesPaint(const RvInstance& view) {
+    view.state<LayoutSlot>().owesPaint = rvLayoutIsRunning(view);
 }
 
 std::shared_ptr<RvLayout> rvLayoutOf(RvInstance& view) {

@@ -121,3 +121,5 @@ std::shared_ptr<RvLayout> rvLayoutOf(RvInstance& view);
 std::shared_ptr<RvLayout>& rvLayoutSlot(const RvInstance& view);
 
 bool rvLayoutIsRunning(const RvInstance& view);
+// A paint that came while the layout was running could not be served; the window is repainted when it has finished.
+void rvLayoutOwesPaint(const RvInstance& view);

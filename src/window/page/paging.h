@@ -1,6 +1,9 @@
 // Turning the pages of the paged view and of a print job. Rows, pages, sheets and strips count from 0.
 #pragma once
 
+#include <cstdint>
+
+#include "common/scope.h"
 #include "services/window.h"
 
 // A sheet holds one page in each newspaper column. Both are at least 1.
@@ -13,18 +16,17 @@ int rvCurrentSheet(const RvInstance& view);
 void rvShowSheet(RvInstance& view, int sheet, int strip = 0);
 
 // Moves the viewport to a page of the sheet for a scope, with that page's rows as the visible ones.
-class [[nodiscard]] RvNewspaperColumn {
+class [[nodiscard]] RvNewspaperColumn : NonCopyable {
 public:
     RvNewspaperColumn(RvInstance& view, int column);
     ~RvNewspaperColumn();
-    RvNewspaperColumn(const RvNewspaperColumn&) = delete;
 
     // False when the report ends before this column.
     bool exists() const { return exists_; }
 
 private:
     RvInstance& view_;
-    int page_;
+    int page_, scrollY_, firstRow_, lastRow_;
     bool exists_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <kfvm/drawing.h>
 
+#include "data/sql/retrieve.h"
 #include "model/instance.h"
 #include "window/edit/editing.h"
 #include "window/layout/row_layout.h"
@@ -33,19 +34,25 @@ COLORREF backgroundColor(const RvInstance& view) {
     return view.isPaged() ? GetSysColor(COLOR_BTNFACE) : rvResolveColor(view.color);
 }
 
+HBITMAP snapshotOf(const RvInstance& view) {
+    const HBITMAP own = view.state<Snapshot>().picture;
+    return own ? own : rvRetrieveSnapshot(view);
+}
+
 // Whether the layout and the viewport are not the window's just now.
 bool isBusy(const RvInstance& view) {
-    return view.isPrinting() || rvViewport(view).offScreen || rvLayoutIsRunning(view) || view.state<Snapshot>().picture;
+    return view.isPrinting() || rvViewport(view).offScreen || rvLayoutIsRunning(view) || snapshotOf(view);
 }
 
 void paintStandIn(RvInstance& view) {
     const BeganPaint paint{view.window};
     if (view.stateFlags.has(RvState::Minimized)) {
-        DrawIcon(paint->hdc, 0, 0, reinterpret_cast<HICON>(GetClassLongA(view.window, GCL_HICON)));
+        DrawIcon(paint->hdc, 0, 0, reinterpret_cast<HICON>(DefWindowProcA(view.window, WM_GETICON, ICON_BIG, 0)));
         return;
     }
+    rvLayoutOwesPaint(view);
     rvFillRect(paint->hdc, paint->rcPaint, backgroundColor(view));
-    vmBitmapDraw(paint->hdc, view.state<Snapshot>().picture, 0, 0);
+    vmBitmapDraw(paint->hdc, snapshotOf(view), 0, 0);
 }
 
 // The picture is finished off the screen and copied in one piece, so that nothing flickers.
