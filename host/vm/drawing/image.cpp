@@ -5,6 +5,7 @@
 
 #include "common/files.h"
 #include "common/handles.h"
+#include "common/numbers.h"
 #include "vm/drawing/raster.h"
 
 struct VmImage {
@@ -19,9 +20,22 @@ namespace vm {
 namespace {
 
 // A Windows metafile on disk usually follows a header that gives its bounds.
-constexpr std::string_view kPlaceableMark = "\xD7\xCD\xC6\x9A";
-constexpr size_t kPlaceableHeaderSize = 22;
-constexpr size_t kPlaceableBoundsOffset = 6;
+#pragma pack(push, 2)
+struct PlaceableHeader {
+    static constexpr DWORD kKey = 0x9AC6CDD7;
+
+    DWORD key;
+    WORD handle;
+    SMALL_RECT bounds;
+    WORD unitsPerInch;
+    DWORD reserved;
+    WORD checksum;
+};
+#pragma pack(pop)
+static_assert(sizeof(PlaceableHeader) == 22);
+
+constexpr int kHimetricPerInch = 2540;
+constexpr int kPlainMetafileSize = 4 * kHimetricPerInch;  // Without that header it has none of its own.
 constexpr int kQuarterTurn = 90;
 
 std::optional<std::string> findFile(const char* name) {
@@ -52,23 +66,22 @@ std::optional<Header> headerOf(std::string_view bytes) {
 }
 
 // The records of a placeable metafile need not set their own frame, so the bounds are put in front of them.
-std::string framedRecords(std::string_view file) {
-    std::string records{file.substr(kPlaceableHeaderSize)};
-    const auto bounds = headerOf<SMALL_RECT>(file.substr(kPlaceableBoundsOffset));
+std::string framedRecords(std::string_view plain, const SMALL_RECT& bounds) {
+    std::string records{plain};
     auto header = headerOf<METAHEADER>(records);
-    if (!bounds || !header)
+    if (!header)
         return {};
     constexpr int kWords = 5;
     const int frame[] = {kWords,
                          0,
                          META_SETWINDOWORG,
-                         bounds->Top,
-                         bounds->Left,
+                         bounds.Top,
+                         bounds.Left,
                          kWords,
                          0,
                          META_SETWINDOWEXT,
-                         bounds->Bottom - bounds->Top,
-                         bounds->Right - bounds->Left};
+                         bounds.Bottom - bounds.Top,
+                         bounds.Right - bounds.Left};
     std::string front;
     for (const int word : frame)
         front += {static_cast<char>(word), static_cast<char>(word >> 8)};
@@ -82,20 +95,27 @@ UniqueEnhMetafile parseMetafile(std::string_view bytes) {
     if (const auto header = headerOf<ENHMETAHEADER>(bytes); header && header->dSignature == ENHMETA_SIGNATURE)
         return UniqueEnhMetafile{header->nBytes <= bytes.size() ? SetEnhMetaFileBits(bytes.size(), data()) : nullptr};
 
+    METAFILEPICT frame{MM_ANISOTROPIC, kPlainMetafileSize, kPlainMetafileSize, nullptr};
     std::string framed;
-    if (bytes.starts_with(kPlaceableMark) && bytes.size() > kPlaceableHeaderSize)
-        bytes = framed = framedRecords(bytes);
+    if (const auto front = headerOf<PlaceableHeader>(bytes); front && front->key == PlaceableHeader::kKey) {
+        const SMALL_RECT& bounds = front->bounds;
+        frame.xExt = std::max(scaleBy(std::abs(bounds.Right - bounds.Left), kHimetricPerInch, front->unitsPerInch), 1);
+        frame.yExt = std::max(scaleBy(std::abs(bounds.Bottom - bounds.Top), kHimetricPerInch, front->unitsPerInch), 1);
+        bytes = framed = framedRecords(bytes.substr(sizeof *front), bounds);
+    }
     const auto header = headerOf<METAHEADER>(bytes);
     if (!header || header->mtHeaderSize != sizeof(METAHEADER) / sizeof(WORD) ||
         header->mtSize > bytes.size() / sizeof(WORD))
         return nullptr;
-    return UniqueEnhMetafile{SetWinMetaFileBits(header->mtSize * sizeof(WORD), data(), nullptr, nullptr)};
+    return UniqueEnhMetafile{SetWinMetaFileBits(header->mtSize * sizeof(WORD), data(), nullptr, &frame)};
 }
 
 SIZE naturalSize(HENHMETAFILE metafile) {
     ENHMETAHEADER header{};
     GetEnhMetaFileHeader(metafile, sizeof header, &header);
-    return {header.rclBounds.right - header.rclBounds.left + 1, header.rclBounds.bottom - header.rclBounds.top + 1};
+    const auto pixels = [](int length) { return MulDiv(length, USER_DEFAULT_SCREEN_DPI, kHimetricPerInch); };
+    const RECTL& frame = header.rclFrame;
+    return {pixels(saturate<int>(int64_t{frame.right} - frame.left)), pixels(saturate<int>(int64_t{frame.bottom} - frame.top))};
 }
 
 bool readContent(VmImage& image, const VmImageRequest& request) {

@@ -23,7 +23,7 @@ bool layoutFollowsHeight(const RvInstance& view) {
 }
 
 void fitToClient(RvInstance& view, int width, int height) {
-    const bool heightChanged = rvViewport(view).client.cy != height;
+    const bool heightChanged = rvViewport(view).frame.cy != height;
     rvPlaceBands(view, width, height);
     if (heightChanged && layoutFollowsHeight(view)) {
         rvRecalcLayout(view);

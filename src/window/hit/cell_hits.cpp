@@ -46,8 +46,7 @@ RvObject* cellObjectAt(RvInstance& view, int row, POINT point) {
 }  // namespace
 
 std::optional<RvCellHit> rvCellAtPoint(RvInstance& view, POINT point) {
-    const RvViewport& viewport = rvViewport(view);
-    if (point.y < viewport.origin.y + viewport.detailTop)
+    if (point.y <= rvBandClipRect(view, *view.detail, false).top)
         return std::nullopt;
     const std::optional<int> row = rowAt(view, point.y, view.table().lastVisibleRow);
     if (!row)

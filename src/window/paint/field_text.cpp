@@ -2,7 +2,6 @@
 
 #include <kfvm/drawing.h>
 
-#include "base/edit_mask.h"
 #include "common/mnemonics.h"
 #include "data/values/drop_down.h"
 #include "data/values/value_text.h"
@@ -10,6 +9,7 @@
 #include "model/code_table.h"
 #include "model/drawing_objects.h"
 #include "model/instance.h"
+#include "model/mask_kind.h"
 #include "model/row_store.h"
 #include "window/edit/editing.h"
 #include "window/layout/viewport.h"

@@ -1,0 +1,79 @@
+#include "window/grid/grid.h"
+
+#include "report.h"
+
+namespace {
+
+// Three columns, written out of order and with gaps, and a heading over each.
+std::string grid(std::string_view settings, std::string_view onKind = "", int width = 100) {
+    const auto column = [&](int id, int x, std::string_view more) {
+        return fmt::format(R"(column(band=detail id={} name=c{} background.mode="1" color="16777215" tabsequence={} {} {}))", id, id,
+                           id, at(x * width, 0, width, 18), more) +
+               patch("header", fmt::format("h{}", id), at(x * width + 9, 0, width * 3 / 2, 9), id);
+    };
+    return report(fmt::format("processing=1 {}", settings),
+                  "header(height=19) detail(height=20)" + column(3, 0, "") + column(1, 4, "") + column(2, 2, onKind));
+}
+
+TEST(Grid, LinesColumnsUpAndNumbersTheirTabs) {
+    const View view{grid("")};
+    EXPECT_EQ(view.describe("c3.x c2.x c1.x h2.x h2.width c3.tabsequence c1.tabsequence"), "2\n104\n206\n104\n100\n10\n30");
+
+    const View hidden{grid("", R"(visible="0")")};
+    EXPECT_EQ(hidden.describe("c1.x h2.visible"), "104\n0");
+    EXPECT_EQ(rvGridColumns(hidden.instance())->visibleCount, 2);
+}
+
+TEST(Grid, DrawsLinesWhereTheSettingAsks) {
+    const COLORREF line = GetSysColor(COLOR_BTNFACE);
+    for (const int setting : {0, 1, 2, 3}) {
+        const View view{grid(fmt::format("grid.lines={}", setting))};
+        addRows(view, 2);
+        EXPECT_EQ(shown(view).boundsOf(line), setting % 2 == 0 ? (RECT{0, 0, 306, 60}) : RECT{}) << setting;
+        showPreview(view);
+        EXPECT_EQ(shown(view).at(203, 30) == line, setting == 0 || setting == 3) << setting;
+    }
+}
+
+TEST(Grid, RepeatedValuesReadAsOneCell) {
+    const View view{grid("") + R"(sparse(names="c2"))"};
+    addRows(view, 3, 2);
+    const Canvas canvas = shown(view);
+    const COLORREF line = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(canvas.at(50, 39), line);
+    EXPECT_NE(canvas.at(150, 39), line);
+    EXPECT_EQ(canvas.at(150, 59), line);
+}
+
+TEST(Grid, ScrollsFromColumnToColumn) {
+    const View view{grid(""), {.style = kScrolling, .width = 150}};
+    std::vector<int> positions;
+    for (const int code : {SB_LINERIGHT, SB_LINERIGHT, SB_LINELEFT, SB_LINELEFT, SB_PAGERIGHT, SB_RIGHT, SB_LEFT}) {
+        scroll(view, WM_HSCROLL, code);
+        positions.push_back(rvScrollPosition(view.instance()).left);
+    }
+    EXPECT_EQ(positions, (std::vector{104, 157, 104, 0, 104, 157, 0}));
+}
+
+TEST(Grid, OffersItsHeadingsForMovingAndSizing) {
+    const View view{grid("")};
+    const auto zone = [&](int x, int y) {
+        const auto hit = rvGridHeaderHit(view.instance(), {x, y});
+        return hit ? fmt::format("{} {}", hit->resize ? "size" : "move", hit->column) : "";
+    };
+    EXPECT_EQ(zone(150, 5), "move 1");
+    EXPECT_EQ(zone(203, 5), "size 1");
+    EXPECT_EQ(zone(150, 30), "");
+    EXPECT_EQ(zone(350, 5), "");
+}
+
+TEST(Grid, AColumnNeverStraddlesTwoSheets) {
+    const View view{grid("", "", 300)};
+    showPreview(view, 50);
+    EXPECT_EQ(view.describe("c2.x c1.x c1.width"), "304\n818\n300");
+    view.instance().stateFlags.clear(RvState::Paged);
+    rvRefreshLayout(view.instance());
+    EXPECT_EQ(view.describe("c1.x"), "606");
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include <gmock/gmock.h>
+
+#include "common/files.h"
+#include "data/rows/selection.h"
+#include "report.h"
+#include "window/page/output.h"
+#include "window/paint/context.h"
+#include "window/paint/paint.h"
+#include "window/paint/primitives.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+constexpr COLORREF kBlack = 0;
+constexpr char kArial[] = R"( font.face="Arial" font.height="-10" background.mode="1" color="0" )";
+
+std::string inHeader(std::string_view objects, std::string_view settings = "") {
+    return report(settings, fmt::format("header(height=200) {}", objects));
+}
+
+// The texts that a metafile of the whole report holds, in drawing order.
+std::vector<std::string> textsOf(const View& view) {
+    const HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    {
+        RvOutputLayout output = RvOutputLayout::forMetafile(view.instance());
+        output.place(output.reportSize());
+        const WindowDc screen{nullptr};
+        RvPaintContext context{view.instance(), recorder, screen};
+        rvPaintRegion(context);
+    }
+    const UniqueEnhMetafile picture{CloseEnhMetaFile(recorder)};
+    std::vector<std::string> texts;
+    const ENHMFENUMPROC collect = [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) WINAPI {
+        if (record->iType == EMR_EXTTEXTOUTW) {
+            const EMRTEXT& text = reinterpret_cast<const EMREXTTEXTOUTW*>(record)->emrtext;
+            const auto* first = reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(record) + text.offString);
+            reinterpret_cast<std::vector<std::string>*>(data)->emplace_back(first, first + text.nChars);
+        }
+        return 1;
+    };
+    EnumEnhMetaFile(nullptr, picture.get(), collect, &texts, nullptr);
+    return texts;
+}
+
+TEST(Painting, PlacesObjectsInEveryUnitAndZoom) {
+    const struct {
+        const char* settings;
+        std::string place;
+        RECT expected;
+    } cases[] = {
+        {"units=0", at(64, 40, 128, 80), {14, 10, 42, 30}},
+        {"units=2", at(250, 125, 500, 250), {24, 12, 72, 36}},
+        {"units=3", at(635, 635, 1270, 635), {24, 24, 72, 48}},
+        {"units=1 zoom=150", at(10, 20, 30, 40), {15, 30, 60, 90}},
+        {"units=1", R"(x="0~t5 * 2" y="0~t3" width="1~t20" height="1~trowcount() + 7")", {10, 3, 30, 10}},
+    };
+    for (const auto& c : cases) {
+        const View view{report(c.settings, "header(height=2000)" + patch("header", "p", c.place, kRed))};
+        EXPECT_EQ(shown(view).boundsOf(kRed), c.expected) << c.settings;
+    }
+}
+
+TEST(Painting, DrawsEachBorderOutsideTheRectangle) {
+    const int frame = GetSystemMetrics(SM_CXFRAME);
+    const auto system = GetSysColor;
+    const struct {
+        int border;
+        RECT bounds;
+        COLORREF outerLeft, innerRight;
+    } cases[] = {
+        {1, {19, 19, 64, 44}, kBlack, kBlack},
+        {2, {19, 19, 61, 41}, kBlack, kBlack},
+        {3, {20 - frame, 20 - frame, 60 + frame, 40 + frame}, system(COLOR_3DLIGHT), system(COLOR_3DLIGHT)},
+        {4, {20, 20, 60, 41}, kRed, kGreen},
+        {5, {18, 18, 62, 42}, system(COLOR_BTNSHADOW), system(COLOR_3DLIGHT)},
+        {6, {18, 18, 62, 42}, system(COLOR_3DLIGHT), system(COLOR_BTNSHADOW)},
+        {9, {20, 20, 60, 40}, kRed, kGreen},
+    };
+    for (const auto& c : cases) {
+        const View view{inHeader(patch("header", "p", at(20, 20, 40, 20), kRed, fmt::format(R"(border="{}")", c.border)), "color=65280")};
+        const Canvas canvas = shown(view);
+        EXPECT_EQ(canvas.boundsWhere([&](int x, int y) { return canvas.at(x, y) != kGreen; }), c.bounds) << c.border;
+        EXPECT_EQ(canvas.boundsOf(kRed), (RECT{20, 20, 60, 40})) << c.border;
+        EXPECT_EQ(canvas.at(c.bounds.left, 30), c.outerLeft) << c.border;
+        EXPECT_EQ(canvas.at(60, 30), c.innerRight) << c.border;
+    }
+    const View zoomed{inHeader(patch("header", "p", at(10, 10, 20, 10), kRed, R"(border="1")"), "zoom=200")};
+    EXPECT_EQ(shown(zoomed).inkBounds(), (RECT{19, 19, 68, 48}));
+}
+
+TEST(Painting, AlignsAndWrapsText) {
+    const auto ink = [](int alignment, int height) {
+        const View view{inHeader(fmt::format(R"(text(band=header text="HH HH HHHHHHHHHH" alignment="{}" {} {}))", alignment,
+                                             at(100, 0, height > 16 ? 120 : 200, height), kArial))};
+        return shown(view).inkBounds({0, 0, 400, 15});
+    };
+    EXPECT_NEAR(ink(0, 16).left, 100, 2);
+    EXPECT_NEAR(ink(1, 16).right, 300, 2);
+    EXPECT_NEAR(ink(2, 16).left + ink(2, 16).right, 400, 2);
+    EXPECT_LT(ink(0, 40).right, 160);
+    EXPECT_NEAR(ink(3, 40).right, 220, 2);
+}
+
+TEST(Painting, DrawsShapesLinesAndPictures) {
+    ASSERT_TRUE(writeWholeFile("painting_test.bmp", bitmapFile({1, 2})));
+    const View view{inHeader(
+        R"(rectangle(band=header brush.hatch="6" brush.color="255" pen.color="0")" + at(0, 0, 30, 20) + ")" +
+        R"(ellipse(band=header brush.hatch="6" brush.color="65280" pen.color="65280")" + at(40, 0, 30, 20) + ")" +
+        R"(roundrectangle(band=header brush.hatch="7" pen.color="9" ellipsewidth="10" ellipseheight="10")" + at(80, 0, 30, 20) + ")" +
+        R"(line(band=header x1="150" y1="5" x2="120" y2="5" pen.color="16711680" pen.width="0"))" +
+        R"(bitmap(band=header filename="painting_test.bmp" transparentcolor="2")" + at(160, 0, 40, 20) + ")" +
+        R"(bitmap(band=header filename="missing.bmp" border="2")" + at(210, 1, 10, 10) + ")" +
+        R"~(compute(band=header expression="bitmap('painting_test.bmp')")~" + at(0, 50, 40, 20) + ")")};
+    const Canvas canvas = shown(view);
+    DeleteFileA("painting_test.bmp");
+    EXPECT_EQ(canvas.boundsOf(kRed), (RECT{1, 1, 29, 19}));
+    EXPECT_EQ(canvas.boundsOf(kGreen), (RECT{40, 0, 70, 20}));
+    EXPECT_EQ(canvas.boundsOf(9), (RECT{80, 0, 110, 20}));
+    EXPECT_FALSE(canvas.hasInk({40, 0, 42, 2}) || canvas.hasInk({80, 0, 81, 1}) || canvas.hasInk({85, 5, 105, 15}));
+    EXPECT_EQ(canvas.boundsOf(kBlue), (RECT{121, 5, 151, 6}));
+    EXPECT_EQ(canvas.inkBounds({160, 0, 205, 30}), (RECT{160, 0, 180, 20}));
+    EXPECT_EQ(canvas.inkBounds({205, 0, 400, 30}), (RECT{209, 0, 221, 12}));
+    EXPECT_EQ(canvas.boundsOf(2), (RECT{20, 50, 40, 70}));
+}
+
+TEST(Painting, DrawsButtonsAndGroupBoxes) {
+    const auto button = [](int action, int x) {
+        return fmt::format(R"(button(band=header text="" action="{}" defaultpicture=yes background.mode="2"
+                                     background.color="65280" {}))", action, at(x, 0, 40, 30));
+    };
+    const View view{inHeader(button(4, 0) + button(19, 50) + R"(groupbox(band=header text="      " border="2")" + kArial + at(10, 50, 100, 60) + ")")};
+    const Canvas canvas = shown(view);
+    const auto notFace = [&](int x, int y) { return canvas.at(x, y) != kGreen; };
+    EXPECT_EQ(canvas.boundsOf(kGreen, {0, 0, 45, 40}), (RECT{2, 2, 38, 28}));
+    EXPECT_EQ(canvas.at(39, 15), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(canvas.boundsWhere(notFace, {2, 2, 38, 28}), (RECT{17, 9, 23, 21}));
+    EXPECT_EQ(canvas.boundsWhere(notFace, {52, 2, 88, 28}), RECT{});
+
+    const RECT frame = canvas.inkBounds({0, 45, 400, 300});
+    EXPECT_EQ(frame.bottom, 111);
+    EXPECT_NEAR(frame.top, 57, 2);
+    EXPECT_EQ(canvas.at(20, frame.top), Canvas::kWhite);
+    EXPECT_EQ(canvas.at(90, frame.top), kBlack);
+
+    showPreview(view);
+    EXPECT_EQ(shown(view).boundsOf(kGreen), RECT{});
+}
+
+TEST(Painting, ATransparentColourDoesNotDependOnTheObjectBefore) {
+    const View view{inHeader(patch("header", "a", at(0, 0, 50, 20), kRed) + patch("header", "b", at(0, 0, 30, 20), kColorTransparent),
+                             "color=536870912")};
+    const Canvas canvas = shown(view);
+    EXPECT_EQ(canvas.boundsOf(kRed), (RECT{0, 0, 50, 20}));
+    EXPECT_EQ(canvas.at(300, 250), GetSysColor(COLOR_WINDOW));
+}
+
+TEST(Painting, ColoursBandsAndSelectedRowsOnlyOnTheScreen) {
+    const View view{report("", R"~(header(height=9 color="255") footer(height=10 color="65280") summary(height=20 color="7")
+                                  detail(height=20 color="0~tif(n = 3, 1, 536870912)"))~" + patch("summary", "s", at(0, 0, 1, 1), 7))};
+    EXPECT_EQ(shown(view).boundsOf(7), RECT{});
+    addRows(view, 4);
+    rvSelectRows(view.instance(), 1, true, false);
+    const Canvas canvas = shown(view);
+    EXPECT_EQ(canvas.boundsOf(kRed), (RECT{0, 0, 400, 9}));
+    EXPECT_EQ(canvas.boundsOf(GetSysColor(COLOR_HIGHLIGHT)), (RECT{0, 9, 400, 30}));
+    EXPECT_EQ(canvas.boundsOf(1), (RECT{0, 49, 400, 70}));
+    EXPECT_EQ(canvas.boundsOf(7), (RECT{0, 89, 400, 110}));
+    EXPECT_EQ(canvas.boundsOf(kGreen), (RECT{0, 289, 400, 300}));
+    rvSelectRows(view.instance(), 1, false, false);
+    expectSameAsFullRepaint(view);
+
+    showPreview(view);
+    EXPECT_FALSE(shown(view).hasInk({5, 5, 395, 85}));
+}
+
+TEST(Painting, ShowsValuesAsTheirStylesSay) {
+    const View view{replaceAll(
+        report("", fmt::format(R"(header(height=16) detail(height=16) summary(height=16) sparse(names="kind")
+            text(band=header text="R&&D &list" {0})
+            column(band=detail id=1 format="0.0" {0}) column(band=detail id=2 name=kind edit.codetable=yes {0})
+            column(band=detail id=3 edit.password=yes {0})
+            compute(band=summary expression="'&' + string(sum(n for all)) + ' p' + string(page())" {0}))", at(0, 0, 200, 16) + kArial)),
+        R"(dbname="kind")", R"(dbname="kind" values="none~t0")")};
+    addRows(view, 2, 5, "secret");
+    EXPECT_THAT(textsOf(view), ElementsAre("R&D list", "1.0", "none", "******", "2.0", "******", "&3 p1"));
+    EXPECT_EQ(rvDetailAreaHeight(view.instance()), 272);
+}
+
+TEST(Painting, AChangedValueLeavesNothingOfTheOldPicture) {
+    const View view{report("", "detail(height=20)" + patch("detail", "bar", R"(x="0" y="0" height="9" width="0~tn * 50")", kRed))};
+    addRows(view, 3);
+    pumpMessages();
+    rvBufferSetItem(view.instance(), 2, 1, 1);
+    rvRedrawObjectInRow(view.instance(), *view.instance().findObject("bar"), 2, true);
+    EXPECT_EQ(shown(view).boundsOf(kRed).right, 100);
+}
+
+TEST(Painting, ASnapshotStandsInForTheWindow) {
+    const View view{report("", R"(detail(height=20 color="255"))")};
+    addRows(view, 1);
+    pumpMessages();
+    {
+        const RvWindowSnapshot snapshot{view.instance()};
+        addRows(view, 1);
+        EXPECT_EQ(shown(view).boundsOf(kRed).bottom, 21);
+    }
+    EXPECT_EQ(shown(view).boundsOf(kRed).bottom, 41);
+}
+
+TEST(Painting, ThinLinesShowOnAnyDevice) {
+    const auto view = RvInstance::create();
+    Canvas canvas{50, 20};
+    rvDrawDottedLine(*view, canvas, {10, 5}, {40, 5});
+    EXPECT_EQ(canvas.inkBounds(), (RECT{10, 5, 39, 6}));
+    EXPECT_NE(canvas.at(20, 5), canvas.at(21, 5));
+    rvDrawLine(canvas, {0, 10}, {30, 10}, kRed, true);
+    EXPECT_EQ(canvas.boundsOf(kRed), (RECT{0, 10, 30, 11}));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "report.h"
+#include "window/scroll/scroll.h"
+
+namespace {
+
+SCROLLINFO infoOf(HWND window, int bar) {
+    SCROLLINFO info{sizeof info, SIF_ALL};
+    GetScrollInfo(window, bar, &info);
+    return info;
+}
+
+bool hasBar(const View& view, DWORD style) {
+    return GetWindowLongA(view, GWL_STYLE) & style;
+}
+
+int gdiObjectCount() {
+    // Handles are table indices, and a new one is the lowest that is free.
+    std::vector<UniquePen> probes;
+    int highest = 0;
+    for (int i = 0; i < 400; ++i) {
+        probes.emplace_back(CreatePen(PS_SOLID, 1, 0));
+        highest = std::max<int>(highest, LOWORD(reinterpret_cast<uintptr_t>(probes.back().get())));
+    }
+    return highest;
+}
+
+TEST(Scrolling, ASplitWindowReachesEveryPartOfManyRows) {
+    const View view{report("", R"(header(height=19) detail(height=20 color="0~tn")
+                                  rectangle(band=detail brush.hatch="6" brush.color="0~tn + 1" pen.color="0~tn + 2" )" +
+                                   at(900, 2, 100, 9) + R"() column(band=header id=1 font.face="Arial" )" + at(0, 0, 80, 19) + ")" +
+                                   patch("foreground", "mark", at(30, 100, 20, 20), kRed)),
+                    {.style = kScrolling | RVS_SPLIT_SCROLL}};
+    addRows(view, 100'000);
+    rvSetHSplit(view.instance(), 101);
+    const HWND rightBar = rvPaneChild(view.instance(), RvPaneChild::RightBar);
+    const HWND verticalBar = rvPaneChild(view.instance(), RvPaneChild::VerticalBar);
+    scroll(view, WM_HSCROLL, SB_RIGHT, 0, rightBar);
+    const int right = rvViewport(view.instance()).client.cx;
+    EXPECT_EQ(shown(view).at(right - 10, 25), 2u);
+    EXPECT_EQ(view.eventsOf(RVN_HSCROLL).back().args[1], 2);
+    const int perPage = lastVisible(view);
+    const int handles = gdiObjectCount();
+
+    const struct {
+        int code, thumb, first;
+    } steps[] = {
+        {SB_LINEDOWN, 0, 2},         {SB_PAGEDOWN, 0, 2 + perPage},
+        {SB_THUMBTRACK, 5000, 2 + perPage}, {SB_THUMBPOSITION, 9999, 100'001 - perPage},
+        {SB_TOP, 0, 1},              {SB_BOTTOM, 0, 100'001 - perPage},
+        {SB_PAGEUP, 0, 100'001 - 2 * perPage}, {SB_LINEUP, 0, 100'000 - 2 * perPage},
+    };
+    for (const auto& step : steps) {
+        scroll(view, WM_VSCROLL, step.code, step.thumb, verticalBar);
+        EXPECT_EQ(firstVisible(view), step.first) << step.code;
+        EXPECT_EQ(shown(view).at(70, 25), static_cast<COLORREF>(step.first));
+        EXPECT_EQ(shown(view).at(right - 10, 25), static_cast<COLORREF>(step.first + 1));
+        expectSameAsFullRepaint(view);
+    }
+    scroll(view, WM_VSCROLL, SB_THUMBPOSITION, 5000, verticalBar);
+    EXPECT_NEAR(firstVisible(view), 50'000, 20);
+    EXPECT_NEAR(infoOf(verticalBar, SB_CTL).nPos, 5000, 1);
+    EXPECT_EQ(view.eventsOf(RVN_VSCROLL).back().args[0], (firstVisible(view) - 1) * 20);
+
+    for (int page = 0; page < 60; ++page)
+        scroll(view, WM_VSCROLL, SB_PAGEDOWN, 0, verticalBar);
+    EXPECT_LT(gdiObjectCount(), handles + 200);
+
+    rvSetHSplit(view.instance(), 0);
+    EXPECT_FALSE(IsWindowVisible(rightBar));
+}
+
+TEST(Scrolling, BarsComeOnlyWhenSomethingDoesNotFit) {
+    const auto wide = [](int width) { return report("", "detail(height=20)" + patch("detail", "p", at(0, 0, width, 9), kRed)); };
+    const ViewOptions options{.style = kScrolling, .width = 100, .height = 101};
+    const View fits{wide(100), options};
+    addRows(fits, 5);
+    EXPECT_FALSE(hasBar(fits, WS_HSCROLL | WS_VSCROLL));
+    addRows(fits, 1);
+    EXPECT_TRUE(hasBar(fits, WS_VSCROLL) && hasBar(fits, WS_HSCROLL));
+
+    const View overflows{wide(101), options};
+    EXPECT_EQ(infoOf(overflows, SB_HORZ).nPage, 100u * 10000 / 101);
+    scroll(overflows, WM_HSCROLL, SB_LINERIGHT);
+    EXPECT_EQ(rvScrollPosition(overflows.instance()).left, 1);
+}
+
+TEST(Scrolling, AWindowLowerThanARowScrollsWithinIt) {
+    const View view{report("", "detail(height=200)" + patch("detail", "p", at(0, 190, 9, 10), kRed)), {.style = kScrolling, .height = 101}};
+    addRows(view, 3);
+    scroll(view, WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(rvScrollPosition(view.instance()).inRow, 20);
+    scroll(view, WM_VSCROLL, SB_BOTTOM);
+    EXPECT_EQ(shown(view).boundsOf(kRed), (RECT{0, 91, 9, 101}));
+    EXPECT_EQ(firstVisible(view), 1);
+    rvScrollToY(view.instance(), 400);
+    EXPECT_EQ(firstVisible(view), 3);
+}
+
+TEST(Scrolling, RowsOfDifferentHeightsScrollFromTopToTopAndShowAllOfATallOne) {
+    const View view{report("", "detail(height=10 height.autosize=yes)" +
+                                   patch("detail", "p", R"~(x="0" y="0" width="9" height="10~tif(n = 3, 250, n * 10)")~", kRed)),
+                    {.style = kScrolling, .height = 101}};
+    addRows(view, 6);
+    std::vector<int> positions;
+    for (int step = 0; step < 8; ++step) {
+        scroll(view, WM_VSCROLL, SB_LINEDOWN);
+        positions.push_back(rvScrollPosition(view.instance()).y);
+    }
+    EXPECT_EQ(positions, (std::vector{10, 30, 130, 230, 280, 320, 370, 370}));
+    scroll(view, WM_VSCROLL, SB_PAGEUP);
+    EXPECT_EQ(firstVisible(view), 4);
+}
+
+TEST(Scrolling, AHandlerMayDestroyTheWindow) {
+    View view{report("", "detail(height=20)"), {.style = kScrolling}};
+    addRows(view, 100);
+    view.on(RVN_VSCROLL, [&](const Event&) { return DestroyWindow(view); });
+    scroll(view, WM_VSCROLL, SB_PAGEDOWN);
+    EXPECT_FALSE(IsWindow(view));
+}
+
+}  // namespace
