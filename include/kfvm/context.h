@@ -14,9 +14,9 @@ typedef struct VmContext {
     uint8_t reserved1[266];
     VmHeap* resultHeap; /* Where blocks that the host will own are allocated. */
     uint8_t reserved2[78];
-    uint32_t quiet;       /* Non-zero: no user interface may be shown. */
-    uint32_t permissions; /* VM_PERMIT_ bits. */
-    const char* title;    /* Of message boxes, for definitions that have none; may be null. */
+    uint32_t quiet;                  /* Non-zero: no user interface may be shown. */
+    uint32_t permissions;            /* VM_PERMIT_ bits. */
+    const char* title;               /* Of message boxes, for definitions that have none; may be null. */
     const DEVMODEA* printerSettings; /* What the application has chosen for one printer; may be null. */
     uint8_t reserved3[176];
 } VmContext;

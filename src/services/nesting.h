@@ -24,9 +24,6 @@ void rvNestReleaseAllChildren(RvInstance& parent, const RvReport& report, bool f
 // After a change to an attached child's rows: keeps them for the parent row and marks the root for layout.
 void rvNestSaveRowState(RvInstance& child);
 
-// Gives every child, and theirs, the parent's zoom, preview zoom and paged view.
-void rvNestPassViewState(RvInstance& parent);
-
 // Forgets the nested rows and heights of every row, so that they are retrieved again when next needed.
 void rvNestDropRowChildren(RvInstance& parent);
 

@@ -17,5 +17,3 @@ bool rvNestCreateChild(RvInstance&, const RvReport&, int, bool) {
 void rvNestReleaseAllChildren(RvInstance&, const RvReport&, bool) {}
 
 void rvResetNestedTrans(RvInstance&, void*) {}
-
-void rvNestPassViewState(RvInstance&) {}

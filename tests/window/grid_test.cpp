@@ -7,8 +7,9 @@ namespace {
 // Three columns, written out of order and with gaps, and a heading over each.
 std::string grid(std::string_view settings, std::string_view onKind = "", int width = 100) {
     const auto column = [&](int id, int x, std::string_view more) {
-        return fmt::format(R"(column(band=detail id={} name=c{} background.mode="1" color="16777215" tabsequence={} {} {}))", id, id,
-                           id, at(x * width, 0, width, 18), more) +
+        return fmt::format(
+                   R"(column(band=detail id={} name=c{} background.mode="1" color="16777215" tabsequence={} {} {}))",
+                   id, id, id, at(x * width, 0, width, 18), more) +
                patch("header", fmt::format("h{}", id), at(x * width + 9, 0, width * 3 / 2, 9), id);
     };
     return report(fmt::format("processing=1 {}", settings),
@@ -17,7 +18,8 @@ std::string grid(std::string_view settings, std::string_view onKind = "", int wi
 
 TEST(Grid, LinesColumnsUpAndNumbersTheirTabs) {
     const View view{grid("")};
-    EXPECT_EQ(view.describe("c3.x c2.x c1.x h2.x h2.width c3.tabsequence c1.tabsequence"), "2\n104\n206\n104\n100\n10\n30");
+    EXPECT_EQ(view.describe("c3.x c2.x c1.x h2.x h2.width c3.tabsequence c1.tabsequence"),
+              "2\n104\n206\n104\n100\n10\n30");
 
     const View hidden{grid("", R"(visible="0")")};
     EXPECT_EQ(hidden.describe("c1.x h2.visible"), "104\n0");

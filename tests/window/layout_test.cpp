@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "model/column_object.h"
 #include "report.h"
 #include "window/layout/cell_rects.h"
 #include "window/layout/rows.h"
@@ -20,7 +21,8 @@ std::vector<int> ofEachRow(const View& view, int RvRowPlace::*field) {
 }
 
 int lineHeightOfNotes() {
-    const View view{report("", std::string{"detail(height=1 height.autosize=yes)"} + kNote + at(0, 0, 100, 1) + "height.autosize=yes)")};
+    const View view{report(
+        "", std::string{"detail(height=1 height.autosize=yes)"} + kNote + at(0, 0, 100, 1) + "height.autosize=yes)")};
     addRows(view, 1, 1, "a");
     return rvRowPlace(view.instance(), 0).height;
 }
@@ -37,12 +39,14 @@ TEST(Layout, CutsTheDetailAreaToWholeRowsUnlessThereAreGroups) {
     EXPECT_EQ(rvPageCount(plain.instance(), 0), 3);
 
     const View grouped{report("", R"(header(height=20) footer(height=10) detail(height=30)
-                                     group(level=1 by=("kind") header.height=0 trailer.height=0))"), options};
+                                     group(level=1 by=("kind") header.height=0 trailer.height=0))"),
+                       options};
     EXPECT_EQ(rvDetailAreaHeight(grouped.instance()), 100);
 }
 
 TEST(Layout, RowsOfOneLineShareTheirPlace) {
-    const View view{report("rows_per_detail=3", "detail(height=20)" + std::string{kNote} + at(100, 0, 50, 20) + "row_in_detail=3)")};
+    const View view{report("rows_per_detail=3",
+                           "detail(height=20)" + std::string{kNote} + at(100, 0, 50, 20) + "row_in_detail=3)")};
     addRows(view, 7);
     EXPECT_THAT(ofEachRow(view, &RvRowPlace::y), ElementsAre(0, 0, 0, 20, 20, 20, 40));
     EXPECT_EQ(rvRowAtY(view.instance(), 39), 3);
@@ -52,9 +56,12 @@ TEST(Layout, RowsOfOneLineShareTheirPlace) {
 
 std::string groupedReport(std::string_view groupOptions) {
     return report("", fmt::format(R"(header(height=19) detail(height=100) summary(height=30)
-                                     group(level=1 by=("kind") header.height=20 trailer.height=10 {}))", groupOptions) +
-                          patch("header.1", "title", at(0, 0, 40, 20), kRed) + patch("detail", "cell", at(40, 20, 40, 60), kGreen) +
-                          patch("trailer.1", "total", at(80, 0, 40, 10), kBlue) + patch("summary", "end", at(120, 0, 40, 30), 1));
+                                     group(level=1 by=("kind") header.height=20 trailer.height=10 {}))",
+                                  groupOptions) +
+                          patch("header.1", "title", at(0, 0, 40, 20), kRed) +
+                          patch("detail", "cell", at(40, 20, 40, 60), kGreen) +
+                          patch("trailer.1", "total", at(80, 0, 40, 10), kBlue) +
+                          patch("summary", "end", at(120, 0, 40, 30), 1));
 }
 
 TEST(Layout, GroupsRepeatTheirHeadersOnEveryPage) {
@@ -104,12 +111,13 @@ TEST(Layout, NewPageAndResetCountEachGroupsPages) {
 
 TEST(Layout, AnAutosizedRowGrowsAndPushesWhatSlides) {
     const int line = lineHeightOfNotes();
-    const View view{report("", R"(detail(height=50 height.autosize=yes) group(level=1 by=("kind") header.height=0 trailer.height=8))" +
-                                   std::string{kNote} + at(0, 4, 100, 20) + "height.autosize=yes)" +
-                                   patch("detail", "below", at(0, 30, 50, 10), kGreen, "slideup=directlyabove") +
-                                   patch("detail", "beside", at(200, 30, 50, 10), kBlue, "slideup=directlyabove") +
-                                   patch("detail", "far", at(300, 26, 50, 2), 1, "slideup=allabove") +
-                                   patch("trailer.1", "total", at(0, 0, 50, 8), 2))};
+    const View view{report(
+        "", R"(detail(height=50 height.autosize=yes) group(level=1 by=("kind") header.height=0 trailer.height=8))" +
+                std::string{kNote} + at(0, 4, 100, 20) + "height.autosize=yes)" +
+                patch("detail", "below", at(0, 30, 50, 10), kGreen, "slideup=directlyabove") +
+                patch("detail", "beside", at(200, 30, 50, 10), kBlue, "slideup=directlyabove") +
+                patch("detail", "far", at(300, 26, 50, 2), 1, "slideup=allabove") +
+                patch("trailer.1", "total", at(0, 0, 50, 8), 2))};
     addRows(view, 1, 1, "one\r\ntwo\r\nthree");
     const int grown = 3 * line - 20;
     EXPECT_EQ(rvRowPlace(view.instance(), 0).height, 50 + grown);
@@ -128,7 +136,8 @@ TEST(Layout, AnAutosizedRowGrowsAndPushesWhatSlides) {
 }
 
 TEST(Layout, SlidingAsksEachRowWhatIsVisible) {
-    const View view{report("", "detail(height=20)" + std::string{kNote} + at(0, 0, 100, 20) + R"(visible="1~tif(n = 1, 0, 1)"))" +
+    const View view{report("", "detail(height=20)" + std::string{kNote} + at(0, 0, 100, 20) +
+                                   R"~(visible="1~tif(n = 1, 0, 1)"))~" +
                                    patch("detail", "next", at(110, 0, 20, 20), kGreen, "slideleft=yes"))};
     addRows(view, 2);
     const Canvas canvas = shown(view);
@@ -140,7 +149,8 @@ TEST(Layout, SlidingAsksEachRowWhatIsVisible) {
 
 TEST(Layout, ObjectsThatLeanOnEachOtherStayWhereTheyAre) {
     const char* const kLeaning = "slideup=allabove slideleft=yes height.autosize=yes";
-    const View view{report("", "detail(height=30 height.autosize=yes)" + patch("detail", "a", at(9, 9, 0, 0), kRed, kLeaning) +
+    const View view{report("", "detail(height=30 height.autosize=yes)" +
+                                   patch("detail", "a", at(9, 9, 0, 0), kRed, kLeaning) +
                                    patch("detail", "b", at(9, 9, 0, 0), kRed, kLeaning))};
     addRows(view, 2);
     EXPECT_THAT(ofEachRow(view, &RvRowPlace::y), ElementsAre(0, 30));

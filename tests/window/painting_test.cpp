@@ -34,7 +34,8 @@ std::vector<std::string> textsOf(const View& view) {
     const ENHMFENUMPROC collect = [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) WINAPI {
         if (record->iType == EMR_EXTTEXTOUTW) {
             const EMRTEXT& text = reinterpret_cast<const EMREXTTEXTOUTW*>(record)->emrtext;
-            const auto* first = reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(record) + text.offString);
+            const auto* first =
+                reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(record) + text.offString);
             reinterpret_cast<std::vector<std::string>*>(data)->emplace_back(first, first + text.nChars);
         }
         return 1;
@@ -46,17 +47,19 @@ std::vector<std::string> textsOf(const View& view) {
 TEST(Painting, PlacesObjectsInEveryUnitAndZoom) {
     const struct {
         const char* settings;
+        int zoom;
         std::string place;
         RECT expected;
     } cases[] = {
-        {"units=0", at(64, 40, 128, 80), {14, 10, 42, 30}},
-        {"units=2", at(250, 125, 500, 250), {24, 12, 72, 36}},
-        {"units=3", at(635, 635, 1270, 635), {24, 24, 72, 48}},
-        {"units=1 zoom=150", at(10, 20, 30, 40), {15, 30, 60, 90}},
-        {"units=1", R"(x="0~t5 * 2" y="0~t3" width="1~t20" height="1~trowcount() + 7")", {10, 3, 30, 10}},
+        {"units=0", 100, at(64, 40, 128, 80), {14, 10, 42, 30}},
+        {"units=2", 100, at(250, 125, 500, 250), {24, 12, 72, 36}},
+        {"units=3", 100, at(635, 635, 1270, 635), {24, 24, 72, 48}},
+        {"units=1", 150, at(10, 20, 30, 40), {15, 30, 60, 90}},
+        {"units=1", 100, R"(x="0~t5 * 2" y="0~t3" width="1~t20" height="1~trowcount() + 7")", {10, 3, 30, 10}},
     };
     for (const auto& c : cases) {
         const View view{report(c.settings, "header(height=2000)" + patch("header", "p", c.place, kRed))};
+        EXPECT_EQ(view.modify(fmt::format("recordview.zoom={}", c.zoom)), "");
         EXPECT_EQ(shown(view).boundsOf(kRed), c.expected) << c.settings;
     }
 }
@@ -78,21 +81,23 @@ TEST(Painting, DrawsEachBorderOutsideTheRectangle) {
         {9, {20, 20, 60, 40}, kRed, kGreen},
     };
     for (const auto& c : cases) {
-        const View view{inHeader(patch("header", "p", at(20, 20, 40, 20), kRed, fmt::format(R"(border="{}")", c.border)), "color=65280")};
+        const View view{inHeader(
+            patch("header", "p", at(20, 20, 40, 20), kRed, fmt::format(R"(border="{}")", c.border)), "color=65280")};
         const Canvas canvas = shown(view);
         EXPECT_EQ(canvas.boundsWhere([&](int x, int y) { return canvas.at(x, y) != kGreen; }), c.bounds) << c.border;
         EXPECT_EQ(canvas.boundsOf(kRed), (RECT{20, 20, 60, 40})) << c.border;
         EXPECT_EQ(canvas.at(c.bounds.left, 30), c.outerLeft) << c.border;
         EXPECT_EQ(canvas.at(60, 30), c.innerRight) << c.border;
     }
-    const View zoomed{inHeader(patch("header", "p", at(10, 10, 20, 10), kRed, R"(border="1")"), "zoom=200")};
+    const View zoomed{inHeader(patch("header", "p", at(10, 10, 20, 10), kRed, R"(border="1")"))};
+    EXPECT_EQ(zoomed.modify("recordview.zoom=200"), "");
     EXPECT_EQ(shown(zoomed).inkBounds(), (RECT{19, 19, 68, 48}));
 }
 
 TEST(Painting, AlignsAndWrapsText) {
     const auto ink = [](int alignment, int height) {
-        const View view{inHeader(fmt::format(R"(text(band=header text="HH HH HHHHHHHHHH" alignment="{}" {} {}))", alignment,
-                                             at(100, 0, height > 16 ? 120 : 200, height), kArial))};
+        const View view{inHeader(fmt::format(R"(text(band=header text="HH HH HHHHHHHHHH" alignment="{}" {} {}))",
+                                             alignment, at(100, 0, height > 16 ? 120 : 200, height), kArial))};
         return shown(view).inkBounds({0, 0, 400, 15});
     };
     EXPECT_NEAR(ink(0, 16).left, 100, 2);
@@ -107,7 +112,8 @@ TEST(Painting, DrawsShapesLinesAndPictures) {
     const View view{inHeader(
         R"(rectangle(band=header brush.hatch="6" brush.color="255" pen.color="0")" + at(0, 0, 30, 20) + ")" +
         R"(ellipse(band=header brush.hatch="6" brush.color="65280" pen.color="65280")" + at(40, 0, 30, 20) + ")" +
-        R"(roundrectangle(band=header brush.hatch="7" pen.color="9" ellipsewidth="10" ellipseheight="10")" + at(80, 0, 30, 20) + ")" +
+        R"(roundrectangle(band=header brush.hatch="7" pen.color="9" ellipsewidth="10" ellipseheight="10")" +
+        at(80, 0, 30, 20) + ")" +
         R"(line(band=header x1="150" y1="5" x2="120" y2="5" pen.color="16711680" pen.width="0"))" +
         R"(bitmap(band=header filename="painting_test.bmp" transparentcolor="2")" + at(160, 0, 40, 20) + ")" +
         R"(bitmap(band=header filename="missing.bmp" border="2")" + at(210, 1, 10, 10) + ")" +
@@ -127,9 +133,11 @@ TEST(Painting, DrawsShapesLinesAndPictures) {
 TEST(Painting, DrawsButtonsAndGroupBoxes) {
     const auto button = [](int action, int x) {
         return fmt::format(R"(button(band=header text="" action="{}" defaultpicture=yes background.mode="2"
-                                     background.color="65280" {}))", action, at(x, 0, 40, 30));
+                                     background.color="65280" {}))",
+                           action, at(x, 0, 40, 30));
     };
-    const View view{inHeader(button(4, 0) + button(19, 50) + R"(groupbox(band=header text="      " border="2")" + kArial + at(10, 50, 100, 60) + ")")};
+    const View view{inHeader(button(4, 0) + button(19, 50) + R"(groupbox(band=header text="      " border="2")" +
+                             kArial + at(10, 50, 100, 60) + ")")};
     const Canvas canvas = shown(view);
     const auto notFace = [&](int x, int y) { return canvas.at(x, y) != kGreen; };
     EXPECT_EQ(canvas.boundsOf(kGreen, {0, 0, 45, 40}), (RECT{2, 2, 38, 28}));
@@ -148,16 +156,19 @@ TEST(Painting, DrawsButtonsAndGroupBoxes) {
 }
 
 TEST(Painting, ATransparentColourDoesNotDependOnTheObjectBefore) {
-    const View view{inHeader(patch("header", "a", at(0, 0, 50, 20), kRed) + patch("header", "b", at(0, 0, 30, 20), kColorTransparent),
-                             "color=536870912")};
+    const View view{inHeader(
+        patch("header", "a", at(0, 0, 50, 20), kRed) + patch("header", "b", at(0, 0, 30, 20), kColorTransparent),
+        "color=536870912")};
     const Canvas canvas = shown(view);
     EXPECT_EQ(canvas.boundsOf(kRed), (RECT{0, 0, 50, 20}));
     EXPECT_EQ(canvas.at(300, 250), GetSysColor(COLOR_WINDOW));
 }
 
 TEST(Painting, ColoursBandsAndSelectedRowsOnlyOnTheScreen) {
-    const View view{report("", R"~(header(height=9 color="255") footer(height=10 color="65280") summary(height=20 color="7")
-                                  detail(height=20 color="0~tif(n = 3, 1, 536870912)"))~" + patch("summary", "s", at(0, 0, 1, 1), 7))};
+    const View view{
+        report("", R"~(header(height=9 color="255") footer(height=10 color="65280") summary(height=20 color="7")
+                                  detail(height=20 color="0~tif(n = 3, 1, 536870912)"))~" +
+                       patch("summary", "s", at(0, 0, 1, 1), 7))};
     EXPECT_EQ(shown(view).boundsOf(7), RECT{});
     addRows(view, 4);
     rvSelectRows(view.instance(), 1, true, false);
@@ -176,11 +187,12 @@ TEST(Painting, ColoursBandsAndSelectedRowsOnlyOnTheScreen) {
 
 TEST(Painting, ShowsValuesAsTheirStylesSay) {
     const View view{replaceAll(
-        report("", fmt::format(R"(header(height=16) detail(height=16) summary(height=16) sparse(names="kind")
+        report("", fmt::format(R"~(header(height=16) detail(height=16) summary(height=16) sparse(names="kind")
             text(band=header text="R&&D &list" {0})
             column(band=detail id=1 format="0.0" {0}) column(band=detail id=2 name=kind edit.codetable=yes {0})
             column(band=detail id=3 edit.password=yes {0})
-            compute(band=summary expression="'&' + string(sum(n for all)) + ' p' + string(page())" {0}))", at(0, 0, 200, 16) + kArial)),
+            compute(band=summary expression="'&' + string(sum(n for all)) + ' p' + string(page())" {0}))~",
+                               at(0, 0, 200, 16) + kArial)),
         R"(dbname="kind")", R"(dbname="kind" values="none~t0")")};
     addRows(view, 2, 5, "secret");
     EXPECT_THAT(textsOf(view), ElementsAre("R&D list", "1.0", "none", "******", "2.0", "******", "&3 p1"));
@@ -188,7 +200,8 @@ TEST(Painting, ShowsValuesAsTheirStylesSay) {
 }
 
 TEST(Painting, AChangedValueLeavesNothingOfTheOldPicture) {
-    const View view{report("", "detail(height=20)" + patch("detail", "bar", R"(x="0" y="0" height="9" width="0~tn * 50")", kRed))};
+    const View view{
+        report("", "detail(height=20)" + patch("detail", "bar", R"(x="0" y="0" height="9" width="0~tn * 50")", kRed))};
     addRows(view, 3);
     pumpMessages();
     rvBufferSetItem(view.instance(), 2, 1, 1);

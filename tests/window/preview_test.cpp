@@ -9,10 +9,13 @@ namespace {
 constexpr char kMargins[] = "print.margin.left=96 print.margin.top=96 print.margin.right=120 print.margin.bottom=59 ";
 
 std::string labels(std::string_view layout) {
-    return report(fmt::format("processing=2 label.sheet=yes label.shape=rectangle label.width=100 label.height=50 "
-                              "label.columns.spacing=10 label.rows.spacing=10 print.margin.left=10 print.margin.top=9 {}", layout),
-                  R"(detail(height=50) text(band=detail name=p text="" background.mode="2" background.color="0~tn")" +
-                      at(5, 5, 500, 20) + R"~(visible="1~tif(n = 2, 0, 1)"))~" + patch("detail", "outside", at(105, 30, 9, 9), kRed));
+    return report(
+        fmt::format("processing=2 label.sheet=yes label.shape=rectangle label.width=100 label.height=50 "
+                    "label.columns.spacing=10 label.rows.spacing=10 print.margin.left=10 print.margin.top=9 {}",
+                    layout),
+        R"(detail(height=50) text(band=detail name=p text="" background.mode="2" background.color="0~tn")" +
+            at(5, 5, 500, 20) + R"~(visible="1~tif(n = 2, 0, 1)"))~" +
+            patch("detail", "outside", at(105, 30, 9, 9), kRed));
 }
 
 TEST(Labels, FillTheirCellsAcrossOrDown) {
@@ -21,7 +24,9 @@ TEST(Labels, FillTheirCellsAcrossOrDown) {
         showPreview(view);
         addRows(view, 4);
         const Canvas canvas = shown(view);
-        const auto cell = [](int across, int down) { return RECT{15 + 110 * across, 15 + 60 * down, 110 + 110 * across, 35 + 60 * down}; };
+        const auto cell = [](int across, int down) {
+            return RECT{15 + 110 * across, 15 + 60 * down, 110 + 110 * across, 35 + 60 * down};
+        };
         EXPECT_EQ(canvas.boundsOf(1), cell(0, 0));
         EXPECT_EQ(canvas.boundsOf(2), RECT{});
         EXPECT_EQ(canvas.boundsOf(3), topDown ? cell(1, 0) : cell(2, 0));
@@ -42,8 +47,10 @@ TEST(Labels, WithoutRowsOrColumnsThereIsOneToALine) {
 }
 
 TEST(Preview, TurnsPagesAndStripsWithTheScrollBar) {
-    const View view{report(kMargins, R"(detail(height=100) text(band=detail text="" background.mode="2" background.color="0~tn")" +
-                                         at(650, 0, 20, 20) + ")"), {.style = kScrolling}};
+    const View view{
+        report(kMargins, R"(detail(height=100) text(band=detail text="" background.mode="2" background.color="0~tn")" +
+                             at(650, 0, 20, 20) + ")"),
+        {.style = kScrolling}};
     addRows(view, 20);
     showPreview(view, 25);
     RvInstance& instance = view.instance();
@@ -74,9 +81,11 @@ TEST(Preview, TurnsPagesAndStripsWithTheScrollBar) {
 }
 
 TEST(Preview, SnakesPagesIntoNewspaperColumns) {
-    const View view{report("print.columns=2 print.columns.width=400",
-                           R"(header(height=55) detail(height=500) text(band=detail name=p text="" background.mode="2" background.color="0~tn")" +
-                               at(0, 0, 40, 40) + ")" + patch("header", "once", at(0, 0, 40, 40), kRed, "hidesnaked=yes"))};
+    const View view{report(
+        "print.columns=2 print.columns.width=400",
+        R"(header(height=55) detail(height=500) text(band=detail name=p text="" background.mode="2" background.color="0~tn")" +
+            at(0, 0, 40, 40) + ")" + patch("header", "once", at(0, 0, 40, 40), kRed))};
+    EXPECT_EQ(view.modify("once.hidesnaked=1"), "");
     addRows(view, 5);
     showPreview(view, 25);
     EXPECT_EQ(rvSheetCount(view.instance()), 2);
@@ -102,11 +111,23 @@ TEST(Preview, MarginsAreDraggedOnTheRulers) {
     EXPECT_EQ(rvPreviewMarginCursor(instance, {10, 115}).margin, RvMargin::Top);
     EXPECT_EQ(rvPreviewMarginCursor(instance, {113, 20}).margin, RvMargin::None);
     EXPECT_EQ(rvPreviewMarginCursor(instance, {120, 120}).cursor, nullptr);
+
+    const auto drop = [&](RvMargin margin, POINT point) {
+        rvMarginDragStart(instance, margin);
+        rvMarginDragTrack(instance, point);
+        rvPrintMargins(instance, point);
+    };
+    drop(RvMargin::Top, {10, 67});
+    drop(RvMargin::Left, {5000, 10});
+    EXPECT_EQ(view.describe("recordview.print.margin.top recordview.print.margin.left"), "50\n695");
+    EXPECT_EQ(view.eventsOf(RVN_MARGIN_CHANGED).size(), 2u);
+    EXPECT_EQ(rvViewport(instance).sheet.margins.top, 18 + 50);
 }
 
 TEST(Printer, TakesItsSetupAndMarginsFromTheDefinition) {
     const TestPrinter installed;
-    const View view{report("print.orientation=1 print.margin.left=96 print.margin.right=-480 print.margin.top=9000", "detail(height=96)")};
+    const View view{report("print.orientation=1 print.margin.left=96 print.margin.right=-480 print.margin.top=9000",
+                           "detail(height=96)")};
     addRows(view, 20);
     RvInstance& instance = view.instance();
     const RvPrinter printer = rvGetPrinterDC(instance, false);

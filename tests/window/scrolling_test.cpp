@@ -27,8 +27,8 @@ int gdiObjectCount() {
 TEST(Scrolling, ASplitWindowReachesEveryPartOfManyRows) {
     const View view{report("", R"(header(height=19) detail(height=20 color="0~tn")
                                   rectangle(band=detail brush.hatch="6" brush.color="0~tn + 1" pen.color="0~tn + 2" )" +
-                                   at(900, 2, 100, 9) + R"() column(band=header id=1 font.face="Arial" )" + at(0, 0, 80, 19) + ")" +
-                                   patch("foreground", "mark", at(30, 100, 20, 20), kRed)),
+                                   at(900, 2, 100, 9) + R"() column(band=header id=1 font.face="Arial" )" +
+                                   at(0, 0, 80, 19) + ")" + patch("foreground", "mark", at(30, 100, 20, 20), kRed)),
                     {.style = kScrolling | RVS_SPLIT_SCROLL}};
     addRows(view, 100'000);
     rvSetHSplit(view.instance(), 101);
@@ -44,10 +44,14 @@ TEST(Scrolling, ASplitWindowReachesEveryPartOfManyRows) {
     const struct {
         int code, thumb, first;
     } steps[] = {
-        {SB_LINEDOWN, 0, 2},         {SB_PAGEDOWN, 0, 2 + perPage},
-        {SB_THUMBTRACK, 5000, 2 + perPage}, {SB_THUMBPOSITION, 9999, 100'001 - perPage},
-        {SB_TOP, 0, 1},              {SB_BOTTOM, 0, 100'001 - perPage},
-        {SB_PAGEUP, 0, 100'001 - 2 * perPage}, {SB_LINEUP, 0, 100'000 - 2 * perPage},
+        {SB_LINEDOWN, 0, 2},
+        {SB_PAGEDOWN, 0, 2 + perPage},
+        {SB_THUMBTRACK, 5000, 2 + perPage},
+        {SB_THUMBPOSITION, 9999, 100'001 - perPage},
+        {SB_TOP, 0, 1},
+        {SB_BOTTOM, 0, 100'001 - perPage},
+        {SB_PAGEUP, 0, 100'001 - 2 * perPage},
+        {SB_LINEUP, 0, 100'000 - 2 * perPage},
     };
     for (const auto& step : steps) {
         scroll(view, WM_VSCROLL, step.code, step.thumb, verticalBar);
@@ -70,7 +74,9 @@ TEST(Scrolling, ASplitWindowReachesEveryPartOfManyRows) {
 }
 
 TEST(Scrolling, BarsComeOnlyWhenSomethingDoesNotFit) {
-    const auto wide = [](int width) { return report("", "detail(height=20)" + patch("detail", "p", at(0, 0, width, 9), kRed)); };
+    const auto wide = [](int width) {
+        return report("", "detail(height=20)" + patch("detail", "p", at(0, 0, width, 9), kRed));
+    };
     const ViewOptions options{.style = kScrolling, .width = 100, .height = 101};
     const View fits{wide(100), options};
     addRows(fits, 5);
@@ -85,7 +91,8 @@ TEST(Scrolling, BarsComeOnlyWhenSomethingDoesNotFit) {
 }
 
 TEST(Scrolling, AWindowLowerThanARowScrollsWithinIt) {
-    const View view{report("", "detail(height=200)" + patch("detail", "p", at(0, 190, 9, 10), kRed)), {.style = kScrolling, .height = 101}};
+    const View view{report("", "detail(height=200)" + patch("detail", "p", at(0, 190, 9, 10), kRed)),
+                    {.style = kScrolling, .height = 101}};
     addRows(view, 3);
     scroll(view, WM_VSCROLL, SB_LINEDOWN);
     EXPECT_EQ(rvScrollPosition(view.instance()).inRow, 20);
@@ -97,9 +104,10 @@ TEST(Scrolling, AWindowLowerThanARowScrollsWithinIt) {
 }
 
 TEST(Scrolling, RowsOfDifferentHeightsScrollFromTopToTopAndShowAllOfATallOne) {
-    const View view{report("", "detail(height=10 height.autosize=yes)" +
-                                   patch("detail", "p", R"~(x="0" y="0" width="9" height="10~tif(n = 3, 250, n * 10)")~", kRed)),
-                    {.style = kScrolling, .height = 101}};
+    const View view{
+        report("", "detail(height=10 height.autosize=yes)" +
+                       patch("detail", "p", R"~(x="0" y="0" width="9" height="10~tif(n = 3, 250, n * 10)")~", kRed)),
+        {.style = kScrolling, .height = 101}};
     addRows(view, 6);
     std::vector<int> positions;
     for (int step = 0; step < 8; ++step) {

@@ -115,7 +115,8 @@ SIZE naturalSize(HENHMETAFILE metafile) {
     GetEnhMetaFileHeader(metafile, sizeof header, &header);
     const auto pixels = [](int length) { return MulDiv(length, USER_DEFAULT_SCREEN_DPI, kHimetricPerInch); };
     const RECTL& frame = header.rclFrame;
-    return {pixels(saturate<int>(int64_t{frame.right} - frame.left)), pixels(saturate<int>(int64_t{frame.bottom} - frame.top))};
+    return {pixels(saturate<int>(int64_t{frame.right} - frame.left)),
+            pixels(saturate<int>(int64_t{frame.bottom} - frame.top))};
 }
 
 bool readContent(VmImage& image, const VmImageRequest& request) {

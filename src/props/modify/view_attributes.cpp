@@ -55,7 +55,6 @@ void followPaper(RvInstance& view) {
     if (!view.isPaged() || view.isRichText())
         return;
     rvComputePageMetrics(view);
-    rvNestPassViewState(view);
     rvRefreshLayout(view);
     rvInvalidate(view);
 }
@@ -166,7 +165,6 @@ void setZoom(Context& context, const RvAttribute& attribute) {
     rvRequire(view.processing != RvProcessing::Graph && view.processing != RvProcessing::Ole);
     assign(context, attribute);
     rvSetScrollPosition(view, {});
-    rvNestPassViewState(view);
     followPaper(view);
 }
 
@@ -187,7 +185,6 @@ void setPreview(Context& context, const RvAttribute& attribute) {
     if (on)
         rvEditReposition(view);
     followPaper(view);
-    rvNestPassViewState(view);
     context.pending.set(RvPending::GridApply);
     layOutNow(view);
 }

@@ -37,8 +37,9 @@ WEAK void rvDropDownPlace(RvInstance&) {}
 WEAK void rvOnSetFocus(RvInstance&, HWND) {}
 WEAK void rvKillFocusEdit(RvInstance&, HWND) {}
 WEAK void rvOnCancelMode(RvInstance&) {}
+WEAK LRESULT rvOnCommand(RvInstance&, HWND, int, int) { return {}; }
+WEAK HBRUSH rvOnCtlColor(RvInstance&, UINT, HDC, HWND) { return nullptr; }
 WEAK void rvSetCursorShape(RvInstance&, POINT) {}
 WEAK LRESULT rvOnMouseMove(RvInstance&, POINT, WPARAM) { return 0; }
 
-WEAK RvRowStore* rvCriteriaRows(const RvInstance&) { return nullptr; }
 // clang-format on

@@ -35,7 +35,6 @@ struct Paper {
     bool operator==(const Paper&) const = default;
 };
 
-
 struct GridState {
     std::optional<RvGridColumnTable> table;
     Paper paper;  // that the columns were lined up for
@@ -157,7 +156,7 @@ void renumberTabOrder(RvInstance& view, const RvGridColumnTable& table) {
             stops.push_back(column);
     }
     bool changed = false;
-    for (int sequence = 0; RvColumn* column : stops) {
+    for (int sequence = 0; RvColumn * column : stops) {
         sequence += kTabStep;
         changed |= std::exchange(column->tabSequence, sequence) != sequence;
     }
@@ -179,7 +178,8 @@ RvFieldObject* RvGridColumnTable::objectAt(int index) const {
 }
 
 int RvGridColumnTable::indexOf(const RvObject& object) const {
-    const auto found = std::ranges::find(columns, &object, [](const RvGridColumn& column) { return column.object.get(); });
+    const auto found =
+        std::ranges::find(columns, &object, [](const RvGridColumn& column) { return column.object.get(); });
     return found == columns.end() ? -1 : static_cast<int>(found - columns.begin());
 }
 
@@ -230,7 +230,8 @@ void rvGridApplyColumns(RvInstance& view) {
         if (paper.stripWidth > 0 && (index > 0 || paper.indent > 0) && x + width > paper.nextStrip(x) &&
             paper.nextStrip(x - kColumnGap - 1) > x)
             x = paper.nextStrip(x) + kColumnGap;
-        view.reportWidth = std::max(view.reportWidth, placeMembers(view, table->columns[index], *head, saturate<int>(x), width));
+        view.reportWidth =
+            std::max(view.reportWidth, placeMembers(view, table->columns[index], *head, saturate<int>(x), width));
         x += width > 0 ? width + kColumnGap : 0;
         if (!isAlwaysHidden(view, *head))
             table->visibleCount = index + 1;

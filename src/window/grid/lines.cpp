@@ -110,7 +110,8 @@ private:
             if (kind != RvBandKind::Detail && strip.band->height < kLowestLinedBand)
                 continue;
             if (kind == RvBandKind::Detail || (isCrosstab && kind != RvBandKind::Summary))
-                acrossUnlessRepeated(bottom - 1, strip.row + (kind == RvBandKind::GroupHeader ? 0 : std::max(view_.rowsPerDetail, 1)));
+                acrossUnlessRepeated(
+                    bottom - 1, strip.row + (kind == RvBandKind::GroupHeader ? 0 : std::max(view_.rowsPerDetail, 1)));
             else
                 across(columns_.front().left, columns_.back().line, bottom - 1);
         }

@@ -76,7 +76,8 @@ private:
             if (wanted >= pane_.range)
                 return columns_.back().left >= pane_.range ? last() : kNone;
             return wanted < 1 ? 0 : first([&](RvSpan column) {
-                return wanted <= column.left || (code == SB_PAGELEFT && wanted < column.right && column.width() >= pane_.width);
+                return wanted <= column.left ||
+                       (code == SB_PAGELEFT && wanted < column.right && column.width() >= pane_.width);
             });
         }
     }
@@ -126,7 +127,9 @@ RvFieldObject* rvGridHitTest(RvInstance& view, int row, POINT point) {
     if (!rvGridColumns(view) || !view.table().rows->contains(row))
         return nullptr;
     const int inset = view.stateFlags.has(RvState::MouseSelection) ? kSelectionRim : 0;
-    const auto holds = [&](RvSpan span, int position) { return position >= span.left + inset && position <= span.right - inset; };
+    const auto holds = [&](RvSpan span, int position) {
+        return position >= span.left + inset && position <= span.right - inset;
+    };
     if (!holds(rowExtent(view, row, row), point.y))
         return nullptr;
     const int x = rvClientXToObj(view, rvIsInRightPane(view, point.x), point.x);

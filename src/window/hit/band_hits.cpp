@@ -44,7 +44,8 @@ bool hitsLine(POINT a, POINT b, POINT point) {
 
 class HitTest {
 public:
-    HitTest(RvInstance& view, POINT point) : view_{view}, point_{point}, rightPane_{rvIsInRightPane(view, point.x)}, context_{view} {}
+    HitTest(RvInstance& view, POINT point)
+        : view_{view}, point_{point}, rightPane_{rvIsInRightPane(view, point.x)}, context_{view} {}
 
     RvBandHit run() {
         findBand();
@@ -129,7 +130,8 @@ private:
     }
 
     bool isShown(const RvObject& object, int row) const {
-        const bool emptyCell = object.as<RvColumn>() && object.band == view_.detail.get() && !view_.table().rows->contains(row);
+        const bool emptyCell =
+            object.as<RvColumn>() && object.band == view_.detail.get() && !view_.table().rows->contains(row);
         return object.kind != RvObjectKind::Crosstab && !emptyCell && rvIsVisible(view_, object, row);
     }
 

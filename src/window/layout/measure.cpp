@@ -216,7 +216,8 @@ int RvBandMeasure::slideUp(const RvObject& object, const RECT& design) {
         if (rect.bottom <= design.top && (inLine || !object.flags.has(RvObjectFlag::SlideUpDirectlyAbove)))
             above.emplace_back(other, rect);
     }
-    if (std::ranges::none_of(above, [](const auto& other) { return other.first->flags.has(RvObjectFlag::HeightAutosize); }))
+    if (std::ranges::none_of(above,
+                             [](const auto& other) { return other.first->flags.has(RvObjectFlag::HeightAutosize); }))
         return design.top;
 
     int64_t result = design.top;

@@ -44,6 +44,7 @@ void rvBuildNameTables(RvInstance& view) {
     registerColumns(view);
     rvGridBuildColumns(view);
 
-    if (const VmContext* owner = rvOwnerContext(view.ownerContext); owner && !view.messageTitle && !textOf(owner->title).empty())
+    if (const VmContext* owner = rvOwnerContext(view.ownerContext);
+        owner && !view.messageTitle && !textOf(owner->title).empty())
         view.messageTitle = owner->title;
 }

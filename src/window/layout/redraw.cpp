@@ -128,5 +128,6 @@ void rvRedrawObjectInRow(RvInstance& view, RvObject& object, int row, bool withB
     else if (mayMove(object))
         rvInvalidate(view);
     else
-        invalidateObject(view, object, object.band == view.footer.get() ? table.lastVisibleRow : table.firstVisibleRow, withBorder);
+        invalidateObject(view, object, object.band == view.footer.get() ? table.lastVisibleRow : table.firstVisibleRow,
+                         withBorder);
 }

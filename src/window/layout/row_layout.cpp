@@ -49,7 +49,11 @@ RvPageFrame frameOf(const RvInstance& view) {
 }  // namespace
 
 RvLayout::RvLayout(RvInstance& view, const RvPageFrame& frame)
-    : view_{view}, frame_{frame}, basis_{basis()}, rowCount_{view.table().rowCount()}, rowsPerLine_{basis_.rowsPerLine} {
+    : view_{view},
+      frame_{frame},
+      basis_{basis()},
+      rowCount_{view.table().rowCount()},
+      rowsPerLine_{basis_.rowsPerLine} {
     if (frame == RvPageFrame{} && !basis_.onPages && !basis_.rowsVary && !basis_.hasGroups &&
         !view.modeFlags.has(RvMode::HasNestedReports))
         uniformHeight_ = rvBandHeight(view, *view.detail);
@@ -108,7 +112,8 @@ int RvLayout::lineAt(int64_t y) {
     const int index = std::max(firstLineWhere([&](const RvLinePlace& line) { return line.top() > y; }) - 1, 0);
     // Lines without a height share their top with the next one.
     const int64_t top = line(index).top();
-    return top < y ? index : std::min(firstLineWhere([&](const RvLinePlace& line) { return line.top() >= top; }), index);
+    return top < y ? index
+                   : std::min(firstLineWhere([&](const RvLinePlace& line) { return line.top() >= top; }), index);
 }
 
 int64_t RvLayout::end() {
@@ -202,8 +207,8 @@ RvLinePlace RvLayout::placeNext(RvPaintContext* measuring) {
     if (reset && line.startsPage)
         line.pageInGroup = 1;
 
-    if (basis_.onPages && frame_.pageHeight > 0 && !view_.isNested() && !view_.modeFlags.has(RvMode::HasNestedReports) &&
-        line.end() > pageTop(line.page + 1))
+    if (basis_.onPages && frame_.pageHeight > 0 && !view_.isNested() &&
+        !view_.modeFlags.has(RvMode::HasNestedReports) && line.end() > pageTop(line.page + 1))
         view_.modeFlags.set(RvMode::PageOverflow);
     return line;
 }

@@ -37,8 +37,8 @@ struct RvLinePlace {
 // The pages that a layout runs over. Page n begins at n times the page height.
 struct RvPageFrame {
     int pageHeight = 0;  // 0 is one endless page
-    // A nested report begins part of the way down, in each newspaper column of its first sheet, and leaves room on every
-    // page for its own and its ancestors' headers and footers.
+    // A nested report begins part of the way down, in each newspaper column of its first sheet, and leaves room on
+    // every page for its own and its ancestors' headers and footers.
     int64_t firstTop = 0;
     int firstPages = 1;
     int reservedTop = 0, reservedBottom = 0;

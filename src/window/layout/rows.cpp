@@ -36,7 +36,8 @@ void addLineStrips(const RvInstance& view, RvLayout& layout, int index, std::vec
     strips.push_back({view.detail.get(), row, y, height});
     addGroupStrips(view, {nullptr, row, bottom}, line.trailerLevel, false, strips);
     if (index == layout.lineCount() - 1 && !view.summary->objects.empty()) {
-        const int top = line.trailerLevel == kRvNoLevel ? bottom : saturate<int>(int64_t{strips.back().y} + strips.back().height);
+        const int top =
+            line.trailerLevel == kRvNoLevel ? bottom : saturate<int>(int64_t{strips.back().y} + strips.back().height);
         strips.push_back({view.summary.get(), layout.lastRowOf(index), top, rvBandHeight(view, *view.summary)});
     }
 }
@@ -105,7 +106,8 @@ bool rvRowsFillWindow(RvInstance& view) {
     const RvViewport& port = rvViewport(view);
     const int64_t bottom = view.isPaged() ? layout->pageTop(port.page + std::max(view.print.columns, 1))
                                           : int64_t{port.scrollY} + port.detailHeight;
-    return layout->firstLineWhere([&](const RvLinePlace& line) { return line.bottom() > bottom; }) < layout->lineCount();
+    return layout->firstLineWhere([&](const RvLinePlace& line) { return line.bottom() > bottom; }) <
+           layout->lineCount();
 }
 
 std::vector<RvBandStrip> rvVisibleStrips(RvInstance& view) {

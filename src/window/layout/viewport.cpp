@@ -61,7 +61,8 @@ bool liesInDetailArea(const RvBand& band) {
 
 int bandYToClient(const RvInstance& view, const RvBand& band, int64_t y) {
     const RvViewport& port = rvViewport(view);
-    return rvLimitCoordinate(y + areaTop(view, band) - (liesInDetailArea(band) ? int64_t{port.scrollY} + port.inRowY : 0));
+    return rvLimitCoordinate(y + areaTop(view, band) -
+                             (liesInDetailArea(band) ? int64_t{port.scrollY} + port.inRowY : 0));
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ public:
         if (pageHeight > 0) {
             result_.firstPage = saturate<int>(top / pageHeight);
             offset = std::max<int64_t>(top % pageHeight, outer.reservedTop);
-            if (inComposite && report_.reportFlags.has(RvReportFlag::NewPage) && top > parent.contentTop(0) && offset > 0) {
+            if (inComposite && report_.reportFlags.has(RvReportFlag::NewPage) && top > parent.contentTop(0) &&
+                offset > 0) {
                 ++result_.firstPage;
                 offset = 0;
             }
@@ -89,10 +90,13 @@ public:
     }
 
 private:
-    void lay(const RvPageFrame& frame) { rvLayoutSlot(child_) = result_.layout = std::make_shared<RvLayout>(child_, frame); }
+    void lay(const RvPageFrame& frame) {
+        rvLayoutSlot(child_) = result_.layout = std::make_shared<RvLayout>(child_, frame);
+    }
 
     int64_t allowance() const {
-        return columns_ > 1 ? 0 : int64_t{child_.table().rowCount()} * borderAllowance(rvBorderOf(view_, report_, row_));
+        return columns_ > 1 ? 0
+                            : int64_t{child_.table().rowCount()} * borderAllowance(rvBorderOf(view_, report_, row_));
     }
 
     RvInstance& view_;
@@ -118,9 +122,11 @@ std::shared_ptr<RvNestedReport> layOut(RvInstance& view, RvLayout& layout, const
     rvGridFollowPaper(*child);
 
     NestedPlacement placement{view, report, row, *child};
-    auto nested = std::make_shared<RvNestedReport>(top && !fillsItsBox(*child) ? placement.flow(layout, *top) : placement.box());
+    auto nested =
+        std::make_shared<RvNestedReport>(top && !fillsItsBox(*child) ? placement.flow(layout, *top) : placement.box());
     nested->layout->end();
-    const int width = fillsItsBox(*child) ? 0 : rvPlainPixelsToUnitsX(view, rvUnitsToPlainPixelsX(*child, child->reportWidth));
+    const int width =
+        fillsItsBox(*child) ? 0 : rvPlainPixelsToUnitsX(view, rvUnitsToPlainPixelsX(*child, child->reportWidth));
     layout.nestedWidth = std::max(layout.nestedWidth, saturate<int>(int64_t{left} + width));
     return layout.nestedReports[{&report, row}] = std::move(nested);
 }

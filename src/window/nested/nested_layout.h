@@ -1,4 +1,5 @@
-// Laying nested reports out in the rows of their parent. What is found is kept in the parent's layout, and goes with it.
+// Laying nested reports out in the rows of their parent. What is found is kept in the parent's layout, and goes with
+// it.
 //
 // An autosized report in an autosized detail band flows: it continues over its parent's pages, repeating its header and
 // footer on each. Any other is boxed: it shows what fits into its rectangle.

@@ -29,7 +29,9 @@ bool showPage(RvInstance& child, const RvNestedReport& nested, int page, int64_t
     const int firstPage = layout.lineCount() == 0 ? 0 : layout.line(0).page;
     if (page < firstPage || page >= layout.pageCount())
         return false;
-    const auto clientY = [&](int64_t y) { return pageTop + rvLayoutToDeviceY(child, y) - rvLayoutToDeviceY(child, layout.pageTop(page)); };
+    const auto clientY = [&](int64_t y) {
+        return pageTop + rvLayoutToDeviceY(child, y) - rvLayoutToDeviceY(child, layout.pageTop(page));
+    };
 
     RvViewport& port = rvViewport(child);
     const int footer = rvBandHeight(child, *child.footer);
@@ -96,7 +98,8 @@ void rvPaintReport(RvPaintContext& context, const RvReport& report, int row, con
                 continue;
             UnionRect(&painted, &painted, &port.nestedArea);
             inner.setClip(context.clip());
-            const RvClipScope clip{inner, {port.nestedArea.left, port.nestedArea.top - 1, port.nestedArea.right, port.nestedArea.bottom}};
+            const RvClipScope clip{
+                inner, {port.nestedArea.left, port.nestedArea.top - 1, port.nestedArea.right, port.nestedArea.bottom}};
             if (inner.isVisible(inner.clip()))
                 rvPaintRegion(inner);
         }

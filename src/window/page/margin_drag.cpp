@@ -53,10 +53,12 @@ int droppedMargin(RvInstance& view, RvMargin margin, POINT point) {
         return std::max(pixels > room - opposite ? room - opposite - 1 : pixels, 0);
     };
     const auto across = [&](int fromEdge, int opposite) {
-        return rvObjPixelsToUnitsX(view, fit(fromEdge - gutter.cx, printable.cx, rvUnitsToPixelsX(view, std::max(opposite, 0))));
+        return rvObjPixelsToUnitsX(
+            view, fit(fromEdge - gutter.cx, printable.cx, rvUnitsToPixelsX(view, std::max(opposite, 0))));
     };
     const auto down = [&](int fromEdge, int opposite) {
-        return rvObjPixelsToUnitsY(view, fit(fromEdge - gutter.cy, printable.cy, rvUnitsToPixelsY(view, std::max(opposite, 0))));
+        return rvObjPixelsToUnitsY(
+            view, fit(fromEdge - gutter.cy, printable.cy, rvUnitsToPixelsY(view, std::max(opposite, 0))));
     };
     switch (margin) {
     case RvMargin::Left: return across(point.x + 1, print.marginRight);
@@ -76,7 +78,9 @@ RvMarginHit rvPreviewMarginCursor(RvInstance& view, POINT point) {
         return {};
 
     const SIZE gutter = rvRulerGutter(view);
-    const auto grips = [](int position, int line) { return position >= line - kGripReach && position < line + kGripReach; };
+    const auto grips = [](int position, int line) {
+        return position >= line - kGripReach && position < line + kGripReach;
+    };
     const auto onRuler = [](int position, int width, int end) {
         return (position >= 0 && position < width) || (position >= end - width && position < end);
     };
@@ -106,6 +110,7 @@ void rvPrintMargins(RvInstance& view, POINT point) {
         return;
     constexpr const char* kNames[] = {"left", "right", "top", "bottom"};
     const char* name = kNames[static_cast<int>(margin) - static_cast<int>(RvMargin::Left)];
-    rvModifyText(view, fmt::format("recordview.print.margin.{}={}", name, droppedMargin(view, margin, onSheet(view, point))));
+    rvModifyText(view,
+                 fmt::format("recordview.print.margin.{}={}", name, droppedMargin(view, margin, onSheet(view, point))));
     rvFireEvent(view, RVN_MARGIN_CHANGED);
 }

@@ -65,7 +65,8 @@ RvOutputLayout RvOutputLayout::forPrinter(RvInstance& view, HDC printer) {
     RvViewport& port = rvViewport(view);
     port.outputDc = printer;
     port.frame = port.client = printable;
-    port.sheet = {printable, margins, {printable.cx - margins.left - margins.right, printable.cy - margins.top - margins.bottom}};
+    port.sheet = {
+        printable, margins, {printable.cx - margins.left - margins.right, printable.cy - margins.top - margins.bottom}};
     rvPlaceBandsInViewport(view);
     rvSetVisibleRows(view);
     return output;

@@ -21,7 +21,8 @@ int lastPageInGroup(RvLayout& layout, const RvLinePlace& line) {
 // The last line before the page count is reset again.
 RvLinePlace endOfCount(RvLayout& layout, const RvLinePlace& line) {
     const auto pagesBefore = [](const RvLinePlace& other) { return other.page - other.pageInGroup; };
-    const int next = layout.firstLineWhere([&](const RvLinePlace& other) { return pagesBefore(other) > pagesBefore(line); });
+    const int next =
+        layout.firstLineWhere([&](const RvLinePlace& other) { return pagesBefore(other) > pagesBefore(line); });
     return layout.line(std::max(next - 1, 0));
 }
 

@@ -17,7 +17,8 @@ constexpr SIZE kLetterPaper{85, 110};
 // 0 when the paper fits as it is.
 int zoomToFit(SIZE paper, SIZE gutter, SIZE client) {
     int zoom = 0;
-    for (const auto& [needed, room] : {std::pair{paper.cx + 2 * gutter.cx, client.cx}, {paper.cy + 2 * gutter.cy, client.cy}}) {
+    for (const auto& [needed, room] :
+         {std::pair{paper.cx + 2 * gutter.cx, client.cx}, {paper.cy + 2 * gutter.cy, client.cy}}) {
         if (const int ratio = std::max(scaleBy(room, 100, needed), 1); needed > room && room > 0)
             zoom = zoom == 0 ? ratio : std::min(zoom, ratio);
     }
@@ -50,8 +51,9 @@ void rvComputePageMetrics(RvInstance& view) {
     RvMetrics& metrics = view.metrics;
     metrics.outputDpiX = printer ? GetDeviceCaps(printer, LOGPIXELSX) : metrics.screenDpiX;
     metrics.outputDpiY = printer ? GetDeviceCaps(printer, LOGPIXELSY) : metrics.screenDpiY;
-    const SIZE printable = printer ? SIZE{GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)}
-                                   : SIZE{metrics.screenDpiX * kLetterPaper.cx / 10, metrics.screenDpiY * kLetterPaper.cy / 10};
+    const SIZE printable =
+        printer ? SIZE{GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)}
+                : SIZE{metrics.screenDpiX * kLetterPaper.cx / 10, metrics.screenDpiY * kLetterPaper.cy / 10};
     const RECT strips = printer ? rvUnprintableStrips(printer) : RECT{};
     const RECT margins = [&] {
         const RvPrinterUnits printerUnits{view};
@@ -61,7 +63,8 @@ void rvComputePageMetrics(RvInstance& view) {
     const auto screenX = [&](int x) { return scaleBy(x, metrics.screenDpiX, metrics.outputDpiX); };
     const auto screenY = [&](int y) { return scaleBy(y, metrics.screenDpiY, metrics.outputDpiY); };
     paper.printable = {screenX(printable.cx), screenY(printable.cy)};
-    paper.physical = {screenX(strips.left + printable.cx + strips.right), screenY(strips.top + printable.cy + strips.bottom)};
+    paper.physical = {screenX(strips.left + printable.cx + strips.right),
+                      screenY(strips.top + printable.cy + strips.bottom)};
     const SIZE gutter = rvRulerGutter(view);
     if (view.stateFlags.has(RvState::PreviewFitsWindow))
         view.previewZoom = zoomToFit(paper.physical, gutter, port.client);

@@ -54,8 +54,8 @@ const DEVMODEA* hostSettings(const RvInstance& view, std::string_view device) {
 
 int labelPaperLength(RvInstance& view) {
     const RvLabelSettings& label = view.label;
-    const int64_t length = (int64_t{label.height} + label.rowsSpacing) * std::max(label.rows, 1) + view.print.marginTop +
-                           view.print.marginBottom;
+    const int64_t length = (int64_t{label.height} + label.rowsSpacing) * std::max(label.rows, 1) +
+                           view.print.marginTop + view.print.marginBottom;
     const ScopedValue zoom{view.zoom, 0};
     const ScopedValue previewZoom{view.previewZoom, 0};
     const int dpi = view.isPrinting() ? view.metrics.outputDpiY : view.metrics.screenDpiY;
@@ -74,11 +74,15 @@ void applySettings(RvInstance& view, DEVMODEA& mode) {
     set(onContinuousLabels(view), DM_PAPERLENGTH, mode.dmPaperLength, labelPaperLength(view));
     set(driverMakesCopies(view) && !view.isRichText(), DM_COPIES, mode.dmCopies, print.copies);
     set(print.duplex, DM_DUPLEX, mode.dmDuplex,
-        print.duplex == kFlipHorizontally ? DMDUP_HORIZONTAL : print.duplex == kFlipVertically ? DMDUP_VERTICAL : DMDUP_SIMPLEX);
+        print.duplex == kFlipHorizontally ? DMDUP_HORIZONTAL
+        : print.duplex == kFlipVertically ? DMDUP_VERTICAL
+                                          : DMDUP_SIMPLEX);
     set(print.paperSize, DM_PAPERSIZE, mode.dmPaperSize, print.paperSize);
     set(print.paperSource, DM_DEFAULTSOURCE, mode.dmDefaultSource, print.paperSource);
     set(print.color, DM_COLOR, mode.dmColor,
-        print.color == kInColor ? DMCOLOR_COLOR : print.color == kMonochrome ? DMCOLOR_MONOCHROME : mode.dmColor);
+        print.color == kInColor      ? DMCOLOR_COLOR
+        : print.color == kMonochrome ? DMCOLOR_MONOCHROME
+                                     : mode.dmColor);
     set(print.quality, DM_PRINTQUALITY, mode.dmPrintQuality,
         kQualities[print.quality > 0 && print.quality < std::ssize(kQualities) ? print.quality : 0]);
     set(print.scale, DM_SCALE, mode.dmScale, print.scale);
@@ -126,9 +130,12 @@ struct MarginPair {
 MarginPair marginsAlong(RvInstance& view, int (*toPixels)(const RvInstance&, int), MarginPair setting, int length,
                         MarginPair unprintable) {
     const int before = toPixels(view, setting.before);
-    const int64_t after = setting.after >= 0 ? toPixels(view, setting.after)
-                                             : int64_t{length} - before - toPixels(view, saturate<int>(-int64_t{setting.after}));
-    const auto inside = [](int64_t margin, int strip) { return saturate<int>(std::max<int64_t>(margin - std::max(strip, 0), 0)); };
+    const int64_t after = setting.after >= 0
+                              ? toPixels(view, setting.after)
+                              : int64_t{length} - before - toPixels(view, saturate<int>(-int64_t{setting.after}));
+    const auto inside = [](int64_t margin, int strip) {
+        return saturate<int>(std::max<int64_t>(margin - std::max(strip, 0), 0));
+    };
     const MarginPair margins{inside(before, unprintable.before), inside(after, unprintable.after)};
     return int64_t{margins.before} + margins.after < length ? margins : MarginPair{};
 }

@@ -29,7 +29,11 @@ bool isMetric(const RvInstance& view) {
 int tickLength(int gutter, int index, bool metric) {
     if (index % (metric ? kTicksPerCentimetre : kTicksPerInch) == 0)
         return gutter * 7 / 8;
-    const int sixteenths = metric ? (index % 5 == 0 ? 12 : 6) : index % 8 == 0 ? 15 : index % 4 == 0 ? 12 : index % 2 == 0 ? 9 : 6;
+    const int sixteenths = metric           ? (index % 5 == 0 ? 12 : 6)
+                           : index % 8 == 0 ? 15
+                           : index % 4 == 0 ? 12
+                           : index % 2 == 0 ? 9
+                                            : 6;
     return gutter * 3 / 4 * sixteenths / 16;
 }
 
@@ -48,8 +52,8 @@ struct RulerPair {
     POINT at(int along, int across) const { return horizontal ? POINT{along, across} : POINT{across, along}; }
 
     bool horizontal;
-    int start, length;       // of the paper, along
-    int nearEdge, farEdge;   // of the paper, across
+    int start, length;      // of the paper, along
+    int nearEdge, farEdge;  // of the paper, across
     int gutter;
     int ticks;
     int firstMargin, secondMargin;
@@ -69,7 +73,8 @@ void drawTicks(HDC dc, const RulerPair& pair, bool metric, int stride) {
     for (int index = 0; pair.ticks > 0 && index <= pair.ticks; index += stride) {
         const int along = pair.start + scaleBy(index, pair.length, pair.ticks);
         const int length = tickLength(pair.gutter, index, metric);
-        for (const auto& [from, to] : {std::pair{pair.nearEdge, pair.nearEdge - length}, {pair.farEdge, pair.farEdge + length}}) {
+        for (const auto& [from, to] :
+             {std::pair{pair.nearEdge, pair.nearEdge - length}, {pair.farEdge, pair.farEdge + length}}) {
             const POINT ends[] = {pair.at(along, from), pair.at(along, to)};
             Polyline(dc, ends, std::size(ends));
             if (index > 0 && index % perUnit == 0)
@@ -86,10 +91,20 @@ void drawMarkers(HDC dc, const RulerPair& pair) {
     for (const int p : {pair.firstMargin, pair.secondMargin}) {
         for (const int o : {pair.nearEdge - pair.gutter + 1, pair.farEdge + 1}) {
             const int m = o + pair.gutter - 2;
-            std::array<POINT, 14> outline{{{p, o}, {p - k, o + k}, {p - k, o + k + 1}, {p - 1, o + k + 1},
-                                           {p - 1, m - k - 1}, {p - k, m - k - 1}, {p - k, m - k}, {p, m},
-                                           {p + k, m - k}, {p + k, m - k - 1}, {p + 1, m - k - 1}, {p + 1, o + k + 1},
-                                           {p + k, o + k + 1}, {p + k, o + k}}};
+            std::array<POINT, 14> outline{{{p, o},
+                                           {p - k, o + k},
+                                           {p - k, o + k + 1},
+                                           {p - 1, o + k + 1},
+                                           {p - 1, m - k - 1},
+                                           {p - k, m - k - 1},
+                                           {p - k, m - k},
+                                           {p, m},
+                                           {p + k, m - k},
+                                           {p + k, m - k - 1},
+                                           {p + 1, m - k - 1},
+                                           {p + 1, o + k + 1},
+                                           {p + k, o + k + 1},
+                                           {p + k, o + k}}};
             for (POINT& point : outline)
                 point = pair.at(point.x, point.y);
             Polygon(dc, outline.data(), outline.size());

@@ -31,7 +31,12 @@ RECT reachOf(RvInstance& view, const RvPen& pen, int row, RECT rect) {
 class ObjectPainter {
 public:
     ObjectPainter(RvPaintContext& context, const RvBand& band, const RvBandUse& use, int y)
-        : context_{context}, view_{context.view}, band_{band}, row_{use.row}, y_{y}, measure_{context, band, use.row, use.labelCell} {}
+        : context_{context},
+          view_{context.view},
+          band_{band},
+          row_{use.row},
+          y_{y},
+          measure_{context, band, use.row, use.labelCell} {}
 
     void paint(RvObject& object) {
         if (isLeftOut(object) || !rvIsVisible(view_, object, rvShownRow(object, row_)) || !measure_.fitsCell(object))
@@ -41,7 +46,9 @@ public:
 
     void operator()(const RvText& text) { rvPaintText(context_, text, row_, rectOf(text)); }
     void operator()(const RvCompute& compute) { rvPaintCompute(context_, compute, row_, rectOf(compute)); }
-    void operator()(const RvColumn& column) { rvPaintColumn(context_, column, rvShownRow(column, row_), rectOf(column)); }
+    void operator()(const RvColumn& column) {
+        rvPaintColumn(context_, column, rvShownRow(column, row_), rectOf(column));
+    }
     void operator()(const RvButton& button) { rvPaintButton(context_, button, row_, rectOf(button)); }
     void operator()(const RvGroupBox& box) { rvPaintGroupBox(context_, box, row_, rectOf(box)); }
     void operator()(const RvReport& report) { rvPaintReport(context_, report, row_, rectOf(report)); }
@@ -59,7 +66,8 @@ public:
                       rvExprEvalNumberAttr(view_, rounded->ellipseWidth, row_),
                       rvExprEvalNumberAttr(view_, rounded->ellipseHeight, row_));
         } else {
-            (shape.kind == RvObjectKind::Ellipse ? Ellipse : Rectangle)(context_.dc, rect.left, rect.top, rect.right, rect.bottom);
+            (shape.kind == RvObjectKind::Ellipse ? Ellipse : Rectangle)(context_.dc, rect.left, rect.top, rect.right,
+                                                                        rect.bottom);
         }
     }
 
@@ -128,7 +136,8 @@ private:
     std::optional<RECT> frame(const RvFramedObject& object) {
         const RECT rect = rectOf(object);
         const RvFrameStyle border = rvBorderOf(view_, object, row_);
-        if (!object.flags.has(RvObjectFlag::SizeToDisplay) && context_.isVisible(rvBorderOuterRect(view_, border, rect)))
+        if (!object.flags.has(RvObjectFlag::SizeToDisplay) &&
+            context_.isVisible(rvBorderOuterRect(view_, border, rect)))
             rvDrawFrame3D(context_, rect, border);
         return context_.isVisible(rect) ? std::optional{rect} : std::nullopt;
     }

@@ -107,7 +107,8 @@ void paintStrip(RvPaintContext& context, const RvBandStrip& strip) {
     const RECT rect{0, rvBandYToClient(view, band, strip.y), rvViewport(view).client.cx,
                     rvBandYToClient(view, band, saturate<int>(int64_t{strip.y} + strip.height))};
     const RECT area = context.clip();
-    if (const RECT reach{area.left, rect.top - 1, area.right, rect.bottom}; strip.height > 0 && context.isVisible(reach)) {
+    if (const RECT reach{area.left, rect.top - 1, area.right, rect.bottom};
+        strip.height > 0 && context.isVisible(reach)) {
         const RvClipScope clip{context, reach};
         rvSparseMarkRow(view, strip.row, rvViewport(view).page % rvPagesPerSheet(view) + 1);
         fillBand(context, band, strip.row);
@@ -157,13 +158,15 @@ void paintPage(RvPaintContext& context) {
 }
 
 bool hasAnythingToPaint(const RvInstance& view) {
-    const auto inForeground = [&](auto test) { return view.foreground && std::ranges::any_of(view.foreground->objects, test); };
+    const auto inForeground = [&](auto test) {
+        return view.foreground && std::ranges::any_of(view.foreground->objects, test);
+    };
     if (view.processing == RvProcessing::Crosstab && view.table().rowCount() == 0 &&
         !inForeground([](const auto& object) { return object->kind == RvObjectKind::Crosstab; }))
         return false;
     return view.isNested() || !inForeground([](const auto& object) {
-        return object->flags.has(RvObjectFlag::SizeToDisplay) && rvIsBeingDrawn(*object);
-    });
+               return object->flags.has(RvObjectFlag::SizeToDisplay) && rvIsBeingDrawn(*object);
+           });
 }
 
 }  // namespace

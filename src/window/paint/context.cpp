@@ -71,7 +71,8 @@ bool RvPaintContext::isMetafile() const {
 
 bool RvPaintContext::isVisible(const RECT& rect) const {
     RECT shown;
-    return isMetafile() || (IntersectRect(&shown, &rect, &clip_) && (!updateRegion || RectInRegion(updateRegion, &shown)));
+    return isMetafile() ||
+           (IntersectRect(&shown, &rect, &clip_) && (!updateRegion || RectInRegion(updateRegion, &shown)));
 }
 
 void RvPaintContext::setClip(const RECT& rect) {
@@ -121,7 +122,8 @@ void RvPaintContext::selectBrush(const RvBrush& brush, int row) {
     std::shared_ptr<void> wanted;
     if (hatch >= 0 && hatch <= kSolidHatch) {
         wanted = rvGdiCache(view).brushes.obtain(keyOf(color, hatch), [&] {
-            return ownGdiObject(hatch == kSolidHatch ? CreateSolidBrush(color) : CreateHatchBrush(kHatches[hatch], color));
+            return ownGdiObject(hatch == kSolidHatch ? CreateSolidBrush(color)
+                                                     : CreateHatchBrush(kHatches[hatch], color));
         });
     }
     SelectObject(dc, wanted ? wanted.get() : GetStockObject(NULL_BRUSH));
@@ -132,7 +134,7 @@ void RvPaintContext::selectBackground(const RvBackground& background, int row) {
     const int mode = rvExprEvalNumberAttr(view, background.mode, row);
     const RvColorWord color = rvExprEvalNumberAttr(view, background.color, row);
     setBackground(mode == kTransparentMode || rvIsTransparent(color) ? std::nullopt
-                                                                    : std::optional<COLORREF>{rvResolveColor(color)});
+                                                                     : std::optional<COLORREF>{rvResolveColor(color)});
 }
 
 void RvPaintContext::setBackground(std::optional<COLORREF> color) {

@@ -18,9 +18,10 @@
 namespace {
 
 // By action code, from 1. The two after these have no picture.
-constexpr int kActionPictures[] = {IDB_RETRIEVE,   IDB_RETRIEVE, IDB_CANCEL,  IDB_NEXT_PAGE, IDB_PRIOR_PAGE, IDB_FIRST_PAGE,
-                                   IDB_LAST_PAGE,  IDB_SORT,     IDB_FILTER,  IDB_DELETE_ROW, IDB_APPEND_ROW, IDB_INSERT_ROW,
-                                   IDB_UPDATE,     IDB_SAVE_AS,  IDB_PRINT,   IDB_PREVIEW,   IDB_RULERS,     IDB_QUERY_MODE};
+constexpr int kActionPictures[] = {IDB_RETRIEVE,   IDB_RETRIEVE,   IDB_CANCEL,    IDB_NEXT_PAGE, IDB_PRIOR_PAGE,
+                                   IDB_FIRST_PAGE, IDB_LAST_PAGE,  IDB_SORT,      IDB_FILTER,    IDB_DELETE_ROW,
+                                   IDB_APPEND_ROW, IDB_INSERT_ROW, IDB_UPDATE,    IDB_SAVE_AS,   IDB_PRINT,
+                                   IDB_PREVIEW,    IDB_RULERS,     IDB_QUERY_MODE};
 
 // By the values of htextalign and vtextalign; any other is the first.
 constexpr UINT kHorizontalAlignments[] = {DT_CENTER, DT_LEFT, DT_RIGHT};
@@ -123,7 +124,8 @@ void rvPaintGroupBox(RvPaintContext& context, const RvGroupBox& box, int row, co
     const bool rightToLeft = box.flags.has(RvObjectFlag::RightToLeft);
     const std::string caption = rvObjectText(view, box, row).text;
     context.selectFont(box.font, row);
-    const GroupBoxLayout layout = layOutGroupBox(rect, rvBorderWidths(view, border), captionSize(context, caption), rightToLeft);
+    const GroupBoxLayout layout =
+        layOutGroupBox(rect, rvBorderWidths(view, border), captionSize(context, caption), rightToLeft);
 
     rvSelectTextColors(context, box, row);
     rvDrawGroupFrame(context, layout.frame, border, layout.captionCell);

@@ -48,7 +48,8 @@ std::string maskedText(RvInstance& view, const RvColumn& column, const RvColumnD
         if (const RvCodeTable::Entry* entry = desc.codeTable->findData(data))
             return entry->display;
     }
-    return rvApplyEditMask(rvExprEvalStringAttr(view, column.style.mask.mask, row).value_or(""), rvMaskKindOf(desc.type), data);
+    return rvApplyEditMask(rvExprEvalStringAttr(view, column.style.mask.mask, row).value_or(""),
+                           rvMaskKindOf(desc.type), data);
 }
 
 RvFormattedText valueText(RvInstance& view, const RvColumn& column, const RvColumnDesc& desc, int row) {

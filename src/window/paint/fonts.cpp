@@ -47,7 +47,8 @@ TEXTMETRICA metricsOf(HDC dc, HFONT font) {
 // A raster font comes in a few sizes only; one that is too large would spill out of its zoomed box.
 bool isLargerThanAsked(HDC dc, const RvCachedFont& font) {
     const TEXTMETRICA metrics = metricsOf(dc, font.handle.get());
-    const int points = MulDiv(metrics.tmHeight - metrics.tmInternalLeading, kPointsPerInch, GetDeviceCaps(dc, LOGPIXELSY));
+    const int points =
+        MulDiv(metrics.tmHeight - metrics.tmInternalLeading, kPointsPerInch, GetDeviceCaps(dc, LOGPIXELSY));
     return points > vmFontPointSize(dc, &font.description);
 }
 

@@ -134,7 +134,8 @@ void drawFrame(RvPaintContext& context, const RECT& rect, RvFrameStyle style, co
         return painter.shadow(outer, {widths.right - widths.left, widths.bottom - widths.top});
     case RvFrameStyle::Box: return painter.flat(outer, widths.left, kBlack);
     case RvFrameStyle::Resize: return painter.resizeFrame(outer, widths.left);
-    case RvFrameStyle::Underline: return painter.fill({rect.left, rect.bottom, rect.right, rect.bottom + widths.bottom}, kBlack);
+    case RvFrameStyle::Underline:
+        return painter.fill({rect.left, rect.bottom, rect.right, rect.bottom + widths.bottom}, kBlack);
     case RvFrameStyle::Lowered: return painter.bevel(outer, widths.left, etched ? kEtchedIn : kLowered);
     case RvFrameStyle::Raised: return painter.bevel(outer, widths.left, etched ? kEtchedOut : kRaised);
     case RvFrameStyle::ButtonUp: return painter.bevel(outer, widths.left, kButtonUp);
@@ -196,7 +197,9 @@ RECT rvInflateRectForBorder(RvInstance& view, const RvObject& object, int row, R
     switch (rvBorderOf(view, object, row)) {
     case RvFrameStyle::ShadowBox: return widenedBy(rect, {1, 1, kShadowBoxWidth, kShadowBoxWidth});
     case RvFrameStyle::Box: return inflated(rect, 1);
-    case RvFrameStyle::Resize: InflateRect(&rect, GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME)); return rect;
+    case RvFrameStyle::Resize:
+        InflateRect(&rect, GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
+        return rect;
     case RvFrameStyle::Underline: return widenedBy(rect, {0, 0, 0, kUnderlineRoom});
     case RvFrameStyle::Lowered:
     case RvFrameStyle::Raised: return inflated(rect, kBevelWidth);

@@ -11,8 +11,8 @@
 
 struct RvInstance;
 
-// Keyed by description. When it is full it starts afresh, so per-row colours cannot exhaust the system's handles; whoever
-// is using an entry keeps it alive.
+// Keyed by description. When it is full it starts afresh, so per-row colours cannot exhaust the system's handles;
+// whoever is using an entry keeps it alive.
 template <class Key, class Value, size_t kCapacity>
 class RvBoundedCache {
 public:

@@ -111,7 +111,8 @@ RvWindowSnapshot::RvWindowSnapshot(RvInstance& view) : view_{view}, outer_{view.
         return;
     const WindowDc dc{view.window};
     const SIZE client = rvViewport(view).client;
-    const SIZE size{std::min<int>(client.cx, GetDeviceCaps(dc, HORZRES)), std::min<int>(client.cy, GetDeviceCaps(dc, VERTRES))};
+    const SIZE size{std::min<int>(client.cx, GetDeviceCaps(dc, HORZRES)),
+                    std::min<int>(client.cy, GetDeviceCaps(dc, VERTRES))};
     picture_.reset(CreateCompatibleBitmap(dc, size.cx, size.cy));
     const UniqueDc copy{CreateCompatibleDC(dc)};
     const SelectedObject selected{copy.get(), picture_.get()};

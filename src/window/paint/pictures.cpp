@@ -31,8 +31,8 @@ void rvDrawPicture(RvPaintContext& context, const RvPictureSpec& picture, const 
                                  .height = rect.bottom - rect.top,
                                  .page = picture.page,
                                  .rotation = picture.rotation};
-    const std::string key = fmt::format("{} {} {} {} {} {}", request.width, request.height, request.page, request.rotation,
-                                        request.flags | request.transparentColor, picture.fileName);
+    const std::string key = fmt::format("{} {} {} {} {} {}", request.width, request.height, request.page,
+                                        request.rotation, request.flags | request.transparentColor, picture.fileName);
     const auto load = [&] { return std::shared_ptr<VmImage>{vmImageLoad(&request), vmImageRelease}; };
 
     auto& pictures = rvGdiCache(context.view).pictures;

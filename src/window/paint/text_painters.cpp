@@ -29,7 +29,8 @@ UINT lineFlags(const RvPaintContext& context, const RECT& rect, bool forceOneLin
     return DT_SINGLELINE | (context.view.isPrinting() ? DT_VCENTER : 0);
 }
 
-void drawField(RvPaintContext& context, const RvFieldObject& field, const std::string& text, const RECT& rect, UINT alignment) {
+void drawField(RvPaintContext& context, const RvFieldObject& field, const std::string& text, const RECT& rect,
+               UINT alignment) {
     const bool definition = showsDefinition(context.view);
     rvDrawObjectText(context, text, rect, DT_NOPREFIX | alignment | lineFlags(context, rect, definition),
                      field.flags.has(RvObjectFlag::HeightAutosize) && !definition);
@@ -57,7 +58,8 @@ void rvPaintText(RvPaintContext& context, const RvText& text, int row, const REC
     // A printer's text may run a little wider than the screen's, for which the box was drawn.
     const bool mayOverflow = view.isPrinting() && border == RvFrameStyle::None && !view.isGridLike();
     const UINT flags = rvTextAlignmentFlags(view, text, row) | lineFlags(context, rect) | (mayOverflow ? DT_NOCLIP : 0);
-    rvDrawObjectText(context, rvObjectText(view, text, row).text, rect, flags, text.flags.has(RvObjectFlag::HeightAutosize));
+    rvDrawObjectText(context, rvObjectText(view, text, row).text, rect, flags,
+                     text.flags.has(RvObjectFlag::HeightAutosize));
     rvDrawFrame3D(context, rect, border);
 }
 

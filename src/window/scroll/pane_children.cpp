@@ -20,8 +20,10 @@ struct ChildKind {
 };
 
 constexpr ChildKind kChildren[] = {
-    {RvPaneChild::LeftBar, "SCROLLBAR", SBS_HORZ, false},    {RvPaneChild::RightBar, "SCROLLBAR", SBS_HORZ, false},
-    {RvPaneChild::Splitter, "STATIC", SS_BLACKRECT, false},  {RvPaneChild::VerticalBar, "SCROLLBAR", SBS_VERT, true},
+    {RvPaneChild::LeftBar, "SCROLLBAR", SBS_HORZ, false},
+    {RvPaneChild::RightBar, "SCROLLBAR", SBS_HORZ, false},
+    {RvPaneChild::Splitter, "STATIC", SS_BLACKRECT, false},
+    {RvPaneChild::VerticalBar, "SCROLLBAR", SBS_VERT, true},
     {RvPaneChild::Filler, "STATIC", 0, true},
 };
 
@@ -62,8 +64,8 @@ void rvCreatePaneScrollBars(RvInstance& view) {
         HWND& child = view.state<PaneChildren>()[kind.id];
         const bool wanted = splits && (!kind.isVertical || view.hasStyle(WS_VSCROLL));
         if (wanted && !child) {
-            child = CreateWindowExA(0, kind.className, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | kind.style, 0, 0, 0,
-                                    0, view.window, reinterpret_cast<HMENU>(kind.id), rvModule(), nullptr);
+            child = CreateWindowExA(0, kind.className, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | kind.style, 0,
+                                    0, 0, 0, view.window, reinterpret_cast<HMENU>(kind.id), rvModule(), nullptr);
         } else if (!wanted && child) {
             DestroyWindow(std::exchange(child, nullptr));
         }

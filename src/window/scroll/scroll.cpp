@@ -110,7 +110,8 @@ int64_t thumbTarget(RvInstance& view, int thumb) {
 int64_t verticalTarget(RvInstance& view, int position, int code, int thumb) {
     const RvViewport& port = rvViewport(view);
     const bool byRows = rvRowsVary(view) && view.groups.empty() && view.table().rowCount() > 0;
-    const int step = code == SB_LINEUP || code == SB_LINEDOWN ? port.lineStepY : std::max(port.detailHeight, port.lineStepY);
+    const int step =
+        code == SB_LINEUP || code == SB_LINEDOWN ? port.lineStepY : std::max(port.detailHeight, port.lineStepY);
     switch (code) {
     case SB_LINEUP:
     case SB_PAGEUP: return byRows ? stepByRows(*rvLayoutOf(view), port, code) : int64_t{position} - step;
@@ -128,8 +129,9 @@ void showPageTip(RvInstance& view) {
     HWND& tip = view.state<PageTip>().window;
     const SIZE client = rvViewport(view).client;
     if (!tip) {
-        tip = CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY, client.cx - kPageTipInset,
-                              client.cy / 2, kPageTipSize.cx, kPageTipSize.cy, view.window, nullptr, rvModule(), nullptr);
+        tip =
+            CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY, client.cx - kPageTipInset,
+                            client.cy / 2, kPageTipSize.cx, kPageTipSize.cy, view.window, nullptr, rvModule(), nullptr);
     }
     SetWindowTextA(tip, fmt::format("Page: {}", rvCurrentSheet(view) + 1).c_str());
 }
@@ -145,9 +147,7 @@ void scrollPages(RvInstance& view, int code, int thumb) {
     case SB_TOP: return rvPagedMove(view, RvPageMove::First);
     case SB_BOTTOM: return rvPagedMove(view, RvPageMove::Last);
     case SB_THUMBPOSITION: return rvPagedScrollTo(view, rvVerticalScale(view).positionOf(thumb));
-    case SB_THUMBTRACK:
-        rvPagedScrollTo(view, rvVerticalScale(view).positionOf(thumb));
-        return showPageTip(view);
+    case SB_THUMBTRACK: rvPagedScrollTo(view, rvVerticalScale(view).positionOf(thumb)); return showPageTip(view);
     default: return rvUpdateThumbs(view);
     }
 }

@@ -36,8 +36,13 @@ bool usesPaneBars(const RvInstance& view) {
 void setBar(const RvInstance& view, RvPaneChild child, int ownBar, BarSetting wanted, BarSetting& current) {
     if (std::exchange(current, wanted) == wanted)
         return;
-    const SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, RvBarScale::kLength, static_cast<UINT>(wanted.page),
-                          wanted.thumb, 0};
+    const SCROLLINFO info{sizeof info,
+                          SIF_RANGE | SIF_PAGE | SIF_POS,
+                          0,
+                          RvBarScale::kLength,
+                          static_cast<UINT>(wanted.page),
+                          wanted.thumb,
+                          0};
     const BOOL redraw = !view.stateFlags.has(RvState::RedrawOff);
     if (const HWND bar = rvPaneChild(view, child))
         SetScrollInfo(bar, SB_CTL, &info, redraw);
@@ -54,7 +59,8 @@ void showOwnBar(RvInstance& view, int bar, bool shown) {
 
 void adjustAcross(RvInstance& view) {
     RvViewport& port = rvViewport(view);
-    const int width = view.isPaged() ? port.sheet.size.cx : rvUnitsToPixelsX(view, view.reportWidth) + view.isGridLike();
+    const int width =
+        view.isPaged() ? port.sheet.size.cx : rvUnitsToPixelsX(view, view.reportWidth) + view.isGridLike();
     const int splitter = rvSplitterWidth();
     port.pane(false).width = port.isSplit() ? port.split : port.client.cx;
     port.pane(true).width = port.isSplit() ? std::max<int>(port.client.cx - port.split - splitter, 0) : 0;
@@ -157,7 +163,8 @@ bool canAdjust(const RvInstance& view) {
 }  // namespace
 
 RvBarScale::RvBarScale(int64_t range, int visible)
-    : range_{range}, page_{range > 0 ? static_cast<int>(int64_t{visible} * kLength / (range + visible)) : kLength + 1} {}
+    : range_{range},
+      page_{range > 0 ? static_cast<int>(int64_t{visible} * kLength / (range + visible)) : kLength + 1} {}
 
 int RvBarScale::thumbOf(int64_t position) const {
     return range_ > 0 ? static_cast<int>((kLength - page_) * std::clamp<int64_t>(position, 0, range_) / range_) : 0;
