@@ -17,6 +17,7 @@
 #define RVS_STAYS_OPEN 0x0020     /* With RVS_DROP_DOWN: choosing a row does not hide the list. */
 #define RVS_NESTED 0x0040         /* The child of a nested report. */
 #define RVS_FROM_TITLE 0x0080     /* The title names the definition, as "library(object)". */
+#define RVS_NO_MARGINS 0x0100     /* Pages have neither margins nor rulers. */
 #define RVS_KEEP_COLUMNS 0x0200   /* Moving the current cell never scrolls sideways. */
 #define RVS_NO_UI 0x0400          /* Nothing is painted or shown; events reach only a callback. */
 #define RVS_RIGHT_TO_LEFT 0x0800
