@@ -40,7 +40,7 @@ void orderObjects(RvInstance& view, RvCellRange& range) {
 POINT layoutOrigin(RvInstance& view, bool rightPane) {
     const RvViewport& viewport = rvViewport(view);
     return {-rvClientXToObj(view, rightPane, 0),
-            viewport.origin.y + viewport.detailTop - viewport.scrollY - viewport.inRowY};
+            rvBandClipRect(view, *view.detail, rightPane).top + 1 - viewport.scrollY - viewport.inRowY};
 }
 
 // The rows between the ends and those that show stand for all the others, so that a long drag costs no more.
