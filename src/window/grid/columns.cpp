@@ -140,7 +140,7 @@ int placeMembers(RvInstance& view, const RvGridColumn& column, const RvObject& h
         if (!keepsOwnWidth(view, box))
             setLength(box.width, rvPlainPixelsToUnitsX(view, width), member == &head);
         if (!isAlwaysHidden(view, box))
-            rightEdge = std::max(rightEdge, rvRightEdgeOf(box));
+            rightEdge = std::max(rightEdge, saturate<int>(rvDesignedRightEdge(box)));
     }
     return rightEdge;
 }

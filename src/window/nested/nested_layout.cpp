@@ -231,8 +231,8 @@ void rvNestWidenReport(RvInstance& view, const RvLayout& layout) {
         const auto nested = layout.nestedReports.lower_bound({object, 0});
         const bool measured = report && nested != layout.nestedReports.end() && nested->first.first == object &&
                               !fillsItsBox(*nested->second->child);
-        if (!measured)
-            widest = std::max(widest, rvRightEdgeOf(*object));
+        if (!measured && !object->flags.has(RvObjectFlag::SizeToDisplay))
+            widest = std::max(widest, saturate<int>(rvDesignedRightEdge(*object)));
     }
     view.reportWidth = view.isNested() ? std::max(view.reportWidth, widest) : widest;
 }
