@@ -41,5 +41,5 @@ void rvDrawCellFocusFrame(RvPaintContext& context);
 bool rvIsCellSelected(const RvInstance& view, const RvObject& object, int row);
 // Whether the button is drawn pressed in that row.
 bool rvIsButtonDown(const RvInstance& view, const RvButton& button, int row);
-// Whether the left mouse button went down on it in that row, and is still held, wherever the pointer is now.
+// Whether it is the one, and in the row, on which the left mouse button last went down.
 bool rvIsButtonTracked(const RvInstance& view, const RvButton& button, int row);

@@ -279,7 +279,10 @@ RvPressedButton rvPressedButton(const RvInstance& view) {
 }
 
 bool rvIsButtonDown(const RvInstance& view, const RvButton& button, int row) {
+    return view.auxFlags.has(RvAux::ButtonPressed) && rvIsButtonTracked(view, button, row);
+}
+
+bool rvIsButtonTracked(const RvInstance& view, const RvButton& button, int row) {
     const RvInputState& input = rvInputState(view);
-    return view.auxFlags.has(RvAux::ButtonPressed) && input.pressedButton.get() == &button &&
-           (button.band != view.detail.get() || row == input.pressedRow);
+    return input.pressedButton.get() == &button && (button.band != view.detail.get() || row == input.pressedRow);
 }
