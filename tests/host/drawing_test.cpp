@@ -40,14 +40,24 @@ TEST(DrawText, MeasuresTheLinesThatItDraws) {
 }
 
 TEST(DrawText, JustifiesAllButTheLastLine) {
+    // The rectangle is one pixel too narrow for the long word to join the first line, whatever the font.
     Canvas canvas{300, 100};
-    RECT rect{0, 0, 200, 100};
-    const int height = vmDrawText(canvas, "a b c WWWWWWWWWWWWWW", -1, &rect, DT_WORDBREAK | VM_DT_JUSTIFY, nullptr);
-    EXPECT_NEAR(canvas.inkBounds({0, 0, 300, height / 2}).right, 200, 2);
+    const auto widthOf = [&](std::string_view text) {
+        SIZE size{};
+        GetTextExtentPoint32A(canvas, text.data(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    RECT rect{0, 0, widthOf("a b c WWWWWWWWWWWWWW") - 1, 100};
+    const int height =
+        vmDrawText(canvas, "a b c WWWWWWWWWWWWWW d", -1, &rect, DT_WORDBREAK | VM_DT_JUSTIFY, nullptr);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(canvas, &metrics);
+    ASSERT_EQ(height, 2 * metrics.tmHeight);
 
-    Canvas single{300, 100};
-    vmDrawText(single, "a b c", -1, &rect, DT_WORDBREAK | VM_DT_JUSTIFY, nullptr);
-    EXPECT_LT(single.inkBounds().right, 60);
+    EXPECT_NEAR(canvas.inkBounds({0, 0, 300, metrics.tmHeight}).right, rect.right, 2);
+    const RECT last = canvas.inkBounds({0, metrics.tmHeight, 300, height});
+    EXPECT_GT(last.right, widthOf("WWWWWWWWWWWWWW "));
+    EXPECT_LE(last.right, widthOf("WWWWWWWWWWWWWW d"));
 }
 
 TEST(DrawText, TurnsAboutTheCentre) {
