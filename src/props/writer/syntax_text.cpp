@@ -2,6 +2,7 @@
 
 #include "base/quoting.h"
 #include "compiler/context.h"
+#include "compiler/crosstab_names.h"
 #include "props/writer/syntax_writer.h"
 
 RvSyntaxText::RvSyntaxText(RvInstance& instance) : view{instance} {
@@ -61,4 +62,8 @@ std::string RvSyntaxText::valueText(const RvAttribute& attribute) const {
     if (attribute.form == RvValueForm::LabelShape)
         return std::string{rvLabelShapeWord(static_cast<RvObjectKind>(value))};
     return attribute.form == RvValueForm::YesNo ? std::string{rvYesNo(value != 0)} : std::to_string(value);
+}
+
+const RvCrosstabDef* rvWrittenCrosstab(const RvInstance& view) {
+    return view.processing == RvProcessing::Crosstab ? rvForegroundCrosstab(view) : nullptr;
 }

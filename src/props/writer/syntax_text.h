@@ -50,6 +50,10 @@ private:
     std::string text_;
 };
 
+// The crosstab object whose dynamic flag chooses between "crosstab.dynamic=yes" and the crosstab data: in a crosstab
+// definition, the first of the foreground band, whether or not it is a crosstab only.
+const RvCrosstabDef* rvWrittenCrosstab(const RvInstance& view);
+
 void rvSyntaxWriteTable(RvSyntaxText& out);
 void rvSyntaxWriteObject(RvSyntaxText& out, RvObject& object);
 void rvSyntaxWriteRichTextField(RvSyntaxText& out, RvObject& field);

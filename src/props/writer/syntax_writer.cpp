@@ -26,7 +26,7 @@ public:
         }
         add({"selected.mouse"});
         addIf(true, {"row.resize"});
-        if (const RvCrosstabDef* crosstab = rvFindCrosstabObject(view_); crosstab && crosstab->dynamic)
+        if (const RvCrosstabDef* crosstab = rvWrittenCrosstab(view_); crosstab && crosstab->dynamic)
             out_.put(" crosstab.dynamic=yes");
         if (view_.processing == RvProcessing::Label)
             addLabelSettings();

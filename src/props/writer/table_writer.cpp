@@ -39,7 +39,7 @@ void writeColumn(RvSyntaxText& out, RvColumnDesc& column) {
 
 // A dynamic crosstab works its columns out at every retrieve.
 void writeCrosstabData(RvSyntaxText& out, const RvTableSpec& table) {
-    const RvCrosstabDef* crosstab = rvFindCrosstabObject(out.view);
+    const RvCrosstabDef* crosstab = rvWrittenCrosstab(out.view);
     if (!crosstab || crosstab->dynamic)
         return;
     for (size_t i = 0; i < table.crosstabData.size(); ++i)
