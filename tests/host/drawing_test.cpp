@@ -48,8 +48,7 @@ TEST(DrawText, JustifiesAllButTheLastLine) {
         return static_cast<int>(size.cx);
     };
     RECT rect{0, 0, widthOf("a b c WWWWWWWWWWWWWW") - 1, 100};
-    const int height =
-        vmDrawText(canvas, "a b c WWWWWWWWWWWWWW d", -1, &rect, DT_WORDBREAK | VM_DT_JUSTIFY, nullptr);
+    const int height = vmDrawText(canvas, "a b c WWWWWWWWWWWWWW d", -1, &rect, DT_WORDBREAK | VM_DT_JUSTIFY, nullptr);
     TEXTMETRICA metrics{};
     GetTextMetricsA(canvas, &metrics);
     ASSERT_EQ(height, 2 * metrics.tmHeight);
