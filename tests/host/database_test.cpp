@@ -1,6 +1,10 @@
 #include "support/database.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+
+#include <numeric>
+#include <span>
 
 #include "common/handles.h"
 #include "common/text.h"
@@ -172,7 +176,8 @@ TEST_P(Odbc, DescribesWithoutRunning) {
 
     const char* keys = nullptr;
     ASSERT_EQ(vmDbKeyColumns(statement, "", "\"Two\"", &keys), VM_DB_OK) << vmDbErrorText(statement);
-    EXPECT_EQ(std::string(keys, 5), std::string("a\0c\0", 5));
+    constexpr char kKeys[] = "a\0c\0";  // and the empty name that ends the list
+    EXPECT_EQ(std::string_view(keys, sizeof kKeys), std::string_view(kKeys, sizeof kKeys));
     vmDbPrepare(statement, "select missing from t");
     EXPECT_EQ(vmDbDescribe(statement, VM_DB_DESCRIBE_TYPES, &columns, &count), VM_DB_ERROR);
 }
