@@ -159,19 +159,23 @@ TEST_P(Odbc, AnOpenCursorOutlivesOtherStatementsAndACommit) {
 
 TEST_P(Odbc, DescribesWithoutRunning) {
     Database db{
-        "create table t(id $IDENTITY, name varchar(30), d date, b $BLOB, timestamp integer);"
+        "create table t(id $IDENTITY, name varchar(30), d date, b $BLOB, timestamp integer, p numeric(12,2));"
         "create table \"Two\"(a integer, b integer, c integer, primary key (a, c))",
         GetParam()};
     VmDbStatement* const statement = db.transaction();
     const VmDbColumn* columns = nullptr;
     size_t count = 0;
-    vmDbPrepare(statement, "select id, name, d, b, timestamp, length(name) as n from t");
+    vmDbPrepare(statement, "select id, name, d, b, timestamp, length(name) as n, p from t");
     ASSERT_EQ(vmDbDescribe(statement, VM_DB_DESCRIBE_ORIGINS, &columns, &count), VM_DB_OK) << vmDbErrorText(statement);
+    // SQLite keeps numbers of a fixed scale as doubles.
+    const bool isExact = GetParam() == Engine::Postgres;
     std::vector<std::string> all;
     for (const VmDbColumn& column : std::span{columns, count})
         all.push_back(fmt::format("{}.{} {} {}", column.table, column.name, static_cast<int>(column.type),
                                   column.flags & ~VM_DB_COLUMN_UNTYPED));
-    EXPECT_THAT(all, ElementsAre("t.id 22 2", "t.name 2 0", "t.d 7 0", "t.b 10 0", "t.timestamp 18 0", ".n 22 1"));
+    EXPECT_THAT(all, ElementsAre("t.id 22 2", "t.name 2 0", "t.d 7 0", "t.b 10 0", "t.timestamp 18 0", ".n 22 1",
+                                 isExact ? "t.p 4 0" : "t.p 3 0"));
+    EXPECT_EQ(columns[6].scale, isExact ? 2 : 0);
     EXPECT_EQ(columns[1].length, 31u);
 
     const char* keys = nullptr;
