@@ -35,6 +35,7 @@ std::string shown(const VmDbValue& value) {
     switch (value.type) {
     case VM_DB_DOUBLE: return fmt::format("{}", value.as.number);
     case VM_DB_REAL: return fmt::format("{}", value.as.real);
+    case VM_DB_SMALLINT:
     case VM_DB_LONG: return fmt::format("{}", value.as.integer);
     case VM_DB_ULONG: return fmt::format("{}", value.as.unsignedInteger);
     case VM_DB_DECIMAL: return {digits, static_cast<size_t>(vmDecimalToText(digits, sizeof digits, &value.as.decimal))};
@@ -64,6 +65,8 @@ TEST_P(Odbc, EveryTypeGoesThereAndBackAndFindsItsRow) {
     } cases[] = {
         {"varchar(30)", VM_DB_VARCHAR, {"O'Brien \\ \"?\" {d} --", "", " a\r\nb ", "\xC3\xA4"}},
         {"text", VM_DB_VARCHAR, {longText.c_str()}},
+        {"char(5)", VM_DB_CHAR, {"a'b ~"}},
+        {"smallint", VM_DB_SMALLINT, {"-32768", "32767"}},
         {"integer", VM_DB_LONG, {"-2147483648", "2147483647", "0"}},
         {"bigint", VM_DB_ULONG, {"4294967295"}},
         {"bigint", VM_DB_DECIMAL, {"-9223372036854775807"}},
