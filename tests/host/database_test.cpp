@@ -1,6 +1,10 @@
 #include "support/database.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+
+#include <numeric>
+#include <span>
 
 #include "common/handles.h"
 #include "common/text.h"
@@ -31,6 +35,7 @@ std::string shown(const VmDbValue& value) {
     switch (value.type) {
     case VM_DB_DOUBLE: return fmt::format("{}", value.as.number);
     case VM_DB_REAL: return fmt::format("{}", value.as.real);
+    case VM_DB_SMALLINT:
     case VM_DB_LONG: return fmt::format("{}", value.as.integer);
     case VM_DB_ULONG: return fmt::format("{}", value.as.unsignedInteger);
     case VM_DB_DECIMAL: return {digits, static_cast<size_t>(vmDecimalToText(digits, sizeof digits, &value.as.decimal))};
@@ -60,6 +65,8 @@ TEST_P(Odbc, EveryTypeGoesThereAndBackAndFindsItsRow) {
     } cases[] = {
         {"varchar(30)", VM_DB_VARCHAR, {"O'Brien \\ \"?\" {d} --", "", " a\r\nb ", "\xC3\xA4"}},
         {"text", VM_DB_VARCHAR, {longText.c_str()}},
+        {"char(5)", VM_DB_CHAR, {"a'b ~"}},
+        {"smallint", VM_DB_SMALLINT, {"-32768", "32767"}},
         {"integer", VM_DB_LONG, {"-2147483648", "2147483647", "0"}},
         {"bigint", VM_DB_ULONG, {"4294967295"}},
         {"bigint", VM_DB_DECIMAL, {"-9223372036854775807"}},
@@ -155,24 +162,29 @@ TEST_P(Odbc, AnOpenCursorOutlivesOtherStatementsAndACommit) {
 
 TEST_P(Odbc, DescribesWithoutRunning) {
     Database db{
-        "create table t(id $IDENTITY, name varchar(30), d date, b $BLOB, timestamp integer);"
+        "create table t(id $IDENTITY, name varchar(30), d date, b $BLOB, timestamp integer, p numeric(12,2));"
         "create table \"Two\"(a integer, b integer, c integer, primary key (a, c))",
         GetParam()};
     VmDbStatement* const statement = db.transaction();
     const VmDbColumn* columns = nullptr;
     size_t count = 0;
-    vmDbPrepare(statement, "select id, name, d, b, timestamp, length(name) as n from t");
+    vmDbPrepare(statement, "select id, name, d, b, timestamp, length(name) as n, p from t");
     ASSERT_EQ(vmDbDescribe(statement, VM_DB_DESCRIBE_ORIGINS, &columns, &count), VM_DB_OK) << vmDbErrorText(statement);
+    // SQLite keeps numbers of a fixed scale as doubles.
+    const bool isExact = GetParam() == Engine::Postgres;
     std::vector<std::string> all;
     for (const VmDbColumn& column : std::span{columns, count})
         all.push_back(fmt::format("{}.{} {} {}", column.table, column.name, static_cast<int>(column.type),
                                   column.flags & ~VM_DB_COLUMN_UNTYPED));
-    EXPECT_THAT(all, ElementsAre("t.id 22 2", "t.name 2 0", "t.d 7 0", "t.b 10 0", "t.timestamp 18 0", ".n 22 1"));
+    EXPECT_THAT(all, ElementsAre("t.id 22 2", "t.name 2 0", "t.d 7 0", "t.b 10 0", "t.timestamp 18 0", ".n 22 1",
+                                 isExact ? "t.p 4 0" : "t.p 3 0"));
+    EXPECT_EQ(columns[6].scale, isExact ? 2 : 0);
     EXPECT_EQ(columns[1].length, 31u);
 
     const char* keys = nullptr;
     ASSERT_EQ(vmDbKeyColumns(statement, "", "\"Two\"", &keys), VM_DB_OK) << vmDbErrorText(statement);
-    EXPECT_EQ(std::string(keys, 5), std::string("a\0c\0", 5));
+    constexpr char kKeys[] = "a\0c\0";  // and the empty name that ends the list
+    EXPECT_EQ(std::string_view(keys, sizeof kKeys), std::string_view(kKeys, sizeof kKeys));
     vmDbPrepare(statement, "select missing from t");
     EXPECT_EQ(vmDbDescribe(statement, VM_DB_DESCRIBE_TYPES, &columns, &count), VM_DB_ERROR);
 }

@@ -68,8 +68,8 @@ TEST(DrawText, TurnsAboutTheCentre) {
     vmDrawText3D(canvas, "MMMMMM", &rect, &font, VM_TEXT_CENTER, nullptr);
     const RECT ink = canvas.inkBounds();
     EXPECT_GT(ink.bottom - ink.top, 3 * (ink.right - ink.left));
-    EXPECT_NEAR((ink.left + ink.right) / 2, 100, 3);
-    EXPECT_NEAR((ink.top + ink.bottom) / 2, 100, 3);
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, 100, 3);
+    EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 100, 3);
 }
 
 TEST(Image, IsScaledTurnedAndSeenThrough) {

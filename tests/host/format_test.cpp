@@ -3,6 +3,7 @@
 #include <kfvm/format.h>
 
 #include <cfloat>
+#include <cstring>
 #include <random>
 
 #include "support/regional.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <kfvm/pool.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <span>

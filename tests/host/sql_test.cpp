@@ -19,6 +19,7 @@ std::string tablesOf(const char* sql) {
     std::vector<VmSqlTable> tables(vmDbSelectTables(sql, nullptr, 0));
     vmDbSelectTables(sql, tables.data(), tables.size());
     std::vector<std::string> texts;
+    texts.reserve(tables.size());
     for (const VmSqlTable& table : tables)
         texts.push_back(part(sql, table.owner) + '/' + part(sql, table.name) + '/' + part(sql, table.alias));
     return join(texts, " ");

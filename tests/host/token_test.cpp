@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/regional.h"
+
 namespace {
 
 class Stream {
@@ -51,8 +53,12 @@ TEST(Tokenizer, SplitsText) {
         {"'open~", "12<'open~>"},
         {"a /*/", "0<a>12</*/>"},
     };
-    for (const auto& [text, tokens] : cases)
-        EXPECT_EQ(tokensOf(text), tokens) << text;
+    // Texts are written alike under every locale.
+    for (const VmRegional& settings : {RegionalSettings::kUnitedStates, RegionalSettings::kGermany}) {
+        const RegionalSettings regional{settings};
+        for (const auto& [text, tokens] : cases)
+            EXPECT_EQ(tokensOf(text), tokens) << text;
+    }
 }
 
 TEST(Tokenizer, PositionFollowsWhatWasTaken) {
