@@ -96,9 +96,12 @@ TEST_P(Generate, AKeyedSelectUpdatesAndAJoinDoesNot) {
                 testing::AllOf(Not(HasSubstr("update=")), HasSubstr(" name=staff_id "), HasSubstr(" name=dept_id ")));
 }
 
+// The whole interface in one program: argument and column types keep their own codes.
+static_assert(RV_ARGTYPE_NUMBER == 1 && RV_ARGTYPE_NUMBER_LIST == 2 && RV_TYPE_NUMBER == 2);
+
 TEST(GenerateFromSql, ReportsWhatIsWrong) {
     const Database db{kStaff};
-    const RvDefaultArgList arguments{1, 1, {{"DEPT", RV_TYPE_NUMBER_LIST}}};
+    const RvDefaultArgList arguments{1, 1, {{"DEPT", RV_ARGTYPE_NUMBER_LIST}}};
     const char* select = "select id from staff where dept_id in (:dept) and first_name <> ':x'";
     EXPECT_THAT(fromSql(db, select, "", &arguments).syntax, HasSubstr(R"(arguments=(("DEPT", numberlist)))"));
     EXPECT_EQ(fromSql(db, select, "").error, "Arguments for select are invalid or incomplete.");
