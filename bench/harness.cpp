@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <fmt/format.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <array>
@@ -56,6 +57,12 @@ double bestOf(const std::function<double()>& trial) {
     std::array<double, kTrials> times{};
     std::ranges::generate(times, trial);
     return std::ranges::min(times);
+}
+
+double bytesInUse() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.WorkingSetSize;
 }
 
 void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds,

@@ -22,6 +22,9 @@ double secondsOf(const std::function<void()>& work);
 // The least of a few trials, each of which answers its own time so that it can leave its set-up out.
 double bestOf(const std::function<double()>& trial);
 
+// The working set of the process.
+double bytesInUse();
+
 void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds,
                  double limit);
 void reportBytes(std::string_view work, double bytes, double limit);

@@ -1,7 +1,6 @@
 // Retrieving, sorting, filtering and changing rows.
 #include "harness.h"
 
-#include <psapi.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -72,12 +71,6 @@ std::vector<Sale> allSales() {
     sales.reserve(kSalesRows);
     BareOdbc{}.fetchAll([&](const Sale& sale) { sales.push_back(sale); });
     return sales;
-}
-
-double bytesInUse() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.WorkingSetSize;
 }
 
 // Named to run first: later on the heap has free memory of its own to hand out.
@@ -169,7 +162,8 @@ const Benchmark edits{"edits", [] {
                           });
                           reportScaling("item changes, with a sum", kCalls, [](int count) {
                               return timeEdits(count, count, [](const BenchView& view, int row) {
-                                  require(rvSetItemDouble(view, row, kAmount, row) == RV_OK, "changing");
+                                  const double amount = row;
+                                  require(rvSetItemDouble(view, row, kAmount, &amount) == RV_OK, "changing");
                               });
                           });
                           reportScaling("deletes, with a sum", kCalls, [](int count) {

@@ -227,18 +227,19 @@ typedef struct RvInfoColumnDef {
     uint8_t decimals;
 } RvInfoColumnDef;
 
-/* Each list type is its element's type plus one. */
+/* The types of the arguments that a table declares, which differ from the column types of items.h and from the slot
+   types of database.h. Each list type is its element's type plus one. */
 enum RvArgumentTypeCode {
-    RV_TYPE_NUMBER = 1,
-    RV_TYPE_NUMBER_LIST = 2,
-    RV_TYPE_STRING = 3,
-    RV_TYPE_STRING_LIST = 4,
-    RV_TYPE_DATETIME = 5,
-    RV_TYPE_DATETIME_LIST = 6,
-    RV_TYPE_DATE = 7,
-    RV_TYPE_DATE_LIST = 8,
-    RV_TYPE_TIME = 9,
-    RV_TYPE_TIME_LIST = 10
+    RV_ARGTYPE_NUMBER = 1,
+    RV_ARGTYPE_NUMBER_LIST = 2,
+    RV_ARGTYPE_STRING = 3,
+    RV_ARGTYPE_STRING_LIST = 4,
+    RV_ARGTYPE_DATETIME = 5,
+    RV_ARGTYPE_DATETIME_LIST = 6,
+    RV_ARGTYPE_DATE = 7,
+    RV_ARGTYPE_DATE_LIST = 8,
+    RV_ARGTYPE_TIME = 9,
+    RV_ARGTYPE_TIME_LIST = 10
 };
 
 typedef struct RvInfoArgument {

@@ -72,7 +72,7 @@ TEST(Inspect, DescribesTheTableAndGoesOnPastABlob) {
     rvInfoTable(&inspection, &table);
     EXPECT_STREQ(+table.source, "select * from t where a in (:names)");
     EXPECT_STREQ(+table.data, R"(data("x~"y", 2001-02-03, null ) )");
-    EXPECT_EQ(table.arguments->items[0].type, RV_TYPE_STRING_LIST);
+    EXPECT_EQ(table.arguments->items[0].type, RV_ARGTYPE_STRING_LIST);
     EXPECT_EQ(table.sort->items[0].order, 'd');
     EXPECT_TRUE(+table.updatable);
 

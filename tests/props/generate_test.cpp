@@ -96,9 +96,12 @@ TEST_P(Generate, AKeyedSelectUpdatesAndAJoinDoesNot) {
                 testing::AllOf(Not(HasSubstr("update=")), HasSubstr(" name=staff_id "), HasSubstr(" name=dept_id ")));
 }
 
+// The whole interface in one program: argument and column types keep their own codes.
+static_assert(RV_ARGTYPE_NUMBER == 1 && RV_ARGTYPE_NUMBER_LIST == 2 && RV_TYPE_NUMBER == 2);
+
 TEST(GenerateFromSql, ReportsWhatIsWrong) {
     const Database db{kStaff};
-    const RvDefaultArgList arguments{1, 1, {{"DEPT", RV_TYPE_NUMBER_LIST}}};
+    const RvDefaultArgList arguments{1, 1, {{"DEPT", RV_ARGTYPE_NUMBER_LIST}}};
     const char* select = "select id from staff where dept_id in (:dept) and first_name <> ':x'";
     EXPECT_THAT(fromSql(db, select, "", &arguments).syntax, HasSubstr(R"(arguments=(("DEPT", numberlist)))"));
     EXPECT_EQ(fromSql(db, select, "").error, "Arguments for select are invalid or incomplete.");
@@ -144,6 +147,28 @@ TEST_P(Generate, TheCatalogShapesTheColumns) {
     EXPECT_THAT(syntax, HasSubstr(R"(validation=" real(gettext())  > 0" validationmsg="~'Not ~"~' +  gettext() ")"));
     EXPECT_THAT(syntax, HasSubstr(R"(text="Dept ~"no~"")"));
     EXPECT_EQ(View{syntax}.describe("dept_id.alignment"), "2");
+}
+
+TEST_P(Generate, TheCatalogGivesFontsAndTexts) {
+    const Database db{fmt::format(R"({}; {};
+        create table rv_fonts(table_name varchar(60), purpose varchar(10), face text, height integer, weight integer,
+            italic text, underline text, charset integer, pitch_and_family integer, primary key (table_name, purpose));
+        insert into rv_fonts values ('staff', 'data', 'Courier New', -12, 700, 'Y', 'N', 0, 49),
+            ('staff', 'heading', 'Arial', -9, 400, 'N', 'Y', 0, 34), ('staff', 'label', 'Tahoma', -9, 400, 'N', 'N', 0, 34);
+        insert into rv_columns(table_name, column_name, label, format, initial_value, tag, no_tab_stop, label_position)
+            values ('staff', 'first_name', 'Given "name"', '#,##0', 'Zed', 'a~b', 'Y', 'R'))",
+                                  kStaff, kCatalog),
+                      GetParam()};
+    const View table{fromSql(db, "select id, first_name from staff", "").syntax};
+    EXPECT_EQ(
+        table.describe("first_name.font.face first_name.font.weight first_name.font.italic first_name_t.font.face "
+                       "first_name_t.font.underline first_name.format first_name.tag #2.initial"),
+        "Courier New\n700\n1\nArial\n1\n#,##0\na~b\nZed");
+    EXPECT_EQ(table.describe("id.tabsequence first_name.tabsequence"), "10\n0");
+
+    const View form{fromSql(db, "select id, first_name from staff", "style(type=form)").syntax};
+    EXPECT_EQ(form.describe("first_name_t.text first_name_t.font.face"), "Given \"name\"\nTahoma");
+    EXPECT_GT(std::stoi(form.describe("first_name_t.x")), std::stoi(form.describe("first_name.x")));
 }
 
 const std::vector<RvSyntaxDescColumn> kEntries{{.name = "region", .type = 1, .length = 10},

@@ -51,6 +51,7 @@ TEST_F(Modify, StopsAtTheFirstFaultyStatement) {
 TEST_F(Modify, ReadsEveryFormOfValue) {
     const std::array<const char*, 3> cases[] = {
         {"id.x = -10", "id.x", "-10"},
+        {"id.x = +10 id.y = '-3'", "id.x id.y", "10\n-3"},
         {"ID.Visible=yes", "id.visible", "1"},
         {"id.color='0~tif(id > 1, 255, 0)'", "id.color", "\"0\tif(id > 1, 255, 0)\""},
         {"recordview.grid.lines=+2 recordview.row.resize='-0'", "recordview.grid.lines recordview.row.resize", "2\n0"},

@@ -52,21 +52,35 @@ TEST(SyntaxWriter, IsExactToTheBlank) {
         "sparse(names=\"s\")\r\n");
 }
 
-TEST(SyntaxWriter, RoundTripKeepsEveryListedAttribute) {
-    const View original{kEveryKindOfObject};
-    const std::string syntax = original.describe("recordview.syntax");
-    const View copy{syntax + original.describe("recordview.syntax.data")};
-    EXPECT_EQ(copy.describe("recordview.syntax"), syntax);
-    EXPECT_THAT(syntax, HasSubstr("sort.sequence=\"s~\"~~\""));
+// Nested reports and crosstabs each need a presentation style of their own.
+constexpr const char* kReport = R"rv(release 6; recordview(processing=5)
+    table(column=(type=long name=n dbname="n") unbound="yes")
+    report(name=nested band=detail x="0" y="0" height="9" width="9" dataobject="x~"~~" criteria="n > 1"
+        trail_footer=no newpage=yes nest_arguments=(("n"), ("'a~"~~'"))))rv";
+constexpr const char* kCrosstab = R"rv(release 6; recordview(processing=4 crosstab.dynamic=yes)
+    table(column=(type=long name=n dbname="n") column=(type=char(9) name=s dbname="s"))
+    crosstab(columns="s" rows="n" values="count(n for crosstab)" sourcenames="n, s" crosstabonly=yes))rv";
 
-    const std::string subjects = "recordview\t" + original.describe("recordview.objects");
-    for (const std::string_view subject : split(subjects, '\t')) {
-        const std::string names = original.describe(std::string{subject} + ".attributes");
-        for (const std::string_view name : split(names, '\t')) {
-            const std::string path = std::string{subject} + '.' + std::string{name};
-            EXPECT_EQ(copy.describe(path), original.describe(path)) << path;
+TEST(SyntaxWriter, RoundTripKeepsEveryListedAttribute) {
+    for (const char* definition : {kEveryKindOfObject, kReport, kCrosstab}) {
+        const View original{definition};
+        const std::string syntax = original.describe("recordview.syntax");
+        const View copy{syntax + original.describe("recordview.syntax.data")};
+        EXPECT_EQ(copy.describe("recordview.syntax"), syntax);
+
+        const std::string subjects = "recordview\t" + original.describe("recordview.objects");
+        for (const std::string_view subject : split(subjects, '\t')) {
+            const std::string names = original.describe(std::string{subject} + ".attributes");
+            for (const std::string_view name : split(names, '\t')) {
+                const std::string path = std::string{subject} + '.' + std::string{name};
+                EXPECT_EQ(copy.describe(path), original.describe(path)) << path;
+            }
         }
     }
+    EXPECT_THAT(View{kEveryKindOfObject}.describe("recordview.syntax"), HasSubstr("sort.sequence=\"s~\"~~\""));
+    EXPECT_EQ(View{kCrosstab}.describe("recordview.crosstab.values recordview.crosstab.sourcenames"),
+              "count(n for crosstab)\nn, s");
+    EXPECT_EQ(View{kReport}.describe("nested.nest_arguments nested.dataobject"), "((\"n\"),(\"'a\"~'\"))\nx\"~");
 }
 
 TEST(SyntaxWriter, WritesEachStylesOwnSettings) {

@@ -21,11 +21,11 @@ RvExprType expressionTypeOf(int columnType) {
 
 std::optional<RvExprType> expressionTypeOf(const RvInfoArgument& argument) {
     switch (argument.type) {
-    case RV_TYPE_NUMBER: return RvExprType::Number;
-    case RV_TYPE_STRING: return RvExprType::String;
-    case RV_TYPE_DATETIME:
-    case RV_TYPE_DATE: return RvExprType::Date;
-    case RV_TYPE_TIME: return RvExprType::Time;
+    case RV_ARGTYPE_NUMBER: return RvExprType::Number;
+    case RV_ARGTYPE_STRING: return RvExprType::String;
+    case RV_ARGTYPE_DATETIME:
+    case RV_ARGTYPE_DATE: return RvExprType::Date;
+    case RV_ARGTYPE_TIME: return RvExprType::Time;
     default: return std::nullopt;
     }
 }

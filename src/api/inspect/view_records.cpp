@@ -108,11 +108,11 @@ RvInfoArgument describeArgument(const RvArgument& argument) {
     RvInfoArgument entry{};
     copyText(entry.name, sizeof entry.name, argument.name);
     switch (argument.type) {
-    case RvColumnType::Number: entry.type = RV_TYPE_NUMBER; break;
-    case RvColumnType::Char: entry.type = RV_TYPE_STRING; break;
-    case RvColumnType::DateTime: entry.type = RV_TYPE_DATETIME; break;
-    case RvColumnType::Date: entry.type = RV_TYPE_DATE; break;
-    case RvColumnType::Time: entry.type = RV_TYPE_TIME; break;
+    case RvColumnType::Number: entry.type = RV_ARGTYPE_NUMBER; break;
+    case RvColumnType::Char: entry.type = RV_ARGTYPE_STRING; break;
+    case RvColumnType::DateTime: entry.type = RV_ARGTYPE_DATETIME; break;
+    case RvColumnType::Date: entry.type = RV_ARGTYPE_DATE; break;
+    case RvColumnType::Time: entry.type = RV_ARGTYPE_TIME; break;
     default: return entry;
     }
     entry.type += argument.isList;

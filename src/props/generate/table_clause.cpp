@@ -32,22 +32,22 @@ int elementType(const RvInfoArgument& argument) {
 std::string dummyLiteral(VmDbStatement* statement, const RvInfoArgument& argument) {
     VmDateTime moment{.year = 90, .month = 6, .day = 14};
     switch (elementType(argument)) {
-    case RV_TYPE_NUMBER: return "0";
-    case RV_TYPE_STRING: return "'0'";
-    case RV_TYPE_DATE: moment.hour = VM_NO_TIME; break;
-    case RV_TYPE_TIME: moment.year = VM_NO_DATE; break;
-    case RV_TYPE_DATETIME: break;
+    case RV_ARGTYPE_NUMBER: return "0";
+    case RV_ARGTYPE_STRING: return "'0'";
+    case RV_ARGTYPE_DATE: moment.hour = VM_NO_TIME; break;
+    case RV_ARGTYPE_TIME: moment.year = VM_NO_DATE; break;
+    case RV_ARGTYPE_DATETIME: break;
     default: return {};
     }
     return std::string{textOf(vmDbLiteral(statement, &moment))};
 }
 
 void writeArguments(RvGenerator& out, RvArgumentDeclarations arguments) {
-    static constexpr RvWord<int> kTypeWords[] = {{"number", RV_TYPE_NUMBER},
-                                                 {"string", RV_TYPE_STRING},
-                                                 {"datetime", RV_TYPE_DATETIME},
-                                                 {"date", RV_TYPE_DATE},
-                                                 {"time", RV_TYPE_TIME}};
+    static constexpr RvWord<int> kTypeWords[] = {{"number", RV_ARGTYPE_NUMBER},
+                                                 {"string", RV_ARGTYPE_STRING},
+                                                 {"datetime", RV_ARGTYPE_DATETIME},
+                                                 {"date", RV_ARGTYPE_DATE},
+                                                 {"time", RV_ARGTYPE_TIME}};
     std::vector<std::string> declarations;
     for (const RvInfoArgument& argument : arguments) {
         declarations.push_back(fmt::format(R"(("{}", {}{}))", rvSyntaxTildeEscape(nameOf(argument)),

@@ -24,14 +24,15 @@ int integerOfText(std::string_view text) {
     return withSign(rvWrappedInteger(digits), text.starts_with('-'));
 }
 
-// A number needs no quotes, and may be given as yes or no.
+// A number needs no quotes, may carry a sign, and may be given as yes or no.
 std::string readNumberText(RvModifyContext& context, bool withFraction) {
     RvTokens& tokens = context.tokens;
     const bool negative = tokens.acceptSymbol("-");
+    const bool hasSign = negative || tokens.acceptSymbol("+");
     std::optional<std::string> number = tokens.nextText(RvTokenKind::Integer);
     if (!number && withFraction)
         number = tokens.nextText(RvTokenKind::Decimal);
-    if (number || negative)
+    if (number || hasSign)
         return (negative ? "-" : "") + rvRequired(number);
     if (std::optional<std::string> text = tokens.string())
         return *text;
