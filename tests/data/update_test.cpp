@@ -126,28 +126,28 @@ TEST_P(Update, WritesEachKindOfChangeOnce) {
     ASSERT_EQ(view.send(RVM_UPDATE), 0);
     db.commit();
     if (GetParam().binds) {
-        EXPECT_EQ(previews, (std::vector<std::string>{
-                                "DELETE FROM items WHERE id = ? ",
-                                "DELETE FROM items WHERE id = ? ",
-                                "INSERT INTO items ( id, name, score, price, ratio, stock, born, seen, alarm ) VALUES "
-                                "( ?, ?, ?, ?, ?, ?, ?, ?, ? )",
-                                "INSERT INTO items ( id, name, score, price, ratio, stock, born, seen, alarm ) VALUES "
-                                "( ?, ?, ?, ?, ?, ?, ?, ?, ? )",
-                                "UPDATE items SET score = ? WHERE id = ? ",
-                            }));
+        const std::string insertion =
+            "INSERT INTO items ( id, name, score, price, ratio, stock, born, seen, alarm )"
+            " VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ? )";
+        EXPECT_EQ(previews,
+                  (std::vector<std::string>{"DELETE FROM items WHERE id = ? ", "DELETE FROM items WHERE id = ? ",
+                                            insertion, insertion, "UPDATE items SET score = ? WHERE id = ? "}));
     } else {
         ASSERT_EQ(previews.size(), 5u);
         EXPECT_EQ(previews[0], "DELETE FROM items WHERE id = 2 ");
         EXPECT_EQ(previews[1], "DELETE FROM items WHERE id = 1 ");
-        EXPECT_EQ(previews[2], "INSERT INTO items ( id, name, score, price, ratio, stock, born, seen, alarm ) VALUES ( 10, 'Ann', 1.5, "
-                               "2.25, 0.5, 7, '2001-03-05', '2001-03-05 10:20:30', '10:20:30' )");
+        EXPECT_EQ(
+            previews[2],
+            "INSERT INTO items ( id, name, score, price, ratio, stock, born, seen, alarm ) VALUES ( 10, 'Ann', 1.5, "
+            "2.25, 0.5, 7, '2001-03-05', '2001-03-05 10:20:30', '10:20:30' )");
         EXPECT_EQ(previews[3], "INSERT INTO items ( id, name ) VALUES ( 9, 'Eve' )");
         EXPECT_EQ(previews[4], "UPDATE items SET score = 8.5 WHERE id = 3 ");
     }
     EXPECT_EQ(db.rows("select id, name, cast(score * 10 as integer) from items order by id"),
               (std::vector<std::string>{"3|O'Brien|85", "4|O'Brien|40", "9|Eve|NULL", "10|Ann|15"}));
-    EXPECT_EQ(db.scalar("select cast(price * 100 as integer), stock, cast(born as varchar(10)) from items where id = 10"),
-              "225|7|2001-03-05");
+    EXPECT_EQ(
+        db.scalar("select cast(price * 100 as integer), stock, cast(born as varchar(10)) from items where id = 10"),
+        "225|7|2001-03-05");
     previews.clear();
     EXPECT_EQ(view.send(RVM_UPDATE), 0);
     EXPECT_TRUE(previews.empty());
