@@ -1,5 +1,6 @@
 // Retrieving rows, changing them and writing the changes back.
 #include <gtest/gtest.h>
+#include <recordview/connection.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
 
@@ -159,5 +160,64 @@ INSTANTIATE_TEST_SUITE_P(, Update,
                          testing::Values(Case{Engine::Sqlite, false}, Case{Engine::Sqlite, true},
                                          Case{Engine::Postgres, false}, Case{Engine::Postgres, true}),
                          testing::PrintToStringParamName());
+
+constexpr char kCounters[] = R"rv(release 6;
+table(
+    column=(type=long key=yes identity=yes name=id dbname="counters.id")
+    column=(type=char(20) update=yes name=name dbname="counters.name")
+    column=(type=long update=yes name=hits dbname="counters.hits")
+    retrieve="select id, name, hits from counters order by id"
+    update="counters" updatewhere=2)
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+)rv";
+
+class Conflict : public DatabaseTest {};
+
+// On the RecordView's own connection, which it rolls back itself.
+TEST_P(Conflict, RollsBackAndRetriesAfterReselect) {
+    const Database db{
+        "create table counters(id $IDENTITY, name varchar(20), hits integer);"
+        "insert into counters(name, hits) values ('a', 1), ('b', 2)",
+        GetParam()};
+    View view{kCounters};
+    ASSERT_EQ(rvSetDBvendor(view, "ODBC"), 0);
+    for (const auto set :
+         {rvSetDBlogid, rvSetDBlogpass, rvSetDBserver, rvSetDBdatabase, rvSetDBuserid, rvSetDBdatabasepass})
+        ASSERT_EQ(set(view, ""), 0);
+    ASSERT_EQ(rvSetDBparm(view, db.connectionString().c_str()), 0);
+    std::vector<Event> errors;
+    view.on(RVN_DB_ERROR, [&](const Event& event) {
+        errors.push_back(event);
+        return 1L;
+    });
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    ASSERT_EQ(view.insertRow(2), 2);
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "new"), 0);
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "a2"), 0);
+    ASSERT_EQ(rvSetItemString(view, 3, 2, "b2"), 0);
+    db.run("update counters set name = 'theirs' where name = 'b'");
+
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].args[0], RV_SQLCODE_ROW_CHANGED);
+    EXPECT_EQ(
+        errors[0].text(1),
+        "Row changed between retrieve and update.\r\n\r\nNo changes made to database.\r\n\r\n" + errors[0].text(2));
+    EXPECT_EQ(errors[0].args[4], 3);
+    EXPECT_EQ(db.rows("select id, name from counters order by id"), (std::vector<std::string>{"1|a", "2|theirs"}));
+    EXPECT_EQ(view.item(2, "id"), "null");
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 3);
+
+    EXPECT_EQ(view.send(RVM_RESELECTROW, 0, 3), 1);
+    EXPECT_EQ(view.item(3, "name"), "theirs");
+    ASSERT_EQ(rvSetItemString(view, 3, 2, "b2"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(errors.size(), 1u);
+    // A sequence may have moved on in the run that was rolled back.
+    EXPECT_EQ(view.item(2, "id"), db.scalar("select id from counters where name = 'new'"));
+    EXPECT_EQ(db.rows("select name from counters order by id"), (std::vector<std::string>{"a2", "b2", "new"}));
+}
+
+ON_EACH_DATABASE(Conflict);
 
 }  // namespace
