@@ -173,6 +173,14 @@ column(band=detail id=1 x="0" y="0" height="16" width="30")
 
 class Conflict : public DatabaseTest {};
 
+void connectByItself(const View& view, const Database& db) {
+    ASSERT_EQ(rvSetDBvendor(view, "ODBC"), 0);
+    for (const auto set :
+         {rvSetDBlogid, rvSetDBlogpass, rvSetDBserver, rvSetDBdatabase, rvSetDBuserid, rvSetDBdatabasepass})
+        ASSERT_EQ(set(view, ""), 0);
+    ASSERT_EQ(rvSetDBparm(view, db.connectionString().c_str()), 0);
+}
+
 // On the RecordView's own connection, which it rolls back itself.
 TEST_P(Conflict, RollsBackAndRetriesAfterReselect) {
     const Database db{
@@ -180,11 +188,7 @@ TEST_P(Conflict, RollsBackAndRetriesAfterReselect) {
         "insert into counters(name, hits) values ('a', 1), ('b', 2)",
         GetParam()};
     View view{kCounters};
-    ASSERT_EQ(rvSetDBvendor(view, "ODBC"), 0);
-    for (const auto set :
-         {rvSetDBlogid, rvSetDBlogpass, rvSetDBserver, rvSetDBdatabase, rvSetDBuserid, rvSetDBdatabasepass})
-        ASSERT_EQ(set(view, ""), 0);
-    ASSERT_EQ(rvSetDBparm(view, db.connectionString().c_str()), 0);
+    connectByItself(view, db);
     std::vector<Event> errors;
     view.on(RVN_DB_ERROR, [&](const Event& event) {
         errors.push_back(event);
@@ -219,5 +223,35 @@ TEST_P(Conflict, RollsBackAndRetriesAfterReselect) {
 }
 
 ON_EACH_DATABASE(Conflict);
+
+// The server ends the connection between two statements of an update.
+TEST(LostServer, KeepsEveryEdit) {
+    const Database db{
+        "create table counters(id $IDENTITY, name varchar(20), hits integer);"
+        "insert into counters(name, hits) values ('a', 1), ('b', 2)",
+        Engine::Postgres};
+    View view{kCounters};
+    connectByItself(view, db);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "a2"), 0);
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "b2"), 0);
+    ASSERT_EQ(view.insertRow(), 3);
+    ASSERT_EQ(rvSetItemString(view, 3, 2, "c"), 0);
+    int statements = 0;
+    view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
+        if (event.args[0] == RV_PREVIEW_UPDATE && ++statements == 2)
+            db.dropOtherConnections();
+        return 0L;
+    });
+    view.reply(RVN_DB_ERROR, 1);
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_EQ(db.rows("select name from counters order by id"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"a2", "b2", "c"}));
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 3);
+
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(db.rows("select name from counters order by id"), (std::vector<std::string>{"a2", "b2", "c"}));
+}
 
 }  // namespace
