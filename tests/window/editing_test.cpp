@@ -1,0 +1,87 @@
+#include <gmock/gmock.h>
+
+#include "report.h"
+#include "support/message_boxes.h"
+#include "support/user.h"
+#include "window/edit/editors.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+// Four columns in a row: a, a protected b, a zero-width z and c, which must hold more than one character.
+constexpr char kFourColumns[] = R"(release 6; recordview(units=1 color=16777215)
+detail(height=20)
+table(column=(type=char(10) name=a dbname="a") column=(type=char(10) name=b dbname="b")
+      column=(type=char(10) name=z dbname="z")
+      column=(type=char(10) name=c dbname="c" validation="len(gettext()) > 1" validationmsg="'too short'"))
+data("a1", "b1", "z1", "c1", "a2", "b2", "z2", "c2",)
+column(band=detail id=1 name=a x="0" y="0" width="50" height="18" tabsequence=10)
+column(band=detail id=2 name=b x="60" y="0" width="50" height="18" tabsequence=20 protect="1")
+column(band=detail id=3 name=z x="120" y="0" width="0~t0" height="18" tabsequence=30)
+column(band=detail id=4 name=c x="130" y="0" width="50" height="18" tabsequence=40)
+)";
+
+std::string current(const View& view) {
+    return fmt::format("{} {}", view.currentRow(), view.send(RVM_GETCOLUMN));
+}
+
+std::string fieldText(const View& view) {
+    const auto editor = rvCurrentEditor(view.instance());
+    return editor ? editor->fieldText() : "";
+}
+
+TEST(Editing, TabStoresTheTextAndSkipsWhatCannotTakeTheFocus) {
+    View view{kFourColumns};
+    const User user{view};
+    user.type("x");
+    EXPECT_EQ(fieldText(view), "x");
+    EXPECT_EQ(user.press(VK_TAB), 0);
+    EXPECT_EQ(current(view), "1 4");
+    EXPECT_EQ(view.item(1, "a"), "x");
+    EXPECT_THAT(view.codes({RVN_ITEM_CHANGED, RVN_ITEM_FOCUS_CHANGED, RVN_ROW_FOCUS_CHANGING,
+                            RVN_ROW_FOCUS_CHANGED}),
+                ElementsAre(RVN_ITEM_CHANGED, RVN_ITEM_FOCUS_CHANGED));
+
+    view.events.clear();
+    user.type("yy");
+    user.press(VK_TAB);
+    EXPECT_EQ(current(view), "2 1");
+    EXPECT_EQ(view.item(1, "c"), "yy");
+    EXPECT_THAT(view.codes({RVN_ITEM_CHANGED, RVN_ITEM_FOCUS_CHANGED, RVN_ROW_FOCUS_CHANGING,
+                            RVN_ROW_FOCUS_CHANGED, RVN_TAB_OUT}),
+                ElementsAre(RVN_ITEM_CHANGED, RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGED,
+                            RVN_ITEM_FOCUS_CHANGED));
+}
+
+TEST(Editing, AFailedValidationKeepsTheCellAndTheText) {
+    View view{kFourColumns};
+    const User user{view};
+    user.press(VK_TAB);
+    ASSERT_EQ(current(view), "1 4");
+    {
+        const MessageBoxes boxes;
+        user.type("q");
+        user.press(VK_TAB);
+        EXPECT_EQ(boxes.lastText(), "too short");
+    }
+    EXPECT_EQ(current(view), "1 4");
+    EXPECT_EQ(fieldText(view), "q");
+    EXPECT_EQ(view.item(1, "c"), "c1");
+}
+
+TEST(Editing, TabOnTheLastCellGoesOutOfTheView) {
+    View view{kFourColumns};
+    const User user{view};
+    {
+        const HeldKey control{VK_CONTROL};
+        user.press(VK_END);
+    }
+    ASSERT_EQ(current(view), "2 4");
+    view.events.clear();
+    EXPECT_EQ(user.press(VK_TAB), 1);
+    EXPECT_EQ(current(view), "2 4");
+    EXPECT_THAT(view.codes({RVN_TAB_OUT, RVN_ITEM_FOCUS_CHANGED}), ElementsAre(RVN_TAB_OUT));
+}
+
+}  // namespace
