@@ -84,4 +84,51 @@ TEST(Editing, TabOnTheLastCellGoesOutOfTheView) {
     EXPECT_THAT(view.codes({RVN_TAB_OUT, RVN_ITEM_FOCUS_CHANGED}), ElementsAre(RVN_TAB_OUT));
 }
 
+
+// A check box, radio buttons, a sorted list and a date mask that spins.
+constexpr char kForm[] = R"(release 6; recordview(units=1 color=16777215)
+detail(height=40)
+table(column=(type=char(1) name=ok dbname="ok")
+      column=(type=number name=kind dbname="kind" values="One~t1/Two~t2")
+      column=(type=char(5) name=size dbname="size" values="small~ts/large~tl/medium~tm")
+      column=(type=date name=born dbname="born"))
+data("n", 1, "s", 2001-03-05, "n", 1, "s", 2001-03-05,)
+column(band=detail id=1 name=ok x="0" y="0" width="60" height="18" tabsequence=10 checkbox.text="&Ok" checkbox.on="y"
+    checkbox.off="n")
+column(band=detail id=2 name=kind x="70" y="0" width="120" height="18" tabsequence=20 radiobuttons.columns=2)
+column(band=detail id=3 name=size x="200" y="0" width="60" height="18" tabsequence=30 ddlb.sorted=yes)
+column(band=detail id=4 name=born x="270" y="0" width="100" height="18" tabsequence=40 editmask.mask="dd/mm/yyyy"
+    editmask.spin=yes)
+)";
+
+TEST(Editing, MouseAndKeysStoreTheDataValuesOfEachStyle) {
+    View view{kForm};
+    const User user{view};
+    user.click({10, 9});
+    EXPECT_EQ(view.item(1, "ok"), "y");
+    user.press(VK_SPACE);
+    EXPECT_EQ(view.item(1, "ok"), "n");
+
+    user.click({150, 9});
+    EXPECT_EQ(current(view), "1 2");
+    EXPECT_EQ(view.item(1, "kind"), "2");
+    user.press(VK_LEFT);
+    EXPECT_EQ(view.item(1, "kind"), "1");
+
+    user.press(VK_TAB);
+    ASSERT_EQ(current(view), "1 3");
+    user.type("m");
+    user.press(VK_TAB);
+    EXPECT_EQ(view.item(1, "size"), "m");
+
+    ASSERT_EQ(current(view), "1 4");
+    user.type("1704");
+    InvalidateRect(view, nullptr, TRUE);
+    pumpMessages();
+    user.type("1999");
+    user.press(VK_TAB);
+    EXPECT_EQ(view.item(1, "born"), "1999-04-17");
+    EXPECT_EQ(view.column("born"), (std::vector<std::string>{"1999-04-17", "2001-03-05"}));
+}
+
 }  // namespace
