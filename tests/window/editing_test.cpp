@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <recordview/rows.h>
 
 #include "report.h"
 #include "support/message_boxes.h"
@@ -131,4 +132,112 @@ TEST(Editing, MouseAndKeysStoreTheDataValuesOfEachStyle) {
     EXPECT_EQ(view.column("born"), (std::vector<std::string>{"1999-04-17", "2001-03-05"}));
 }
 
+// Two editable rows under a header with an append button.
+constexpr char kWithButton[] = R"(release 6; recordview(units=1 color=16777215)
+header(height=20) detail(height=20)
+table(column=(type=char(10) name=a dbname="a") column=(type=char(10) name=b dbname="b"))
+data("a1", "b1", "a2", "b2",)
+button(band=header name=append text="&Append" action="11" x="0" y="0" width="60" height="18")
+column(band=detail id=1 name=a x="0" y="0" width="50" height="18" tabsequence=10)
+column(band=detail id=2 name=b x="60" y="0" width="50" height="18" tabsequence=20)
+)";
+
+TEST(Editing, AWindowDestroyedInAnEventEndsTheCall) {
+    const auto destroyIn = [](View& view, RvEventCode code) {
+        view.on(code, [&view](const Event&) {
+            DestroyWindow(view);
+            view.events.clear();
+            return 0;
+        });
+    };
+    const auto afterwards = [](const View& view) {
+        std::vector<int> codes;
+        for (const Event& event : view.events)
+            codes.push_back(event.code);
+        return codes;
+    };
+    {
+        View view{kWithButton};
+        const User user{view};
+        destroyIn(view, RVN_CLICKED);
+        user.click({70, 29});
+        EXPECT_FALSE(IsWindow(view));
+        EXPECT_EQ(afterwards(view), std::vector<int>{});
+    }
+    {
+        View view{kWithButton};
+        const User user{view};
+        user.type("x");
+        destroyIn(view, RVN_ITEM_CHANGED);
+        EXPECT_EQ(rvWinProc(view, RVM_ACCEPTTEXT, 0, 0), -1);
+        EXPECT_FALSE(IsWindow(view));
+        EXPECT_EQ(afterwards(view), std::vector<int>{});
+    }
+    {
+        View view{kWithButton};
+        const User user{view};
+        user.type("x");
+        destroyIn(view, RVN_ITEM_CHANGED);
+        user.press(VK_TAB);
+        EXPECT_FALSE(IsWindow(view));
+        EXPECT_EQ(afterwards(view), std::vector<int>{});
+    }
+    {
+        View view{kWithButton};
+        const User user{view};
+        destroyIn(view, RVN_KEY_DOWN);
+        user.type("x");
+        EXPECT_FALSE(IsWindow(view));
+        EXPECT_EQ(afterwards(view), std::vector<int>{});
+    }
+    for (const RvEventCode code : {RVN_BUTTON_CLICKING, RVN_ROW_FOCUS_CHANGED}) {
+        View view{kWithButton};
+        const User user{view};
+        destroyIn(view, code);
+        user.click({10, 9});
+        EXPECT_FALSE(IsWindow(view)) << code;
+        EXPECT_EQ(afterwards(view), std::vector<int>{}) << code;
+    }
+}
+// Rows of three, each with a delete button, and a preview button in the header.
+constexpr char kButtonRows[] = R"(release 6; recordview(units=1 color=16777215 print.preview.buttons=yes)
+header(height=20) detail(height=20)
+table(column=(type=char(10) name=a dbname="a"))
+data("r1", "r2", "r3",)
+button(band=header name=preview text="Preview" action="16" x="0" y="0" width="60" height="18")
+button(band=detail name=remove text="Delete" action="10" x="60" y="0" width="60" height="18")
+column(band=detail id=1 name=a x="0" y="0" width="50" height="18" tabsequence=10)
+)";
+
+TEST(Buttons, ActOnASharingSecondaryThroughItsPrimary) {
+    View primary{kButtonRows};
+    View secondary{kButtonRows};
+    ASSERT_EQ(rvShareData(primary, secondary), RV_OK);
+    const User user{secondary};
+
+    user.click({70, 49});
+    EXPECT_EQ(primary.column("a"), (std::vector<std::string>{"r1", "r3"}));
+    EXPECT_EQ(secondary.column("a"), (std::vector<std::string>{"r1", "r3"}));
+    const std::vector<Event> clicked = secondary.eventsOf(RVN_BUTTON_CLICKED);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].args[0], 2);
+    EXPECT_EQ(clicked[0].args[1], 1);
+
+    secondary.reply(RVN_BUTTON_CLICKING, 1);
+    user.click({70, 29});
+    EXPECT_EQ(primary.rowCount(), 2);
+    EXPECT_EQ(secondary.eventsOf(RVN_BUTTON_CLICKED).size(), 1u);
+    secondary.reply(RVN_BUTTON_CLICKING, 0);
+
+    for (const bool paged : {true, false}) {
+        POINT button{10, 9};
+        for (button.y = 0; button.y < 300 && hitAt(secondary, button.x, button.y).empty(); ++button.y)
+            button.x = button.y;
+        ASSERT_EQ(hitAt(secondary, button.x, button.y), "preview 1");
+        user.click(button);
+        EXPECT_EQ(secondary.instance().isPaged(), paged);
+        EXPECT_EQ(secondary.describe("recordview.print.preview recordview.syntax.modified"),
+                  paged ? "yes\nno" : "no\nno");
+    }
+}
 }  // namespace
