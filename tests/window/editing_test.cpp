@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <recordview/rows.h>
 
+#include <functional>
+
 #include "report.h"
 #include "support/message_boxes.h"
 #include "support/user.h"
 #include "window/edit/editors.h"
+#include "window/scroll/scroll.h"
 
 namespace {
 
@@ -239,5 +242,50 @@ TEST(Buttons, ActOnASharingSecondaryThroughItsPrimary) {
         EXPECT_EQ(secondary.describe("recordview.print.preview recordview.syntax.modified"),
                   paged ? "yes\nno" : "no\nno");
     }
+}
+TEST(Navigation, MovesReachTheirRowPastAProtectedFirstColumn) {
+    View view{report("", R"(detail(height=20)
+        column(band=detail id=1 name=n x="0" y="0" width="50" height="18" tabsequence=10 protect="1")
+        column(band=detail id=2 name=kind x="60" y="0" width="50" height="18" tabsequence=20))"),
+              {.style = kScrolling, .height = 70}};
+    addRows(view, 30);
+    const User user{view};
+    view.send(RVM_SCROLLTOROW, 0, 1);
+    view.send(RVM_NAV12, 2);
+    ASSERT_EQ(current(view), "1 2");
+    const auto ctrl = [&](int key) {
+        const HeldKey control{VK_CONTROL};
+        user.press(key);
+    };
+    const struct {
+        std::function<void()> move;
+        const char* after;
+    } steps[] = {
+        {[&] { view.send(RVM_SCROLLTOROW, 0, 20); }, "20 2"},
+        {[&] { view.send(RVM_NAV5); }, "20 2"},
+        {[&] { view.send(RVM_SCROLLPRIORPAGE); }, "17 2"},
+        {[&] { ctrl(VK_HOME); }, "1 2"},
+        {[&] { view.send(RVM_SCROLLNEXTPAGE); }, "4 2"},
+        {[&] { ctrl(VK_END); }, "30 2"},
+        {[&] { view.send(RVM_SCROLLTOROW, 0, 99'999'999); }, "30 2"},
+        {[&] { view.send(RVM_SCROLLTOROW, 0, -5); }, "1 2"},
+    };
+    for (const auto& step : steps) {
+        step.move();
+        EXPECT_EQ(current(view), step.after);
+        const int row = view.currentRow();
+        EXPECT_LE(firstVisible(view), row) << step.after;
+        EXPECT_GE(lastVisible(view), row) << step.after;
+    }
+}
+
+TEST(Navigation, HomeAndEndReachTheEdgesOfAPreviewPage) {
+    const View view{report("", "detail(height=20)"), {.style = kScrolling}};
+    addRows(view, 3);
+    showPreview(view, 100);
+    view.send(RVM_NAV7);
+    EXPECT_EQ(rvScrollPosition(view.instance()).left, 816 - rvViewport(view.instance()).client.cx);
+    view.send(RVM_NAV5);
+    EXPECT_EQ(rvScrollPosition(view.instance()).left, 0);
 }
 }  // namespace
