@@ -288,4 +288,36 @@ TEST(Navigation, HomeAndEndReachTheEdgesOfAPreviewPage) {
     view.send(RVM_NAV5);
     EXPECT_EQ(rvScrollPosition(view.instance()).left, 0);
 }
+constexpr char kResizableRows[] = R"(release 6; recordview(units=1 color=16777215 row.resize=1 selected.mouse=yes)
+detail(height=20)
+table(column=(type=char(10) name=a dbname="a") column=(type=char(10) name=b dbname="b"))
+data("a1", "b1", "a2", "b2", "a3", "b3",)
+column(band=detail id=1 name=a x="0" y="5" width="50" height="10" tabsequence=10)
+column(band=detail id=2 name=b x="60" y="0" width="50" height="18" tabsequence=20 edit.password=yes)
+)";
+
+TEST(Editing, ARowDraggedTallerStretchesItsColumns) {
+    constexpr char kStretching[] = "\"10\trowheight()-(10)\"\n\"18\trowheight()-(2)\"";
+    const View view{kResizableRows};
+    const User user{view};
+    user.drag({120, 19}, {120, 39});
+    EXPECT_EQ(rvRowPlace(view.instance(), 0).height, 40);
+    EXPECT_EQ(rvRowPlace(view.instance(), 1).height, 20);
+    EXPECT_EQ(view.describe("a.height b.height"), kStretching);
+    EXPECT_EQ(hitAt(view, 10, 30), "a 1");
+    EXPECT_EQ(hitAt(view, 10, 36), "");
+
+    const View reloaded{view.describe("recordview.syntax")};
+    EXPECT_EQ(reloaded.describe("a.height b.height"), kStretching);
+}
+
+TEST(Editing, ADraggedRangeIsSelectedAndCopiedWithPasswordsMasked) {
+    const View view{kResizableRows};
+    const User user{view};
+    user.drag({120, 30}, {5, 50});
+    EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "2/3/a/b\na2\t**\r\na3\t**");
+    EXPECT_EQ(view.modify("recordview.selected=\"1/1/#2\""), "");
+    EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "1/1/b\n**");
+    EXPECT_NE(view.modify("recordview.selected=\"1/999999999999/a\""), "");
+}
 }  // namespace
