@@ -320,4 +320,15 @@ TEST(Editing, ADraggedRangeIsSelectedAndCopiedWithPasswordsMasked) {
     EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "1/1/b\n**");
     EXPECT_NE(view.modify("recordview.selected=\"1/999999999999/a\""), "");
 }
+TEST(Editing, CharactersTypedIntoAnArmedEditorArriveAsTyped) {
+    const View view{kResizableRows};
+    const User user{view};
+    user.drag({120, 30}, {5, 50});
+    ASSERT_TRUE(view.instance().stateFlags.has(RvState::EditorHidden));
+    user.type("(.!");
+    EXPECT_EQ(current(view), "1 1");
+    EXPECT_EQ(fieldText(view), "(.!");
+    user.press(VK_TAB);
+    EXPECT_EQ(view.item(1, "a"), "(.!");
+}
 }  // namespace
