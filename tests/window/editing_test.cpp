@@ -7,6 +7,7 @@
 #include "support/message_boxes.h"
 #include "support/user.h"
 #include "window/edit/editors.h"
+#include "window/input/input.h"
 #include "window/scroll/scroll.h"
 
 namespace {
@@ -43,8 +44,7 @@ TEST(Editing, TabStoresTheTextAndSkipsWhatCannotTakeTheFocus) {
     EXPECT_EQ(user.press(VK_TAB), 0);
     EXPECT_EQ(current(view), "1 4");
     EXPECT_EQ(view.item(1, "a"), "x");
-    EXPECT_THAT(view.codes({RVN_ITEM_CHANGED, RVN_ITEM_FOCUS_CHANGED, RVN_ROW_FOCUS_CHANGING,
-                            RVN_ROW_FOCUS_CHANGED}),
+    EXPECT_THAT(view.codes({RVN_ITEM_CHANGED, RVN_ITEM_FOCUS_CHANGED, RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGED}),
                 ElementsAre(RVN_ITEM_CHANGED, RVN_ITEM_FOCUS_CHANGED));
 
     view.events.clear();
@@ -52,10 +52,9 @@ TEST(Editing, TabStoresTheTextAndSkipsWhatCannotTakeTheFocus) {
     user.press(VK_TAB);
     EXPECT_EQ(current(view), "2 1");
     EXPECT_EQ(view.item(1, "c"), "yy");
-    EXPECT_THAT(view.codes({RVN_ITEM_CHANGED, RVN_ITEM_FOCUS_CHANGED, RVN_ROW_FOCUS_CHANGING,
-                            RVN_ROW_FOCUS_CHANGED, RVN_TAB_OUT}),
-                ElementsAre(RVN_ITEM_CHANGED, RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGED,
-                            RVN_ITEM_FOCUS_CHANGED));
+    EXPECT_THAT(view.codes({RVN_ITEM_CHANGED, RVN_ITEM_FOCUS_CHANGED, RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGED,
+                            RVN_TAB_OUT}),
+                ElementsAre(RVN_ITEM_CHANGED, RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGED, RVN_ITEM_FOCUS_CHANGED));
 }
 
 TEST(Editing, AFailedValidationKeepsTheCellAndTheText) {
@@ -87,7 +86,6 @@ TEST(Editing, TabOnTheLastCellGoesOutOfTheView) {
     EXPECT_EQ(current(view), "2 4");
     EXPECT_THAT(view.codes({RVN_TAB_OUT, RVN_ITEM_FOCUS_CHANGED}), ElementsAre(RVN_TAB_OUT));
 }
-
 
 // A check box, radio buttons, a sorted list and a date mask that spins.
 constexpr char kForm[] = R"(release 6; recordview(units=1 color=16777215)
@@ -330,5 +328,33 @@ TEST(Editing, CharactersTypedIntoAnArmedEditorArriveAsTyped) {
     EXPECT_EQ(fieldText(view), "(.!");
     user.press(VK_TAB);
     EXPECT_EQ(view.item(1, "a"), "(.!");
+}
+TEST(Editing, ASelectionForgetsRowsAndObjectsThatGo) {
+    const View view{kResizableRows};
+    ASSERT_EQ(view.modify(R"(recordview.selected="2/3/a/b")"), "");
+    view.deleteRow(3);
+    EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "2/2/a/b\na2\t**");
+    EXPECT_EQ(view.modify("destroy b"), "");
+    EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "2/2/a\na2");
+    view.deleteRow(2);
+    EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "\n");
+}
+TEST(Buttons, APressedButtonWhoseRowOrObjectGoesDoesNotAct) {
+    for (const bool destroy : {false, true}) {
+        View view{kButtonRows};
+        const User user{view};
+        user.mouse(WM_LBUTTONDOWN, {70, 49});
+        EXPECT_EQ(rvPressedButton(view.instance()).name, "remove");
+        if (destroy)
+            EXPECT_EQ(view.modify("destroy remove"), "");
+        else
+            view.deleteRow(2);
+        EXPECT_EQ(rvPressedButton(view.instance()).name, "");
+        user.mouse(WM_LBUTTONUP, {70, 49});
+        pumpMessages();
+        EXPECT_EQ(view.column("a"),
+                  destroy ? (std::vector<std::string>{"r1", "r2", "r3"}) : (std::vector<std::string>{"r1", "r3"}));
+        EXPECT_TRUE(view.eventsOf(RVN_BUTTON_CLICKING).empty());
+    }
 }
 }  // namespace
