@@ -357,4 +357,19 @@ TEST(Buttons, APressedButtonWhoseRowOrObjectGoesDoesNotAct) {
         EXPECT_TRUE(view.eventsOf(RVN_BUTTON_CLICKING).empty());
     }
 }
+TEST(Buttons, SaveRowsAsReportsATextThatWasRefused) {
+    View view{R"(release 6; recordview(units=1) header(height=20) detail(height=20)
+        table(column=(type=char(10) name=note dbname="note" validation="len(gettext()) > 1"))
+        data("n1",)
+        button(band=header name=save text="Save" action="14" x="0" y="0" width="60" height="18")
+        column(band=detail id=1 name=note x="0" y="0" width="90" height="18" tabsequence=10))"};
+    const User user{view};
+    user.type("q");
+    const MessageBoxes boxes;
+    user.click({10, 9});
+    EXPECT_EQ(boxes.count(), 1u);
+    const std::vector<Event> clicked = view.eventsOf(RVN_BUTTON_CLICKED);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].args[1], RV_ERROR);
+}
 }  // namespace
