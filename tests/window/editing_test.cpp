@@ -372,4 +372,25 @@ TEST(Buttons, SaveRowsAsReportsATextThatWasRefused) {
     ASSERT_EQ(clicked.size(), 1u);
     EXPECT_EQ(clicked[0].args[1], RV_ERROR);
 }
+TEST(Editing, AnItemPickedFromTheListIsStoredAsItsData) {
+    View view{kForm};
+    const User user{view};
+    user.click({230, 9});
+    ASSERT_EQ(current(view), "1 3");
+    const auto editor = rvCurrentEditor(view.instance());
+    ASSERT_TRUE(editor && editor->list);
+    EXPECT_TRUE(IsWindowVisible(editor->list));
+    const LPARAM first = MAKELPARAM(5, 3);
+    SendMessageA(editor->list, WM_LBUTTONDOWN, MK_LBUTTON, first);
+    SendMessageA(editor->list, WM_LBUTTONUP, 0, first);
+    pumpMessages();
+    EXPECT_FALSE(IsWindowVisible(editor->list));
+    EXPECT_EQ(view.item(1, "size"), "l");
+    EXPECT_EQ(fieldText(view), "large");
+
+    user.click({230, 9});
+    EXPECT_TRUE(IsWindowVisible(editor->list));
+    user.click({10, 29});
+    EXPECT_FALSE(IsWindowVisible(editor->list));
+}
 }  // namespace
