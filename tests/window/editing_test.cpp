@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
+#include <recordview/database.h>
 #include <recordview/rows.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "report.h"
+#include "support/database.h"
 #include "support/message_boxes.h"
+#include "support/test_files.h"
 #include "support/user.h"
 #include "window/edit/editors.h"
 #include "window/input/input.h"
@@ -392,5 +396,36 @@ TEST(Editing, AnItemPickedFromTheListIsStoredAsItsData) {
     EXPECT_TRUE(IsWindowVisible(editor->list));
     user.click({10, 29});
     EXPECT_FALSE(IsWindowVisible(editor->list));
+}
+std::string exampleFile(std::string_view name) {
+    return readTestFile(fmt::format("{}/examples/{}", std::getenv("RV_SOURCE_DIR"), name));
+}
+
+TEST(Editing, TheOrderFormSavesWhatIsTypedAndPicked) {
+    const Database db{exampleFile("sales.sql")};
+    const std::string definition = exampleFile("definitions/form.rvd");
+    ASSERT_FALSE(definition.empty());
+    View view{definition, {.width = 640, .height = 300}};
+    EXPECT_EQ(view.describe("customer_id.edit.style product_id.edit.style ordered.edit.style price.edit.style "
+                            "delivery.edit.style rush.edit.style"),
+              "ddrv\nddlb\neditmask\nedit\nradiobuttons\ncheckbox");
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), RV_OK);
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 96);
+    const std::string before = db.scalar("select rush from orders where id = 1001");
+
+    const User user{view};
+    view.send(RVM_NAV12, 3);
+    user.type("w");
+    view.send(RVM_NAV12, 10);
+    SendMessageA(rvEditWindow(view.instance()), EM_SETSEL, 0, -1);
+    user.type("Ring twice");
+    user.click({245, 34 + 163});
+    user.click({330, 34 + 139});
+    user.click({400, 15});
+    const std::vector<Event> saved = view.eventsOf(RVN_BUTTON_CLICKED);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].args[1], 1);
+    EXPECT_EQ(db.connectAgain().scalar("select product_id, delivery, rush, note from orders where id = 1001"),
+              fmt::format("6|C|{}|Ring twice", before == "Y" ? "N" : "Y"));
 }
 }  // namespace
