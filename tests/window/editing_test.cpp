@@ -132,9 +132,14 @@ TEST(Editing, MouseAndKeysStoreTheDataValuesOfEachStyle) {
     InvalidateRect(view, nullptr, TRUE);
     pumpMessages();
     user.type("1999");
+    {
+        const HeldKey shift{VK_SHIFT};
+        user.press(VK_UP);
+    }
+    EXPECT_EQ(current(view), "1 4");
     user.press(VK_TAB);
-    EXPECT_EQ(view.item(1, "born"), "1999-04-17");
-    EXPECT_EQ(view.column("born"), (std::vector<std::string>{"1999-04-17", "2001-03-05"}));
+    EXPECT_EQ(view.item(1, "born"), "2000-04-17");
+    EXPECT_EQ(view.column("born"), (std::vector<std::string>{"2000-04-17", "2001-03-05"}));
 }
 
 // Two editable rows under a header with an append button.
