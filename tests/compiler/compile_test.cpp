@@ -9,6 +9,7 @@
 #include <random>
 
 #include "compiler/crosstab_names.h"
+#include "expr/evaluate.h"
 #include "model/instance.h"
 #include "model/objects.h"
 #include "support/definitions.h"
@@ -218,6 +219,22 @@ TEST(Compile, ComputedColumnsBecomeFieldsWhereverTheyStand) {
     EXPECT_EQ(objectOf<RvCompute>(*view, "c").id, 1002);
     EXPECT_FALSE(objectOf<RvCompute>(*view, "own").expression->deferred);
     EXPECT_EQ(table.sort.size(), 2u);
+}
+
+TEST(Compile, ComputedFieldsReadFieldsDefinedLater) {
+    const auto view = compile(R"($
+        compute(band=detail name=d @ expression="e * 2") compute(band=detail name=e @ expression="f + 1")
+        compute(band=detail name=f @ expression="n + 1") compute(band=detail name=broken @ expression="f(")
+        compute(band=detail name=a @ expression="b + 1") compute(band=detail name=b @ expression="a + 1")
+        data(1, "x"))");
+    RvRowStore& rows = *view->table().rows;
+    rows.append(rows.makeRow(std::span{view->table().inlineRows[0]}.subspan(1)));
+    const auto valueOf = [&](std::string_view name) {
+        const double value = rvExprEvalNumber(objectOf<RvCompute>(*view, name).expression, {*view, 0});
+        return rvIsNull(value) ? "null" : fmt::format("{}", value);
+    };
+    EXPECT_EQ(valueOf("d") + valueOf("e") + valueOf("f"), "632");
+    EXPECT_EQ(valueOf("broken") + valueOf("a") + valueOf("b"), "nullnullnull");
 }
 
 TEST(Compile, OrdersGroupsAndNumbersReports) {
