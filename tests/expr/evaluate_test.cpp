@@ -284,6 +284,11 @@ TEST_F(Evaluate, GivesNullForACycleOrAnEndlessChain) {
     EXPECT_EQ(evaluate("b", 0), "null");
     EXPECT_EQ(evaluate("b", 1), "6");
 
+    addField("echo", "describe(\"evaluate('echo + 1', 1)\")");
+    addField("twice", "describe(\"evaluate('n * 2', 1)\")");
+    // The innermost repeat of the request is null, which Describe answers as an empty text.
+    expectResults({{"echo", "''"}, {"twice", "'20'"}});
+
     addField("c0", "'x'");
     for (int link = 1; link <= 5000; ++link)
         addField(fmt::format("c{}", link), fmt::format("upper(c{})", link - 1));
