@@ -1,7 +1,10 @@
 #include <fstream>
 
+#include <recordview/items.h>
+
 #include "fixture.h"
 #include "support/allocation_failure.h"
+#include "support/view.h"
 
 namespace {
 
@@ -223,6 +226,37 @@ TEST_F(Evaluate, Chooses) {
         {"case(date(dt) when is = 2001-03-05 00:00 then t)", "10:20:30:500000"},
         {"case(t when 10:00 to nt then nd when 10:00 to 11:00 then d)", "2001-03-05"},
     });
+}
+
+// Rows as a window lays them out; Describe numbers them from 1, and 0 is before the first.
+TEST(EvaluateInAWindow, ReadsRowsAsTheyAreShown) {
+    const View view{R"(release 6; recordview(units=1)
+        table(column=(type=long name=kind dbname="kind" values="One~t1/Two~t2") column=(type=char(9) name=s dbname="s"))
+        header(height=0) detail(height=20) column(band=detail id=1 x="0" y="0" width="50" height="20"))"};
+    view.insertRow();
+    view.insertRow();
+    const LONG two = 2;
+    ASSERT_EQ(rvSetItemLong(view, 1, 1, &two), RV_OK);
+    const struct {
+        std::string_view expression;
+        std::string_view inRows[3];
+    } cases[] = {
+        {"lookupdisplay(kind)", {"", "Two", ""}},
+        {"lookupdisplay(kind[-1])", {"", "", "Two"}},
+        {"rowheight()", {"", "20", "20"}},
+        {"currentrow()", {"1", "1", "1"}},
+        {"isnull(gettext())", {"true", "true", "true"}},
+        {"string(page()) + string(pagecount()) + string(pageacross()) + string(pagecountacross())",
+         {"1111", "1111", "1111"}},
+        {"string(crosstabcount(1)) + ~\"/~\" + string(crosstabsum(1))", {"", "0/0", "0/0"}},
+        {"isnull(crosstabavg(1)) and isnull(crosstabmax(1)) and isnull(crosstabmin(1, 2, ~\"a~\"))",
+         {"true", "true", "true"}},
+    };
+    for (const auto& [expression, inRows] : cases) {
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(view.describe(fmt::format("evaluate('{}', {})", expression, row)), inRows[row])
+                << expression << " in row " << row;
+    }
 }
 
 TEST_F(Evaluate, ReadsRetrievalArguments) {
