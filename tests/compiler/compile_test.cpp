@@ -247,6 +247,32 @@ TEST(Compile, OrdersGroupsAndNumbersReports) {
     EXPECT_EQ(objectOf<RvReport>(*view, "c").nestIndex, 2);
 }
 
+TEST(Compile, BuildsCompositeObjects) {
+    const auto view = compile(R"rv(recordview(processing=4 crosstab.dynamic=yes) $
+        crosstab(band=foreground columns="s" rows="n, s" values="sum(n for crosstab)" sourcenames="n~ts"
+                 crosstabonly=yes)
+        ole(band=detail name=sheet @ groupby="s" target="n, s" binaryindex=3 type=2 range=1 clientname="c"))rv");
+    const RvCrosstabDef* crosstab = view->crosstabObject();
+    ASSERT_TRUE(crosstab);
+    EXPECT_EQ(crosstab->rows->items.size(), 2u);
+    EXPECT_EQ(crosstab->values->items[0]->source, "sum(n for crosstab)");
+    EXPECT_EQ(crosstab->sourceNames, "n\ts");
+    EXPECT_TRUE(crosstab->crosstabOnly);
+    EXPECT_TRUE(crosstab->dynamic);
+    EXPECT_FALSE(compile("recordview(crosstab.dynamic=yes crosstab.ignorenew=yes) crosstab()")
+                     ->objectsOf<RvCrosstabDef>()[0]
+                     ->dynamic);
+
+    const RvOle& sheet = objectOf<RvOle>(*view, "sheet");
+    EXPECT_EQ(sheet.target->items.size(), 2u);
+    EXPECT_EQ(rvSourceOf(sheet.groupBy), "s");
+    EXPECT_EQ(std::tuple(sheet.activation, sheet.displayType, sheet.contentsAllowed, sheet.binaryIndex, sheet.type,
+                         sheet.range),
+              std::tuple(1, 1, 2, 3, 2, 1));
+    EXPECT_EQ(sheet.clientName, "c");
+    EXPECT_TRUE(view->modeFlags.has(RvMode::HasOle));
+}
+
 TEST(Compile, ReadsInlineValuesUnderADecimalComma) {
     const RegionalSettings comma{RegionalSettings::kGermany};
     const auto view = compile(R"(table(column=(type=real dbname="a") column=(type=long dbname="b")
