@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "base/strings.h"
 #include "compiler/crosstab_names.h"
 #include "expr/evaluate.h"
 #include "model/instance.h"
@@ -200,6 +201,7 @@ TEST(Compile, ErrorGoesToTheBufferOrElseAMessageBox) {
     EXPECT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.lastText(), "Line 1  Column 11: incorrect syntax.");
     EXPECT_EQ(rvFree(rvCompile("RELEASE 2;", error, nullptr, 0)), 1);
+    EXPECT_EQ(rvMessageLoad(RvString{999}), "Message 999 not in resource file.");
 }
 
 TEST(Compile, ComputedColumnsBecomeFieldsWhereverTheyStand) {
