@@ -17,13 +17,13 @@ using testing::ElementsAre;
 namespace {
 
 // Rows of (n, kind, note); the graph sums n by note and kind.
-std::string definition(std::string_view graphPlace, std::string_view more = "") {
+std::string definition(std::string_view graphPlace, std::string_view more = "", std::string_view category = "kind") {
     return fmt::format(R"rv(release 6; recordview(units=1 color=16777215) detail(height=20)
         table(column=(type=long name=n dbname="n") column=(type=long name=kind dbname="kind")
               column=(type=char(20) name=note dbname="note")) {}
-        graph({} name=chart x="0" y="0" width="380" height="280" graphtype="9" series="note" category="kind"
+        graph({} name=chart x="0" y="0" width="380" height="280" graphtype="9" series="note" category="{}"
               values="sum(n for graph)"))rv",
-                       more, graphPlace);
+                       more, graphPlace, category);
 }
 
 void addRows(const View& view, std::initializer_list<std::tuple<int32_t, int32_t, const char*>> rows) {
@@ -75,4 +75,15 @@ TEST(GraphFeed, OverAGroupTakesOnlyThatGroupsRows) {
     EXPECT_THAT(fed(0), ElementsAre("a:2"));
     EXPECT_THAT(fed(3), ElementsAre("b:1"));
     EXPECT_THAT(fed(4), ElementsAre("c:1"));
+}
+
+TEST(GraphFeed, GroupsByTheValueOfEveryKindOfKey) {
+    for (const char* category : {"kind", "kind = 1", "time(string(kind) + ':00')", "date(2001, kind, 1)"}) {
+        const View view{definition("band=foreground", "", category)};
+        addRows(view, {{1, 1, "a"}, {2, 2, "a"}, {3, 1, "a"}, {4, 2, "a"}});
+        const GraphReader graph = shownGraph(view);
+        ASSERT_NE(graph, nullptr) << category;
+        EXPECT_EQ(BGR_GetCategoryCount(graph), 2) << category;
+        EXPECT_THAT(graph.series(), testing::AnyOf(ElementsAre("a: 4 6"), ElementsAre("a: 6 4"))) << category;
+    }
 }
