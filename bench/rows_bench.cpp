@@ -169,7 +169,8 @@ const Benchmark edits{"edits", [] {
                           });
                           reportScaling("item changes, with a sum", kCalls, [](int count) {
                               return timeEdits(count, count, [](const BenchView& view, int row) {
-                                  require(rvSetItemDouble(view, row, kAmount, row) == RV_OK, "changing");
+                                  const double amount = row;
+                                  require(rvSetItemDouble(view, row, kAmount, &amount) == RV_OK, "changing");
                               });
                           });
                           reportScaling("deletes, with a sum", kCalls, [](int count) {
