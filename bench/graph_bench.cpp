@@ -11,7 +11,8 @@ namespace {
 
 // Eight series, one per region, over a category per row.
 std::string graphDefinition(int rows) {
-    return salesDefinition(rows, R"rv(graph(band=background name=sales graphtype="9" x="0" y="0" width="790" height="590"
+    return salesDefinition(rows,
+                           R"rv(graph(band=background name=sales graphtype="9" x="0" y="0" width="790" height="590"
         series="region" category="id" values="sum(amount for graph)" legend="0"))rv");
 }
 
@@ -19,7 +20,8 @@ const Benchmark graph{"graph", [] {
                           reportScaling("categories, feed and draw", 20'000, [](int rows) {
                               const BenchView view{graphDefinition(rows)};
                               require(view.retrieve() == rows, "retrieving");
-                              // A changed attribute drops the graph that the retrieval drew, so the paint feeds it again.
+                              // A changed attribute drops the graph that the retrieval drew, so the paint feeds it
+                              // again.
                               const double seconds = secondsOf([&] {
                                   char* error = rvModify(view, "sales.title='Sales'");
                                   require(error == nullptr, "changing the title");
