@@ -17,13 +17,13 @@ using testing::ElementsAre;
 namespace {
 
 // Rows of (n, kind, note); the graph sums n by note and kind.
-std::string definition(std::string_view graphPlace, std::string_view more = "", std::string_view category = "kind") {
+std::string definition(std::string_view graphPlace, std::string_view more = "", std::string_view category = "kind",
+                       std::string_view graph = R"rv(graphtype="9" series="note" values="sum(n for graph)")rv") {
     return fmt::format(R"rv(release 6; recordview(units=1 color=16777215) detail(height=20)
         table(column=(type=long name=n dbname="n") column=(type=long name=kind dbname="kind")
               column=(type=char(20) name=note dbname="note")) {}
-        graph({} name=chart x="0" y="0" width="380" height="280" graphtype="9" series="note" category="{}"
-              values="sum(n for graph)"))rv",
-                       more, graphPlace, category);
+        graph({} name=chart x="0" y="0" width="380" height="280" category="{}" {}))rv",
+                       more, graphPlace, category, graph);
 }
 
 void addRows(const View& view, std::initializer_list<std::tuple<int32_t, int32_t, const char*>> rows) {
@@ -86,4 +86,30 @@ TEST(GraphFeed, GroupsByTheValueOfEveryKindOfKey) {
         EXPECT_EQ(BGR_GetCategoryCount(graph), 2) << category;
         EXPECT_THAT(graph.series(), testing::AnyOf(ElementsAre("a: 4 6"), ElementsAre("a: 6 4"))) << category;
     }
+}
+
+TEST(GraphFeed, KeepsRowsApartWithoutAnAggregateOrOnAScatterGraph) {
+    const struct {
+        const char* graph;
+        Texts series;
+    } cases[] = {
+        {R"(graphtype="9" values="n")", {": 1 2 3"}},
+        {R"rv(graphtype="14" series="note" values="sum(n for graph)")rv", {"a: 1 2 3"}},
+        {R"rv(graphtype="9" values="sum(n for graph)")rv", {": 3 3"}},
+    };
+    for (const auto& [graphAttributes, series] : cases) {
+        const View view{definition("band=foreground", "", "kind", graphAttributes)};
+        addRows(view, {{1, 1, "a"}, {2, 1, "a"}, {3, 2, "a"}});
+        EXPECT_EQ(shownGraph(view).series(), series) << graphAttributes;
+    }
+}
+
+TEST(GraphFeed, KeepsItsGraphUntilTheRowsChange) {
+    const View view{definition("band=foreground")};
+    addRows(view, {{1, 1, "a"}});
+    const BgrGraphHandle first = shownGraph(view);
+    InvalidateRect(view, nullptr, TRUE);
+    EXPECT_EQ(BgrGraphHandle{shownGraph(view)}, first);
+    addRows(view, {{2, 1, "a"}});
+    EXPECT_THAT(shownGraph(view).series(), ElementsAre("a: 3"));
 }
