@@ -21,10 +21,20 @@ struct DeleteBitmap {
 };
 using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmap>;
 
+// From the menu bar down: the caption is the window manager's, not the viewer's.
+RECT areaOf(HWND window) {
+    RECT area;
+    GetClientRect(window, &area);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    MENUBARINFO menu{sizeof menu};
+    if (GetMenuBarInfo(window, OBJID_MENU, 0, &menu))
+        area.top = menu.rcBar.top;
+    return area;
+}
+
 // The pixels of the window, copied from the screen.
 Bitmap capture(HWND window) {
-    RECT area;
-    GetWindowRect(window, &area);
+    const RECT area = areaOf(window);
     const int width = area.right - area.left, height = area.bottom - area.top;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);

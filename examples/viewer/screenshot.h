@@ -5,5 +5,5 @@
 
 #include <string>
 
-// Writes the window, frame and menu included, as a PNG file. False when it could not.
+// Writes the window from its menu bar down as a PNG file. False when it could not.
 bool saveScreenshot(HWND window, const std::string& path);
