@@ -138,8 +138,9 @@ void update(Viewer& viewer) {
 
 // Criteria that the library refuses leave the rows as they are.
 void sort(Viewer& viewer) {
-    const auto criteria = askForText(viewer.frame(), "Sort", "Sort by, as \"column A, column D\":",
-                                     unquote(viewer.describe("recordview.table.sort")));
+    const auto criteria =
+        askForText(viewer.frame(), "Sort",
+                   "Sort by, as \"column A, column D\":", unquote(viewer.describe("recordview.table.sort")));
     if (!criteria || !acceptText(viewer))
         return;
     if (viewer.send(RVM_SETSORT, 0, reinterpret_cast<LPARAM>(criteria->c_str())) < 0) {

@@ -8,7 +8,7 @@ std::optional<Options> parseOptions(int count, char** arguments, std::string& er
     const std::span<char*> words{arguments + 1, static_cast<size_t>(count > 1 ? count - 1 : 0)};
     for (auto word = words.begin(); word != words.end(); ++word) {
         const std::string_view name{*word};
-        std::string* value = name == "--connect" ? &options.connection
+        std::string* value = name == "--connect"      ? &options.connection
                              : name == "--screenshot" ? &options.screenshot
                                                       : nullptr;
         if (value) {

@@ -68,8 +68,8 @@ bool Viewer::create(HINSTANCE module) {
 
     // A screenshot is taken where nothing else can be.
     const int place = unattended() ? 0 : CW_USEDEFAULT;
-    frame_ = CreateWindowExA(0, kFrameClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place, place,
-                             kFrameSize.cx, kFrameSize.cy, nullptr, buildMenu(), module, this);
+    frame_ = CreateWindowExA(0, kFrameClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place, place, kFrameSize.cx,
+                             kFrameSize.cy, nullptr, buildMenu(), module, this);
     if (!frame_)
         return report("The viewer's window cannot be made.");
     status_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, frame_,
