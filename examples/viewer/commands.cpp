@@ -163,6 +163,7 @@ void filter(Viewer& viewer) {
     }
     viewer.send(RVM_FILTER);
     rvGroupCalc(viewer.view());
+    viewer.say(condition->empty() ? "All rows shown" : "Shown where " + *condition);
     viewer.showCounts();
 }
 
