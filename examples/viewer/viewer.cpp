@@ -238,6 +238,7 @@ void Viewer::onEvent(RvEventCode code) {
         if (GetTickCount() - lastProgress_ >= kProgressInterval) {
             lastProgress_ = GetTickCount();
             say(fmt::format("Retrieving... {}", counted(args[0], "row")));
+            showCounts();
             UpdateWindow(status_);
         }
         break;
