@@ -90,7 +90,7 @@ void openDefinition(Viewer& viewer) {
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = static_cast<DWORD>(path.size());
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    if (GetOpenFileNameA(&dialog) && viewer.open(path.data()))
+    if (GetOpenFileNameA(&dialog) && viewer.mayDiscardChanges() && viewer.open(path.data()))
         viewer.retrieve();
 }
 

@@ -213,14 +213,14 @@ LRESULT Viewer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (retrieving_) {
             rvDBCancel(view_);
             PostMessageA(frame_, WM_CLOSE, 0, 0);
-        } else if (mayClose()) {
+        } else if (mayDiscardChanges()) {
             DestroyWindow(frame_);
         }
         return 0;
     case WM_DESTROY:
         frame_ = nullptr;
         view_ = nullptr;
-        PostQuitMessage(failed_ ? 1 : 0);
+        PostQuitMessage(0);
         return 0;
     }
     return DefWindowProcA(frame_, message, wParam, lParam);
@@ -283,11 +283,10 @@ void Viewer::placeChildren() const {
         MoveWindow(view_, 0, 0, client.right, client.bottom - statusHeight, TRUE);
 }
 
-bool Viewer::mayClose() {
+bool Viewer::mayDiscardChanges() {
     if (unattended() || !view_ || send(RVM_MODIFIEDCOUNT) + send(RVM_DELETEDCOUNT) == 0)
         return true;
-    switch (MessageBoxA(frame_, "Write the changes to the database before closing?", kTitle,
-                        MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    switch (MessageBoxA(frame_, "Write the changes to the database first?", kTitle, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return updateAndCommit(*this);
     case IDNO: return true;
     default: return false;

@@ -33,6 +33,8 @@ public:
     void showCounts() const;
     // Paints everything at once, as a screenshot needs it.
     void paintNow() const;
+    // Offers to write the changes that are not yet in the database. False when the user would rather stay.
+    bool mayDiscardChanges();
 
     HWND frame() const { return frame_; }
     HWND view() const { return view_; }
@@ -54,7 +56,6 @@ private:
     // The RecordView's events arrive as WM_COMMAND with the code in the high word.
     void onEvent(RvEventCode code);
     void placeChildren() const;
-    bool mayClose();
 
     const Options& options_;
     const Connection& connection_;
