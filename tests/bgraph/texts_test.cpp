@@ -52,6 +52,10 @@ TEST(GraphTexts, QuotesAndBadExpressionsAffectOnlyTheirOwnText) {
     EXPECT_THAT(graph.textsOf(BGR_OBJECT_TITLE), ElementsAre(R"(Sum of "x")"));
     EXPECT_THAT(graph.textsOf(BGR_OBJECT_VALUE_AXIS), ElementsAre("0 kg", "10 kg", "20 kg"));
     EXPECT_THAT(graph.textsOf(BGR_OBJECT_CATEGORY_LABEL), ElementsAre(R"(not "one" ((~)"));
+
+    const std::string longer = fmt::format(R"(string(len("{}")) + "~"")", std::string(9000, 'x'));
+    graph.setWording(BGR_TEXT_TITLE, longer.c_str());
+    EXPECT_THAT(graph.textsOf(BGR_OBJECT_TITLE), ElementsAre(R"(9000")"));
 }
 
 TEST(GraphTexts, ExpandTildesOnceAndDrawEveryLine) {

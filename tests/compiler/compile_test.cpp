@@ -8,7 +8,9 @@
 
 #include <random>
 
+#include "base/strings.h"
 #include "compiler/crosstab_names.h"
+#include "expr/evaluate.h"
 #include "model/instance.h"
 #include "model/objects.h"
 #include "support/definitions.h"
@@ -199,6 +201,7 @@ TEST(Compile, ErrorGoesToTheBufferOrElseAMessageBox) {
     EXPECT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.lastText(), "Line 1  Column 11: incorrect syntax.");
     EXPECT_EQ(rvFree(rvCompile("RELEASE 2;", error, nullptr, 0)), 1);
+    EXPECT_EQ(rvMessageLoad(RvString{999}), "Message 999 not in resource file.");
 }
 
 TEST(Compile, ComputedColumnsBecomeFieldsWhereverTheyStand) {
@@ -220,6 +223,22 @@ TEST(Compile, ComputedColumnsBecomeFieldsWhereverTheyStand) {
     EXPECT_EQ(table.sort.size(), 2u);
 }
 
+TEST(Compile, ComputedFieldsReadFieldsDefinedLater) {
+    const auto view = compile(R"($
+        compute(band=detail name=d @ expression="e * 2") compute(band=detail name=e @ expression="f + 1")
+        compute(band=detail name=f @ expression="n + 1") compute(band=detail name=broken @ expression="f(")
+        compute(band=detail name=a @ expression="b + 1") compute(band=detail name=b @ expression="a + 1")
+        data(1, "x"))");
+    RvRowStore& rows = *view->table().rows;
+    rows.append(rows.makeRow(std::span{view->table().inlineRows[0]}.subspan(1)));
+    const auto valueOf = [&](std::string_view name) {
+        const double value = rvExprEvalNumber(objectOf<RvCompute>(*view, name).expression, {*view, 0});
+        return rvIsNull(value) ? "null" : fmt::format("{}", value);
+    };
+    EXPECT_EQ(valueOf("d") + valueOf("e") + valueOf("f"), "632");
+    EXPECT_EQ(valueOf("broken") + valueOf("a") + valueOf("b"), "nullnullnull");
+}
+
 TEST(Compile, OrdersGroupsAndNumbersReports) {
     const auto view = compile(R"($ group(level=5 by=(2)) group(level=2 by=("n", 2))
         report(band=detail name=a @) report(band=header.5 name=b @ trail_footer=no) report(band=header.2 name=c @))");
@@ -228,6 +247,32 @@ TEST(Compile, OrdersGroupsAndNumbersReports) {
     EXPECT_EQ(objectOf<RvReport>(*view, "b").band, &view->groups[1]->header);
     EXPECT_EQ(objectOf<RvReport>(*view, "b").reportFlags, RvReportFlag::TrailFooter);
     EXPECT_EQ(objectOf<RvReport>(*view, "c").nestIndex, 2);
+}
+
+TEST(Compile, BuildsCompositeObjects) {
+    const auto view = compile(R"rv(recordview(processing=4 crosstab.dynamic=yes) $
+        crosstab(band=foreground columns="s" rows="n, s" values="sum(n for crosstab)" sourcenames="n~ts"
+                 crosstabonly=yes)
+        ole(band=detail name=sheet @ groupby="s" target="n, s" binaryindex=3 type=2 range=1 clientname="c"))rv");
+    const RvCrosstabDef* crosstab = view->crosstabObject();
+    ASSERT_TRUE(crosstab);
+    EXPECT_EQ(crosstab->rows->items.size(), 2u);
+    EXPECT_EQ(crosstab->values->items[0]->source, "sum(n for crosstab)");
+    EXPECT_EQ(crosstab->sourceNames, "n\ts");
+    EXPECT_TRUE(crosstab->crosstabOnly);
+    EXPECT_TRUE(crosstab->dynamic);
+    EXPECT_FALSE(compile("recordview(crosstab.dynamic=yes crosstab.ignorenew=yes) crosstab()")
+                     ->objectsOf<RvCrosstabDef>()[0]
+                     ->dynamic);
+
+    const RvOle& sheet = objectOf<RvOle>(*view, "sheet");
+    EXPECT_EQ(sheet.target->items.size(), 2u);
+    EXPECT_EQ(rvSourceOf(sheet.groupBy), "s");
+    EXPECT_EQ(std::tuple(sheet.activation, sheet.displayType, sheet.contentsAllowed, sheet.binaryIndex, sheet.type,
+                         sheet.range),
+              std::tuple(1, 1, 2, 3, 2, 1));
+    EXPECT_EQ(sheet.clientName, "c");
+    EXPECT_TRUE(view->modeFlags.has(RvMode::HasOle));
 }
 
 TEST(Compile, ReadsInlineValuesUnderADecimalComma) {

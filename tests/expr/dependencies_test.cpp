@@ -1,5 +1,8 @@
+#include <recordview/items.h>
+
 #include "common/text.h"
 #include "fixture.h"
+#include "support/view.h"
 
 namespace {
 
@@ -81,6 +84,38 @@ TEST_F(Dependencies, FollowChangesOfTheFieldsThatAreRead) {
     rvUnregisterObjectDeps(view, inner);
     view.destroyObject(inner);
     EXPECT_EQ(of(kL), "");
+}
+
+// A row of two columns a and b, shown side by side, and a field that reads a; each 50 pixels wide.
+constexpr char kReaderOfA[] = R"(release 6; recordview(units=1 color=16777215)
+    table(column=(type=long name=a dbname="a") column=(type=long name=b dbname="b"))
+    header(height=0) detail(height=20)
+    column(band=detail id=1 x="0" y="0" width="50" height="20")
+    column(band=detail id=2 x="100" y="0" width="50" height="20")
+    compute(band=detail name=twice x="200" y="0" width="50" height="20" expression="a * 2")
+    compute(band=detail name=other x="300" y="0" width="50" height="20" expression="b + 1"))";
+
+TEST(DependentRedraw, InvalidatesOnlyTheReadersOfTheChangedCell) {
+    const View view{kReaderOfA};
+    ASSERT_EQ(view.insertRow(), 1);
+    pumpMessages();
+    // Which of the four objects of the first row lie in the window's update region.
+    const auto redrawnBy = [&](short column) {
+        ValidateRect(view, nullptr);
+        const LONG value = 7;
+        EXPECT_EQ(rvSetItemLong(view, 1, column, &value), RV_OK);
+        const HRGN region = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(view, region, FALSE);
+        std::string shown;
+        for (const auto& [x, name] : {std::pair{25, "a"}, {125, "b"}, {225, "twice"}, {325, "other"}}) {
+            if (PtInRegion(region, x, 10))
+                shown += std::string{shown.empty() ? "" : " "} + name;
+        }
+        DeleteObject(region);
+        return shown;
+    };
+    EXPECT_EQ(redrawnBy(1), "a twice");
+    EXPECT_EQ(redrawnBy(2), "b other");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <fstream>
 
+#include <recordview/items.h>
+
 #include "fixture.h"
 #include "support/allocation_failure.h"
+#include "support/view.h"
 
 namespace {
 
@@ -225,6 +228,37 @@ TEST_F(Evaluate, Chooses) {
     });
 }
 
+// Rows as a window lays them out; Describe numbers them from 1, and 0 is before the first.
+TEST(EvaluateInAWindow, ReadsRowsAsTheyAreShown) {
+    const View view{R"(release 6; recordview(units=1)
+        table(column=(type=long name=kind dbname="kind" values="One~t1/Two~t2") column=(type=char(9) name=s dbname="s"))
+        header(height=0) detail(height=20) column(band=detail id=1 x="0" y="0" width="50" height="20"))"};
+    view.insertRow();
+    view.insertRow();
+    const LONG two = 2;
+    ASSERT_EQ(rvSetItemLong(view, 1, 1, &two), RV_OK);
+    const struct {
+        std::string_view expression;
+        std::string_view inRows[3];
+    } cases[] = {
+        {"lookupdisplay(kind)", {"", "Two", ""}},
+        {"lookupdisplay(kind[-1])", {"", "", "Two"}},
+        {"rowheight()", {"", "20", "20"}},
+        {"currentrow()", {"1", "1", "1"}},
+        {"isnull(gettext())", {"true", "true", "true"}},
+        {"string(page()) + string(pagecount()) + string(pageacross()) + string(pagecountacross())",
+         {"1111", "1111", "1111"}},
+        {"string(crosstabcount(1)) + ~\"/~\" + string(crosstabsum(1))", {"", "0/0", "0/0"}},
+        {"isnull(crosstabavg(1)) and isnull(crosstabmax(1)) and isnull(crosstabmin(1, 2, ~\"a~\"))",
+         {"true", "true", "true"}},
+    };
+    for (const auto& [expression, inRows] : cases) {
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(view.describe(fmt::format("evaluate('{}', {})", expression, row)), inRows[row])
+                << expression << " in row " << row;
+    }
+}
+
 TEST_F(Evaluate, ReadsRetrievalArguments) {
     view.table().arguments = {{"Least", RvColumnType::Number},
                               {"ids", RvColumnType::Number, true},
@@ -283,6 +317,11 @@ TEST_F(Evaluate, GivesNullForACycleOrAnEndlessChain) {
     first.expression = compile("if(n = 10, b + b, 3)");
     EXPECT_EQ(evaluate("b", 0), "null");
     EXPECT_EQ(evaluate("b", 1), "6");
+
+    addField("echo", "describe(\"evaluate('echo + 1', 1)\")");
+    addField("twice", "describe(\"evaluate('n * 2', 1)\")");
+    // The innermost repeat of the request is null, which Describe answers as an empty text.
+    expectResults({{"echo", "''"}, {"twice", "'20'"}});
 
     addField("c0", "'x'");
     for (int link = 1; link <= 5000; ++link)

@@ -1,6 +1,7 @@
 #include "window/grid/grid.h"
 
 #include "report.h"
+#include "support/user.h"
 
 namespace {
 
@@ -78,4 +79,34 @@ TEST(Grid, AColumnNeverStraddlesTwoSheets) {
     EXPECT_EQ(view.describe("c1.x"), "606");
 }
 
+TEST(Grid, HeadingsAreDraggedToMoveCloseAndReopenColumns) {
+    const View view{grid("")};
+    addRows(view, 3);
+    const User user{view};
+    user.drag({50, 5}, {300, 5});
+    EXPECT_EQ(view.describe("c2.x c1.x c3.x c2.tabsequence c1.tabsequence c3.tabsequence recordview.selected"),
+              "2\n104\n206\n10\n20\n30\n1/3/c3");
+    {
+        const HeldKey shift{VK_SHIFT};
+        user.drag({50, 5}, {50, 5});
+    }
+    EXPECT_EQ(view.describe("recordview.selected"), "1/3/c2/c1/c3");
+
+    user.drag({203, 5}, {90, 5});
+    EXPECT_EQ(view.describe("c1.width c3.x"), "0\n104");
+    const auto zone = [&](int x) {
+        const auto hit = rvGridHeaderHit(view.instance(), {x, 5});
+        return hit && hit->resize ? hit->column : -1;
+    };
+    int border = 100;
+    while (border < 120 && zone(border) != 1)
+        ++border;
+    ASSERT_EQ(zone(border), 1);
+    user.drag({border, 5}, {border + 60, 5});
+    EXPECT_EQ(view.describe("c1.width c3.x"), "58\n164");
+
+    const View reloaded{view.describe("recordview.syntax")};
+    EXPECT_EQ(reloaded.describe("c2.x c1.x c3.x c1.width c2.tabsequence c1.tabsequence c3.tabsequence"),
+              "2\n104\n164\n58\n10\n20\n30");
+}
 }  // namespace

@@ -79,7 +79,6 @@ std::vector<int> BgrCategoryList::sort(int order) {
     std::iota(sources.begin(), sources.end(), 0);
     std::ranges::stable_sort(sources, [&](int a, int b) { return bgrSortsBefore(values_[a], values_[b], order); });
     BgrCategoryList sorted;
-    sorted.values_.reserve(values_.size());
     for (const int source : sources)
         sorted.insert(sorted.count() + 1, std::move(values_[source]));
     *this = std::move(sorted);

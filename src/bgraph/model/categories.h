@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -47,7 +48,8 @@ private:
     int& countOfType(const BgrValue& value) { return typeCounts_[static_cast<size_t>(value.type())]; }
     void noteOrderAround(int position);
 
-    std::vector<BgrValue> values_;
+    // Categories often arrive in the reverse of their order, so both ends take new values cheaply.
+    std::deque<BgrValue> values_;
     std::array<int, BGR_DATA_TIME + 1> typeCounts_{};
     bool ascends_ = true;
     bool descends_ = true;

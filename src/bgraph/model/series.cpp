@@ -13,7 +13,6 @@ int symbolForSeries(int number) {
 }  // namespace
 
 BgrItemList::BgrItemList(const BgrItemList& other) {
-    slots_.reserve(other.slots_.size());
     for (const auto& item : other.slots_)
         slots_.push_back(item ? std::make_unique<BgrItem>(*item) : nullptr);
 }
@@ -51,7 +50,7 @@ bool BgrItemList::remove(int position) {
 }
 
 void BgrItemList::reorder(std::span<const int> sources, int leastCount) {
-    std::vector<std::unique_ptr<BgrItem>> moved(std::max(slots_.size(), sources.size()));
+    std::deque<std::unique_ptr<BgrItem>> moved(std::max(slots_.size(), sources.size()));
     for (size_t index = 0; index < moved.size(); ++index) {
         const size_t source = index < sources.size() ? sources[index] : index;
         if (source < slots_.size())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -51,7 +52,8 @@ public:
 private:
     bool holds(int position) const { return position >= 1 && position <= count(); }
 
-    std::vector<std::unique_ptr<BgrItem>> slots_;
+    // Like the categories, which they follow, they grow at either end cheaply.
+    std::deque<std::unique_ptr<BgrItem>> slots_;
 };
 
 // Names a series for as long as it lives, wherever it moves; 0 is none.

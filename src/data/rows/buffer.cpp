@@ -94,7 +94,7 @@ void rvSetStorageMode(RvInstance& view, RvStorageMode mode) {
         secondary->table().diskStorage = onDisk;
 }
 
-uint32_t& rvRowSetVersion(RvInstance& view) {
+uint32_t& rvRowSetVersion(const RvInstance& view) {
     return view.state<Counters>().rowSetVersion;
 }
 

@@ -30,7 +30,7 @@ RvRow& rvSetInitialValues(RvInstance& view);
 void rvSetStorageMode(RvInstance& view, RvStorageMode mode);
 
 // Raised whenever rows come, go or change places, so that code around an event can tell that its row index is stale.
-uint32_t& rvRowSetVersion(RvInstance& view);
+uint32_t& rvRowSetVersion(const RvInstance& view);
 
 // The rows appended to the nested reports under this root.
 int& rvNestedRowCount(RvInstance& root);

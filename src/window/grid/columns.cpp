@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kColumnGap = 2;
 constexpr int kTabStep = 10;
 
 // The strips of paper that the columns must not straddle.
@@ -221,18 +220,18 @@ void rvGridApplyColumns(RvInstance& view) {
         return;
     const Paper paper = view.state<GridState>().paper = paperOf(view);
     view.reportWidth = table->visibleCount = 0;
-    int64_t x = kColumnGap;
+    int64_t x = kRvGridColumnGap;
     for (int index = 0; index < table->size(); ++index) {
         const RvFieldObject* head = table->objectAt(index);
         if (!head)
             continue;
         const int width = std::max(plainSpan(view, *head).width(), 0);
         if (paper.stripWidth > 0 && (index > 0 || paper.indent > 0) && x + width > paper.nextStrip(x) &&
-            paper.nextStrip(x - kColumnGap - 1) > x)
-            x = paper.nextStrip(x) + kColumnGap;
+            paper.nextStrip(x - kRvGridColumnGap - 1) > x)
+            x = paper.nextStrip(x) + kRvGridColumnGap;
         view.reportWidth =
             std::max(view.reportWidth, placeMembers(view, table->columns[index], *head, saturate<int>(x), width));
-        x += width > 0 ? width + kColumnGap : 0;
+        x += width > 0 ? width + kRvGridColumnGap : 0;
         if (!isAlwaysHidden(view, *head))
             table->visibleCount = index + 1;
     }

@@ -35,6 +35,8 @@ void rvGridSetColumns(RvInstance& view, std::vector<RvGridColumn> columns);
 void rvGridRebuild(RvInstance& view);
 // After positions or visibility changed.
 void rvGridResortColumns(RvInstance& view);
+// The room between two columns; a column of no width has none after it.
+inline constexpr int kRvGridColumnGap = 2;
 // Writes x, width, visibility and tab order into the objects, in the order of the table, and sets the report width.
 // On pages, a column that would cross the paper's edge begins the next strip.
 void rvGridApplyColumns(RvInstance& view);

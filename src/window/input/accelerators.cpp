@@ -1,6 +1,7 @@
 // The letters that lead to a column or press a button.
 #include <kfvm/text.h>
 
+#include "data/rows/buffer.h"
 #include "data/rows/tab_order.h"
 #include "expr/attributes.h"
 #include "model/drawing_objects.h"
@@ -54,6 +55,7 @@ void pressButton(RvInstance& view, RvButton& button, int row) {
     RvInputState& input = rvInputState(view);
     const ScopedValue pressed{input.pressedButton, &button};
     input.pressedRow = row;
+    input.pressedRowSet = rvRowSetVersion(view);
     view.modeFlags.clear(RvMode::LeftButtonDown);
     rvButtonAction(view, button, row);
 }

@@ -220,11 +220,12 @@ private:
         if (x == pressX_ || change == 0 || (change < 0 && span.width() < 1))
             return;
         const WaitCursor wait;
+        const int shift = change + (span.width() < 1 && change > 0 ? kRvGridColumnGap : 0);
         widenMembers(view, grid.columns[source], change);
         widenSpanningHeadings(view, span, change);
         for (int index = source + 1; index < grid.size(); ++index)
-            shiftMembers(view, grid.columns[index], change);
-        view.reportWidth += rvObjPixelsToUnitsX(view, change);
+            shiftMembers(view, grid.columns[index], shift);
+        view.reportWidth += rvObjPixelsToUnitsX(view, shift);
         if (view.isPaged())
             rvGridApplyColumns(view);
         layOutAgain(view);

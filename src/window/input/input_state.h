@@ -55,8 +55,10 @@ struct RvInputState {
     RvPointerTarget target;
     std::shared_ptr<RvDrag> drag;  // Runs while RvState::MouseCaptured is set.
     RvPress lastPress;
+    // Read through rvHeldButton, which lets go of a button in a row that has moved since.
     RvObjectRef pressedButton;
     int pressedRow = -1;
+    uint32_t pressedRowSet = 0;
     DWORD lastRefresh = 0;
     int systemKey = 0;
     bool enterBreaksLine = true;
@@ -65,3 +67,8 @@ struct RvInputState {
 inline RvInputState& rvInputState(const RvInstance& view) {
     return view.state<RvInputState>();
 }
+
+// Also for the accelerator of a button, which presses it at the current row.
+void rvHoldButton(const RvInstance& view, RvObject* button, int row);
+// The button under the last left press; null when none is, or its object or its row has gone.
+RvObject* rvHeldButton(const RvInstance& view);

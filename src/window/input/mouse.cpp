@@ -1,6 +1,7 @@
 // Presses, releases and moves of the mouse, with their events.
 #include <recordview/messages.h>
 
+#include "data/rows/buffer.h"
 #include "data/rows/tab_order.h"
 #include "data/values/entry.h"
 #include "model/objects.h"
@@ -45,7 +46,7 @@ int dataRowOf(const RvInstance& view, const RvBandHit& hit) {
 void repaintButton(RvInstance& view, bool down) {
     const RvInputState& input = rvInputState(view);
     view.auxFlags.set(RvAux::ButtonPressed, down);
-    if (RvObject* button = input.pressedButton.get())
+    if (RvObject* button = rvHeldButton(view))
         rvRedrawObjectInRow(view, *button, button->band == view.detail.get() ? input.pressedRow : -1, true);
     UpdateWindow(view.window);
     view.checkAlive();
@@ -53,7 +54,7 @@ void repaintButton(RvInstance& view, bool down) {
 
 bool isOnPressedButton(RvInstance& view, const RvBandHit& hit) {
     const RvInputState& input = rvInputState(view);
-    return hit.object && hit.object == input.pressedButton.get() &&
+    return hit.object && hit.object == rvHeldButton(view) &&
            (hit.band != view.detail.get() || hit.row == input.pressedRow);
 }
 
@@ -126,16 +127,14 @@ Press reportPress(RvInstance& view, POINT point, POINT shifted) {
     Press press{.row = rvClick(view).row, .object = rvClick(view).object};
     RvObject* object = press.object.get();
     int eventRow = isDataRow(view, press.row) ? press.row : 0;
-    RvInputState& input = rvInputState(view);
-    input.pressedButton = nullptr;
+    rvHoldButton(view, nullptr, -1);
     if (!object) {
         const RvBandHit hit = rvHitTestBands(view, shifted);
         eventRow = dataRowOf(view, hit);
         object = hit.object;
         press.onButton = object && object->kind == RvObjectKind::Button;
         if (press.onButton) {
-            input.pressedButton = object;
-            input.pressedRow = hit.row;
+            rvHoldButton(view, object, hit.row);
             repaintButton(view, true);
         }
     }
@@ -164,7 +163,7 @@ std::optional<bool> actOnPress(RvInstance& view, Press press, POINT point) {
 
 void releaseButton(RvInstance& view, const RvBandHit& hit) {
     RvInputState& input = rvInputState(view);
-    RvButton* button = input.pressedButton.as<RvButton>();
+    RvButton* button = rvHeldButton(view) ? input.pressedButton.as<RvButton>() : nullptr;
     if (!button)
         return;
     const bool acts = isOnPressedButton(view, hit) && (!view.isPaged() || view.auxFlags.has(RvAux::PreviewButtons));
@@ -238,8 +237,7 @@ LRESULT rvOnLButtonDblClk(RvInstance& view, POINT point) {
 
     // The second of two quick presses on a button presses it again.
     if (hit.object && hit.object->kind == RvObjectKind::Button) {
-        rvInputState(view).pressedButton = hit.object;
-        rvInputState(view).pressedRow = hit.row;
+        rvHoldButton(view, hit.object, hit.row);
         repaintButton(view, true);
     }
     const long reply = fireMouseEvent(view, RVN_DOUBLE_CLICKED, point, isDataRow(view, row) ? row : 0,
@@ -263,7 +261,7 @@ LRESULT rvOnMouseMove(RvInstance& view, POINT point, WPARAM buttons) {
     if (!held && view.stateFlags.has(RvState::MouseCaptured))
         rvAbandonDrag(view);
     const LRESULT reply = rvOnRButton(view, RVN_MOUSE_MOVE, point);
-    if (rvInputState(view).pressedButton) {
+    if (rvHeldButton(view)) {
         const bool down = held && isOnPressedButton(view, rvHitTestBands(view, point));
         if (down != view.auxFlags.has(RvAux::ButtonPressed))
             repaintButton(view, down);
@@ -272,10 +270,26 @@ LRESULT rvOnMouseMove(RvInstance& view, POINT point, WPARAM buttons) {
     return reply;
 }
 
+void rvHoldButton(const RvInstance& view, RvObject* button, int row) {
+    RvInputState& input = rvInputState(view);
+    input.pressedButton = button;
+    input.pressedRow = row;
+    input.pressedRowSet = rvRowSetVersion(view);
+}
+
+RvObject* rvHeldButton(const RvInstance& view) {
+    RvInputState& input = rvInputState(view);
+    RvObject* button = input.pressedButton.get();
+    if (button && button->band == view.detail.get() && input.pressedRowSet != rvRowSetVersion(view)) {
+        input.pressedButton = nullptr;
+        return nullptr;
+    }
+    return button;
+}
+
 RvPressedButton rvPressedButton(const RvInstance& view) {
-    const RvInputState& input = rvInputState(view);
-    const RvObject* button = input.pressedButton.get();
-    return {button ? button->name : "", input.pressedRow};
+    const RvObject* button = rvHeldButton(view);
+    return {button ? button->name : "", rvInputState(view).pressedRow};
 }
 
 bool rvIsButtonDown(const RvInstance& view, const RvButton& button, int row) {
@@ -283,6 +297,5 @@ bool rvIsButtonDown(const RvInstance& view, const RvButton& button, int row) {
 }
 
 bool rvIsButtonTracked(const RvInstance& view, const RvButton& button, int row) {
-    const RvInputState& input = rvInputState(view);
-    return input.pressedButton.get() == &button && (button.band != view.detail.get() || row == input.pressedRow);
+    return rvHeldButton(view) == &button && (button.band != view.detail.get() || row == rvInputState(view).pressedRow);
 }

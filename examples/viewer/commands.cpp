@@ -1,0 +1,284 @@
+// Each command sends the RecordView the messages that a script would send, and adds nothing of its own. The library
+// does not yet print, save rows as files or import them; each of those becomes a row of kCommands when it does
+// (RVM_PRINTDIALOG, RVM_SAVEAS with a format of 0, RVM_IMPORT), and the sort and filter prompts give way to the
+// library's own dialogs, which a null text opens.
+#include "commands.h"
+
+#include <commdlg.h>
+#include <fmt/format.h>
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "prompt.h"
+#include "viewer.h"
+
+namespace {
+
+struct Command {
+    UINT id;  // 0 for a separator
+    const char* menu;
+    const char* label;
+    void (*run)(Viewer&);
+    bool (*available)(const Viewer&) = nullptr;  // null: always
+    bool (*ticked)(const Viewer&) = nullptr;     // null: never
+    WORD key = 0;                                // an accelerator with the modifiers below
+    BYTE modifiers = FVIRTKEY;
+};
+
+bool isYes(const std::string& answer) {
+    return answer == "yes";
+}
+
+bool inQueryMode(const Viewer& viewer) {
+    return isYes(viewer.describe("recordview.querymode"));
+}
+
+bool inPreview(const Viewer& viewer) {
+    return isYes(viewer.describe("recordview.print.preview"));
+}
+
+bool idle(const Viewer& viewer) {
+    return viewer.view() && !viewer.retrieving();
+}
+
+bool hasRows(const Viewer& viewer) {
+    return idle(viewer) && viewer.send(RVM_ROWCOUNT) > 0;
+}
+
+bool hasChanges(const Viewer& viewer) {
+    return idle(viewer) && viewer.connection().transaction() && !inQueryMode(viewer) &&
+           viewer.send(RVM_MODIFIEDCOUNT) + viewer.send(RVM_DELETEDCOUNT) > 0;
+}
+
+// A changed row must keep its place until its edit is stored, so the pending text is accepted first.
+bool acceptText(Viewer& viewer) {
+    return viewer.send(RVM_ACCEPTTEXT) >= 0;
+}
+
+// Turns a quoted answer of Describe back into its text: ~ escapes the character after it.
+std::string unquote(std::string_view answer) {
+    if (answer == "?" || answer == "!")
+        return {};
+    if (answer.size() >= 2 && answer.front() == '"' && answer.back() == '"')
+        answer = answer.substr(1, answer.size() - 2);
+    std::string text;
+    for (size_t at = 0; at < answer.size(); ++at) {
+        if (answer[at] == '~' && at + 1 < answer.size())
+            ++at;
+        text += answer[at];
+    }
+    return text;
+}
+
+void setOption(Viewer& viewer, std::string_view option, bool on) {
+    const std::string statement = fmt::format("recordview.{}={}", option, on ? "yes" : "no");
+    char* error = rvModify(viewer.view(), statement.c_str());
+    if (error)
+        viewer.report(error);
+    rvStgFree(viewer.view(), error);
+}
+
+void openDefinition(Viewer& viewer) {
+    std::array<char, MAX_PATH> path{};
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = viewer.frame();
+    dialog.lpstrFilter = "Definitions (*.rvd)\0*.rvd\0All files\0*.*\0";
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = static_cast<DWORD>(path.size());
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (GetOpenFileNameA(&dialog) && viewer.mayDiscardChanges() && viewer.open(path.data()))
+        viewer.retrieve();
+}
+
+void quit(Viewer& viewer) {
+    PostMessageA(viewer.frame(), WM_CLOSE, 0, 0);
+}
+
+void retrieve(Viewer& viewer) {
+    viewer.retrieve();
+}
+
+void stopRetrieving(Viewer& viewer) {
+    rvDBCancel(viewer.view());
+}
+
+void insertBefore(Viewer& viewer, LPARAM before) {
+    if (!acceptText(viewer))
+        return;
+    const LRESULT row = viewer.send(RVM_INSERTROW, 0, before);
+    if (row <= 0)
+        return;
+    rvGroupCalc(viewer.view());
+    viewer.send(RVM_SCROLLTOROW, 0, row);
+    viewer.send(RVM_NAV5);
+    viewer.showCounts();
+}
+
+void insertRow(Viewer& viewer) {
+    insertBefore(viewer, viewer.send(RVM_GETROW));
+}
+
+void appendRow(Viewer& viewer) {
+    insertBefore(viewer, 0);
+}
+
+void deleteRow(Viewer& viewer) {
+    if (acceptText(viewer) && viewer.send(RVM_DELETEROW) >= 0)
+        rvGroupCalc(viewer.view());
+    viewer.showCounts();
+}
+
+void update(Viewer& viewer) {
+    updateAndCommit(viewer);
+}
+
+// Criteria that the library refuses leave the rows as they are.
+void sort(Viewer& viewer) {
+    const auto criteria =
+        askForText(viewer.frame(), "Sort",
+                   "Sort by, as \"column A, column D\":", unquote(viewer.describe("recordview.table.sort")));
+    if (!criteria || !acceptText(viewer))
+        return;
+    if (viewer.send(RVM_SETSORT, 0, reinterpret_cast<LPARAM>(criteria->c_str())) < 0) {
+        viewer.report(fmt::format("The rows cannot be sorted by \"{}\".", *criteria));
+        return;
+    }
+    viewer.send(RVM_SORT);
+    rvGroupCalc(viewer.view());
+    viewer.say(criteria->empty() ? "Sorted as retrieved" : "Sorted by " + *criteria);
+}
+
+void filter(Viewer& viewer) {
+    const auto condition = askForText(viewer.frame(), "Filter", "Show the rows for which this is true (empty: all):",
+                                      unquote(viewer.describe("recordview.table.filter")));
+    if (!condition || !acceptText(viewer))
+        return;
+    if (viewer.send(RVM_SETFILTER, 0, reinterpret_cast<LPARAM>(condition->c_str())) < 0) {
+        viewer.report(fmt::format("\"{}\" is not a condition that the rows can be filtered by.", *condition));
+        return;
+    }
+    viewer.send(RVM_FILTER);
+    rvGroupCalc(viewer.view());
+    viewer.say(condition->empty() ? "All rows shown" : "Shown where " + *condition);
+    viewer.showCounts();
+}
+
+void toggleQueryMode(Viewer& viewer) {
+    const bool on = !inQueryMode(viewer);
+    if (!acceptText(viewer))
+        return;
+    setOption(viewer, "querymode", on);
+    viewer.say(on ? "Query mode: type the criteria into the rows, then leave query mode and retrieve." : "");
+    viewer.showCounts();
+}
+
+void togglePreview(Viewer& viewer) {
+    const bool on = !inPreview(viewer);
+    setOption(viewer, "print.preview", on);
+    viewer.say(on ? "Print preview" : "");
+}
+
+bool mayRetrieve(const Viewer& viewer) {
+    return idle(viewer) && !inQueryMode(viewer);
+}
+
+bool mayStop(const Viewer& viewer) {
+    return viewer.retrieving();
+}
+
+bool mayQuery(const Viewer& viewer) {
+    return idle(viewer) && rvCanChangeQryMode(viewer.view());
+}
+
+const Command kCommands[] = {
+    {100, "&File", "&Open definition...\tCtrl+O", openDefinition, idle, nullptr, 'O', FVIRTKEY | FCONTROL},
+    {0, "&File", nullptr, nullptr},
+    {101, "&File", "E&xit", quit},
+
+    {200, "&Rows", "&Retrieve\tF5", retrieve, mayRetrieve, nullptr, VK_F5},
+    {201, "&Rows", "&Stop retrieving", stopRetrieving, mayStop},
+    {0, "&Rows", nullptr, nullptr},
+    {202, "&Rows", "&Insert row", insertRow, idle},
+    {203, "&Rows", "&Append row", appendRow, idle},
+    {204, "&Rows", "&Delete row", deleteRow, hasRows},
+    {0, "&Rows", nullptr, nullptr},
+    {205, "&Rows", "&Update and commit\tCtrl+S", update, hasChanges, nullptr, 'S', FVIRTKEY | FCONTROL},
+
+    {300, "&View", "&Sort...", sort, idle},
+    {301, "&View", "&Filter...", filter, idle},
+    {0, "&View", nullptr, nullptr},
+    {302, "&View", "&Query mode", toggleQueryMode, mayQuery, inQueryMode},
+    {303, "&View", "Print pre&view", togglePreview, idle, inPreview},
+};
+
+const Command* find(UINT id) {
+    for (const Command& command : kCommands) {
+        if (command.id == id && id != 0)
+            return &command;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HMENU buildMenu() {
+    HMENU bar = CreateMenu();
+    HMENU popup = nullptr;
+    std::string_view menu;
+    for (const Command& command : kCommands) {
+        if (command.menu != menu) {
+            menu = command.menu;
+            popup = CreatePopupMenu();
+            AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), command.menu);
+        }
+        if (command.id == 0)
+            AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+        else
+            AppendMenuA(popup, MF_STRING, command.id, command.label);
+    }
+    return bar;
+}
+
+HACCEL buildAccelerators() {
+    std::array<ACCEL, std::size(kCommands)> keys{};
+    int count = 0;
+    for (const Command& command : kCommands) {
+        if (command.key != 0)
+            keys[count++] = {command.modifiers, command.key, static_cast<WORD>(command.id)};
+    }
+    return CreateAcceleratorTableA(keys.data(), count);
+}
+
+void updateMenu(const Viewer& viewer, HMENU menu) {
+    for (int item = 0, count = GetMenuItemCount(menu); item < count; ++item) {
+        const Command* command = find(GetMenuItemID(menu, item));
+        if (!command)
+            continue;
+        const bool available = !command->available || command->available(viewer);
+        const bool ticked = command->ticked && viewer.view() && command->ticked(viewer);
+        EnableMenuItem(menu, item, MF_BYPOSITION | (available ? MF_ENABLED : MF_GRAYED));
+        CheckMenuItem(menu, item, MF_BYPOSITION | (ticked ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
+void runCommand(Viewer& viewer, UINT id) {
+    const Command* command = find(id);
+    if (command && (!command->available || command->available(viewer)))
+        command->run(viewer);
+}
+
+bool updateAndCommit(Viewer& viewer) {
+    if (!acceptText(viewer))
+        return false;
+    const bool written = viewer.send(RVM_UPDATE) >= 0 && viewer.connection().commit();
+    if (!written) {
+        viewer.connection().rollback();
+        viewer.say("Nothing was written: the changes are still here.");
+    }
+    viewer.showCounts();
+    return written;
+}

@@ -1,0 +1,30 @@
+// The viewer's one database connection, in whose transaction the RecordView works.
+#pragma once
+
+#include <kfvm/database.h>
+
+#include <string>
+
+class Connection {
+public:
+    // Without a text there is no connection, and no error.
+    explicit Connection(const std::string& text);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Null when there is no connection.
+    VmDbStatement* transaction() const { return statement_; }
+    // Why connecting failed; empty when it did not.
+    const std::string& error() const { return error_; }
+
+    bool commit() const { return statement_ && vmDbCommit(statement_) == VM_DB_OK; }
+    void rollback() const {
+        if (statement_)
+            vmDbRollback(statement_);
+    }
+
+private:
+    VmDbStatement* statement_ = nullptr;
+    std::string error_;
+};

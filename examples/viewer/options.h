@@ -1,0 +1,18 @@
+// What the command line asks of the viewer.
+#pragma once
+
+#include <optional>
+#include <string>
+
+inline constexpr const char* kUsage = "usage: rvview [--connect TEXT] [--screenshot FILE.png] DEFINITION";
+
+struct Options {
+    std::string definition;  // the file of a definition's text
+    std::string connection;  // an ODBC connection string; without one the view works with no database
+    // When set, the viewer retrieves, writes a picture of its window to this file and ends, without asking anybody
+    // anything.
+    std::string screenshot;
+};
+
+// Empty, with the reason in `error`, for a command line that cannot be used.
+std::optional<Options> parseOptions(int count, char** arguments, std::string& error);

@@ -1,0 +1,294 @@
+#include "viewer.h"
+
+#include <commctrl.h>
+#include <fmt/format.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "commands.h"
+
+namespace {
+
+constexpr const char* kFrameClass = "RvViewerFrame";
+constexpr const char* kTitle = "RecordView viewer";
+constexpr int kViewId = 1;
+constexpr SIZE kFrameSize{1000, 700};
+constexpr UINT kShowCounts = WM_APP + 1;
+// Progress is shown at most this often, in milliseconds, so that a long retrieve is not slowed by it.
+constexpr DWORD kProgressInterval = 100;
+
+// 12345 as "12,345".
+std::string grouped(long number) {
+    std::string digits = std::to_string(number < 0 ? -number : number);
+    for (auto at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
+    return number < 0 ? "-" + digits : digits;
+}
+
+std::string counted(long number, std::string_view what) {
+    return fmt::format("{} {}{}", grouped(number), what, number == 1 ? "" : "s");
+}
+
+std::string fileName(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+Viewer::Viewer(const Options& options, const Connection& connection) : options_{options}, connection_{connection} {
+    owner_.self = &owner_;
+    owner_.quiet = unattended() ? 1 : 0;
+    owner_.title = kTitle;
+}
+
+Viewer::~Viewer() {
+    if (frame_)
+        DestroyWindow(frame_);
+    if (accelerators_)
+        DestroyAcceleratorTable(accelerators_);
+}
+
+bool Viewer::create(HINSTANCE module) {
+    module_ = module;
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    WNDCLASSEXA frameClass{sizeof frameClass};
+    frameClass.lpfnWndProc = procedure;
+    frameClass.hInstance = module;
+    frameClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    frameClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    frameClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    frameClass.lpszClassName = kFrameClass;
+    RegisterClassExA(&frameClass);
+
+    // A screenshot is taken where nothing else can be.
+    const int place = unattended() ? 0 : CW_USEDEFAULT;
+    frame_ = CreateWindowExA(0, kFrameClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place, place, kFrameSize.cx,
+                             kFrameSize.cy, nullptr, buildMenu(), module, this);
+    if (!frame_)
+        return report("The viewer's window cannot be made.");
+    status_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, frame_,
+                              nullptr, module, nullptr);
+    accelerators_ = buildAccelerators();
+    placeChildren();
+    ShowWindow(frame_, SW_SHOW);
+    UpdateWindow(frame_);
+    return true;
+}
+
+bool Viewer::open(const std::string& path) {
+    std::ifstream file{path, std::ios::binary};
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file)
+        return report(fmt::format("{} cannot be read.", path));
+
+    std::array<char, RV_COMPILE_ERROR_SIZE> error{};
+    const RvHandle definition = rvCompile(text.str().c_str(), error.data(), &owner_, 0);
+    if (!definition)
+        return report(fmt::format("{}: {}", fileName(path), error.data()));
+
+    // The old definition ends with its window.
+    if (view_)
+        DestroyWindow(view_);
+    failed_ = false;
+    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL | RVS_SPLIT_SCROLL;
+    view_ = rvCreateWindowEx(0, RV_CLASS_VIEW, "", kStyle, 0, 0, 0, 0, frame_, reinterpret_cast<HMENU>(kViewId),
+                             module_, definition);
+    if (!view_) {
+        rvFree(definition);
+        return report(fmt::format("{} cannot be shown.", fileName(path)));
+    }
+    if (connection_.transaction())
+        rvSetTrans(view_, connection_.transaction());
+    send(RVM_FINISHCREATE);
+    SetWindowTextA(frame_, fmt::format("{} - {}", fileName(path), kTitle).c_str());
+    placeChildren();
+    SetFocus(view_);
+    say("");
+    showCounts();
+    return true;
+}
+
+long Viewer::retrieve() {
+    if (!connection_.transaction()) {
+        say("There is no database to retrieve from.");
+        return -1;
+    }
+    const long rows = rvRetrieve(view_, nullptr, TRUE);
+    retrieving_ = false;
+    if (rows < 0)
+        say("The rows could not be retrieved.");
+    showCounts();
+    return rows;
+}
+
+int Viewer::run() {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (!TranslateAcceleratorA(frame_, accelerators_, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
+bool Viewer::report(const std::string& problem) const {
+    if (unattended()) {
+        std::fprintf(stderr, "rvview: %s\n", problem.c_str());
+        std::fflush(stderr);
+    } else {
+        MessageBoxA(frame_, problem.c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return false;
+}
+
+void Viewer::say(const std::string& message) const {
+    SendMessageA(status_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(message.c_str()));
+}
+
+void Viewer::showCounts() const {
+    if (!view_)
+        return;
+    std::string rows = counted(static_cast<long>(send(RVM_ROWCOUNT)), "row");
+    if (const auto filtered = static_cast<long>(send(RVM_FILTEREDCOUNT)); filtered > 0)
+        rows += fmt::format(", {} filtered out", grouped(filtered));
+    const auto changed = static_cast<long>(send(RVM_MODIFIEDCOUNT));
+    const auto deleted = static_cast<long>(send(RVM_DELETEDCOUNT));
+    std::string changes = "No changes";
+    if (changed > 0 || deleted > 0)
+        changes = fmt::format("{} changed, {} deleted", grouped(changed), grouped(deleted));
+    SendMessageA(status_, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(rows.c_str()));
+    SendMessageA(status_, SB_SETTEXTA, 2, reinterpret_cast<LPARAM>(changes.c_str()));
+}
+
+void Viewer::paintNow() const {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+    RedrawWindow(frame_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+}
+
+std::string Viewer::describe(const char* request) const {
+    char* answer = rvDescribe(view_, request);
+    std::string text = answer ? answer : "";
+    rvStgFree(view_, answer);
+    return text;
+}
+
+LRESULT CALLBACK Viewer::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* viewer = static_cast<Viewer*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        viewer->frame_ = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(viewer));
+    }
+    auto* viewer = reinterpret_cast<Viewer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return viewer ? viewer->handle(message, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT Viewer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (view_ && reinterpret_cast<HWND>(lParam) == view_)
+            onEvent(static_cast<RvEventCode>(HIWORD(wParam)));
+        else if (lParam == 0)
+            runCommand(*this, LOWORD(wParam));
+        return 0;
+    case WM_INITMENUPOPUP: updateMenu(*this, reinterpret_cast<HMENU>(wParam)); return 0;
+    case WM_SIZE: placeChildren(); return 0;
+    case WM_SETFOCUS:
+        if (view_)
+            SetFocus(view_);
+        return 0;
+    case kShowCounts: showCounts(); return 0;
+    case WM_CLOSE:
+        // A retrieve pumps messages, so the window may be asked to close in the middle of one.
+        if (retrieving_) {
+            rvDBCancel(view_);
+            PostMessageA(frame_, WM_CLOSE, 0, 0);
+        } else if (mayDiscardChanges()) {
+            DestroyWindow(frame_);
+        }
+        return 0;
+    case WM_DESTROY:
+        frame_ = nullptr;
+        view_ = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(frame_, message, wParam, lParam);
+}
+
+void Viewer::onEvent(RvEventCode code) {
+    const LONG* args = rvGetNotifyArgs(view_);
+    switch (code) {
+    case RVN_RETRIEVE_START:
+        retrieving_ = true;
+        lastProgress_ = GetTickCount();
+        say("Retrieving...");
+        break;
+    case RVN_RETRIEVE_ROW:
+        if (GetTickCount() - lastProgress_ >= kProgressInterval) {
+            lastProgress_ = GetTickCount();
+            say(fmt::format("Retrieving... {}", counted(args[0], "row")));
+            showCounts();
+            UpdateWindow(status_);
+        }
+        break;
+    case RVN_RETRIEVE_END:
+        retrieving_ = false;
+        say(fmt::format("Retrieved {}", counted(args[0], "row")));
+        PostMessageA(frame_, kShowCounts, 0, 0);
+        break;
+    case RVN_UPDATE_END:
+        say(fmt::format("Written: {} inserted, {} updated, {} deleted", grouped(args[0]), grouped(args[1]),
+                        grouped(args[2])));
+        break;
+    case RVN_DB_ERROR:
+        failed_ = true;
+        if (unattended()) {
+            const auto* text = reinterpret_cast<const char*>(args[1]);
+            report(fmt::format("database error {}: {}", args[0], text ? text : ""));
+            rvSetRC(view_, 1);
+        }
+        break;
+    case RVN_MESSAGE_TEXT:
+        if (const auto* text = reinterpret_cast<const char*>(args[0]))
+            say(text);
+        break;
+    // The counts change once the event has been answered.
+    case RVN_ITEM_CHANGED:
+    case RVN_ROW_FOCUS_CHANGED: PostMessageA(frame_, kShowCounts, 0, 0); break;
+    default: break;
+    }
+}
+
+void Viewer::placeChildren() const {
+    RECT client;
+    GetClientRect(frame_, &client);
+    SendMessageA(status_, WM_SIZE, 0, 0);
+    RECT status{};
+    GetWindowRect(status_, &status);
+    const int statusHeight = status.bottom - status.top;
+    const std::array<int, 3> edges{client.right - 360, client.right - 170, -1};
+    SendMessageA(status_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+    if (view_)
+        MoveWindow(view_, 0, 0, client.right, client.bottom - statusHeight, TRUE);
+}
+
+bool Viewer::mayDiscardChanges() {
+    if (unattended() || !view_ || send(RVM_MODIFIEDCOUNT) + send(RVM_DELETEDCOUNT) == 0)
+        return true;
+    switch (MessageBoxA(frame_, "Write the changes to the database first?", kTitle, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return updateAndCommit(*this);
+    case IDNO: return true;
+    default: return false;
+    }
+}

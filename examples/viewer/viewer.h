@@ -1,0 +1,72 @@
+// The viewer's frame: a menu, one RecordView and a status bar, and the RecordView's events.
+#pragma once
+
+#include <kfvm/context.h>
+#include <recordview/recordview.h>
+
+#include <string>
+
+#include "connection.h"
+#include "options.h"
+
+class Viewer {
+public:
+    Viewer(const Options& options, const Connection& connection);
+    ~Viewer();
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+
+    // Makes the frame, and shows it. False after the reason was reported.
+    bool create(HINSTANCE module);
+    // Replaces the RecordView by one of the definition in the file. False after the reason was reported.
+    bool open(const std::string& path);
+    // The row count, or -1.
+    long retrieve();
+    // Runs until the frame is closed, and answers the exit code.
+    int run();
+
+    // Tells the user, or in a screenshot run the output, and answers false.
+    bool report(const std::string& problem) const;
+    // Shows a message in the first part of the status bar.
+    void say(const std::string& message) const;
+    // Shows the counts of rows and changes afresh.
+    void showCounts() const;
+    // Paints everything at once, as a screenshot needs it.
+    void paintNow() const;
+    // Offers to write the changes that are not yet in the database. False when the user would rather stay.
+    bool mayDiscardChanges();
+
+    HWND frame() const { return frame_; }
+    HWND view() const { return view_; }
+    const Connection& connection() const { return connection_; }
+    bool unattended() const { return !options_.screenshot.empty(); }
+    bool retrieving() const { return retrieving_; }
+    // Whether a database error was reported since the view was opened.
+    bool failed() const { return failed_; }
+
+    // Asks the library, without the caller having to free the answer.
+    std::string describe(const char* request) const;
+    LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return rvSendMessage(view_, message, wParam, lParam);
+    }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // The RecordView's events arrive as WM_COMMAND with the code in the high word.
+    void onEvent(RvEventCode code);
+    void placeChildren() const;
+
+    const Options& options_;
+    const Connection& connection_;
+    // The libraries keep a pointer to it for as long as the definition lives.
+    VmContext owner_{};
+    HINSTANCE module_ = nullptr;
+    HWND frame_ = nullptr;
+    HWND view_ = nullptr;
+    HWND status_ = nullptr;
+    HACCEL accelerators_ = nullptr;
+    bool retrieving_ = false;
+    bool failed_ = false;
+    DWORD lastProgress_ = 0;
+};

@@ -1,0 +1,77 @@
+// Event handlers that refuse, replace or destroy in the middle of an export.
+#include <gtest/gtest.h>
+#include <recordview/database.h>
+#include <recordview/items.h>
+#include <recordview/rows.h>
+
+#include "support/database.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr char kRows[] = R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(
+    column=(type=long key=yes update=yes name=id dbname="t.id")
+    column=(type=char(10) update=yes name=name dbname="t.name")
+    retrieve="select id, name from t order by id" update="t")
+column(band=detail id=1 x="0" y="0" width="50" height="18" tabsequence=10)
+column(band=detail id=2 x="60" y="0" width="90" height="18" tabsequence=20)
+)rv";
+
+class Handlers : public testing::Test {
+protected:
+    const Database db{
+        "create table t(id integer primary key, name varchar(10));"
+        "insert into t values (1, 'one'), (2, 'two'), (3, 'three')"};
+    View view{kRows};
+
+    void SetUp() override {
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    }
+};
+
+TEST_F(Handlers, VetoAMoveOfTheCurrentRow) {
+    view.reply(RVN_ROW_FOCUS_CHANGING, 1);
+    EXPECT_EQ(rvSetCurrentRowCol(view, 3, 1), 0);
+    EXPECT_EQ(view.currentRow(), 1);
+    view.reply(RVN_ROW_FOCUS_CHANGING, 0);
+    EXPECT_EQ(rvSetCurrentRowCol(view, 3, 1), 0);
+    EXPECT_EQ(view.currentRow(), 3);
+}
+
+TEST_F(Handlers, ReplaceTheSqlOfAnUpdate) {
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "zwei"), 0);
+    view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
+        if (event.args[0] == RV_PREVIEW_UPDATE) {
+            EXPECT_EQ(rvSQLSetSyntax(view, "UPDATE t SET name = 'deux' WHERE id = 2"), 0);
+        }
+        return 0L;
+    });
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(db.rows("select name from t order by id"), (std::vector<std::string>{"one", "deux", "three"}));
+}
+
+TEST_F(Handlers, DestroyTheWindowWhileTheCurrentRowMoves) {
+    for (const RvEventCode code : {RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGED}) {
+        View doomed{kRows};
+        ASSERT_EQ(rvSetTrans(doomed, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(doomed, nullptr, FALSE), 3);
+        doomed.on(code, [&](const Event&) { return DestroyWindow(doomed.window()) ? 0L : 0L; });
+        EXPECT_EQ(rvSetCurrentRowCol(doomed, 3, 2), RV_ERROR) << code;
+        EXPECT_FALSE(IsWindow(doomed.window()));
+        pumpMessages();
+    }
+}
+
+TEST_F(Handlers, DestroyTheWindowWhileRowsAreDiscarded) {
+    ASSERT_EQ(rvSetCurrentRowCol(view, 2, 1), 0);
+    view.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) { return DestroyWindow(view.window()) ? 0L : 0L; });
+    EXPECT_EQ(rvRowsDiscard(view, 1, 2, RV_BUFFER_PRIMARY), RV_ERROR);
+    EXPECT_FALSE(IsWindow(view.window()));
+    pumpMessages();
+}
+
+}  // namespace

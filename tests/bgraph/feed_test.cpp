@@ -1,0 +1,115 @@
+// Graphs of a definition, fed from its rows.
+#include <recordview/graph.h>
+#include <recordview/items.h>
+#include <recordview/messages.h>
+
+#include "bgraph/feed/rows.h"
+#include "data/order/groups.h"
+#include "data/rows/buffer.h"
+#include "data/rows/refresh.h"
+#include "graph_fixture.h"
+#include "model/graph_object.h"
+#include "model/instance.h"
+#include "support/view.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+// Rows of (n, kind, note); the graph sums n by note and kind.
+std::string definition(std::string_view graphPlace, std::string_view more = "", std::string_view category = "kind",
+                       std::string_view graph = R"rv(graphtype="9" series="note" values="sum(n for graph)")rv") {
+    return fmt::format(R"rv(release 6; recordview(units=1 color=16777215) detail(height=20)
+        table(column=(type=long name=n dbname="n") column=(type=long name=kind dbname="kind")
+              column=(type=char(20) name=note dbname="note")) {}
+        graph({} name=chart x="0" y="0" width="380" height="280" category="{}" {}))rv",
+                       more, graphPlace, category, graph);
+}
+
+void addRows(const View& view, std::initializer_list<std::tuple<int32_t, int32_t, const char*>> rows) {
+    for (const auto& [n, kind, note] : rows)
+        rvAppendRow(view.instance(), std::array<RvValueView, 3>{n, kind, note});
+    rvGroupBreaksCompute(view.instance());
+    rvResetRowPictures(view.instance());
+    InvalidateRect(view, nullptr, TRUE);
+}
+
+GraphReader shownGraph(const View& view) {
+    UpdateWindow(view);
+    return GraphReader{reinterpret_cast<BgrGraphHandle>(view.send(RVM_GETGRAPH, 0, "chart"))};
+}
+
+}  // namespace
+
+TEST(GraphFeed, SumsTheRowsOfEachSeriesAndCategory) {
+    const View view{definition("band=foreground")};
+    addRows(view, {{1, 1, "a"}, {2, 1, "a"}, {3, 2, "a"}, {4, 1, "b"}, {5, 2, "b"}, {6, 2, "b"}});
+    const GraphReader graph = shownGraph(view);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_THAT(graph.categories(), ElementsAre("1", "2"));
+    EXPECT_THAT(graph.series(), ElementsAre("a: 3 3", "b: 4 11"));
+    EXPECT_NE(Canvas{view.window()}.boundsOf(kGreen), RECT{});
+
+    const LONG ten = 10;
+    ASSERT_EQ(rvSetItemLong(view, 1, 1, &ten), 0);
+    EXPECT_THAT(shownGraph(view).series(), ElementsAre("a: 12 3", "b: 4 11"));
+    ASSERT_EQ(view.filter("note = 'b'"), 3);
+    const GraphReader filtered = shownGraph(view);
+    EXPECT_THAT(filtered.series(), ElementsAre("b: 4 11"));
+    EXPECT_EQ(Canvas{view.window()}.boundsOf(kGreen), RECT{});
+}
+
+TEST(GraphFeed, OverAGroupTakesOnlyThatGroupsRows) {
+    const View view{definition("band=header.1 range=1", R"(header(height=0)
+        group(level=1 by=("note") header.height=290 trailer.height=0))")};
+    addRows(view, {{1, 1, "a"}, {2, 2, "a"}, {3, 1, "b"}, {4, 1, "b"}, {5, 3, "c"}});
+    const RvGraph& object = *view.instance().findObject("chart")->as<RvGraph>();
+    const auto fed = [&](int row) {
+        BgrGraph graph{100, 100};
+        bgrFeedRows(graph, view.instance(), object, row);
+        Texts series;
+        for (const BgrSeries& each : graph.data.allSeries())
+            series.push_back(fmt::format("{}:{}", each.name, each.items.count()));
+        return series;
+    };
+    EXPECT_THAT(fed(0), ElementsAre("a:2"));
+    EXPECT_THAT(fed(3), ElementsAre("b:1"));
+    EXPECT_THAT(fed(4), ElementsAre("c:1"));
+}
+
+TEST(GraphFeed, GroupsByTheValueOfEveryKindOfKey) {
+    for (const char* category : {"kind", "kind = 1", "time(string(kind) + ':00')", "date(2001, kind, 1)"}) {
+        const View view{definition("band=foreground", "", category)};
+        addRows(view, {{1, 1, "a"}, {2, 2, "a"}, {3, 1, "a"}, {4, 2, "a"}});
+        const GraphReader graph = shownGraph(view);
+        ASSERT_NE(graph, nullptr) << category;
+        EXPECT_EQ(BGR_GetCategoryCount(graph), 2) << category;
+        EXPECT_THAT(graph.series(), testing::AnyOf(ElementsAre("a: 4 6"), ElementsAre("a: 6 4"))) << category;
+    }
+}
+
+TEST(GraphFeed, KeepsRowsApartWithoutAnAggregateOrOnAScatterGraph) {
+    const struct {
+        const char* graph;
+        Texts series;
+    } cases[] = {
+        {R"(graphtype="9" values="n")", {": 1 2 3"}},
+        {R"rv(graphtype="14" series="note" values="sum(n for graph)")rv", {"a: 1 2 3"}},
+        {R"rv(graphtype="9" values="sum(n for graph)")rv", {": 3 3"}},
+    };
+    for (const auto& [graphAttributes, series] : cases) {
+        const View view{definition("band=foreground", "", "kind", graphAttributes)};
+        addRows(view, {{1, 1, "a"}, {2, 1, "a"}, {3, 2, "a"}});
+        EXPECT_EQ(shownGraph(view).series(), series) << graphAttributes;
+    }
+}
+
+TEST(GraphFeed, KeepsItsGraphUntilTheRowsChange) {
+    const View view{definition("band=foreground")};
+    addRows(view, {{1, 1, "a"}});
+    const BgrGraphHandle first = shownGraph(view);
+    InvalidateRect(view, nullptr, TRUE);
+    EXPECT_EQ(BgrGraphHandle{shownGraph(view)}, first);
+    addRows(view, {{2, 1, "a"}});
+    EXPECT_THAT(shownGraph(view).series(), ElementsAre("a: 3"));
+}

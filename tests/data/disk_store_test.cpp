@@ -1,0 +1,106 @@
+// Rows whose values live in a temporary file.
+#include <gtest/gtest.h>
+#include <recordview/database.h>
+#include <recordview/items.h>
+#include <recordview/rows.h>
+
+#include <filesystem>
+#include <set>
+
+#include "support/database.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr char kOrders[] = R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="orders.id")
+    column=(type=char(20) update=yes name=customer dbname="orders.customer")
+    column=(type=number update=yes name=amount dbname="orders.amount")
+    column=(type=date update=yes name=ordered dbname="orders.ordered")
+    retrieve="select id, customer, amount, ordered from orders order by id"
+    update="orders" data.storage=%s)
+group(level=1 header.height=0 trailer.height=16 by=("customer"))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+compute(band=trailer.1 name=subtotal x="0" y="0" height="16" width="40" expression="sum(amount for group 1)")
+compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(amount for all)")
+)rv";
+
+std::string definition(const char* storage) {
+    std::string text = kOrders;
+    return text.replace(text.find("%s"), 2, storage);
+}
+
+std::set<std::filesystem::path> temporaryFiles() {
+    std::set<std::filesystem::path> files;
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    for (const auto& entry : std::filesystem::directory_iterator{folder}) {
+        if (entry.path().filename().string().starts_with("KFR"))
+            files.insert(entry.path());
+    }
+    return files;
+}
+
+class DiskStore : public testing::Test {
+protected:
+    static constexpr int kRows = 100'000;
+    const Database db{
+        "create table orders(id integer primary key, customer varchar(20), amount float, ordered date);"
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000)"
+        " insert into orders select i, 'c' || (i * 7919 % 500), (i * 31 % 1000) / 4.0,"
+        " date('2020-01-01', '+' || (i % 700) || ' days') from n"};
+
+    // What a view shows after the same work.
+    std::vector<std::string> workOn(const View& view) const {
+        EXPECT_EQ(rvSetTrans(view, db.transaction()), 0);
+        EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), kRows);
+        EXPECT_EQ(view.sort("customer A, amount D, id A"), 1);
+        view.filter("amount > 100 and ordered < date('2021-06-01')");
+        EXPECT_EQ(rvGroupCalc(view), 0);
+        const double changed = 1e6;
+        EXPECT_EQ(rvSetItemDouble(view, 2, 3, &changed), 0);
+        std::vector<std::string> shown = {std::to_string(view.rowCount()), view.describe("evaluate('total', 1)"),
+                                          view.describe("evaluate('subtotal', 1)"),
+                                          view.describe("evaluate('subtotal', 30000)")};
+        for (const int row : {1, 2, 500, view.rowCount()}) {
+            for (const char* column : {"id", "customer", "amount", "ordered"})
+                shown.push_back(view.item(row, column));
+        }
+        return shown;
+    }
+};
+
+TEST_F(DiskStore, GivesWhatMemoryGives) {
+    const std::set<std::filesystem::path> before = temporaryFiles();
+    std::vector<std::string> onDisk;
+    {
+        const View view{definition("disk")};
+        onDisk = workOn(view);
+        EXPECT_EQ(temporaryFiles().size(), before.size() + 1);
+    }
+    EXPECT_EQ(temporaryFiles(), before);
+    const View view{definition("memory")};
+    EXPECT_EQ(onDisk, workOn(view));
+}
+
+TEST_F(DiskStore, KeepsOriginalsThroughModeSwitches) {
+    const View view{definition("memory")};
+    EXPECT_EQ(rvSetTrans(view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), kRows);
+    ASSERT_EQ(rvSetItemString(view, 1, 2, ""), 0);
+    ASSERT_EQ(view.deleteRow(2), 1);
+    for (const char* mode : {"disk", "memory", "disk"}) {
+        ASSERT_EQ(view.modify(std::string{"recordview.table.data.storage="} + mode), "") << mode;
+        char text[32] = "?";
+        EXPECT_EQ(rvGetItemString(view, 1, 2, text, sizeof text, RV_BUFFER_PRIMARY, TRUE), 0);
+        EXPECT_STREQ(text, "c419") << mode;
+        EXPECT_EQ(rvGetItemString(view, 1, 2, text, sizeof text, RV_BUFFER_PRIMARY, FALSE), 0);
+        EXPECT_STREQ(text, "") << mode;
+        EXPECT_EQ(rvGetItemString(view, 1, 2, text, sizeof text, RV_BUFFER_DELETE, FALSE), 0);
+        EXPECT_STREQ(text, "c338") << mode;
+    }
+    EXPECT_EQ(view.describe("recordview.table.data.storage"), "disk");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Sorting, filtering, groups and totals over rows held in memory.
+#include <gtest/gtest.h>
+#include <recordview/items.h>
+#include <recordview/rows.h>
+
+#include "support/view.h"
+
+namespace {
+
+constexpr char kSales[] = R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(
+    column=(type=long name=id dbname="id")
+    column=(type=char(10) name=region dbname="region")
+    column=(type=number name=amount dbname="amount")
+    column=(type=char(5) name=a dbname="a")
+    column=(type=char(5) name=b dbname="b"))
+group(level=1 header.height=0 trailer.height=16 by=("region"))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+compute(band=trailer.1 name=subtotal x="0" y="0" height="16" width="40" expression="sum(amount for group 1)")
+compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(amount for all)")
+data(1, "north", 10, "1", "23", 2, "south", 5, "12", "3", 3, "north", null, "1", "23", 4, "east", 7, "12", "3",
+     5, "south", 5, null, null)
+)rv";
+
+class Order : public testing::Test {
+protected:
+    View view{kSales};
+
+    std::string evaluate(std::string_view expression, int row = 1) const {
+        return view.describe(fmt::format("evaluate('{}', {})", expression, row));
+    }
+};
+
+TEST_F(Order, SortsWithNullsAndTies) {
+    ASSERT_EQ(view.sort("amount D, id A"), 1);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"3", "1", "4", "2", "5"}));
+    ASSERT_EQ(view.sort("amount A, id D"), 1);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"3", "5", "2", "4", "1"}));
+    // A key that reads another row sees null there, whichever row the comparison has in hand.
+    ASSERT_EQ(view.sort("if(isnull(id[1]), region, 'x') A, id D"), 1);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"4", "3", "1", "5", "2"}));
+}
+
+TEST_F(Order, FiltersAndBringsRowsBack) {
+    view.filter("amount >= 5 and rowcount() > 0");
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1", "2", "4", "5"}));
+    EXPECT_EQ(view.send(RVM_FILTEREDCOUNT), 1);
+    EXPECT_EQ(evaluate("total"), "27");
+    // Each row is judged among the rows that have survived so far, from the last one up.
+    view.filter("rowcount() < 3 or id = 1");
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1", "2"}));
+    view.filter("");
+    EXPECT_EQ(view.rowCount(), 5);
+    EXPECT_EQ(evaluate("total"), "27");
+}
+
+TEST_F(Order, TotalsFollowChanges) {
+    ASSERT_EQ(view.sort("region A, id A"), 1);
+    ASSERT_EQ(rvGroupCalc(view), 0);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"4", "1", "3", "2", "5"}));
+    EXPECT_EQ(evaluate("subtotal", 2), "10");
+    EXPECT_EQ(evaluate("total"), "27");
+    const double amount = 20;
+    ASSERT_EQ(rvSetItemDouble(view, 3, 3, &amount), 0);
+    EXPECT_EQ(evaluate("subtotal", 2), "30");
+    EXPECT_EQ(evaluate("total"), "47");
+    ASSERT_EQ(view.deleteRow(1), 1);
+    EXPECT_EQ(evaluate("total"), "40");
+    EXPECT_EQ(evaluate("subtotal", 1), "30");
+    // With redraw off every kind of total waits for its own next read.
+    view.send(WM_SETREDRAW, FALSE);
+    ASSERT_EQ(rvSetItemDouble(view, 1, 3, &amount), 0);
+    EXPECT_EQ(evaluate("total"), "50");
+    EXPECT_EQ(evaluate("subtotal", 1), "40");
+    EXPECT_EQ(evaluate("sum(amount for page)"), "50");
+    view.send(WM_SETREDRAW, TRUE);
+}
+
+TEST_F(Order, AggregatesOfTheEdgeCases) {
+    const std::pair<const char*, const char*> cases[] = {
+        // "1" and "23" is not "12" and "3".
+        {"count(a for all distinct a, b)", "2"},
+        {"large(id, amount, 4 for all)", "2"},
+        // Only four rows have an amount.
+        {"large(id, amount, 5 for all)", ""},
+        {"avg(amount for all distinct region, a)", "6.75"},
+    };
+    for (const auto& [expression, result] : cases)
+        EXPECT_EQ(evaluate(expression), result) << expression;
+    view.send(RVM_SETFILTER, 0, "id = 2 or id = 5");
+    view.send(RVM_FILTER);
+    EXPECT_EQ(evaluate("var(amount for all)"), "0");
+    EXPECT_EQ(evaluate("stdev(amount for all)"), "0");
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// Retrieving rows, changing them and writing the changes back.
+#include <gtest/gtest.h>
+#include <recordview/connection.h>
+#include <recordview/database.h>
+#include <recordview/items.h>
+
+#include <cstring>
+
+#include "support/database.h"
+#include "support/view.h"
+
+namespace {
+
+// The arguments of a retrieve: a name and a list of numbers.
+class Arguments {
+public:
+    Arguments(const char* name, std::vector<double> numbers) : numbers_{std::move(numbers)} {
+        for (const double& number : numbers_)
+            pointers_.push_back(&number);
+        const RvArgSlot slots[] = {{RV_ARG_STRING, RV_ARG_SINGLE, name},
+                                   {RV_ARG_NUMBER, static_cast<uint16_t>(pointers_.size()), pointers_.data()}};
+        bytes_.resize(RV_ARG_BLOCK_SIZE(2));
+        const uint16_t count = 2;
+        std::memcpy(bytes_.data(), &count, sizeof count);
+        std::memcpy(bytes_.data() + offsetof(RvArgBlock, slots), slots, sizeof slots);
+    }
+    operator const RvArgBlock*() const { return reinterpret_cast<const RvArgBlock*>(bytes_.data()); }
+
+private:
+    std::vector<double> numbers_;
+    std::vector<const void*> pointers_;
+    std::vector<unsigned char> bytes_;
+};
+
+constexpr char kEveryType[] = R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="items.id")
+    column=(type=char(20) update=yes name=name dbname="items.name")
+    column=(type=number update=yes name=score dbname="items.score")
+    column=(type=decimal(2) update=yes name=price dbname="items.price")
+    column=(type=real update=yes name=ratio dbname="items.ratio")
+    column=(type=ulong update=yes name=stock dbname="items.stock")
+    column=(type=date update=yes name=born dbname="items.born")
+    column=(type=datetime update=yes name=seen dbname="items.seen")
+    column=(type=time update=yes name=alarm dbname="items.alarm")
+    retrieve="select id, name, score, price, ratio, stock, born, seen, alarm from items
+        where name <> :who or id in (:ids) order by id"
+    update="items" updatewhere=0
+    arguments=(("who", string), ("ids", numberlist)))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+column(band=detail id=2 x="30" y="0" height="16" width="60")
+)rv";
+
+constexpr char kItems[] =
+    "create table items(id integer primary key, name varchar(20), score float, price numeric(10,2), ratio real,"
+    " stock integer, born date, seen timestamp, alarm time);"
+    "insert into items values (1, 'Ann', 1.5, 2.25, 0.5, 7, '2001-03-05', '2001-03-05 10:20:30', '10:20:30');"
+    "insert into items values (2, 'Bob', null, null, null, null, null, null, null);"
+    "insert into items values (3, 'O''Brien', 3, 3, 3, 3, '2003-01-02', '2003-01-02 03:04:05', '03:04:05');"
+    "insert into items values (4, 'O''Brien', 4, 4, 4, 4, null, null, null)";
+
+struct Case {
+    Engine engine;
+    bool binds;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    PrintTo(c.engine, out);
+    *out << (c.binds ? "Bound" : "Literal");
+}
+
+class Update : public testing::TestWithParam<Case> {
+protected:
+    Database db{kItems, GetParam().engine, GetParam().binds ? "KF_BIND=yes" : "KF_BIND=no"};
+    View view{kEveryType};
+    std::vector<std::string> previews;
+
+    void SetUp() override {
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
+            if (event.args[0] == RV_PREVIEW_UPDATE)
+                previews.push_back(event.text(2));
+            return 0L;
+        });
+    }
+};
+
+TEST_P(Update, RetrievesEveryTypeWithNulls) {
+    ASSERT_EQ(rvRetrieve(view, Arguments{"O'Brien", {3, 9}}, FALSE), 3);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Ann", "Bob", "O'Brien"}));
+    for (const char* column : {"score", "price", "ratio", "stock", "born", "seen", "alarm"})
+        EXPECT_EQ(view.item(2, column), "null") << column;
+    double number = 0;
+    EXPECT_EQ(rvGetItemDouble(view, 1, 3, &number, RV_BUFFER_PRIMARY, FALSE), 0);
+    EXPECT_EQ(number, 1.5);
+    EXPECT_EQ(rvGetItemDouble(view, 1, 4, &number, RV_BUFFER_PRIMARY, FALSE), 0);
+    EXPECT_EQ(number, 2.25);
+    EXPECT_EQ(rvGetItemDouble(view, 1, 6, &number, RV_BUFFER_PRIMARY, FALSE), 0);
+    EXPECT_EQ(number, 7);
+    VmDateTime when{};
+    ASSERT_EQ(rvGetItemDateTime(view, 1, 8, &when, RV_BUFFER_PRIMARY, FALSE), 0);
+    EXPECT_EQ((std::array<int, 6>{when.year, when.month, when.day, when.hour, when.minute, when.second}),
+              (std::array<int, 6>{101, 2, 5, 10, 20, 30}));
+    ASSERT_EQ(rvGetItemDateTime(view, 3, 7, &when, RV_BUFFER_PRIMARY, FALSE), 0);
+    EXPECT_EQ((std::array<int, 3>{when.year, when.month, when.day}), (std::array<int, 3>{103, 0, 2}));
+    ASSERT_EQ(rvGetItemDateTime(view, 3, 9, &when, RV_BUFFER_PRIMARY, FALSE), 0);
+    EXPECT_EQ((std::array<int, 3>{when.hour, when.minute, when.second}), (std::array<int, 3>{3, 4, 5}));
+    EXPECT_EQ(rvGetItemDouble(view, 2, 3, &number, RV_BUFFER_PRIMARY, FALSE), RV_NO_OBJECT);
+}
+
+TEST_P(Update, WritesEachKindOfChangeOnce) {
+    ASSERT_EQ(rvRetrieve(view, Arguments{"O'Brien", {3}}, FALSE), 3);
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "Bo'b"), 0);  // row 2 modified
+    const double score = 8.5;
+    ASSERT_EQ(rvSetItemDouble(view, 3, 3, &score), 0);  // row 3 modified, then filtered out
+    const LONG newKey = 10;
+    ASSERT_EQ(rvSetItemLong(view, 1, 1, &newKey), 0);  // row 1 key changed
+    ASSERT_EQ(view.insertRow(), 4);
+    const LONG id = 9;
+    ASSERT_EQ(rvSetItemLong(view, 4, 1, &id), 0);
+    ASSERT_EQ(rvSetItemString(view, 4, 2, "Eve"), 0);
+    ASSERT_EQ(view.filter("id <> 3"), 1);
+    ASSERT_EQ(view.rowCount(), 3);
+    ASSERT_EQ(view.deleteRow(2), 1);  // Bob, though modified
+
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    if (GetParam().binds) {
+        const std::string insertion =
+            "INSERT INTO items ( id, name, score, price, ratio, stock, born, seen, alarm )"
+            " VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ? )";
+        EXPECT_EQ(previews,
+                  (std::vector<std::string>{"DELETE FROM items WHERE id = ? ", "DELETE FROM items WHERE id = ? ",
+                                            insertion, insertion, "UPDATE items SET score = ? WHERE id = ? "}));
+    } else {
+        ASSERT_EQ(previews.size(), 5u);
+        EXPECT_EQ(previews[0], "DELETE FROM items WHERE id = 2 ");
+        EXPECT_EQ(previews[1], "DELETE FROM items WHERE id = 1 ");
+        EXPECT_EQ(
+            previews[2],
+            "INSERT INTO items ( id, name, score, price, ratio, stock, born, seen, alarm ) VALUES ( 10, 'Ann', 1.5, "
+            "2.25, 0.5, 7, '2001-03-05', '2001-03-05 10:20:30', '10:20:30' )");
+        EXPECT_EQ(previews[3], "INSERT INTO items ( id, name ) VALUES ( 9, 'Eve' )");
+        EXPECT_EQ(previews[4], "UPDATE items SET score = 8.5 WHERE id = 3 ");
+    }
+    EXPECT_EQ(db.rows("select id, name, cast(score * 10 as integer) from items order by id"),
+              (std::vector<std::string>{"3|O'Brien|85", "4|O'Brien|40", "9|Eve|NULL", "10|Ann|15"}));
+    EXPECT_EQ(
+        db.scalar("select cast(price * 100 as integer), stock, cast(born as varchar(10)) from items where id = 10"),
+        "225|7|2001-03-05");
+    previews.clear();
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_TRUE(previews.empty());
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 0);
+    EXPECT_EQ(view.send(RVM_DELETEDCOUNT), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Update,
+                         testing::Values(Case{Engine::Sqlite, false}, Case{Engine::Sqlite, true},
+                                         Case{Engine::Postgres, false}, Case{Engine::Postgres, true}),
+                         testing::PrintToStringParamName());
+
+constexpr char kCounters[] = R"rv(release 6;
+table(
+    column=(type=long key=yes identity=yes name=id dbname="counters.id")
+    column=(type=char(20) update=yes name=name dbname="counters.name")
+    column=(type=long update=yes name=hits dbname="counters.hits")
+    retrieve="select id, name, hits from counters order by id"
+    update="counters" updatewhere=2)
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+)rv";
+
+class Conflict : public DatabaseTest {};
+
+void connectByItself(const View& view, const Database& db) {
+    ASSERT_EQ(rvSetDBvendor(view, "ODBC"), 0);
+    for (const auto set :
+         {rvSetDBlogid, rvSetDBlogpass, rvSetDBserver, rvSetDBdatabase, rvSetDBuserid, rvSetDBdatabasepass})
+        ASSERT_EQ(set(view, ""), 0);
+    ASSERT_EQ(rvSetDBparm(view, db.connectionString().c_str()), 0);
+}
+
+// On the RecordView's own connection, which it rolls back itself.
+TEST_P(Conflict, RollsBackAndRetriesAfterReselect) {
+    const Database db{
+        "create table counters(id $IDENTITY, name varchar(20), hits integer);"
+        "insert into counters(name, hits) values ('a', 1), ('b', 2)",
+        GetParam()};
+    View view{kCounters};
+    connectByItself(view, db);
+    std::vector<Event> errors;
+    view.on(RVN_DB_ERROR, [&](const Event& event) {
+        errors.push_back(event);
+        return 1L;
+    });
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    ASSERT_EQ(view.insertRow(2), 2);
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "new"), 0);
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "a2"), 0);
+    ASSERT_EQ(rvSetItemString(view, 3, 2, "b2"), 0);
+    db.run("update counters set name = 'theirs' where name = 'b'");
+
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].args[0], RV_SQLCODE_ROW_CHANGED);
+    EXPECT_EQ(
+        errors[0].text(1),
+        "Row changed between retrieve and update.\r\n\r\nNo changes made to database.\r\n\r\n" + errors[0].text(2));
+    EXPECT_EQ(errors[0].args[4], 3);
+    EXPECT_EQ(db.rows("select id, name from counters order by id"), (std::vector<std::string>{"1|a", "2|theirs"}));
+    EXPECT_EQ(view.item(2, "id"), "null");
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 3);
+
+    EXPECT_EQ(view.send(RVM_RESELECTROW, 0, 3), 1);
+    EXPECT_EQ(view.item(3, "name"), "theirs");
+    ASSERT_EQ(rvSetItemString(view, 3, 2, "b2"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(errors.size(), 1u);
+    // A sequence may have moved on in the run that was rolled back.
+    EXPECT_EQ(view.item(2, "id"), db.scalar("select id from counters where name = 'new'"));
+    EXPECT_EQ(db.rows("select name from counters order by id"), (std::vector<std::string>{"a2", "b2", "new"}));
+}
+
+ON_EACH_DATABASE(Conflict);
+
+// The server ends the connection between two statements of an update.
+TEST(LostServer, KeepsEveryEdit) {
+    const Database db{
+        "create table counters(id $IDENTITY, name varchar(20), hits integer);"
+        "insert into counters(name, hits) values ('a', 1), ('b', 2)",
+        Engine::Postgres};
+    View view{kCounters};
+    connectByItself(view, db);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "a2"), 0);
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "b2"), 0);
+    ASSERT_EQ(view.insertRow(), 3);
+    ASSERT_EQ(rvSetItemString(view, 3, 2, "c"), 0);
+    int statements = 0;
+    view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
+        if (event.args[0] == RV_PREVIEW_UPDATE && ++statements == 2)
+            db.dropOtherConnections();
+        return 0L;
+    });
+    view.reply(RVN_DB_ERROR, 1);
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_EQ(db.rows("select name from counters order by id"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"a2", "b2", "c"}));
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 3);
+
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(db.rows("select name from counters order by id"), (std::vector<std::string>{"a2", "b2", "c"}));
+}
+
+}  // namespace

@@ -1,0 +1,436 @@
+#include <gmock/gmock.h>
+#include <recordview/database.h>
+#include <recordview/rows.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "report.h"
+#include "support/database.h"
+#include "support/message_boxes.h"
+#include "support/test_files.h"
+#include "support/user.h"
+#include "window/edit/editors.h"
+#include "window/input/input.h"
+#include "window/scroll/scroll.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+// Four columns in a row: a, a protected b, a zero-width z and c, which must hold more than one character.
+constexpr char kFourColumns[] = R"(release 6; recordview(units=1 color=16777215)
+detail(height=20)
+table(column=(type=char(10) name=a dbname="a") column=(type=char(10) name=b dbname="b")
+      column=(type=char(10) name=z dbname="z")
+      column=(type=char(10) name=c dbname="c" validation="len(gettext()) > 1" validationmsg="'too short'"))
+data("a1", "b1", "z1", "c1", "a2", "b2", "z2", "c2",)
+column(band=detail id=1 name=a x="0" y="0" width="50" height="18" tabsequence=10)
+column(band=detail id=2 name=b x="60" y="0" width="50" height="18" tabsequence=20 protect="1")
+column(band=detail id=3 name=z x="120" y="0" width="0~t0" height="18" tabsequence=30)
+column(band=detail id=4 name=c x="130" y="0" width="50" height="18" tabsequence=40)
+)";
+
+std::string current(const View& view) {
+    return fmt::format("{} {}", view.currentRow(), view.send(RVM_GETCOLUMN));
+}
+
+std::string fieldText(const View& view) {
+    const auto editor = rvCurrentEditor(view.instance());
+    return editor ? editor->fieldText() : "";
+}
+
+TEST(Editing, TabStoresTheTextAndSkipsWhatCannotTakeTheFocus) {
+    View view{kFourColumns};
+    const User user{view};
+    user.type("x");
+    EXPECT_EQ(fieldText(view), "x");
+    EXPECT_EQ(user.press(VK_TAB), 0);
+    EXPECT_EQ(current(view), "1 4");
+    EXPECT_EQ(view.item(1, "a"), "x");
+    EXPECT_THAT(view.codes({RVN_ITEM_CHANGED, RVN_ITEM_FOCUS_CHANGED, RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGED}),
+                ElementsAre(RVN_ITEM_CHANGED, RVN_ITEM_FOCUS_CHANGED));
+
+    view.events.clear();
+    user.type("yy");
+    user.press(VK_TAB);
+    EXPECT_EQ(current(view), "2 1");
+    EXPECT_EQ(view.item(1, "c"), "yy");
+    EXPECT_THAT(view.codes({RVN_ITEM_CHANGED, RVN_ITEM_FOCUS_CHANGED, RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGED,
+                            RVN_TAB_OUT}),
+                ElementsAre(RVN_ITEM_CHANGED, RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGED, RVN_ITEM_FOCUS_CHANGED));
+}
+
+TEST(Editing, AFailedValidationKeepsTheCellAndTheText) {
+    View view{kFourColumns};
+    const User user{view};
+    user.press(VK_TAB);
+    ASSERT_EQ(current(view), "1 4");
+    {
+        const MessageBoxes boxes;
+        user.type("q");
+        user.press(VK_TAB);
+        EXPECT_EQ(boxes.lastText(), "too short");
+    }
+    EXPECT_EQ(current(view), "1 4");
+    EXPECT_EQ(fieldText(view), "q");
+    EXPECT_EQ(view.item(1, "c"), "c1");
+}
+
+TEST(Editing, TabOnTheLastCellGoesOutOfTheView) {
+    View view{kFourColumns};
+    const User user{view};
+    {
+        const HeldKey control{VK_CONTROL};
+        user.press(VK_END);
+    }
+    ASSERT_EQ(current(view), "2 4");
+    view.events.clear();
+    EXPECT_EQ(user.press(VK_TAB), 1);
+    EXPECT_EQ(current(view), "2 4");
+    EXPECT_THAT(view.codes({RVN_TAB_OUT, RVN_ITEM_FOCUS_CHANGED}), ElementsAre(RVN_TAB_OUT));
+}
+
+// A check box, radio buttons, a sorted list and a date mask that spins.
+constexpr char kForm[] = R"(release 6; recordview(units=1 color=16777215)
+detail(height=40)
+table(column=(type=char(1) name=ok dbname="ok")
+      column=(type=number name=kind dbname="kind" values="One~t1/Two~t2")
+      column=(type=char(5) name=size dbname="size" values="small~ts/large~tl/medium~tm")
+      column=(type=date name=born dbname="born"))
+data("n", 1, "s", 2001-03-05, "n", 1, "s", 2001-03-05,)
+column(band=detail id=1 name=ok x="0" y="0" width="60" height="18" tabsequence=10 checkbox.text="&Ok" checkbox.on="y"
+    checkbox.off="n")
+column(band=detail id=2 name=kind x="70" y="0" width="120" height="18" tabsequence=20 radiobuttons.columns=2)
+column(band=detail id=3 name=size x="200" y="0" width="60" height="18" tabsequence=30 ddlb.sorted=yes)
+column(band=detail id=4 name=born x="270" y="0" width="100" height="18" tabsequence=40 editmask.mask="dd/mm/yyyy"
+    editmask.spin=yes)
+)";
+
+TEST(Editing, MouseAndKeysStoreTheDataValuesOfEachStyle) {
+    View view{kForm};
+    const User user{view};
+    user.click({10, 9});
+    EXPECT_EQ(view.item(1, "ok"), "y");
+    user.press(VK_SPACE);
+    EXPECT_EQ(view.item(1, "ok"), "n");
+
+    user.click({150, 9});
+    EXPECT_EQ(current(view), "1 2");
+    EXPECT_EQ(view.item(1, "kind"), "2");
+    user.press(VK_LEFT);
+    EXPECT_EQ(view.item(1, "kind"), "1");
+
+    user.press(VK_TAB);
+    ASSERT_EQ(current(view), "1 3");
+    user.type("m");
+    user.press(VK_TAB);
+    EXPECT_EQ(view.item(1, "size"), "m");
+
+    ASSERT_EQ(current(view), "1 4");
+    user.type("1704");
+    InvalidateRect(view, nullptr, TRUE);
+    pumpMessages();
+    user.type("1999");
+    {
+        const HeldKey shift{VK_SHIFT};
+        user.press(VK_UP);
+    }
+    EXPECT_EQ(current(view), "1 4");
+    user.press(VK_TAB);
+    EXPECT_EQ(view.item(1, "born"), "2000-04-17");
+    EXPECT_EQ(view.column("born"), (std::vector<std::string>{"2000-04-17", "2001-03-05"}));
+}
+
+// Two editable rows under a header with an append button.
+constexpr char kWithButton[] = R"(release 6; recordview(units=1 color=16777215)
+header(height=20) detail(height=20)
+table(column=(type=char(10) name=a dbname="a") column=(type=char(10) name=b dbname="b"))
+data("a1", "b1", "a2", "b2",)
+button(band=header name=append text="&Append" action="11" x="0" y="0" width="60" height="18")
+column(band=detail id=1 name=a x="0" y="0" width="50" height="18" tabsequence=10)
+column(band=detail id=2 name=b x="60" y="0" width="50" height="18" tabsequence=20)
+)";
+
+TEST(Editing, AWindowDestroyedInAnEventEndsTheCall) {
+    const auto destroyIn = [](View& view, RvEventCode code) {
+        view.on(code, [&view](const Event&) {
+            DestroyWindow(view);
+            view.events.clear();
+            return 0;
+        });
+    };
+    const auto afterwards = [](const View& view) {
+        std::vector<int> codes;
+        for (const Event& event : view.events)
+            codes.push_back(event.code);
+        return codes;
+    };
+    {
+        View view{kWithButton};
+        const User user{view};
+        destroyIn(view, RVN_CLICKED);
+        user.click({70, 29});
+        EXPECT_FALSE(IsWindow(view));
+        EXPECT_EQ(afterwards(view), std::vector<int>{});
+    }
+    {
+        View view{kWithButton};
+        const User user{view};
+        user.type("x");
+        destroyIn(view, RVN_ITEM_CHANGED);
+        EXPECT_EQ(rvWinProc(view, RVM_ACCEPTTEXT, 0, 0), -1);
+        EXPECT_FALSE(IsWindow(view));
+        EXPECT_EQ(afterwards(view), std::vector<int>{});
+    }
+    {
+        View view{kWithButton};
+        const User user{view};
+        user.type("x");
+        destroyIn(view, RVN_ITEM_CHANGED);
+        user.press(VK_TAB);
+        EXPECT_FALSE(IsWindow(view));
+        EXPECT_EQ(afterwards(view), std::vector<int>{});
+    }
+    {
+        View view{kWithButton};
+        const User user{view};
+        destroyIn(view, RVN_KEY_DOWN);
+        user.type("x");
+        EXPECT_FALSE(IsWindow(view));
+        EXPECT_EQ(afterwards(view), std::vector<int>{});
+    }
+    for (const RvEventCode code : {RVN_BUTTON_CLICKING, RVN_ROW_FOCUS_CHANGED}) {
+        View view{kWithButton};
+        const User user{view};
+        destroyIn(view, code);
+        user.click({10, 9});
+        EXPECT_FALSE(IsWindow(view)) << code;
+        EXPECT_EQ(afterwards(view), std::vector<int>{}) << code;
+    }
+}
+// Rows of three, each with a delete button, and a preview button in the header.
+constexpr char kButtonRows[] = R"(release 6; recordview(units=1 color=16777215 print.preview.buttons=yes)
+header(height=20) detail(height=20)
+table(column=(type=char(10) name=a dbname="a"))
+data("r1", "r2", "r3",)
+button(band=header name=preview text="Preview" action="16" x="0" y="0" width="60" height="18")
+button(band=detail name=remove text="Delete" action="10" x="60" y="0" width="60" height="18")
+column(band=detail id=1 name=a x="0" y="0" width="50" height="18" tabsequence=10)
+)";
+
+TEST(Buttons, ActOnASharingSecondaryThroughItsPrimary) {
+    View primary{kButtonRows};
+    View secondary{kButtonRows};
+    ASSERT_EQ(rvShareData(primary, secondary), RV_OK);
+    const User user{secondary};
+
+    user.click({70, 49});
+    EXPECT_EQ(primary.column("a"), (std::vector<std::string>{"r1", "r3"}));
+    EXPECT_EQ(secondary.column("a"), (std::vector<std::string>{"r1", "r3"}));
+    const std::vector<Event> clicked = secondary.eventsOf(RVN_BUTTON_CLICKED);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].args[0], 2);
+    EXPECT_EQ(clicked[0].args[1], 1);
+
+    secondary.reply(RVN_BUTTON_CLICKING, 1);
+    user.click({70, 29});
+    EXPECT_EQ(primary.rowCount(), 2);
+    EXPECT_EQ(secondary.eventsOf(RVN_BUTTON_CLICKED).size(), 1u);
+    secondary.reply(RVN_BUTTON_CLICKING, 0);
+
+    for (const bool paged : {true, false}) {
+        POINT button{10, 9};
+        for (button.y = 0; button.y < 300 && hitAt(secondary, button.x, button.y).empty(); ++button.y)
+            button.x = button.y;
+        ASSERT_EQ(hitAt(secondary, button.x, button.y), "preview 1");
+        user.click(button);
+        EXPECT_EQ(secondary.instance().isPaged(), paged);
+        EXPECT_EQ(secondary.describe("recordview.print.preview recordview.syntax.modified"),
+                  paged ? "yes\nno" : "no\nno");
+    }
+}
+TEST(Navigation, MovesReachTheirRowPastAProtectedFirstColumn) {
+    View view{report("", R"(detail(height=20)
+        column(band=detail id=1 name=n x="0" y="0" width="50" height="18" tabsequence=10 protect="1")
+        column(band=detail id=2 name=kind x="60" y="0" width="50" height="18" tabsequence=20))"),
+              {.style = kScrolling, .height = 70}};
+    addRows(view, 30);
+    const User user{view};
+    view.send(RVM_SCROLLTOROW, 0, 1);
+    view.send(RVM_NAV12, 2);
+    ASSERT_EQ(current(view), "1 2");
+    const auto ctrl = [&](int key) {
+        const HeldKey control{VK_CONTROL};
+        user.press(key);
+    };
+    const struct {
+        std::function<void()> move;
+        const char* after;
+    } steps[] = {
+        {[&] { view.send(RVM_SCROLLTOROW, 0, 20); }, "20 2"},
+        {[&] { view.send(RVM_NAV5); }, "20 2"},
+        {[&] { view.send(RVM_SCROLLPRIORPAGE); }, "17 2"},
+        {[&] { ctrl(VK_HOME); }, "1 2"},
+        {[&] { view.send(RVM_SCROLLNEXTPAGE); }, "4 2"},
+        {[&] { ctrl(VK_END); }, "30 2"},
+        {[&] { view.send(RVM_SCROLLTOROW, 0, 99'999'999); }, "30 2"},
+        {[&] { view.send(RVM_SCROLLTOROW, 0, -5); }, "1 2"},
+    };
+    for (const auto& step : steps) {
+        step.move();
+        EXPECT_EQ(current(view), step.after);
+        const int row = view.currentRow();
+        EXPECT_LE(firstVisible(view), row) << step.after;
+        EXPECT_GE(lastVisible(view), row) << step.after;
+    }
+}
+
+TEST(Navigation, HomeAndEndReachTheEdgesOfAPreviewPage) {
+    const View view{report("", "detail(height=20)"), {.style = kScrolling}};
+    addRows(view, 3);
+    showPreview(view, 100);
+    view.send(RVM_NAV7);
+    EXPECT_EQ(rvScrollPosition(view.instance()).left, 816 - rvViewport(view.instance()).client.cx);
+    view.send(RVM_NAV5);
+    EXPECT_EQ(rvScrollPosition(view.instance()).left, 0);
+}
+constexpr char kResizableRows[] = R"(release 6; recordview(units=1 color=16777215 row.resize=1 selected.mouse=yes)
+detail(height=20)
+table(column=(type=char(10) name=a dbname="a") column=(type=char(10) name=b dbname="b"))
+data("a1", "b1", "a2", "b2", "a3", "b3",)
+column(band=detail id=1 name=a x="0" y="5" width="50" height="10" tabsequence=10)
+column(band=detail id=2 name=b x="60" y="0" width="50" height="18" tabsequence=20 edit.password=yes)
+)";
+
+TEST(Editing, ARowDraggedTallerStretchesItsColumns) {
+    constexpr char kStretching[] = "\"10\trowheight()-(10)\"\n\"18\trowheight()-(2)\"";
+    const View view{kResizableRows};
+    const User user{view};
+    user.drag({120, 19}, {120, 39});
+    EXPECT_EQ(rvRowPlace(view.instance(), 0).height, 40);
+    EXPECT_EQ(rvRowPlace(view.instance(), 1).height, 20);
+    EXPECT_EQ(view.describe("a.height b.height"), kStretching);
+    EXPECT_EQ(hitAt(view, 10, 30), "a 1");
+    EXPECT_EQ(hitAt(view, 10, 36), "");
+
+    const View reloaded{view.describe("recordview.syntax")};
+    EXPECT_EQ(reloaded.describe("a.height b.height"), kStretching);
+}
+
+TEST(Editing, ADraggedRangeIsSelectedAndCopiedWithPasswordsMasked) {
+    const View view{kResizableRows};
+    const User user{view};
+    user.drag({120, 30}, {5, 50});
+    EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "2/3/a/b\na2\t**\r\na3\t**");
+    EXPECT_EQ(view.modify("recordview.selected=\"1/1/#2\""), "");
+    EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "1/1/b\n**");
+    EXPECT_NE(view.modify("recordview.selected=\"1/999999999999/a\""), "");
+}
+TEST(Editing, CharactersTypedIntoAnArmedEditorArriveAsTyped) {
+    const View view{kResizableRows};
+    const User user{view};
+    user.drag({120, 30}, {5, 50});
+    ASSERT_TRUE(view.instance().stateFlags.has(RvState::EditorHidden));
+    user.type("(.!");
+    EXPECT_EQ(current(view), "1 1");
+    EXPECT_EQ(fieldText(view), "(.!");
+    user.press(VK_TAB);
+    EXPECT_EQ(view.item(1, "a"), "(.!");
+}
+TEST(Editing, ASelectionForgetsRowsAndObjectsThatGo) {
+    const View view{kResizableRows};
+    ASSERT_EQ(view.modify(R"(recordview.selected="2/3/a/b")"), "");
+    view.deleteRow(3);
+    EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "2/2/a/b\na2\t**");
+    EXPECT_EQ(view.modify("destroy b"), "");
+    EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "2/2/a\na2");
+    view.deleteRow(2);
+    EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "\n");
+}
+TEST(Buttons, APressedButtonWhoseRowOrObjectGoesDoesNotAct) {
+    for (const bool destroy : {false, true}) {
+        View view{kButtonRows};
+        const User user{view};
+        user.mouse(WM_LBUTTONDOWN, {70, 49});
+        EXPECT_EQ(rvPressedButton(view.instance()).name, "remove");
+        if (destroy)
+            EXPECT_EQ(view.modify("destroy remove"), "");
+        else
+            view.deleteRow(2);
+        EXPECT_EQ(rvPressedButton(view.instance()).name, "");
+        user.mouse(WM_LBUTTONUP, {70, 49});
+        pumpMessages();
+        EXPECT_EQ(view.column("a"),
+                  destroy ? (std::vector<std::string>{"r1", "r2", "r3"}) : (std::vector<std::string>{"r1", "r3"}));
+        EXPECT_TRUE(view.eventsOf(RVN_BUTTON_CLICKING).empty());
+    }
+}
+TEST(Buttons, SaveRowsAsReportsATextThatWasRefused) {
+    View view{R"(release 6; recordview(units=1) header(height=20) detail(height=20)
+        table(column=(type=char(10) name=note dbname="note" validation="len(gettext()) > 1"))
+        data("n1",)
+        button(band=header name=save text="Save" action="14" x="0" y="0" width="60" height="18")
+        column(band=detail id=1 name=note x="0" y="0" width="90" height="18" tabsequence=10))"};
+    const User user{view};
+    user.type("q");
+    const MessageBoxes boxes;
+    user.click({10, 9});
+    EXPECT_EQ(boxes.count(), 1u);
+    const std::vector<Event> clicked = view.eventsOf(RVN_BUTTON_CLICKED);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].args[1], RV_ERROR);
+}
+TEST(Editing, AnItemPickedFromTheListIsStoredAsItsData) {
+    View view{kForm};
+    const User user{view};
+    user.click({230, 9});
+    ASSERT_EQ(current(view), "1 3");
+    const auto editor = rvCurrentEditor(view.instance());
+    ASSERT_TRUE(editor && editor->list);
+    EXPECT_TRUE(IsWindowVisible(editor->list));
+    const LPARAM first = MAKELPARAM(5, 3);
+    SendMessageA(editor->list, WM_LBUTTONDOWN, MK_LBUTTON, first);
+    SendMessageA(editor->list, WM_LBUTTONUP, 0, first);
+    pumpMessages();
+    EXPECT_FALSE(IsWindowVisible(editor->list));
+    EXPECT_EQ(view.item(1, "size"), "l");
+    EXPECT_EQ(fieldText(view), "large");
+
+    user.click({230, 9});
+    EXPECT_TRUE(IsWindowVisible(editor->list));
+    user.click({10, 29});
+    EXPECT_FALSE(IsWindowVisible(editor->list));
+}
+std::string exampleFile(std::string_view name) {
+    return readTestFile(fmt::format("{}/examples/{}", std::getenv("RV_SOURCE_DIR"), name));
+}
+
+TEST(Editing, TheOrderFormSavesWhatIsTypedAndPicked) {
+    const Database db{exampleFile("sales.sql")};
+    const std::string definition = exampleFile("definitions/form.rvd");
+    ASSERT_FALSE(definition.empty());
+    View view{definition, {.width = 640, .height = 300}};
+    EXPECT_EQ(view.describe("customer_id.edit.style product_id.edit.style ordered.edit.style price.edit.style "
+                            "delivery.edit.style rush.edit.style"),
+              "ddrv\nddlb\neditmask\nedit\nradiobuttons\ncheckbox");
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), RV_OK);
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 96);
+    const std::string before = db.scalar("select rush from orders where id = 1001");
+
+    const User user{view};
+    view.send(RVM_NAV12, 3);
+    user.type("w");
+    view.send(RVM_NAV12, 10);
+    SendMessageA(rvEditWindow(view.instance()), EM_SETSEL, 0, -1);
+    user.type("Ring twice");
+    user.click({245, 34 + 163});
+    user.click({330, 34 + 139});
+    user.click({400, 15});
+    const std::vector<Event> saved = view.eventsOf(RVN_BUTTON_CLICKED);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].args[1], 1);
+    EXPECT_EQ(db.connectAgain().scalar("select product_id, delivery, rush, note from orders where id = 1001"),
+              fmt::format("6|C|{}|Ring twice", before == "Y" ? "N" : "Y"));
+}
+}  // namespace
