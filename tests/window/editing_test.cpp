@@ -433,4 +433,26 @@ TEST(Editing, TheOrderFormSavesWhatIsTypedAndPicked) {
     EXPECT_EQ(db.connectAgain().scalar("select product_id, delivery, rush, note from orders where id = 1001"),
               fmt::format("6|C|{}|Ring twice", before == "Y" ? "N" : "Y"));
 }
+TEST(Editing, EnterBreaksTheLineOnlyInATallTextCell) {
+    const auto cell = [](int height) {
+        return fmt::format(R"(release 6; recordview(units=1) detail(height=100)
+            table(column=(type=char(40) name=a dbname="a")) data("one", "two",)
+            column(band=detail id=1 name=a x="0" y="0" width="90" height="{}" tabsequence=10))",
+                           height);
+    };
+    const struct {
+        int height;
+        long reply;
+        const char *row, *text;
+    } cases[] = {{18, 0, "2 1", "two"}, {60, 0, "1 1", "\r\n"}, {60, 1, "1 1", "one"}};
+    for (const auto& c : cases) {
+        View view{cell(c.height)};
+        view.reply(RVN_ENTER_KEY, c.reply);
+        const User user{view};
+        SendMessageA(rvEditWindow(view.instance()), EM_SETSEL, 0, -1);
+        user.press(VK_RETURN);
+        EXPECT_EQ(current(view), c.row) << c.height << " " << c.reply;
+        EXPECT_EQ(fieldText(view), c.text) << c.height << " " << c.reply;
+    }
+}
 }  // namespace
