@@ -455,4 +455,48 @@ TEST(Editing, EnterBreaksTheLineOnlyInATallTextCell) {
         EXPECT_EQ(fieldText(view), c.text) << c.height << " " << c.reply;
     }
 }
+// Rows of uneven height can be clicked where they show only in part.
+TEST(Mouse, AClickOnAHalfShownRowActsOnTheCellItBrings) {
+    std::string definition = kFourColumns;
+    definition.replace(definition.find("detail(height=20)"), 17, "detail(height=20 height.autosize=yes)");
+    View view{definition, {.height = 30}};
+    const User user{view};
+    ASSERT_EQ(lastVisible(view), 1);
+    user.click({140, 25});
+    EXPECT_EQ(current(view), "2 4");
+    EXPECT_EQ(firstVisible(view), 2);
+}
+
+TEST(Mouse, ARefusedClickKeepsTheCellButDropsTheSelection) {
+    View view{kResizableRows};
+    const User user{view};
+    ASSERT_EQ(view.modify(R"(recordview.selected="2/3/a")"), "");
+    view.reply(RVN_CLICKED, 1);
+    user.click({70, 29});
+    EXPECT_EQ(current(view), "1 1");
+    EXPECT_EQ(view.describe("recordview.selected"), "");
+}
+
+TEST(Mouse, ARowWithoutEditableCellsIsClickedWithSpace) {
+    View view{report("", R"(detail(height=20) column(band=detail id=1 name=n x="0" y="0" width="50" height="18"))")};
+    addRows(view, 3);
+    view.send(RVM_SCROLLTOROW, 0, 2);
+    const User user{view};
+    view.events.clear();
+    user.press(VK_SPACE);
+    const std::vector<Event> clicked = view.eventsOf(RVN_CLICKED);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].args[2], 2);
+}
+
+TEST(Buttons, ActOnlyWhenReleasedOnTheOneThatWasPressed) {
+    View view{kButtonRows};
+    const User user{view};
+    user.drag({70, 49}, {70, 29});
+    user.drag({70, 49}, {20, 49});
+    EXPECT_EQ(view.rowCount(), 3);
+    EXPECT_TRUE(view.eventsOf(RVN_BUTTON_CLICKING).empty());
+    user.drag({70, 49}, {110, 49});
+    EXPECT_EQ(view.column("a"), (std::vector<std::string>{"r1", "r3"}));
+}
 }  // namespace
