@@ -499,4 +499,59 @@ TEST(Buttons, ActOnlyWhenReleasedOnTheOneThatWasPressed) {
     user.drag({70, 49}, {110, 49});
     EXPECT_EQ(view.column("a"), (std::vector<std::string>{"r1", "r3"}));
 }
+TEST(Editing, ACheckBoxGoesByTheDataValue) {
+    const auto box = [](std::string_view type, std::string_view value, std::string_view settings) {
+        return fmt::format(R"(release 6; recordview(units=1) detail(height=20)
+            table(column=(type={} name=v dbname="v")) data({},)
+            column(band=detail id=1 name=v x="0" y="0" width="60" height="18" tabsequence=10 format="0.00" checkbox.text="" {}))",
+                           type, value, settings);
+    };
+    const struct {
+        std::string definition;
+        std::vector<std::string> after;
+    } cases[] = {
+        {box("number", "1", R"(checkbox.on="1" checkbox.off="0")"), {"0", "1"}},
+        {box("char(1)", R"("Y")", R"(checkbox.on="Y" checkbox.off="N")"), {"N", "Y"}},
+        {box("char(1)", R"("y")", R"(checkbox.on="Y" checkbox.off="N")"), {"N", "Y"}},
+        {box("char(1)", R"("q")", R"(checkbox.on="Y" checkbox.off="N" checkbox.other="?")"), {"Y", "N", "?", "Y"}},
+    };
+    for (const auto& c : cases) {
+        const View view{c.definition};
+        const User user{view};
+        std::vector<std::string> values;
+        for (size_t i = 0; i < c.after.size(); ++i) {
+            user.click({5, 9});
+            values.push_back(view.item(1, "v"));
+        }
+        EXPECT_EQ(values, c.after) << c.definition;
+    }
+}
+
+TEST(Editing, AnAcceleratorTakesTheFocusAndThenTicks) {
+    const View view{kForm};
+    const User user{view};
+    view.send(RVM_NAV12, 3);
+    ASSERT_EQ(current(view), "1 3");
+    const auto alt = [&](char letter) {
+        SendMessageA(GetFocus(), WM_SYSCHAR, letter, LPARAM{1} << 29);
+        pumpMessages();
+    };
+    alt('o');
+    EXPECT_EQ(current(view), "1 1");
+    EXPECT_EQ(view.item(1, "ok"), "n");
+    alt('O');
+    EXPECT_EQ(view.item(1, "ok"), "y");
+}
+
+TEST(Editing, AListItemLongerThanAnyBufferIsPickedWhole) {
+    const std::string longText(700, 'w');
+    const View view{fmt::format(R"(release 6; recordview(units=1) detail(height=20)
+        table(column=(type=char(1) name=v dbname="v" values="{}~tL/short~tS")) data("S",)
+        column(band=detail id=1 name=v x="0" y="0" width="60" height="18" tabsequence=10 ddlb.allowedit=no))",
+                                longText)};
+    const User user{view};
+    user.type("w");
+    EXPECT_EQ(view.item(1, "v"), "L");
+    EXPECT_EQ(fieldText(view), longText);
+}
 }  // namespace
