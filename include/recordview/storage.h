@@ -5,6 +5,7 @@
 
 #include <objidl.h>
 #include <recordview/base.h>
+#include <recordview/handle.h>
 
 RV_BEGIN_DECLS
 
@@ -15,6 +16,12 @@ HRESULT RV_API KFStgCreateDocfile(const WCHAR* name, DWORD mode, DWORD reserved,
    it was opened for writing and has been changed. */
 HRESULT RV_API KFStgOpenStorage(const WCHAR* name, IStorage* priority, DWORD mode, SNB excluded, DWORD reserved,
                                 IStorage** storage);
+
+/* A compiled definition as an entry of an object library; an object name without an extension gets ".rvo". Saving
+   replaces an entry of that name and answers 1, or 0 when the library could not be written. Loading takes the object
+   from the first library that holds it, or answers null. */
+short RV_API rvSaveLibrary(RvHandle definition, const char* library, const char* objectName);
+RvHandle RV_API rvLoadLibrary(const char* const* libraries, DWORD count, const char* objectName, void* ownerContext);
 
 RV_END_DECLS
 
