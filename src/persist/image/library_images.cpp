@@ -101,11 +101,6 @@ std::shared_ptr<RvInstance> rvLoadFromLibraries(std::span<const std::string> lib
     return rvLoadFromLibraryFiles(libraries, name, ownerContext);
 }
 
-// Children saved with a report file come from it once that can be read; until then, from the owner's libraries.
-std::shared_ptr<RvInstance> rvLoadChild(RvInstance& owner, std::string_view name) {
-    return owner.libraries.empty() ? nullptr : rvLoadFromLibraryFiles(owner.libraries, name, owner.ownerContext);
-}
-
 RvHandle RV_API rvLoadLibrary(const char* const* libraries, DWORD count, const char* objectName, void* ownerContext) {
     return rvGuarded<RvHandle>(nullptr, [&]() -> RvHandle {
         if (!libraries || count == 0 || !objectName)
