@@ -56,7 +56,8 @@ TEST(DataStream, CarriesRowStatusAndRefusesOtherColumns) {
     EXPECT_THROW(rvReadDataStream(view.table(), stream, RvRowStatusMode::Off), RvDamagedData);
     const auto other = rvCompileQuietly(R"rv(release 6; table(column=(type=char(10) name=a dbname="a")
         column=(type=number name=b dbname="b") column=(type=timestamp name=c dbname="c")
-        column=(type=decimal(3) name=d dbname="d")))rv").view;
+        column=(type=decimal(3) name=d dbname="d")))rv")
+                           .view;
     EXPECT_THROW(rvReadDataStream(other->table(), stream, RvRowStatusMode::On), RvDamagedData);
     for (size_t size = 0; size < stream.size(); ++size)
         EXPECT_THROW(rvReadDataStream(view.table(), stream.substr(0, size), RvRowStatusMode::On), RvDamagedData);
