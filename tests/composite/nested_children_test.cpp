@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+#include <recordview/database.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/compile.h"
+#include "composite/nested/children.h"
+#include "model/composite_objects.h"
+#include "model/instance.h"
+#include "model/nesting.h"
+#include "model/objects.h"
+#include "persist/image/library_images.h"
+#include "services/nesting.h"
+#include "support/database.h"
+#include "support/message_boxes.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr char kSales[] =
+    "create table customers(id integer primary key, name varchar(20));"
+    "create table orders(id integer primary key, customer_id integer);"
+    "create table items(id integer primary key, order_id integer, qty integer);"
+    "insert into customers values (1, 'Ann'), (2, 'Bob'), (3, 'Cy');"
+    "insert into orders values (10, 1), (11, 1), (20, 2);"
+    "insert into items values (100, 10, 1), (101, 10, 2), (110, 11, 3), (200, 20, 4)";
+
+constexpr char kCustomers[] = R"rv(release 6; recordview(units=1) detail(height=80)
+table(column=(type=long name=id dbname="customers.id" key=yes) column=(type=char(20) name=name dbname="customers.name")
+    retrieve="select id, name from customers order by id")
+column(band=detail id=2 x="0" y="0" height="16" width="60")
+report(band=detail dataobject="orders" x="0" y="20" width="300" height="60" name=r nest_arguments=(("id"))))rv";
+
+constexpr char kOrders[] = R"rv(release 6; recordview(units=1) detail(height=40)
+table(column=(type=long name=id dbname="orders.id" key=yes)
+    retrieve="select id from orders where customer_id = :customer order by id" arguments=(("customer", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="60")
+report(band=detail dataobject="items" x="0" y="18" width="200" height="20" name=r nest_arguments=(("id"))))rv";
+
+constexpr char kItems[] = R"rv(release 6; recordview(units=1) detail(height=16)
+table(column=(type=long name=id dbname="items.id" key=yes) column=(type=long name=qty dbname="items.qty")
+    retrieve="select id, qty from items where order_id = :orderid order by id" arguments=(("orderid", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="60"))rv";
+
+void saveToLibrary(const char* text, const char* name) {
+    const auto view = rvCompileQuietly(text).view;
+    ASSERT_TRUE(view && rvSaveToLibrary(*view, "nested.kfd", name)) << name;
+}
+
+std::shared_ptr<RvInstance> fromLibrary(const char* text) {
+    auto view = rvCompileQuietly(text).view;
+    view->libraries = {"nested.kfd"};
+    return view;
+}
+
+const RvReport& reportOf(const RvInstance& view) {
+    return *view.findObject("r")->as<RvReport>();
+}
+
+std::vector<std::string> ids(const RvInstance& view) {
+    std::vector<std::string> result;
+    const RvRowStore& rows = *view.table().rows;
+    for (const RvRow& row : rows.rows())
+        result.push_back(std::to_string(static_cast<long>(rows.number(row, 1).value_or(-1))));
+    return result;
+}
+
+// The ids that the report shows for the parent row, made and retrieved when needed.
+std::vector<std::string> nestedIds(RvInstance& parent, int row) {
+    if (!rvNestCreateChild(parent, reportOf(parent), row, true))
+        return {"none"};
+    const RvNestAttachment attachment{parent, reportOf(parent), row};
+    return attachment.child() ? ids(*attachment.child()) : std::vector<std::string>{"unattached"};
+}
+
+class Nested : public testing::Test {
+protected:
+    void SetUp() override {
+        saveToLibrary(kOrders, "orders");
+        saveToLibrary(kItems, "items");
+    }
+    void TearDown() override { DeleteFileA("nested.kfd"); }
+
+    Database db{kSales};
+};
+
+TEST_F(Nested, EachParentRowKeepsItsOwnRowsAtEveryLevel) {
+    const View view{fromLibrary(kCustomers), {.style = WS_CHILD}};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    RvInstance& root = view.instance();
+
+    EXPECT_EQ(nestedIds(root, 0), (std::vector<std::string>{"10", "11"}));
+    EXPECT_EQ(nestedIds(root, 1), (std::vector<std::string>{"20"}));
+    EXPECT_EQ(nestedIds(root, 2), (std::vector<std::string>{}));
+    EXPECT_EQ(nestedIds(root, 0), (std::vector<std::string>{"10", "11"})) << "the first row's rows were lost";
+
+    // One child instance serves all rows of a report.
+    EXPECT_EQ(rvNestFindEntry(root, reportOf(root), 0)->child, rvNestFindEntry(root, reportOf(root), 1)->child);
+
+    const RvNestAttachment orders{root, reportOf(root), 0};
+    ASSERT_TRUE(orders.child());
+    RvInstance& customerOne = *orders.child();
+    EXPECT_TRUE(customerOne.isNested());
+    EXPECT_EQ(rvNestParent(customerOne), &root);
+    EXPECT_EQ(nestedIds(customerOne, 0), (std::vector<std::string>{"100", "101"}));
+    EXPECT_EQ(nestedIds(customerOne, 1), (std::vector<std::string>{"110"}));
+    EXPECT_EQ(&rvNestRoot(*rvNestFindEntry(customerOne, reportOf(customerOne), 1)->child), &root);
+}
+
+TEST_F(Nested, AttachmentsNestByRowAndAnotherRowWaits) {
+    const View view{fromLibrary(kCustomers), {.style = WS_CHILD}};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    RvInstance& root = view.instance();
+    const RvReport& report = reportOf(root);
+    ASSERT_TRUE(rvNestCreateChild(root, report, 0, true));
+    ASSERT_TRUE(rvNestCreateChild(root, report, 1, true));
+
+    RvInstance* child = rvNestAttachRow(root, report, 0);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(rvNestAttachRow(root, report, 0), child);
+    EXPECT_EQ(rvNestAttachRow(root, report, 1), nullptr) << "attached to row 0 already";
+    rvNestDetach(*child);
+    EXPECT_EQ(ids(*child), (std::vector<std::string>{"10", "11"})) << "one detach of two emptied the child";
+    rvNestDetach(*child);
+    EXPECT_EQ(child->table().rowCount(), 0);
+
+    EXPECT_EQ(rvNestAttachRow(root, report, 1), child);
+    EXPECT_EQ(ids(*child), (std::vector<std::string>{"20"}));
+    rvNestDetach(*child);
+    EXPECT_EQ(rvNestAttachRow(root, report, 3), nullptr);
+    EXPECT_EQ(rvNestAttachRow(root, report, -1), nullptr);
+}
+
+TEST_F(Nested, ReleasingForGoodLetsTheChildGo) {
+    const View view{fromLibrary(kCustomers), {.style = WS_CHILD}};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    RvInstance& root = view.instance();
+    ASSERT_EQ(nestedIds(root, 0).size(), 2u);
+    const std::weak_ptr<RvInstance> child = rvNestFindEntry(root, reportOf(root), 0)->child;
+    rvNestReleaseAllChildren(root, reportOf(root), false);
+    EXPECT_TRUE(rvNestFindEntry(root, reportOf(root), 0));
+    rvNestReleaseAllChildren(root, reportOf(root), true);
+    EXPECT_FALSE(rvNestFindEntry(root, reportOf(root), 0));
+    EXPECT_FALSE(child.lock() && child.lock()->isAlive());
+
+    // A new retrieve forgets the rows of the old one, and the layout makes them again.
+    const std::shared_ptr<RvNestEntry> old = rvNestFindEntry(root, reportOf(root), 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    EXPECT_NE(rvNestFindEntry(root, reportOf(root), 1), old);
+    EXPECT_EQ(nestedIds(root, 1), (std::vector<std::string>{"20"}));
+}
+
+// A report of itself, directly or under another, is refused once; the same definition in two branches is not.
+constexpr char kLoop[] = R"rv(release 6; recordview(units=1) detail(height=40)
+table(column=(type=long name=id dbname="customers.id") retrieve="select id from customers order by id")
+report(band=detail dataobject="loop" x="0" y="18" width="200" height="20" name=r))rv";
+
+constexpr char kTwoDepths[] = R"rv(release 6; recordview(units=1) detail(height=80)
+table(column=(type=long name=id dbname="customers.id") retrieve="select id from customers order by id")
+report(band=detail dataobject="orders" x="0" y="0" width="300" height="40" name=r nest_arguments=(("id")))
+report(band=detail dataobject="items" x="0" y="40" width="300" height="40" name=s nest_arguments=(("id"))))rv";
+
+TEST_F(Nested, RecursionAndMissingDefinitionsAreReportedOnce) {
+    saveToLibrary(kLoop, "loop");
+    MessageBoxes boxes;
+    const View view{fromLibrary(kLoop), {.style = WS_CHILD}};
+    view.instance().objectName = "top";
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    boxes.shown.clear();
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    RvInstance& root = view.instance();
+    ASSERT_EQ(nestedIds(root, 0), (std::vector<std::string>{"1", "2", "3"})) << boxes.lastText();
+    const RvNestAttachment loop{root, reportOf(root), 0};
+    ASSERT_TRUE(loop.child());
+    EXPECT_EQ(nestedIds(*loop.child(), 0), (std::vector<std::string>{"none"}));
+    EXPECT_EQ(nestedIds(*loop.child(), 1), (std::vector<std::string>{"none"}));
+    EXPECT_EQ(nestedIds(root, 1), (std::vector<std::string>{"none"})) << "no child after recursion was found";
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.lastText(), "Detected recursion of the nested report loop.");
+
+    const View missing{fromLibrary(kLoop), {.style = WS_CHILD}};
+    missing.instance().libraries.clear();
+    ASSERT_EQ(rvSetTrans(missing, db.transaction()), 0);
+    boxes.shown.clear();
+    ASSERT_EQ(rvRetrieve(missing, nullptr, FALSE), 3);
+    EXPECT_EQ(nestedIds(missing.instance(), 0), (std::vector<std::string>{"none"}));
+    EXPECT_EQ(nestedIds(missing.instance(), 1), (std::vector<std::string>{"none"}));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.lastText(), "Load of the nested report loop failed.");
+}
+
+TEST_F(Nested, OneDefinitionWorksAtTwoDepths) {
+    MessageBoxes boxes;
+    const View view{fromLibrary(kTwoDepths), {.style = WS_CHILD}};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    boxes.shown.clear();
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    RvInstance& root = view.instance();
+    const RvReport& items = *root.findObject("s")->as<RvReport>();
+    ASSERT_TRUE(rvNestCreateChild(root, items, 0, true));
+    EXPECT_EQ(nestedIds(root, 0), (std::vector<std::string>{"10", "11"}));
+    const RvNestAttachment orders{root, reportOf(root), 0};
+    ASSERT_TRUE(orders.child());
+    EXPECT_EQ(nestedIds(*orders.child(), 0), (std::vector<std::string>{"100", "101"}));
+    EXPECT_EQ(boxes.count(), 0u) << boxes.lastText();
+}
+
+}  // namespace
