@@ -14,10 +14,10 @@ struct RvInstance;
 struct RvReport;
 
 enum class RvNestEntryFlag : uint16_t {
-    Unusable = 0x0200,     // a rich-text definition, or a crosstab with arguments outside a composite
+    Unusable = 0x0200,  // a rich-text definition, or a crosstab with arguments outside a composite
     LoadFailed = 0x0400,
-    NoRetrieve = 0x0800,   // kept when its children were let go of, and not retrieved again
-    OwnRows = 0x1000,      // the definition brought rows, which every parent row gets a copy of
+    NoRetrieve = 0x0800,  // kept when its children were let go of, and not retrieved again
+    OwnRows = 0x1000,     // the definition brought rows, which every parent row gets a copy of
     CriteriaFailed = 0x4000,
 };
 
