@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +36,36 @@ std::string counted(long number, std::string_view what) {
 std::string fileName(const std::string& path) {
     const size_t slash = path.find_last_of("\\/:");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file{path, std::ios::binary};
+    std::stringstream text;
+    text << file.rdbuf();
+    return file ? text.str() : std::string{};
+}
+
+// The nested reports and drop-down lists of "name.rvd" are the definitions in the folder "name" beside it. They are
+// compiled into a library in the temporary folder, which the definition then looks in. Empty when there is no folder.
+std::string buildLibrary(const std::string& path, VmContext& owner) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path{path}.replace_extension();
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return {};
+    const fs::path library = fs::temp_directory_path(error) / (folder.filename().string() + "_children.kfd");
+    fs::remove(library, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator{folder, error}) {
+        if (entry.path().extension() != ".rvd")
+            continue;
+        std::array<char, RV_COMPILE_ERROR_SIZE> message{};
+        const RvHandle child = rvCompile(readFile(entry.path()).c_str(), message.data(), &owner, 0);
+        if (!child)
+            continue;
+        rvSaveLibrary(child, library.string().c_str(), entry.path().stem().string().c_str());
+        rvFree(child);
+    }
+    return library.string();
 }
 
 }  // namespace
@@ -92,6 +123,10 @@ bool Viewer::open(const std::string& path) {
     const RvHandle definition = rvCompile(text.str().c_str(), error.data(), &owner_, 0);
     if (!definition)
         return report(fmt::format("{}: {}", fileName(path), error.data()));
+    if (const std::string library = buildLibrary(path, owner_); !library.empty()) {
+        const char* libraries[] = {library.c_str()};
+        rvSetLibrary(definition, libraries, 1);
+    }
 
     // The old definition ends with its window.
     if (view_)

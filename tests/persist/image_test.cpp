@@ -16,6 +16,7 @@
 #include "persist/image/library_images.h"
 #include "services/props.h"
 #include "support/definitions.h"
+#include "support/message_boxes.h"
 #include "support/view.h"
 
 namespace {
@@ -172,11 +173,14 @@ TEST(ObjectLibraries, ALoadedDefinitionShowsTheSameValues) {
     auto loaded = rvLoadFromLibraryFiles({&library, 1}, "more.rvo", nullptr);
     ASSERT_TRUE(loaded);
 
+    // The nested report's definition is in no library.
+    MessageBoxes boxes;
     const View before{compile(kMore)};
     const View after{std::move(loaded)};
     const char* request = "evaluate('cnt', 1) evaluate('large', 1) evaluate('choice', 1) evaluate('n * 2', 2)";
     EXPECT_EQ(after.describe(request), before.describe(request));
     EXPECT_EQ(after.rowCount(), 2);
+    EXPECT_EQ(boxes.lastText(), "Load of the nested report child failed.");
     rvFree(compiled);
 }
 
