@@ -53,7 +53,7 @@ bool hasChanges(const Viewer& viewer) {
            viewer.send(RVM_MODIFIEDCOUNT) + viewer.send(RVM_DELETEDCOUNT) > 0;
 }
 
-// A changed row must keep its place until its edit is stored, so the pending text is accepted first.
+// What is typed into the current cell becomes its value only when accepted; a value that is refused stops the command.
 bool acceptText(Viewer& viewer) {
     return viewer.send(RVM_ACCEPTTEXT) >= 0;
 }
@@ -182,7 +182,8 @@ void togglePreview(Viewer& viewer) {
     viewer.say(on ? "Print preview" : "");
 }
 
-bool mayRetrieve(const Viewer& viewer) {
+// In query mode the rows are criteria.
+bool showsRows(const Viewer& viewer) {
     return idle(viewer) && !inQueryMode(viewer);
 }
 
@@ -199,7 +200,7 @@ const Command kCommands[] = {
     {0, "&File", nullptr, nullptr},
     {101, "&File", "E&xit", quit},
 
-    {200, "&Rows", "&Retrieve\tF5", retrieve, mayRetrieve, nullptr, VK_F5},
+    {200, "&Rows", "&Retrieve\tF5", retrieve, showsRows, nullptr, VK_F5},
     {201, "&Rows", "&Stop retrieving", stopRetrieving, mayStop},
     {0, "&Rows", nullptr, nullptr},
     {202, "&Rows", "&Insert row", insertRow, idle},
@@ -208,8 +209,8 @@ const Command kCommands[] = {
     {0, "&Rows", nullptr, nullptr},
     {205, "&Rows", "&Update and commit\tCtrl+S", update, hasChanges, nullptr, 'S', FVIRTKEY | FCONTROL},
 
-    {300, "&View", "&Sort...", sort, idle},
-    {301, "&View", "&Filter...", filter, idle},
+    {300, "&View", "&Sort...", sort, showsRows},
+    {301, "&View", "&Filter...", filter, showsRows},
     {0, "&View", nullptr, nullptr},
     {302, "&View", "&Query mode", toggleQueryMode, mayQuery, inQueryMode},
     {303, "&View", "Print pre&view", togglePreview, idle, inPreview},

@@ -5,6 +5,7 @@
 
 #include <objidl.h>
 #include <recordview/base.h>
+#include <recordview/handle.h>
 
 RV_BEGIN_DECLS
 
@@ -15,6 +16,30 @@ HRESULT RV_API KFStgCreateDocfile(const WCHAR* name, DWORD mode, DWORD reserved,
    it was opened for writing and has been changed. */
 HRESULT RV_API KFStgOpenStorage(const WCHAR* name, IStorage* priority, DWORD mode, SNB excluded, DWORD reserved,
                                 IStorage** storage);
+
+/* A compiled definition as an entry of an object library; an object name without an extension gets ".rvo". Saving
+   replaces an entry of that name and answers 1, or 0 when the library could not be written. Loading takes the object
+   from the first library that holds it, or answers null. */
+short RV_API rvSaveLibrary(RvHandle definition, const char* library, const char* objectName);
+RvHandle RV_API rvLoadLibrary(const char* const* libraries, DWORD count, const char* objectName, void* ownerContext);
+
+/* A saved RecordView, in a storage file or an open storage: "source" the definition's text, "object" its image,
+   "rvstg" the definitions of its drop-down children, "data" and "neststg" the rows. File names are wide texts. */
+
+/* Without a text, the definition's own syntax is saved. 1 on success, 0 when the file could not be written (an older
+   file then stays as it was), -8 when its parts could not be made. */
+short RV_API rvSaveFile(const WCHAR* file, const char* syntax, RvHandle definition, DWORD reserved1, DWORD reserved2);
+short RV_API rvSaveStorage(IStorage* storage, const char* syntax, RvHandle definition, DWORD reserved1,
+                           DWORD reserved2);
+/* From the image, or from the text when the image cannot be read; null without an image. A definition loaded from a
+   file finds its children there. */
+RvHandle RV_API rvLoadFile(const WCHAR* file, void* ownerContext);
+RvHandle RV_API rvLoadStorage(IStorage* storage, void* ownerContext);
+/* These answer 0, RV_BAD_ARGUMENT or -8. Without a window, rvSaveData empties the saved rows. rvLoadData replaces the
+   rows, and those of the drop-down children, only when everything saved could be read. */
+short RV_API rvSaveObjects(const WCHAR* file, HWND window);
+short RV_API rvSaveData(const WCHAR* file, HWND window);
+short RV_API rvLoadData(const WCHAR* file, HWND window);
 
 RV_END_DECLS
 

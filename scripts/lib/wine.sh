@@ -56,8 +56,19 @@ start_postgres() {
     return 1
 }
 
+# Wine's services outlive a server that was killed before them, and then wait for it for ever: end whatever still
+# runs in the prefix.
+stop_prefix() {
+    wineserver -k9 2>/dev/null || true
+    local environment pid
+    for environment in $(grep -lsxzF "WINEPREFIX=$1" /proc/[0-9]*/environ); do
+        pid=${environment#/proc/} && pid=${pid%/environ}
+        ((pid == $$)) || kill -9 "$pid" 2>/dev/null || true
+    done
+}
+
 stop_all() {
-    [[ ${WINEPREFIX:-} != "$scratch/prefix" ]] || wineserver -k9 2>/dev/null || true
+    [[ ${WINEPREFIX:-} != "$scratch/prefix" ]] || stop_prefix "$WINEPREFIX"
     [[ -z ${display_pid:-} ]] || kill "$display_pid" 2>/dev/null || true
     if [[ -n ${cluster:-} ]]; then
         postgres_tool pg_ctl -D "$cluster" -m immediate stop &>/dev/null || true

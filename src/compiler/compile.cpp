@@ -6,7 +6,6 @@
 #include "compiler/release1/convert.h"
 #include "compiler/statements.h"
 #include "expr/scope.h"
-#include "model/names.h"
 #include "model/objects.h"
 #include "model/owner_context.h"
 #include "services/data.h"
@@ -81,7 +80,7 @@ RvSortKeyList compileSort(RvInstance& view, const RvUnfinished& unfinished, std:
 }
 
 void finish(RvInstance& view, const RvUnfinished& unfinished) {
-    if (const RvCrosstabDef* crosstab = rvFindCrosstabObject(view); crosstab && !crosstab->crosstabOnly)
+    if (const RvCrosstabDef* crosstab = view.crosstabObject(); crosstab && !crosstab->crosstabOnly)
         rvRebuildCrosstabNames(view);
     for (int level = 0; const auto& group : view.groups)
         group->setLevel(level++);

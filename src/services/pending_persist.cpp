@@ -2,13 +2,6 @@
 
 #include "services/persist.h"
 
-std::shared_ptr<RvInstance> rvLoadFromLibraries(std::span<const std::string>, std::string_view, void*) {
-    return nullptr;
-}
-std::shared_ptr<RvInstance> rvLoadChild(RvInstance&, std::string_view) {
-    return nullptr;
-}
-
 long rvPrint(RvInstance&, WPARAM, LPARAM) {
     return RV_ERROR;
 }

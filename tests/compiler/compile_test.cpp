@@ -293,6 +293,16 @@ TEST(Compile, ChecksCrosstabSourceNames) {
             << names;
 }
 
+TEST(Compile, NamesTheColumnsOfACrosstabBySource) {
+    const auto namesAfter = [](std::string_view settings) {
+        const auto view = compile(fmt::format(R"(recordview(processing=4) $ crosstab({}))", settings));
+        return view->table().columns[1].name + "," + view->table().columns[3].name;
+    };
+    EXPECT_EQ(namesAfter("sourcenames='Region, x, y'"), "region,y");
+    EXPECT_EQ(namesAfter("sourcenames='region, x'"), "n,b");
+    EXPECT_EQ(namesAfter("sourcenames='region, x, y' crosstabonly=yes"), "n,b");
+}
+
 TEST(Compile, DamagedTextGivesAnInstanceOrAnError) {
     const std::string whole = kEveryKindOfObject;
     const auto check = [](std::string_view text) {

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <set>
 
+#include "base/temp_file.h"
+#include "model/disk_store.h"
+#include "model/instance.h"
+#include "model/row_store.h"
 #include "support/database.h"
 #include "support/view.h"
 
@@ -101,6 +105,27 @@ TEST_F(DiskStore, KeepsOriginalsThroughModeSwitches) {
         EXPECT_STREQ(text, "c338") << mode;
     }
     EXPECT_EQ(view.describe("recordview.table.data.storage"), "disk");
+}
+
+// As a full disk would: the file takes nothing.
+TEST_F(DiskStore, KeepsInMemoryWhatTheFileRefuses) {
+    const View view{definition("memory")};
+    EXPECT_EQ(rvSetTrans(view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), kRows);
+    const std::string name = rvTempFileName();
+    UniqueFile readOnly =
+        ownFile(CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    ASSERT_TRUE(readOnly);
+    view.instance().table().rows->moveToDisk(std::make_unique<RvDiskStore>(std::move(readOnly)));
+    ASSERT_EQ(rvSetItemString(view, 3, 2, "edited"), 0);
+    ASSERT_EQ(view.insertRow(), kRows + 1);
+    ASSERT_EQ(rvSetItemString(view, kRows + 1, 2, "added"), 0);
+    EXPECT_EQ(view.item(3, "customer"), "edited");
+    EXPECT_EQ(view.item(kRows, "customer"), "c0");
+    EXPECT_EQ(view.item(kRows + 1, "customer"), "added");
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(db.scalar("select customer from orders where id = 3"), "edited");
+    EXPECT_EQ(db.scalar("select count(*) from orders where customer = 'added'"), "1");
 }
 
 }  // namespace

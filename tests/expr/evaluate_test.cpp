@@ -259,6 +259,36 @@ TEST(EvaluateInAWindow, ReadsRowsAsTheyAreShown) {
     }
 }
 
+TEST(EvaluateInAWindow, AggregatesOverAllRows) {
+    const View view{R"(release 6; table(column=(type=long name=n dbname="n") column=(type=char(9) name=s dbname="s"))
+        detail(height=20))"};
+    const std::pair<std::optional<LONG>, const char*> rows[] = {{1, "b"}, {2, "a"}, {2, "c"}, {5, "a"}, {{}, nullptr}};
+    for (const auto& [number, text] : rows) {
+        const int row = view.insertRow();
+        ASSERT_EQ(rvSetItemLong(view, row, 1, number ? &*number : nullptr), RV_OK);
+        ASSERT_EQ(rvSetItemString(view, row, 2, text), RV_OK);
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"sum(n)", "10"},
+        {"avg(n)", "2.5"},
+        {"count(n) * 10 + count(s)", "44"},
+        {"min(n) * 1000 + max(n) * 100 + first(n) * 10 + last(n)", "1515"},
+        {"min(s) + max(s) + first(s) + last(s)", "acba"},
+        {"median(n) * 10 + mode(n)", "22"},
+        {"var(n) * 100 + varp(n)", "302.25"},
+        {"round(stdev(n), 4)", "1.7321"},
+        {"stdevp(n)", "1.5"},
+        {"large(n, n, 1) * 10 + small(n, n, 1)", "51"},
+        {"large(s, n, 1) + small(s, n, 1)", "ab"},
+        {"sum(n for all distinct) * 10 + count(s for all distinct)", "83"},
+    };
+    for (const auto& [expression, expected] : cases)
+        EXPECT_EQ(view.describe(fmt::format("evaluate('{}', 1)", expression)), expected) << expression;
+    EXPECT_EQ(view.describe("evaluate('percent(n)', 4) evaluate('cumsum(n)', 3) evaluate('cumpct(n)', 3)"
+                            " evaluate('cumsum(n)', 5)"),
+              "0.5\n5\n0.5\n10");
+}
+
 TEST_F(Evaluate, ReadsRetrievalArguments) {
     view.table().arguments = {{"Least", RvColumnType::Number},
                               {"ids", RvColumnType::Number, true},

@@ -433,4 +433,125 @@ TEST(Editing, TheOrderFormSavesWhatIsTypedAndPicked) {
     EXPECT_EQ(db.connectAgain().scalar("select product_id, delivery, rush, note from orders where id = 1001"),
               fmt::format("6|C|{}|Ring twice", before == "Y" ? "N" : "Y"));
 }
+TEST(Editing, EnterBreaksTheLineOnlyInATallTextCell) {
+    const auto cell = [](int height) {
+        return fmt::format(R"(release 6; recordview(units=1) detail(height=100)
+            table(column=(type=char(40) name=a dbname="a")) data("one", "two",)
+            column(band=detail id=1 name=a x="0" y="0" width="90" height="{}" tabsequence=10))",
+                           height);
+    };
+    const struct {
+        int height;
+        long reply;
+        const char *row, *text;
+    } cases[] = {{18, 0, "2 1", "two"}, {60, 0, "1 1", "\r\n"}, {60, 1, "1 1", "one"}};
+    for (const auto& c : cases) {
+        View view{cell(c.height)};
+        view.reply(RVN_ENTER_KEY, c.reply);
+        const User user{view};
+        SendMessageA(rvEditWindow(view.instance()), EM_SETSEL, 0, -1);
+        user.press(VK_RETURN);
+        EXPECT_EQ(current(view), c.row) << c.height << " " << c.reply;
+        EXPECT_EQ(fieldText(view), c.text) << c.height << " " << c.reply;
+    }
+}
+// Rows of uneven height can be clicked where they show only in part.
+TEST(Mouse, AClickOnAHalfShownRowActsOnTheCellItBrings) {
+    std::string definition = kFourColumns;
+    definition.replace(definition.find("detail(height=20)"), 17, "detail(height=20 height.autosize=yes)");
+    View view{definition, {.height = 30}};
+    const User user{view};
+    ASSERT_EQ(lastVisible(view), 1);
+    user.click({140, 25});
+    EXPECT_EQ(current(view), "2 4");
+    EXPECT_EQ(firstVisible(view), 2);
+}
+
+TEST(Mouse, ARefusedClickKeepsTheCellButDropsTheSelection) {
+    View view{kResizableRows};
+    const User user{view};
+    ASSERT_EQ(view.modify(R"(recordview.selected="2/3/a")"), "");
+    view.reply(RVN_CLICKED, 1);
+    user.click({70, 29});
+    EXPECT_EQ(current(view), "1 1");
+    EXPECT_EQ(view.describe("recordview.selected"), "");
+}
+
+TEST(Mouse, ARowWithoutEditableCellsIsClickedWithSpace) {
+    View view{report("", R"(detail(height=20) column(band=detail id=1 name=n x="0" y="0" width="50" height="18"))")};
+    addRows(view, 3);
+    view.send(RVM_SCROLLTOROW, 0, 2);
+    const User user{view};
+    view.events.clear();
+    user.press(VK_SPACE);
+    const std::vector<Event> clicked = view.eventsOf(RVN_CLICKED);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].args[2], 2);
+}
+
+TEST(Buttons, ActOnlyWhenReleasedOnTheOneThatWasPressed) {
+    View view{kButtonRows};
+    const User user{view};
+    user.drag({70, 49}, {70, 29});
+    user.drag({70, 49}, {20, 49});
+    EXPECT_EQ(view.rowCount(), 3);
+    EXPECT_TRUE(view.eventsOf(RVN_BUTTON_CLICKING).empty());
+    user.drag({70, 49}, {110, 49});
+    EXPECT_EQ(view.column("a"), (std::vector<std::string>{"r1", "r3"}));
+}
+TEST(Editing, ACheckBoxGoesByTheDataValue) {
+    const auto box = [](std::string_view type, std::string_view value, std::string_view settings) {
+        return fmt::format(R"(release 6; recordview(units=1) detail(height=20)
+            table(column=(type={} name=v dbname="v")) data({},)
+            column(band=detail id=1 name=v x="0" y="0" width="60" height="18" tabsequence=10 format="0.00" checkbox.text="" {}))",
+                           type, value, settings);
+    };
+    const struct {
+        std::string definition;
+        std::vector<std::string> after;
+    } cases[] = {
+        {box("number", "1", R"(checkbox.on="1" checkbox.off="0")"), {"0", "1"}},
+        {box("char(1)", R"("Y")", R"(checkbox.on="Y" checkbox.off="N")"), {"N", "Y"}},
+        {box("char(1)", R"("y")", R"(checkbox.on="Y" checkbox.off="N")"), {"N", "Y"}},
+        {box("char(1)", R"("q")", R"(checkbox.on="Y" checkbox.off="N" checkbox.other="?")"), {"Y", "N", "?", "Y"}},
+    };
+    for (const auto& c : cases) {
+        const View view{c.definition};
+        const User user{view};
+        std::vector<std::string> values;
+        for (size_t i = 0; i < c.after.size(); ++i) {
+            user.click({5, 9});
+            values.push_back(view.item(1, "v"));
+        }
+        EXPECT_EQ(values, c.after) << c.definition;
+    }
+}
+
+TEST(Editing, AnAcceleratorTakesTheFocusAndThenTicks) {
+    const View view{kForm};
+    const User user{view};
+    view.send(RVM_NAV12, 3);
+    ASSERT_EQ(current(view), "1 3");
+    const auto alt = [&](char letter) {
+        SendMessageA(GetFocus(), WM_SYSCHAR, letter, LPARAM{1} << 29);
+        pumpMessages();
+    };
+    alt('o');
+    EXPECT_EQ(current(view), "1 1");
+    EXPECT_EQ(view.item(1, "ok"), "n");
+    alt('O');
+    EXPECT_EQ(view.item(1, "ok"), "y");
+}
+
+TEST(Editing, AListItemLongerThanAnyBufferIsPickedWhole) {
+    const std::string longText(700, 'w');
+    const View view{fmt::format(R"(release 6; recordview(units=1) detail(height=20)
+        table(column=(type=char(1) name=v dbname="v" values="{}~tL/short~tS")) data("S",)
+        column(band=detail id=1 name=v x="0" y="0" width="60" height="18" tabsequence=10 ddlb.allowedit=no))",
+                                longText)};
+    const User user{view};
+    user.type("w");
+    EXPECT_EQ(view.item(1, "v"), "L");
+    EXPECT_EQ(fieldText(view), longText);
+}
 }  // namespace

@@ -1,0 +1,280 @@
+#include "persist/data/data_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/byte_reader.h"
+#include "common/bytes.h"
+#include "data/rows/buffer.h"
+#include "model/instance.h"
+#include "persist/image/image_blocks.h"
+
+namespace {
+
+constexpr std::string_view kSignature = "DAT06";
+constexpr char kVersion = '1';
+constexpr size_t kHeaderSize = 12;
+constexpr size_t kNameSize = 262, kRecordSize = 268;
+constexpr size_t kOldNameSize = 41, kOldRecordSize = 47;
+constexpr uint32_t kNull = 0xFFFFFFFF;
+constexpr uint32_t kStatusColumnLength = 26;
+constexpr uint16_t kArgumentHasValue = 0xFFFF;
+constexpr size_t kTimestampSize = 32;
+// The origin index of rows that came with a whole state: the other side's entry of the row-state map.
+constexpr uint16_t kReceivedOrigin = 1;
+
+constexpr size_t kPrefixSize = 18;
+
+void appendValue(std::string& stream, std::string_view bytes) {
+    appendBytes(stream, static_cast<uint32_t>(bytes.size()));
+    stream += bytes;
+}
+
+template <class Word>
+std::string_view bytesOf(const Word& word) {
+    return {reinterpret_cast<const char*>(&word), sizeof word};
+}
+
+// Nothing for a value that the stream writes as null.
+std::optional<std::string> encodeValue(RvColumnType type, const RvValueView& value) {
+    switch (type) {
+    case RvColumnType::Char:
+        if (const auto* text = std::get_if<std::string_view>(&value))
+            return std::string{*text} + '\0';
+        break;
+    case RvColumnType::Timestamp:
+        if (const auto* text = std::get_if<std::string_view>(&value)) {
+            std::string padded{text->substr(0, kTimestampSize - 1)};
+            padded.resize(kTimestampSize, '\0');
+            return padded;
+        }
+        break;
+    case RvColumnType::Number:
+        if (const auto* number = std::get_if<double>(&value))
+            return std::string{bytesOf(*number)};
+        break;
+    case RvColumnType::DateTime:
+    case RvColumnType::Date:
+    case RvColumnType::Time:
+        if (const auto* dateTime = std::get_if<RvDateTime>(&value))
+            return std::string{bytesOf(*dateTime)};
+        break;
+    case RvColumnType::Decimal:
+        if (const auto* decimal = std::get_if<RvDecimal>(&value))
+            return std::string{bytesOf(*decimal)};
+        break;
+    case RvColumnType::Real:
+        if (const auto* real = std::get_if<float>(&value))
+            return std::string{bytesOf(*real)};
+        break;
+    case RvColumnType::Long:
+        if (const auto* whole = std::get_if<int32_t>(&value))
+            return std::string{bytesOf(*whole)};
+        break;
+    case RvColumnType::UnsignedLong:
+        if (const auto* whole = std::get_if<uint32_t>(&value))
+            return std::string{bytesOf(*whole)};
+        break;
+    default: break;
+    }
+    return std::nullopt;
+}
+
+template <class Word>
+Word wordOf(std::string_view bytes, bool swap) {
+    rvRequireSound(bytes.size() == sizeof(Word));
+    Word word;
+    std::memcpy(&word, bytes.data(), sizeof word);
+    return swap ? rvSwapped(word) : word;
+}
+
+RvDateTime dateTimeOf(std::string_view bytes, bool swap) {
+    rvRequireSound(bytes.size() == sizeof(RvDateTime));
+    RvDateTime value;
+    std::memcpy(&value, bytes.data(), sizeof value);
+    if (swap) {
+        value.microsecond = rvSwapped(value.microsecond);
+        value.year = rvSwapped(value.year);
+    }
+    return value;
+}
+
+// A stored value, checked against its column's type.
+RvValue decodeValue(RvColumnType type, std::string_view bytes, bool swap) {
+    switch (type) {
+    case RvColumnType::Char:
+        rvRequireSound(!bytes.empty() && bytes.find('\0') == bytes.size() - 1);
+        return std::string{bytes.substr(0, bytes.size() - 1)};
+    case RvColumnType::Timestamp:
+        rvRequireSound(bytes.size() == kTimestampSize);
+        return std::string{bytes.substr(0, bytes.find('\0'))};
+    case RvColumnType::Number: return wordOf<double>(bytes, swap);
+    case RvColumnType::DateTime:
+    case RvColumnType::Date:
+    case RvColumnType::Time: return dateTimeOf(bytes, swap);
+    case RvColumnType::Decimal: {
+        rvRequireSound(bytes.size() == sizeof(RvDecimal));
+        RvDecimal decimal;
+        std::memcpy(&decimal, bytes.data(), sizeof decimal);
+        if (swap)
+            std::ranges::transform(decimal.magnitude, decimal.magnitude, rvSwapped<uint16_t>);
+        return decimal;
+    }
+    case RvColumnType::Real: return wordOf<float>(bytes, swap);
+    case RvColumnType::Long: return wordOf<int32_t>(bytes, swap);
+    case RvColumnType::UnsignedLong: return wordOf<uint32_t>(bytes, swap);
+    default: return RvNull{};  // Blob and OLE contents travel apart from the rows.
+    }
+}
+
+void appendArguments(std::string& stream, const RvTableDesc& table) {
+    appendBytes(stream, static_cast<uint16_t>(table.argumentValues.size()));
+    for (size_t i = 0; i < table.argumentValues.size(); ++i) {
+        const RvColumnType type = i < table.arguments.size() ? table.arguments[i].type : RvColumnType::None;
+        const RvValueView value = rvViewOf(table.argumentValues[i]);
+        const bool carried = type >= RvColumnType::Char && type <= RvColumnType::Time && type != RvColumnType::None;
+        const std::optional<std::string> bytes = carried ? encodeValue(type, value) : std::nullopt;
+        appendBytes(stream, static_cast<uint8_t>(type));
+        appendBytes(stream, static_cast<uint16_t>(bytes ? kArgumentHasValue : 0));
+        if (bytes)
+            appendValue(stream, *bytes);
+        else
+            appendBytes(stream, kNull);
+    }
+}
+
+}  // namespace
+
+std::string rvEncodeDataStream(RvInstance& view, RvRowStatusMode mode) {
+    const RvTableDesc& table = view.table();
+    const RvRowStore& store = *table.rows;
+    std::string stream{kSignature};
+    stream += kVersion;
+    stream += '\0';
+    stream += table.argumentValues.empty() ? '\0' : '\1';
+    appendBytes(stream, static_cast<uint32_t>(table.columns.size()));
+    for (size_t k = 0; k < table.columns.size(); ++k) {
+        const RvColumnDesc& column = table.columns[k];
+        std::string record(kRecordSize, '\0');
+        if (k == 0) {
+            std::memcpy(record.data() + kNameSize, &kStatusColumnLength, 4);
+            record[kNameSize + 4] = static_cast<char>(RvColumnType::RowStatus);
+        } else {
+            rvRequireSound(column.name.size() < kNameSize);
+            column.name.copy(record.data(), column.name.size());
+            const auto length = static_cast<uint32_t>(column.length);
+            std::memcpy(record.data() + kNameSize, &length, 4);
+            record[kNameSize + 4] = static_cast<char>(column.type);
+            record[kNameSize + 5] = static_cast<char>(column.decimals);
+        }
+        stream += record;
+    }
+    appendBytes(stream, static_cast<uint32_t>(store.count()));
+    std::string scratch;
+    for (const RvRow& row : store.rows()) {
+        if (mode == RvRowStatusMode::On) {
+            const uint32_t originWord = row.originIndex;
+            appendBytes(stream, row.flags.word());
+            appendBytes(stream, row.id);
+            appendBytes(stream, originWord == 0 ? row.id : row.originRowId);
+            appendBytes(stream, row.changeCount);
+            appendBytes(stream, originWord);
+        }
+        appendBytes(stream, kNull);
+        for (size_t k = 1; k < table.columns.size(); ++k) {
+            const std::optional<std::string> bytes =
+                encodeValue(table.columns[k].type, store.view(row, static_cast<int>(k), scratch));
+            if (bytes)
+                appendValue(stream, *bytes);
+            else
+                appendBytes(stream, kNull);
+        }
+    }
+    if (!table.argumentValues.empty())
+        appendArguments(stream, table);
+    return stream;
+}
+
+RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream, RvRowStatusMode mode) {
+    RvByteReader reader{stream};
+    const std::string_view header = reader.bytes(kHeaderSize);
+    const bool current = header[5] == kVersion;
+    const bool swap = header[6] != '\0';
+    const bool hasArguments = header[7] != '\0';
+    uint32_t columns;
+    std::memcpy(&columns, header.data() + 8, 4);
+    if (swap)
+        columns = rvSwapped(columns);
+    rvRequireSound(columns == table.columns.size());
+
+    for (size_t k = 0; k < columns; ++k) {
+        const std::string_view record = reader.bytes(current ? kRecordSize : kOldRecordSize);
+        const size_t at = current ? kNameSize : kOldNameSize;
+        if (k == 0)
+            continue;
+        const RvColumnDesc& column = table.columns[k];
+        uint32_t length;
+        std::memcpy(&length, record.data() + at, 4);
+        rvRequireSound(length == static_cast<uint32_t>(column.length) &&
+                       static_cast<uint8_t>(record[at + 4]) == static_cast<uint8_t>(column.type) &&
+                       static_cast<uint8_t>(record[at + 5]) == column.decimals);
+    }
+
+    const auto rowCount = reader.read<uint32_t>();
+    // Each row takes at least a length word a column, so the count cannot outrun the stream.
+    rvRequireSound(rowCount <= reader.remaining() / (4 * columns));
+    RvStoredRows stored;
+    stored.rows.resize(rowCount);
+    for (RvStoredRow& row : stored.rows) {
+        if (mode == RvRowStatusMode::On) {
+            RvByteReader prefix{reader.bytes(kPrefixSize)};
+            row.flags = prefix.read<uint16_t>();
+            row.id = prefix.read<uint32_t>();
+            row.originId = prefix.read<uint32_t>();
+            row.changeCount = prefix.read<uint32_t>();
+            row.originWord = prefix.read<uint32_t>();
+        }
+        for (size_t k = 0; k < columns; ++k) {
+            const auto length = reader.read<uint32_t>();
+            const std::string_view bytes = length == kNull ? std::string_view{} : reader.bytes(length);
+            if (k > 0)
+                row.values.push_back(length == kNull ? RvValue{} : decodeValue(table.columns[k].type, bytes, swap));
+        }
+    }
+
+    if (hasArguments) {
+        std::vector<RvValue>& arguments = stored.arguments.emplace();
+        const auto word16 = [&] { return swap ? rvSwapped(reader.read<uint16_t>()) : reader.read<uint16_t>(); };
+        const auto word32 = [&] { return swap ? rvSwapped(reader.read<uint32_t>()) : reader.read<uint32_t>(); };
+        for (uint16_t count = word16(); count > 0; --count) {
+            const auto type = static_cast<RvColumnType>(reader.read<uint8_t>());
+            const uint16_t state = word16();
+            const uint32_t length = word32();
+            const std::string_view bytes = length == kNull ? std::string_view{} : reader.bytes(length);
+            const bool carried = state == kArgumentHasValue && length != kNull && type >= RvColumnType::Char &&
+                                 type <= RvColumnType::Time;
+            arguments.push_back(carried ? decodeValue(type, bytes, swap) : RvValue{});
+        }
+    }
+    rvRequireSound(reader.remaining() == 0);
+    return stored;
+}
+
+void rvAppendStoredRows(RvInstance& view, RvStoredRows stored, RvRowStatusMode mode) {
+    RvRowStore& store = *view.table().rows;
+    for (RvStoredRow& loaded : stored.rows) {
+        RvRow& row = rvAppendRow(view, loaded.values);
+        if (mode == RvRowStatusMode::On) {
+            row.flags = Flags<RvRowFlag>::fromWord(loaded.flags);
+            store.setRowId(row, loaded.id);
+            row.originRowId = loaded.originId;
+            row.changeCount = loaded.changeCount;
+            row.originIndex = kReceivedOrigin;
+            // Rows made here later must not take the ids of those that came.
+            store.setLastRowId(std::max(store.lastRowId(), loaded.id));
+        }
+    }
+    if (stored.arguments)
+        view.table().argumentValues = std::move(*stored.arguments);
+}

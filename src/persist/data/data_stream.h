@@ -1,0 +1,38 @@
+// The stored form of a RecordView's rows: a header, one record per column, the rows with their values, and the
+// values of the last retrieval's arguments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/value.h"
+
+struct RvInstance;
+struct RvTableDesc;
+
+// In row-status mode each row carries its status and identity, so that changes can later be exchanged with it.
+enum class RvRowStatusMode : bool { Off = false, On = true };
+
+// The primary rows. Throws RvDamagedData for what a record cannot hold: a column name of more than 261 characters.
+std::string rvEncodeDataStream(RvInstance& view, RvRowStatusMode mode);
+
+struct RvStoredRow {
+    uint16_t flags = 0;
+    uint32_t id = 0, originId = 0, changeCount = 0, originWord = 0;  // in row-status mode only
+    std::vector<RvValue> values;                                     // from column 1
+};
+
+struct RvStoredRows {
+    std::vector<RvStoredRow> rows;
+    std::optional<std::vector<RvValue>> arguments;
+};
+
+// Checks the whole stream against the table's columns. Throws RvDamagedData for a damaged stream or one of other
+// columns, before anything has changed.
+RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream, RvRowStatusMode mode);
+
+// Appends the rows to the primary buffer, and takes over the arguments.
+void rvAppendStoredRows(RvInstance& view, RvStoredRows stored, RvRowStatusMode mode);

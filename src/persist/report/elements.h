@@ -1,0 +1,38 @@
+// The elements of a saved RecordView's storage, and whole-stream reads and writes over IStorage.
+#pragma once
+
+#include <objidl.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/com.h"
+
+namespace rv_elements {
+
+inline constexpr wchar_t kSource[] = L"source";
+inline constexpr wchar_t kObject[] = L"object";
+inline constexpr wchar_t kOleStorage[] = L"olestg";
+inline constexpr wchar_t kChildStorage[] = L"rvstg";
+inline constexpr wchar_t kChildLookup[] = L"rvlookup";
+inline constexpr wchar_t kData[] = L"data";
+inline constexpr wchar_t kNestedStorage[] = L"neststg";
+
+inline constexpr DWORD kOpenMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+inline constexpr DWORD kReadMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
+inline constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+}  // namespace rv_elements
+
+// The name of child definition n's stream: "source_3".
+std::wstring rvNumberedElement(std::wstring_view name, int number);
+
+// Nothing for a missing stream or a failed read.
+std::optional<std::string> rvReadStream(IStorage& storage, const wchar_t* name);
+// Replaces the stream. False when it could not be written whole.
+[[nodiscard]] bool rvWriteStream(IStorage& storage, const wchar_t* name, std::string_view bytes);
+
+ComPtr<IStorage> rvOpenSubStorage(IStorage& storage, const wchar_t* name, DWORD mode);
+// Replaces a sub-storage of that name with an empty one.
+ComPtr<IStorage> rvCreateSubStorage(IStorage& storage, const wchar_t* name);

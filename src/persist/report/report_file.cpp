@@ -1,0 +1,316 @@
+#include "persist/report/report_file.h"
+
+#include <recordview/results.h>
+#include <recordview/storage.h>
+
+#include <cstring>
+
+#include "base/byte_reader.h"
+#include "common/bytes.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "common/wide.h"
+#include "compiler/compile.h"
+#include "data/order/groups.h"
+#include "data/rows/refresh.h"
+#include "data/rows/share.h"
+#include "data/sql/retrieve.h"
+#include "model/column_object.h"
+#include "model/instance.h"
+#include "persist/data/data_stream.h"
+#include "persist/image/image_codec.h"
+#include "persist/report/elements.h"
+#include "persist/storage/own_storage.h"
+#include "services/enter.h"
+#include "services/persist.h"
+#include "services/props.h"
+#include "services/window.h"
+#include "window/edit/editors.h"
+
+using namespace rv_elements;
+
+namespace {
+
+constexpr short kStorageFailed = -8;
+constexpr size_t kLookupNameSize = 42, kLookupEntrySize = 44;
+
+std::string syntaxOf(RvInstance& view) {
+    return rvDescribeText(view, "recordview.syntax");
+}
+
+// The drop-down RecordView columns of the detail band, with the children that their editors hold.
+template <class Visit>
+void forEachDropChild(RvInstance& view, Visit&& visit) {
+    for (const auto& object : view.detail->objects) {
+        const RvColumn* column = object->as<RvColumn>();
+        if (!column || column->style.kind != RvEditKind::DropDownView || column->style.ddrv.name.empty())
+            continue;
+        const std::shared_ptr<RvEditor> editor = rvEditorOf(*column);
+        if (RvInstance* child = editor ? editor->child() : nullptr)
+            visit(*column, *child);
+    }
+}
+
+// "dataddrv_0_<column>_<row in the detail band>"; the depth is that of a top-level RecordView.
+std::wstring dropChildStream(const RvColumn& column) {
+    return L"dataddrv_0_" + std::to_wstring(column.column) + L"_" + std::to_wstring(column.rowInDetail);
+}
+
+struct LookupEntry {
+    std::string name;
+    int index = 0;
+};
+
+std::vector<LookupEntry> readLookup(IStorage& children) {
+    std::vector<LookupEntry> entries;
+    const std::optional<std::string> stream = rvReadStream(children, kChildLookup);
+    if (!stream)
+        return entries;
+    try {
+        RvByteReader reader{*stream};
+        const auto count = reader.read<uint32_t>();
+        rvRequireSound(count <= reader.remaining() / kLookupEntrySize);
+        for (uint32_t i = 0; i < count; ++i) {
+            RvByteReader entry{reader.bytes(kLookupEntrySize)};
+            const std::string_view name = entry.bytes(kLookupNameSize);
+            rvRequireSound(name.find('\0') != std::string_view::npos);
+            entries.push_back({std::string{name.substr(0, name.find('\0'))}, entry.read<uint16_t>()});
+        }
+    } catch (const RvDamagedData&) {
+        return {};
+    }
+    return entries;
+}
+
+std::shared_ptr<RvInstance> fromImageOrText(const std::optional<std::string>& image,
+                                            const std::optional<std::string>& text, void* ownerContext) {
+    if (image) {
+        try {
+            return rvReadImage(*image, RvImageForm::Stream, ownerContext);
+        } catch (const RvDamagedData&) {
+        }
+    }
+    return text ? rvCompileQuietly(*text, ownerContext).view : nullptr;
+}
+
+void refreshAfterLoad(RvInstance& view) {
+    rvArrangeLoadedRows(view);
+    rvResetRowPictures(view);
+    rvShareRefreshAll(view);
+    rvUpdateVisibleRows(view);
+    rvAdjustScrollBars(view);
+    rvRepaintNow(view);
+}
+
+std::wstring wideOf(const WCHAR* name) {
+    return name ? std::wstring{name} : std::wstring{};
+}
+
+}  // namespace
+
+std::shared_ptr<RvInstance> rvLoadDefinition(IStorage& storage, void* ownerContext) {
+    const std::optional<std::string> image = rvReadStream(storage, kObject);
+    return image ? fromImageOrText(image, rvReadStream(storage, kSource), ownerContext) : nullptr;
+}
+
+std::shared_ptr<RvInstance> rvLoadSavedChild(const RvReportSource& source, std::string_view name, void* ownerContext) {
+    ComPtr<IStorage> root;
+    if (KFStgOpenStorage(source.fileName.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root) !=
+        S_OK) {
+        return nullptr;
+    }
+    const ComPtr<IStorage> children = rvOpenSubStorage(*root.Get(), kChildStorage, kReadMode);
+    if (!children)
+        return nullptr;
+    for (const LookupEntry& entry : readLookup(*children.Get())) {
+        if (!equalsNoCase(entry.name, name))
+            continue;
+        const std::shared_ptr<RvInstance> child = fromImageOrText(
+            rvReadStream(*children.Get(), rvNumberedElement(kObject, entry.index).c_str()),
+            rvReadStream(*children.Get(), rvNumberedElement(kSource, entry.index).c_str()), ownerContext);
+        if (child)
+            child->state<RvReportSource>() = source;
+        return child;
+    }
+    return nullptr;
+}
+
+short rvSaveDefinition(IStorage& storage, const RvInstance& definition, std::string_view syntax) {
+    const std::string image = rvWriteImage(definition, RvImageForm::Stream);
+    if (!rvCreateSubStorage(storage, kOleStorage))
+        return kStorageFailed;
+    return rvWriteStream(storage, kSource, syntax) && rvWriteStream(storage, kObject, image) ? 1 : 0;
+}
+
+short rvSaveChildDefinitions(IStorage& storage, RvInstance& view) {
+    const ComPtr<IStorage> children = rvCreateSubStorage(storage, kChildStorage);
+    if (!children)
+        return kStorageFailed;
+    std::vector<std::string> names;
+    std::string lookup;
+    bool failed = false;
+    forEachDropChild(view, [&](const RvColumn& column, RvInstance& child) {
+        const std::string& name = column.style.ddrv.name;
+        if (failed || std::ranges::any_of(names, [&](const std::string& known) { return equalsNoCase(known, name); }))
+            return;
+        names.push_back(name);
+        const int index = static_cast<int>(names.size());
+        const std::string syntax = syntaxOf(child);
+        const RvCompiled fresh = rvCompileQuietly(syntax, child.ownerContext);
+        // A name that the lookup entry cannot hold is refused rather than cut.
+        failed = name.size() >= kLookupNameSize || !fresh.view ||
+                 !rvWriteStream(*children.Get(), rvNumberedElement(kSource, index).c_str(), syntax) ||
+                 !rvWriteStream(*children.Get(), rvNumberedElement(kObject, index).c_str(),
+                                rvWriteImage(*fresh.view, RvImageForm::Stream));
+        std::string entry(kLookupEntrySize, '\0');
+        name.copy(entry.data(), std::min(name.size(), kLookupNameSize - 1));
+        const auto number = static_cast<uint16_t>(index);
+        std::memcpy(entry.data() + kLookupNameSize, &number, sizeof number);
+        lookup += entry;
+    });
+    std::string stream;
+    appendBytes(stream, static_cast<uint32_t>(names.size()));
+    stream += lookup;
+    return !failed && rvWriteStream(*children.Get(), kChildLookup, stream) ? RV_OK : kStorageFailed;
+}
+
+short rvSaveRows(IStorage& storage, RvInstance* view) {
+    if (!view) {
+        const bool emptied = rvWriteStream(storage, kData, std::string(4, '\0')) &&
+                             rvCreateSubStorage(storage, kNestedStorage) && rvCreateSubStorage(storage, kOleStorage);
+        return emptied ? RV_OK : kStorageFailed;
+    }
+    const ComPtr<IStorage> nested = rvCreateSubStorage(storage, kNestedStorage);
+    bool written = nested && rvWriteStream(storage, kData, rvEncodeDataStream(*view, RvRowStatusMode::Off));
+    forEachDropChild(*view, [&](const RvColumn& column, RvInstance& child) {
+        written = written && rvWriteStream(*nested.Get(), dropChildStream(column).c_str(),
+                                           rvEncodeDataStream(child, RvRowStatusMode::Off));
+    });
+    return written ? RV_OK : kStorageFailed;
+}
+
+short rvLoadRows(IStorage& storage, RvInstance& view) {
+    const std::optional<std::string> data = rvReadStream(storage, kData);
+    if (!data)
+        return kStorageFailed;
+    const ComPtr<IStorage> nested = rvOpenSubStorage(storage, kNestedStorage, kReadMode);
+    // Everything is read and checked before any row goes.
+    RvStoredRows rows = rvReadDataStream(view.table(), *data, RvRowStatusMode::Off);
+    std::vector<std::pair<RvInstance*, RvStoredRows>> childRows;
+    forEachDropChild(view, [&](const RvColumn& column, RvInstance& child) {
+        const std::optional<std::string> stream =
+            nested ? rvReadStream(*nested.Get(), dropChildStream(column).c_str()) : std::nullopt;
+        rvRequireSound(stream.has_value());
+        childRows.emplace_back(&child, rvReadDataStream(child.table(), *stream, RvRowStatusMode::Off));
+    });
+    rvReset(view);
+    rvAppendStoredRows(view, std::move(rows), RvRowStatusMode::Off);
+    for (auto& [child, stored] : childRows) {
+        rvReset(*child);
+        rvAppendStoredRows(*child, std::move(stored), RvRowStatusMode::Off);
+        refreshAfterLoad(*child);
+    }
+    refreshAfterLoad(view);
+    return RV_OK;
+}
+
+std::shared_ptr<RvInstance> rvLoadChild(RvInstance& owner, std::string_view name) {
+    if (const RvReportSource* source = owner.findState<RvReportSource>()) {
+        if (std::shared_ptr<RvInstance> child = rvLoadSavedChild(*source, name, owner.ownerContext))
+            return child;
+    }
+    return owner.libraries.empty() ? nullptr : rvLoadFromLibraries(owner.libraries, name, owner.ownerContext);
+}
+
+short RV_API rvSaveFile(const WCHAR* file, const char* syntax, RvHandle definition, DWORD, DWORD) {
+    return rvEnter(RvInstance::fromHandle(definition), {.nested = RvWhenNested::Leave, .refused = 0, .failed = 0},
+                   [&](RvInstance& view) -> short {
+                       if (!file)
+                           return 0;
+                       ReplacementFile replacement{toAnsi(file)};
+                       ComPtr<IStorage> storage;
+                       if (replacement.path().empty() ||
+                           StgCreateDocfile(toWide(replacement.path()).c_str(), kCreateMode, 0, &storage) != S_OK) {
+                           return 0;
+                       }
+                       const short result =
+                           rvSaveDefinition(*storage.Get(), view, syntax ? std::string{syntax} : syntaxOf(view));
+                       if (result != 1)
+                           return result;
+                       const bool committed = storage->Commit(STGC_DEFAULT) == S_OK;
+                       storage.Reset();
+                       return committed && replacement.commit() ? 1 : 0;
+                   });
+}
+
+short RV_API rvSaveStorage(IStorage* storage, const char* syntax, RvHandle definition, DWORD, DWORD) {
+    return rvEnter(RvInstance::fromHandle(definition), {.nested = RvWhenNested::Leave, .refused = 0, .failed = 0},
+                   [&](RvInstance& view) -> short {
+                       return storage ? rvSaveDefinition(*storage, view, syntax ? std::string{syntax} : syntaxOf(view))
+                                      : 0;
+                   });
+}
+
+RvHandle RV_API rvLoadFile(const WCHAR* file, void* ownerContext) {
+    return rvGuarded<RvHandle>(nullptr, [&]() -> RvHandle {
+        ComPtr<IStorage> storage;
+        if (!file || KFStgOpenStorage(file, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage) != S_OK)
+            return nullptr;
+        const std::shared_ptr<RvInstance> view = rvLoadDefinition(*storage.Get(), ownerContext);
+        if (!view)
+            return nullptr;
+        view->state<RvReportSource>().fileName = wideOf(file);
+        return view->publish();
+    });
+}
+
+RvHandle RV_API rvLoadStorage(IStorage* storage, void* ownerContext) {
+    return rvGuarded<RvHandle>(nullptr, [&]() -> RvHandle {
+        const std::shared_ptr<RvInstance> view = storage ? rvLoadDefinition(*storage, ownerContext) : nullptr;
+        return view ? view->publish() : nullptr;
+    });
+}
+
+short RV_API rvSaveObjects(const WCHAR* file, HWND window) {
+    return rvEnter(window, {.nested = RvWhenNested::Leave, .failed = kStorageFailed}, [&](RvInstance& view) -> short {
+        ComPtr<IStorage> storage;
+        if (!file)
+            return RV_BAD_ARGUMENT;
+        if (KFStgOpenStorage(file, nullptr, kOpenMode, nullptr, 0, &storage) != S_OK)
+            return kStorageFailed;
+        const short result = rvSaveChildDefinitions(*storage.Get(), view);
+        return rvFlushStorage(*storage.Get()) ? result : kStorageFailed;
+    });
+}
+
+short RV_API rvSaveData(const WCHAR* file, HWND window) {
+    RvInstance* view = window ? RvInstance::fromWindow(window) : nullptr;
+    if (!file || (window && !view))
+        return RV_BAD_ARGUMENT;
+    const auto save = [&](RvInstance* rows) -> short {
+        ComPtr<IStorage> storage;
+        if (KFStgOpenStorage(file, nullptr, kOpenMode, nullptr, 0, &storage) != S_OK)
+            return kStorageFailed;
+        const short result = rvSaveRows(*storage.Get(), rows);
+        return rvFlushStorage(*storage.Get()) ? result : kStorageFailed;
+    };
+    if (!view)
+        return rvGuarded<short>(kStorageFailed, [&] { return save(nullptr); });
+    return rvEnter(view, {.nested = RvWhenNested::Leave, .failed = kStorageFailed},
+                   [&](RvInstance& rows) { return save(&rows); });
+}
+
+short RV_API rvLoadData(const WCHAR* file, HWND window) {
+    if (!file)
+        return RV_BAD_ARGUMENT;
+    return rvEnter(window, {.nested = RvWhenNested::Leave, .failed = kStorageFailed}, [&](RvInstance& view) -> short {
+        ComPtr<IStorage> storage;
+        if (KFStgOpenStorage(file, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage) != S_OK)
+            return kStorageFailed;
+        try {
+            return rvLoadRows(*storage.Get(), view);
+        } catch (const RvDamagedData&) {
+            return kStorageFailed;
+        }
+    });
+}

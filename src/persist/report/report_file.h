@@ -1,0 +1,27 @@
+// Saved RecordViews: the definition as text and image, its drop-down children's definitions, and the rows.
+#pragma once
+
+#include <objidl.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct RvInstance;
+
+// Kept by an instance that was loaded from a storage file: its children are looked for there.
+struct RvReportSource {
+    std::wstring fileName;
+};
+
+// The definition, from its image or else from its text. Null when the storage holds no "object" or neither reads.
+std::shared_ptr<RvInstance> rvLoadDefinition(IStorage& storage, void* ownerContext);
+
+// A child definition saved with the report file; null when the file holds none of that name.
+std::shared_ptr<RvInstance> rvLoadSavedChild(const RvReportSource& source, std::string_view name, void* ownerContext);
+
+// The result codes of the exports: 1 or 0 for the definition savers, 0, -5 or -8 for the others.
+short rvSaveDefinition(IStorage& storage, const RvInstance& definition, std::string_view syntax);
+short rvSaveChildDefinitions(IStorage& storage, RvInstance& view);
+short rvSaveRows(IStorage& storage, RvInstance* view);
+short rvLoadRows(IStorage& storage, RvInstance& view);

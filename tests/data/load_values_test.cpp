@@ -1,0 +1,68 @@
+// Rows handed in as a block of typed values.
+#include <gtest/gtest.h>
+#include <recordview/database.h>
+#include <recordview/items.h>
+
+#include "support/view.h"
+
+namespace {
+
+constexpr char kPeople[] = R"rv(release 6;
+table(
+    column=(type=number name=id dbname="id")
+    column=(type=char(4) name=name dbname="name")
+    column=(type=date name=born dbname="born"))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+data(7, "old", 1999-01-01)
+)rv";
+
+struct Block {
+    std::vector<RvValueKind> kinds;
+    std::vector<std::vector<const void*>> values;
+    std::vector<const void* const*> rows;
+    RvValueBlock block{};
+
+    Block(std::vector<uint8_t> kindsOfColumns, std::vector<std::vector<const void*>> rowValues, uint32_t flags)
+        : values{std::move(rowValues)} {
+        for (const uint8_t kind : kindsOfColumns)
+            kinds.push_back({{}, kind, 0});
+        for (const auto& row : values)
+            rows.push_back(row.data());
+        block = {static_cast<int32_t>(kinds.size()), static_cast<int32_t>(rows.size()), rows.data(), kinds.data(),
+                 flags | RV_LOAD_MARKER};
+    }
+};
+
+TEST(LoadValues, ConvertsEachKind) {
+    const View view{kPeople};
+    const int32_t id = 1, other = 2;
+    const VmDateTime born{0, 101, 3, 5, 0, 0, 0};  // months from 1 here
+    Block block{{RV_VALUE_INT, RV_VALUE_TEXT, RV_VALUE_DATE},
+                {{&id, "Annabel", &born}, {&other, nullptr, nullptr}},
+                RV_LOAD_REFRESH};
+    EXPECT_EQ(view.send(RVM_LOADVALUES, 0, &block.block), 0);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"7", "1", "2"}));
+    EXPECT_EQ(view.item(2, "name"), "Anna");
+    EXPECT_EQ(view.item(3, "name"), "null");
+    EXPECT_EQ(rvGetItemStatus(view, 2, 0, RV_BUFFER_PRIMARY), RV_STATUS_NOT_MODIFIED);
+    VmDateTime date{};
+    ASSERT_EQ(rvGetItemDateTime(view, 2, 3, &date, RV_BUFFER_PRIMARY, FALSE), 0);
+    EXPECT_EQ((std::array<int, 3>{date.year, date.month, date.day}), (std::array<int, 3>{101, 2, 5}));
+}
+
+TEST(LoadValues, ChecksTheColumnsEveryTime) {
+    const View view{kPeople};
+    const int32_t id = 1;
+    for (const uint32_t flags : {RV_LOAD_RESET, 0u}) {
+        Block fewer{{RV_VALUE_INT, RV_VALUE_TEXT}, {{&id, "a"}}, flags};
+        EXPECT_EQ(view.send(RVM_LOADVALUES, 0, &fewer.block), RV_LOAD_BAD_COLUMN_COUNT) << flags;
+        Block wrongKind{{RV_VALUE_INT, RV_VALUE_INT, RV_VALUE_DATE}, {{&id, &id, nullptr}}, flags};
+        EXPECT_EQ(view.send(RVM_LOADVALUES, 0, &wrongKind.block), RV_LOAD_BAD_KIND) << flags;
+    }
+    EXPECT_EQ(view.rowCount(), 0);
+    Block badDate{{RV_VALUE_INT, RV_VALUE_TEXT, RV_VALUE_TEXT}, {{&id, "a", "1999-01-01"}, {&id, "b", "never"}}, 0};
+    EXPECT_EQ(view.send(RVM_LOADVALUES, 0, &badDate.block), RV_LOAD_BAD_DATE);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"a"}));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <recordview/storage.h>
+
+#include "common/files.h"
+#include "compiler/compile.h"
+#include "model/column_object.h"
+#include "model/instance.h"
+#include "persist/image/library_images.h"
+#include "persist/report/elements.h"
+#include "support/view.h"
+#include "window/edit/editors.h"
+
+namespace {
+
+constexpr char kStaff[] = R"rv(release 6;
+table(column=(type=long name=id dbname="t.id") column=(type=char(10) name=name dbname="t.name")
+    column=(type=long name=dept dbname="t.dept") column=(type=decimal(2) name=pay dbname="t.pay")
+    column=(type=datetime name=since dbname="t.since"))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+column(band=detail id=2 x="30" y="0" height="16" width="60")
+column(band=detail id=3 x="90" y="0" height="16" width="60" ddrv.name=depts ddrv.datacolumn=id
+    ddrv.displaycolumn=title)
+data(1, "Ann", 7, 10.25, 2001-02-03 04:05:06, 2, "B~"b", 8, null, null)
+)rv";
+
+constexpr char kDepts[] = R"rv(release 6;
+table(column=(type=long name=id dbname="d.id") column=(type=char(20) name=title dbname="d.title"))
+column(band=detail id=2 x="0" y="0" height="16" width="60")
+data(7, "Sales", 8, "Works", 9, "Stores")
+)rv";
+
+RvInstance* dropChildOf(RvInstance& view) {
+    for (const auto& object : view.detail->objects) {
+        if (const RvColumn* column = object->as<RvColumn>(); column && column->style.kind == RvEditKind::DropDownView) {
+            const auto editor = rvEditorOf(*column);
+            return editor ? editor->child() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// A report file of the staff, whose departments came from a library that is gone afterwards.
+void saveReport(const wchar_t* file) {
+    const auto depts = rvCompileQuietly(kDepts).view;
+    ASSERT_TRUE(depts && rvSaveToLibrary(*depts, "lib.kfd", "depts"));
+    auto staff = rvCompileQuietly(kStaff).view;
+    staff->libraries = {"lib.kfd"};
+    const View view{std::move(staff)};
+    RvInstance* child = dropChildOf(view.instance());
+    ASSERT_TRUE(child) << "the drop-down child was not made";
+    ASSERT_EQ(child->table().rowCount(), 3);
+    ASSERT_EQ(rvSaveFile(file, nullptr, view.instance().handle(), 0, 0), 1);
+    ASSERT_EQ(rvSaveObjects(file, view), 0);
+    ASSERT_EQ(rvSaveData(file, view), 0);
+    ASSERT_TRUE(DeleteFileA("lib.kfd"));
+}
+
+TEST(ReportFile, ReloadsWithItsRowsAndItsChildrensRows) {
+    saveReport(L"staff.rvr");
+    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    EXPECT_EQ(view.rowCount(), 0);
+    ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Ann", "B\"b"}));
+    EXPECT_EQ(view.column("pay"), (std::vector<std::string>{"10.25", "null"}));
+    const View original{kStaff};
+    EXPECT_EQ(view.column("since"), original.column("since"));
+    RvInstance* child = dropChildOf(view.instance());
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->table().rowCount(), 3);
+}
+
+TEST(ReportFile, LoadsFromTheTextWhenTheImageIsDamaged) {
+    saveReport(L"staff.rvr");
+    {
+        ComPtr<IStorage> storage;
+        ASSERT_EQ(KFStgOpenStorage(L"staff.rvr", nullptr, rv_elements::kOpenMode, nullptr, 0, &storage), S_OK);
+        ASSERT_TRUE(rvWriteStream(*storage.Get(), L"object", "KRV0600\0damaged"));
+    }
+    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(RvInstance::fromHandle(loaded)->table().columnCount(), 5);
+    rvFree(loaded);
+
+    {
+        ComPtr<IStorage> storage;
+        StgCreateDocfile(L"bare.rvr", rv_elements::kCreateMode, 0, &storage);
+        ASSERT_TRUE(rvWriteStream(*storage.Get(), L"source", kDepts));
+    }
+    EXPECT_FALSE(rvLoadFile(L"bare.rvr", nullptr)) << "no image, so no definition";
+    EXPECT_FALSE(rvLoadFile(L"missing.rvr", nullptr));
+}
+
+TEST(ReportFile, KeepsTheRowsWhenTheSavedOnesCannotBeRead) {
+    saveReport(L"staff.rvr");
+    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
+
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(KFStgOpenStorage(L"staff.rvr", nullptr, rv_elements::kOpenMode, nullptr, 0, &storage), S_OK);
+    const std::string data = *rvReadStream(*storage.Get(), L"data");
+    storage.Reset();
+    for (size_t size = 0; size < data.size(); size += 1 + size / 16) {
+        ASSERT_EQ(KFStgOpenStorage(L"staff.rvr", nullptr, rv_elements::kOpenMode, nullptr, 0, &storage), S_OK);
+        ASSERT_TRUE(rvWriteStream(*storage.Get(), L"data", data.substr(0, size)));
+        storage.Reset();
+        EXPECT_EQ(rvLoadData(L"staff.rvr", view), -8) << size;
+        EXPECT_EQ(view.rowCount(), 2) << size;
+    }
+
+    // Saving without a window empties the saved rows, which then no longer load.
+    ASSERT_EQ(rvSaveData(L"staff.rvr", nullptr), 0);
+    ASSERT_EQ(KFStgOpenStorage(L"staff.rvr", nullptr, rv_elements::kOpenMode, nullptr, 0, &storage), S_OK);
+    EXPECT_EQ(rvReadStream(*storage.Get(), L"data"), std::string(4, '\0'));
+    storage.Reset();
+    EXPECT_EQ(rvLoadData(L"staff.rvr", view), -8);
+    EXPECT_EQ(rvLoadData(nullptr, view), RV_BAD_ARGUMENT);
+    EXPECT_EQ(rvSaveData(L"staff.rvr", GetDesktopWindow()), RV_BAD_ARGUMENT);
+}
+
+}  // namespace
