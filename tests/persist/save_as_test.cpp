@@ -1,11 +1,13 @@
 // Saving rows through RVM_SAVEAS: the host's table formats read back by programs that we did not write.
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
+#include <recordview/storage.h>
 #include <recordview/styles.h>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "model/instance.h"
 #include "support/shell.h"
 #include "support/test_files.h"
 #include "support/view.h"
@@ -56,9 +58,19 @@ TEST(SaveAs, AFailedSaveKeepsTheOldFile) {
                                 std::string(299, 'x'))};
     writeTestFile("kept", "old");
     EXPECT_EQ(saveAs(view, RV_SAVE_DBASE3, "kept"), RV_ERROR);
-    EXPECT_EQ(saveAs(view, RV_SAVE_REPORT, "kept"), RV_ERROR);
+    EXPECT_EQ(saveAs(view, RV_SAVE_METAFILE, "kept"), RV_ERROR);
     EXPECT_EQ(readTestFile("kept"), "old");
     EXPECT_EQ(saveAs(view, RV_SAVE_TEXT, "no such folder\\a.txt"), RV_ERROR);
+}
+
+TEST(SaveAs, AReportFileLoadsAgainWithItsRows) {
+    const View view{kOrders};
+    ASSERT_EQ(saveAs(view, RV_SAVE_REPORT, "a.lrf"), 2);
+    const RvHandle loaded = rvLoadFile(L"a.lrf", nullptr);
+    ASSERT_NE(loaded, nullptr);
+    const View copy{RvInstance::fromHandle(loaded)->shared_from_this()};
+    ASSERT_EQ(rvLoadData(L"a.lrf", copy), RV_OK);
+    EXPECT_EQ(copy.column("name"), (std::vector<std::string>{"O'Brien, \"Jr\"", "caf\xE9"}));
 }
 
 TEST(SaveAs, AsksForANameOnlyWhereItMay) {

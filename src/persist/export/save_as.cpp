@@ -4,16 +4,20 @@
 #include <recordview/results.h>
 
 #include "common/files.h"
+#include "common/wide.h"
 #include "common/scope.h"
 #include "data/query/query_mode.h"
 #include "data/values/entry.h"
 #include "model/instance.h"
 #include "persist/export/html_table.h"
+#include "persist/report/elements.h"
+#include "persist/report/report_file.h"
 #include "services/persist.h"
+#include "services/props.h"
 
 namespace {
 
-// The report file, the metafile: saved through parts of the system that this build does not hold yet.
+// The metafile is drawn by the printing part of the system, which this build does not hold yet.
 long rvSaveAsUnavailable(RvInstance&, const RvSaveAsRequest&) {
     return RV_ERROR;
 }
@@ -102,6 +106,22 @@ long rvSaveAsHtmlFile(RvInstance& view, const std::string& fileName) {
     return writeWholeFile(fileName, html.styleSheet + html.table) ? view.table().rowCount() : RV_ERROR;
 }
 
+long rvSaveAsReportFile(RvInstance& view, const std::string& fileName) {
+    const std::string syntax = rvDescribeText(view, "recordview.syntax");
+    view.checkAlive();
+    ReplacementFile replacement{fileName};
+    ComPtr<IStorage> storage;
+    if (syntax.empty() || replacement.path().empty() ||
+        StgCreateDocfile(toWide(replacement.path()).c_str(), rv_elements::kCreateMode, 0, &storage) != S_OK) {
+        return RV_ERROR;
+    }
+    const bool saved = rvSaveDefinition(*storage.Get(), view, syntax) == 1 &&
+                       rvSaveChildDefinitions(*storage.Get(), view) == RV_OK &&
+                       rvSaveRows(*storage.Get(), &view) == RV_OK && storage->Commit(STGC_DEFAULT) == S_OK;
+    storage.Reset();
+    return saved && replacement.commit() ? view.table().rowCount() : RV_ERROR;
+}
+
 long rvSaveAsDispatch(RvInstance& view, WPARAM wParam, LPARAM lParam) {
     RvSaveAsRequest request{lParam ? reinterpret_cast<const char*>(lParam) : "", static_cast<int>(wParam)};
     const bool clipboard = request.format == RV_SAVE_CLIPBOARD || request.format == -RV_SAVE_CLIPBOARD;
@@ -125,7 +145,7 @@ long rvSaveAsDispatch(RvInstance& view, WPARAM wParam, LPARAM lParam) {
     view.checkAlive();
     const RvDataRowsScope dataRows{view};
     switch (request.format) {
-    case RV_SAVE_REPORT:
+    case RV_SAVE_REPORT: return rvSaveAsReportFile(view, request.fileName);
     case RV_SAVE_METAFILE: return rvSaveAsUnavailable(view, request);
     case RV_SAVE_HTML: return rvSaveAsHtmlFile(view, request.fileName);
     default: return rvSaveAsTable(view, request);

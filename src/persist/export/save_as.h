@@ -17,6 +17,8 @@ struct RvSaveAsRequest {
 // The number of primary rows written, or RV_ERROR. In query mode the data rows are written.
 long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request);
 long rvSaveAsHtmlFile(RvInstance& view, const std::string& fileName);
+// The definition, its drop-down children's definitions and the rows, in a storage file that loads again.
+long rvSaveAsReportFile(RvInstance& view, const std::string& fileName);
 
 // Asks the user for a file and a format; false when the user cancels.
 bool rvSaveAsPrompt(RvInstance& view, RvSaveAsRequest& request);
