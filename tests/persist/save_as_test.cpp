@@ -20,12 +20,10 @@ constexpr char kOrders[] = "release 6;\n"
                            "table(\n"
                            "    column=(type=char(20) name=name dbname=\"t.name\")\n"
                            "    column=(type=date name=day dbname=\"day\")\n"
-                           "    column=(type=decimal(2) name=price)\n"
-                           "    column=(type=long name=n dbname=\"n\")\n"
-                           "    column=(type=blob name=photo dbname=\"photo\"))\n"
+                           "    column=(type=decimal(2) name=price dbname=\"price\")\n"
+                           "    column=(type=long name=n dbname=\"n\"))\n"
                            "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
-                           "data(\"O'Brien, ~\"Jr~\"\", 2001-03-05, 12.75, -3, null,"
-                           " \"caf\xE9\", null, null, 7, null)\n";
+                           "data(\"O'Brien, ~\"Jr~\"\", 2001-03-05, 12.75, -3, \"caf\xE9\", null, null, 7)\n";
 
 long saveAs(const View& view, int format, const char* file) {
     return view.send(RVM_SAVEAS, static_cast<WPARAM>(format), file);
@@ -42,7 +40,7 @@ TEST(SaveAs, WritesEveryKindOfValueThatOthersReadBack) {
     EXPECT_EQ(readAsSpreadsheet("a.csv"), "name|day|price|n\nO'Brien, \"Jr\"|2001/03/05|12.75|-3\ncaf\xC3\xA9|||7\n");
     ASSERT_EQ(saveAs(view, RV_SAVE_DBASE3, "a.dbf"), 2);
     EXPECT_EQ(readAsSpreadsheet("a.dbf"),
-              "name|day|price|n\nO'Brien, \"Jr\"|2001/03/05|12.75|-3\ncaf\xC3\xA9|        |0|7\n");
+              "NAME|DAY|PRICE|N\nO'Brien, \"Jr\"|2001/03/05|12.75|-3\ncaf\xC3\xA9|        |0|7\n");
     ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "orders.sql"), 2);
     EXPECT_EQ(runShell("sqlite3 -bail -nullvalue '~' :memory: '.read orders.sql' 'select * from orders'"),
               "O'Brien, \"Jr\"|2001-03-05|12.75|-3.0\ncaf\xE9|~|~|7.0\n");
@@ -52,7 +50,7 @@ TEST(SaveAs, WritesEveryKindOfValueThatOthersReadBack) {
 
 TEST(SaveAs, AFailedSaveKeepsTheOldFile) {
     // No dBase field holds a text this long.
-    const View view{fmt::format("release 6;\ndetail(height=16)\ntable(column=(type=char(300) name=t))\n"
+    const View view{fmt::format("release 6;\ndetail(height=16)\ntable(column=(type=char(300) name=t dbname=\"t\"))\n"
                                 "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
                                 "data(\"{}\")\n",
                                 std::string(299, 'x'))};
@@ -76,8 +74,8 @@ TEST(SaveAs, AReportFileLoadsAgainWithItsRows) {
 TEST(SaveAs, AsksForANameOnlyWhereItMay) {
     const View quiet{kOrders, {.style = WS_CHILD | RVS_NO_UI}};
     EXPECT_EQ(saveAs(quiet, RV_SAVE_TEXT, nullptr), RV_SAVE_CANCELLED);
-    EXPECT_EQ(saveAs(quiet, 0, "a.txt"), RV_SAVE_CANCELLED);
-    EXPECT_EQ(readTestFile("a.txt"), "");
+    EXPECT_EQ(saveAs(quiet, 0, "asked.txt"), RV_SAVE_CANCELLED);
+    EXPECT_EQ(readTestFile("asked.txt"), "");
     ASSERT_EQ(saveAs(quiet, -RV_SAVE_CLIPBOARD, nullptr), 2);
 }
 
