@@ -81,7 +81,9 @@ RvSortKeyList compileSort(RvInstance& view, const RvUnfinished& unfinished, std:
 }
 
 void finish(RvInstance& view, const RvUnfinished& unfinished) {
-    if (const RvCrosstabDef* crosstab = rvFindCrosstabObject(view); crosstab && !crosstab->crosstabOnly)
+    // A crosstab that only defines, and shows its source, names the source columns; one that calculates keeps them.
+    if (const RvCrosstabDef* crosstab = rvForegroundCrosstab(view);
+        crosstab && view.processing == RvProcessing::Crosstab && !crosstab->crosstabOnly)
         rvRebuildCrosstabNames(view);
     for (int level = 0; const auto& group : view.groups)
         group->setLevel(level++);
