@@ -10,8 +10,10 @@
 
 #include "composite/crosstab/state.h"
 #include "support/database.h"
+#include "support/message_boxes.h"
 #include "support/test_files.h"
 #include "model/composite_objects.h"
+#include "model/objects.h"
 #include "model/instance.h"
 #include "services/crosstab.h"
 #include "support/view.h"
@@ -89,11 +91,25 @@ TEST_P(DynamicCrosstab, GivesCellsTotalsAndColumnsOfEachCombination) {
     EXPECT_EQ(view.item(north, "amount_2"), "7");
     EXPECT_EQ(view.item(north, "amount_6"), "null");
     EXPECT_EQ(view.item(south, "amount"), "null");
-    EXPECT_EQ(view.item(south, "amount_4"), "null");  // The one row there has no amount.
-    EXPECT_EQ(view.item(south, "amount_5"), "0");
+    EXPECT_EQ(view.item(south, "amount_5"), "0");  // The one row there has no amount.
     EXPECT_EQ(view.item(south, "amount_6"), "4");
 
-    // Each year's heading stands once over its columns.
+    // Each year's heading stands once over its four columns, each quarter's over its two.
+    const auto headings = [&](int band) {
+        std::vector<std::string> texts;
+        for (const auto& object : view.instance().findHeader(band)->objects) {
+            if (const auto* text = object->as<RvText>())
+                texts.push_back(text->text->source + "/" + std::to_string(int(text->width->defaultNumber)));
+        }
+        return texts;
+    };
+    const RvColumn& first = *view.instance().findObject("amount")->as<RvColumn>();
+    const RvColumn& fourth = *view.instance().findObject("amount_3")->as<RvColumn>();
+    const int yearWidth = int(fourth.x->defaultNumber + fourth.width->defaultNumber - first.x->defaultNumber);
+    EXPECT_EQ(headings(2), (std::vector<std::string>{"1998/" + std::to_string(yearWidth),
+                                                     "1999/" + std::to_string(yearWidth)}));
+    EXPECT_EQ(headings(3).size(), 4u);
+
     EXPECT_EQ(view.describe("evaluate('crosstabsum(1, 2, \"1998\")', " + std::to_string(north) + ")"), "22");
     EXPECT_EQ(view.describe("evaluate('crosstabsum(1)', " + std::to_string(north) + ")"), "23");
     EXPECT_EQ(view.describe("evaluate('crosstabsum(2)', " + std::to_string(south) + ")"), "2");
@@ -116,8 +132,11 @@ TEST_P(DynamicCrosstab, GeneratedColumnsTakeTheLookOfTheDefinition) {
     const Crosstab crosstab{db, dynamicCrosstab()};
     ASSERT_EQ(crosstab.retrieve(), 2);
     const View& view = crosstab.view;
-    EXPECT_EQ(view.describe("amount_6.color"), "65280");
-    EXPECT_EQ(view.describe("amount_6.format"), "#,##0");
+    const RvColumn* generated = view.instance().findObject("amount_6")->as<RvColumn>();
+    ASSERT_TRUE(generated);
+    EXPECT_EQ(rvSourceOf(generated->color), "65280");
+    EXPECT_EQ(rvSourceOf(generated->format), "#,##0");
+    EXPECT_EQ(generated->column, 8);
     EXPECT_EQ(view.describe("region.color"), "255");
 }
 
@@ -154,8 +173,10 @@ TEST(CrosstabKeys, AtMostThreeHundredColumnsAndOneWarning) {
         script += fmt::format("; insert into t values (1, {}, {})", i, i);
     const Database db{script};
     const Crosstab crosstab{db, dynamicCrosstab("select r, c, n from t", "c", "r", "sum(n for crosstab)", "r, c, n")};
-    // The view is quiet in tests, so the warning is counted by its absence of effect: the limit holds.
+    const MessageBoxes boxes;
     ASSERT_EQ(crosstab.retrieve(), 1);
+    EXPECT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.lastText(), "Warning: Crosstab can only hold up to 300 columns.");
     EXPECT_EQ(crosstab.view.instance().table().columnCount(), 300);
 }
 

@@ -4,6 +4,7 @@
 
 #include "compiler/recompile.h"
 #include "composite/crosstab/state.h"
+#include "expr/attributes.h"
 #include "expr/compile.h"
 #include "expr/dependencies.h"
 #include "expr/scope.h"
@@ -133,6 +134,53 @@ void copyLooks(RvInstance& view, const RvInstance& definition, int rowColumns, i
     }
 }
 
+int unitsOf(const RvAttr& attribute) {
+    return attribute ? static_cast<int>(attribute->defaultNumber) : 0;
+}
+
+// One heading over each run of value columns that share their values down to a level, in the header band of that level.
+// The innermost level has its headings over the columns themselves when there is only one value.
+void addLevelHeadings(RvInstance& view, const RvCrosstabCells& cells, const std::vector<std::vector<std::string>>& values) {
+    if (values.empty() || view.headers.size() < 2)
+        return;
+    const RvBand& headings = *view.headers.back();
+    std::vector<RvColumn*> shown(values.size(), nullptr);
+    for (RvColumn* column : view.objectsOf<RvColumn>()) {
+        const size_t index = static_cast<size_t>(column->column - cells.rowColumns - 1);
+        if (column->band == view.detail.get() && column->column > cells.rowColumns && index < shown.size())
+            shown[index] = column;
+    }
+    const RvText* model = nullptr;
+    for (const auto& object : headings.objects) {
+        if ((model = object->as<RvText>()))
+            break;
+    }
+    const size_t levels = values.front().size();
+    const size_t deepest = cells.valueCount > 1 ? levels : levels - 1;
+    for (size_t level = 0; level < deepest && model; ++level) {
+        RvBand* band = view.findHeader(static_cast<int>(level) + 2);
+        if (!band)
+            continue;
+        for (size_t first = 0; first < values.size();) {
+            size_t end = first + 1;
+            while (end < values.size() && std::equal(values[first].begin(), values[first].begin() + level + 1,
+                                                     values[end].begin()))
+                ++end;
+            if (shown[first] && shown[end - 1]) {
+                auto heading = std::static_pointer_cast<RvText>(model->clone());
+                heading->name.clear();
+                const int x = unitsOf(shown[first]->x);
+                heading->x = rvIntegerAttr(x, RvUnitKind::Horizontal);
+                heading->width =
+                    rvIntegerAttr(unitsOf(shown[end - 1]->x) + unitsOf(shown[end - 1]->width) - x, RvUnitKind::Horizontal);
+                heading->text = rvTextAttr(values[first][level]);
+                band->add(heading);
+            }
+            first = end;
+        }
+    }
+}
+
 }  // namespace
 
 bool rvCrosstabFits(const RvTableDesc& table, const RvCrosstabCells& cells) {
@@ -181,6 +229,7 @@ void rvCrosstabAdopt(RvInstance& view, RvCrosstabPresentation& presentation, con
     appendRows(*table, cells.rows);
     view.retire(view.exchangeTable(table));
     orderRows(view, cells.rowColumns);
+    addLevelHeadings(view, cells, presentation.sourceValues);
 
     for (RvColumn* column : view.objectsOf<RvColumn>()) {
         if (RvColumnDesc* desc = view.table().findColumn(column->column); desc && !desc->object)

@@ -15,12 +15,9 @@
 
 namespace {
 
-int rowColumnsOf(const RvInstance& view) {
-    const RvCrosstabDef* crosstab = view.crosstabObject();
-    return crosstab && crosstab->rows ? static_cast<int>(crosstab->rows->items.size()) : 0;
-}
-
 int valueCountOf(const RvInstance& view) {
+    if (const RvCrosstabState* state = view.findState<RvCrosstabState>(); state && state->valueCount > 0)
+        return state->valueCount;
     const RvCrosstabDef* crosstab = view.crosstabObject();
     return crosstab && crosstab->values ? static_cast<int>(crosstab->values->items.size()) : 0;
 }
@@ -71,6 +68,8 @@ std::optional<RvString> calculate(RvInstance& view, const std::shared_ptr<RvTabl
     if (!exprs)
         return RvString::RefreshCrosstab;
     const RvCrosstabCells cells = rvCrosstabCalculate(view, *exprs);
+    rvCrosstabState(view).rowColumns = exprs->rowCount();
+    rvCrosstabState(view).valueCount = exprs->valueCount();
     view.objectAggregates.dropUnused();
 
     install.dismiss();
@@ -95,7 +94,7 @@ std::optional<RvString> calculate(RvInstance& view, const std::shared_ptr<RvTabl
 }  // namespace
 
 bool rvCrosstabIsValueColumn(RvInstance& view, int column, int value) {
-    const int rows = rowColumnsOf(view), values = valueCountOf(view);
+    const int rows = rvCrosstabRowColumns(view), values = valueCountOf(view);
     if (column <= rows || value < 1 || values < 1 || !view.table().hasColumn(column))
         return false;
     return (column - rows - 1) % values + 1 == value;

@@ -92,12 +92,16 @@ std::vector<std::string> rvCrosstabWriteData(const std::vector<std::vector<std::
     return texts;
 }
 
-std::vector<std::string> rvCrosstabSourceValues(const RvInstance& view, int column) {
+int rvCrosstabRowColumns(const RvInstance& view) {
+    if (const RvCrosstabState* state = view.findState<RvCrosstabState>(); state && state->rowColumns > 0)
+        return state->rowColumns;
     const RvCrosstabDef* crosstab = view.crosstabObject();
-    if (!crosstab || !crosstab->rows)
-        return {};
-    const int rowColumns = static_cast<int>(crosstab->rows->items.size());
-    if (column <= rowColumns || !view.table().hasColumn(column))
+    return crosstab && crosstab->rows ? static_cast<int>(crosstab->rows->items.size()) : 0;
+}
+
+std::vector<std::string> rvCrosstabSourceValues(const RvInstance& view, int column) {
+    const int rowColumns = rvCrosstabRowColumns(view);
+    if (!view.crosstabObject() || column <= rowColumns || !view.table().hasColumn(column))
         return {};
     SourceValueCache& cache = view.state<SourceValueCache>();
     if (cache.table != &view.table() || cache.data != view.table().crosstabData) {

@@ -15,11 +15,16 @@ struct RvCrosstabState {
     // A dynamic crosstab's own definition, from which its presentation is generated after every calculation.
     std::shared_ptr<RvInstance> definition;
     bool staticMode = false;
+    // The row expressions and the value expressions that the last calculation found.
+    int rowColumns = 0, valueCount = 0;
     // The generated copies of each object of the definition.
     std::unordered_map<const RvObject*, std::vector<RvObjectRef>> copies;
 };
 
 RvCrosstabState& rvCrosstabState(const RvInstance& view);
+
+// The number of row columns, which lead the result columns.
+int rvCrosstabRowColumns(const RvInstance& view);
 
 // The column values of result column `column` (from 1), outermost first; empty for a row column. They come from the
 // table's crosstab data: its first text names each value column's innermost value, each further one lists the values
