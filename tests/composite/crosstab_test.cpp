@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "composite/crosstab/state.h"
+#include "model/composite_objects.h"
+#include "model/instance.h"
+#include "model/objects.h"
+#include "services/crosstab.h"
 #include "support/database.h"
 #include "support/message_boxes.h"
 #include "support/test_files.h"
-#include "model/composite_objects.h"
-#include "model/objects.h"
-#include "model/instance.h"
-#include "services/crosstab.h"
 #include "support/view.h"
 
 namespace {
@@ -106,8 +106,8 @@ TEST_P(DynamicCrosstab, GivesCellsTotalsAndColumnsOfEachCombination) {
     const RvColumn& first = *view.instance().findObject("amount")->as<RvColumn>();
     const RvColumn& fourth = *view.instance().findObject("amount_3")->as<RvColumn>();
     const int yearWidth = int(fourth.x->defaultNumber + fourth.width->defaultNumber - first.x->defaultNumber);
-    EXPECT_EQ(headings(2), (std::vector<std::string>{"1998/" + std::to_string(yearWidth),
-                                                     "1999/" + std::to_string(yearWidth)}));
+    EXPECT_EQ(headings(2),
+              (std::vector<std::string>{"1998/" + std::to_string(yearWidth), "1999/" + std::to_string(yearWidth)}));
     EXPECT_EQ(headings(3).size(), 4u);
 
     EXPECT_EQ(view.describe("evaluate('crosstabsum(1, 2, \"1998\")', " + std::to_string(north) + ")"), "22");
@@ -151,8 +151,8 @@ TEST(CrosstabKeys, TextsThatJoinAlikeStayApart) {
         insert into t values ('a', 'bc', 'til~de', 4);
         insert into t values ('a', 'bc', 'ta	b', 5);
         insert into t values ('a', 'bc', ')="', 6))"};
-    const Crosstab crosstab{db, dynamicCrosstab("select a, b, c, n from t", "c", "a, b", "sum(n for crosstab)",
-                                                "a, b, c, n")};
+    const Crosstab crosstab{
+        db, dynamicCrosstab("select a, b, c, n from t", "c", "a, b", "sum(n for crosstab)", "a, b, c, n")};
     ASSERT_EQ(crosstab.retrieve(), 2);
     const RvTableDesc& table = crosstab.view.instance().table();
     ASSERT_EQ(table.columnCount(), 2 + 5);

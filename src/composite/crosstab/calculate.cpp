@@ -47,8 +47,7 @@ RvValue evaluate(RvInstance& view, const RvAttr& expression, RvColumnType type, 
             value = value.datePart();
         return value.isNull() ? RvValue{} : RvValue{value};
     }
-    default:
-        break;
+    default: break;
     }
     // A boolean keeps its text, as a character column holds it.
     if (root.kind == RvAttrKind::Boolean) {
@@ -90,9 +89,12 @@ void appendKey(std::string& key, const RvValue& value) {
                 key += content;
             } else if constexpr (std::is_same_v<T, RvDateTime>) {
                 // The bytes of a missing part do not count.
-                const int parts[] = {content.hasDate() ? content.year : -1, content.hasDate() ? content.month : 0,
-                                     content.hasDate() ? content.day : 0, content.hasTime() ? content.hour : -1,
-                                     content.hasTime() ? content.minute : 0, content.hasTime() ? content.second : 0,
+                const int parts[] = {content.hasDate() ? content.year : -1,
+                                     content.hasDate() ? content.month : 0,
+                                     content.hasDate() ? content.day : 0,
+                                     content.hasTime() ? content.hour : -1,
+                                     content.hasTime() ? content.minute : 0,
+                                     content.hasTime() ? content.second : 0,
                                      content.hasTime() ? static_cast<int>(content.microsecond) : 0};
                 key.append(reinterpret_cast<const char*>(parts), sizeof parts);
             } else if constexpr (!std::is_same_v<T, RvNull>) {
@@ -306,9 +308,8 @@ RvColumnType rvCrosstabValueType(const RvAttr& expression, const RvTableDesc& so
 
 bool rvCrosstabIsAggregateText(std::string_view text) {
     constexpr std::string_view kAggregates[] = {"sum(", "max(", "min(", "count(", "avg("};
-    return text.size() >= 6 && std::ranges::any_of(kAggregates, [&](std::string_view name) {
-               return text.starts_with(name);
-           });
+    return text.size() >= 6 &&
+           std::ranges::any_of(kAggregates, [&](std::string_view name) { return text.starts_with(name); });
 }
 
 RvCrosstabCells rvCrosstabCalculate(RvInstance& view, const RvCrosstabExprs& exprs, bool columnsOnly) {

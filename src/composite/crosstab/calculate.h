@@ -53,7 +53,7 @@ struct RvCrosstabCells {
     std::vector<RvCrosstabCombination> combinations;  // In the order of their column values.
     // Each result row: the row values, then valueCount values for each combination, null where no source row fell.
     std::vector<std::vector<RvValue>> rows;  // In the order of their row values.
-    bool overflow = false;  // Combinations were left out to stay within kCrosstabMostColumns.
+    bool overflow = false;                   // Combinations were left out to stay within kCrosstabMostColumns.
 };
 
 // Over the rows of the view's table, which is the source. With `columnsOnly` the rows are left empty.

@@ -58,8 +58,8 @@ struct Entry {
     std::optional<std::string> computation;
 };
 
-// The description of the result columns, in the order of 8 groups: row columns, then each combination's value
-// columns followed by the totals of the levels that it closes, then the grand totals.
+// The description of the result columns: the row columns, then each combination's value columns followed by the totals
+// of the levels that it closes, then the grand totals.
 class Description {
 public:
     Description(const RvTableDesc& source, const RvCrosstabExprs& exprs, const RvCrosstabCells& cells)
@@ -156,8 +156,9 @@ private:
                 entry.heading = combination.levels[static_cast<size_t>(level)] + " " + rvCrosstabValueLabel(text);
                 entry.type = cells_.valueTypes[v];
                 entry.width = 30;
-                const std::string call = fmt::format("crosstab{}({}, {}, \"{}\")", aggregate == "count" ? "sum" : aggregate,
-                                                     v + 1, n + 1, rvSyntaxQuote(groupText(combination, level)));
+                const std::string call =
+                    fmt::format("crosstab{}({}, {}, \"{}\")", aggregate == "count" ? "sum" : aggregate, v + 1, n + 1,
+                                rvSyntaxQuote(groupText(combination, level)));
                 entry.computation = rvSyntaxTildeEscape(call);
                 entries_.push_back(std::move(entry));
             }
@@ -224,7 +225,8 @@ std::vector<std::vector<std::string>> sourceValuesOf(const RvCrosstabCells& cell
 
 bool rvCrosstabIsExpressionText(std::string_view text) {
     constexpr std::string_view kOperators = "(+)*-/:%='\"";
-    const bool startsName = !text.empty() && (isLetter(text.front()) || static_cast<unsigned char>(text.front()) >= 128);
+    const bool startsName =
+        !text.empty() && (isLetter(text.front()) || static_cast<unsigned char>(text.front()) >= 128);
     return text.size() > kLongestName || !startsName || text.find_first_of(kOperators) != std::string_view::npos;
 }
 
@@ -264,8 +266,8 @@ RvCrosstabCells rvCrosstabPlaceholders(const RvInstance& view, const RvTableDesc
 }
 
 std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const RvTableDesc& source,
-                                                        const RvCrosstabDef& crosstab, const RvCrosstabExprs& exprs,
-                                                        const RvCrosstabCells& cells, bool dynamic) {
+                                                         const RvCrosstabDef& crosstab, const RvCrosstabExprs& exprs,
+                                                         const RvCrosstabCells& cells, bool dynamic) {
     (void)crosstab;
     const std::vector<Entry> entries = Description{source, exprs, cells}.build();
     if (entries.empty() || entries.size() > UINT16_MAX)

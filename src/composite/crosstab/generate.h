@@ -24,15 +24,15 @@ std::string rvCrosstabValueLabel(std::string_view value);
 RvCrosstabCells rvCrosstabPlaceholders(const RvInstance& view, const RvTableDesc& source, const RvCrosstabExprs& exprs);
 
 struct RvCrosstabPresentation {
-    std::shared_ptr<RvInstance> view;  // Not published.
+    std::shared_ptr<RvInstance> view;                    // Not published.
     std::vector<std::vector<std::string>> sourceValues;  // Of each value column, outermost first.
 };
 
 // The presentation of the cells, generated and compiled; null when the generator or the compiler refuses. Without rows
 // in `cells` it has none. `source` has the source columns and the retrieval.
 std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const RvTableDesc& source,
-                                                        const RvCrosstabDef& crosstab, const RvCrosstabExprs& exprs,
-                                                        const RvCrosstabCells& cells, bool dynamic);
+                                                         const RvCrosstabDef& crosstab, const RvCrosstabExprs& exprs,
+                                                         const RvCrosstabCells& cells, bool dynamic);
 
 // The value as the result column of its type holds it.
 RvValue rvCrosstabCellValue(const RvValue& value, RvColumnType type);

@@ -140,7 +140,8 @@ int unitsOf(const RvAttr& attribute) {
 
 // One heading over each run of value columns that share their values down to a level, in the header band of that level.
 // The innermost level has its headings over the columns themselves when there is only one value.
-void addLevelHeadings(RvInstance& view, const RvCrosstabCells& cells, const std::vector<std::vector<std::string>>& values) {
+void addLevelHeadings(RvInstance& view, const RvCrosstabCells& cells,
+                      const std::vector<std::vector<std::string>>& values) {
     if (values.empty() || view.headers.size() < 2)
         return;
     const RvBand& headings = *view.headers.back();
@@ -163,16 +164,16 @@ void addLevelHeadings(RvInstance& view, const RvCrosstabCells& cells, const std:
             continue;
         for (size_t first = 0; first < values.size();) {
             size_t end = first + 1;
-            while (end < values.size() && std::equal(values[first].begin(), values[first].begin() + level + 1,
-                                                     values[end].begin()))
+            while (end < values.size() &&
+                   std::equal(values[first].begin(), values[first].begin() + level + 1, values[end].begin()))
                 ++end;
             if (shown[first] && shown[end - 1]) {
                 auto heading = std::static_pointer_cast<RvText>(model->clone());
                 heading->name.clear();
                 const int x = unitsOf(shown[first]->x);
                 heading->x = rvIntegerAttr(x, RvUnitKind::Horizontal);
-                heading->width =
-                    rvIntegerAttr(unitsOf(shown[end - 1]->x) + unitsOf(shown[end - 1]->width) - x, RvUnitKind::Horizontal);
+                heading->width = rvIntegerAttr(unitsOf(shown[end - 1]->x) + unitsOf(shown[end - 1]->width) - x,
+                                               RvUnitKind::Horizontal);
                 heading->text = rvTextAttr(values[first][level]);
                 band->add(heading);
             }

@@ -181,8 +181,8 @@ bool rvCrosstabRedefine(RvInstance& view, const RvCrosstabLists& lists, bool kee
     const std::shared_ptr<RvTableDesc> source = rvCrosstabSourceTable(view);
     if (!crosstab || !source)
         return false;
-    const std::optional<RvCrosstabExprs> exprs = rvCrosstabCompile(view, *source, lists.columns, lists.rows,
-                                                                   lists.values);
+    const std::optional<RvCrosstabExprs> exprs =
+        rvCrosstabCompile(view, *source, lists.columns, lists.rows, lists.values);
     if (!exprs)
         return false;
     const RvCrosstabCells placeholders = rvCrosstabPlaceholders(view, *source, *exprs);

@@ -39,8 +39,7 @@ std::optional<std::vector<std::vector<std::string>>> rvCrosstabParseData(const R
     if (texts.empty() || valueColumns <= 0)
         return std::vector<std::vector<std::string>>{};
     const size_t levels = texts.size();
-    std::vector<std::vector<std::string>> columns(static_cast<size_t>(valueColumns),
-                                                  std::vector<std::string>(levels));
+    std::vector<std::vector<std::string>> columns(static_cast<size_t>(valueColumns), std::vector<std::string>(levels));
     const std::vector<std::string_view> names = split(texts[0], '\t');
     for (size_t k = 0; k < names.size() && k < columns.size(); ++k)
         columns[k][levels - 1] = std::string{names[k]};
@@ -71,8 +70,8 @@ std::vector<std::string> rvCrosstabWriteData(const std::vector<std::vector<std::
     for (size_t k = 0; k < columns.size(); ++k)
         texts[0] += (k ? "\t" : "") + withoutTabs(columns[k][levels - 1]);
     // A group of a level ends where the value of the level, or of one further out, changes. List n has one entry
-    // wherever a group of the level n - 1 further out than the innermost ends (of the next one out, for the first list),
-    // so that from the second list on a value is repeated for each group of the list before.
+    // wherever a group of the level n - 1 further out than the innermost ends (of the next one out, for the first
+    // list), so that from the second list on a value is repeated for each group of the list before.
     for (size_t list = 1; list < levels; ++list) {
         const size_t level = levels - 1 - list;
         const size_t shared = levels - std::max<size_t>(1, list - 1);
