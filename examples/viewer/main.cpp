@@ -1,7 +1,12 @@
 // rvview: a sample host that shows a definition's rows from an ODBC database, with the library doing all the work.
 #include <fmt/format.h>
 
+#include <recordview/exchange.h>
+#include <recordview/messages.h>
+#include <recordview/window.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "connection.h"
 #include "options.h"
@@ -27,6 +32,40 @@ int takeScreenshot(Viewer& viewer, const Options& options) {
     return 0;
 }
 
+// The format of each extension; the negative codes write the column headings too.
+int saveAsFormat(const std::string& file) {
+    const struct {
+        const char* extension;
+        int format;
+    } formats[] = {{".csv", -RV_SAVE_CSV},  {".txt", -RV_SAVE_TEXT},  {".xls", -RV_SAVE_EXCEL5},
+                   {".slk", -RV_SAVE_SYLK}, {".wks", -RV_SAVE_WKS},   {".wk1", -RV_SAVE_WK1},
+                   {".dif", -RV_SAVE_DIF},  {".dbf", RV_SAVE_DBASE3}, {".sql", RV_SAVE_SQL},
+                   {".htm", RV_SAVE_HTML},  {".html", RV_SAVE_HTML},  {".wmf", RV_SAVE_METAFILE},
+                   {".lrf", RV_SAVE_REPORT}};
+    const size_t dot = file.find_last_of(".\\/");
+    const std::string extension = dot == std::string::npos || file[dot] != '.' ? "" : file.substr(dot);
+    for (const auto& [known, format] : formats) {
+        if (_stricmp(extension.c_str(), known) == 0)
+            return format;
+    }
+    return 0;
+}
+
+// Retrieves, saves the rows and ends, as a screenshot does.
+int saveRows(Viewer& viewer, const Options& options) {
+    const int format = saveAsFormat(options.saveAs);
+    if (format == 0)
+        return fail(fmt::format("{} does not name a format that rows can be saved in", options.saveAs));
+    if (viewer.retrieve() < 0 || viewer.failed())
+        return fail("the rows could not be retrieved");
+    const long rows = rvSendMessage(viewer.view(), RVM_SAVEAS, static_cast<WPARAM>(format),
+                                    reinterpret_cast<LPARAM>(options.saveAs.c_str()));
+    if (rows < 0)
+        return fail(fmt::format("{} cannot be written", options.saveAs));
+    std::printf("%ld rows\n", rows);
+    return 0;
+}
+
 }  // namespace
 
 int main(int count, char** arguments) {
@@ -43,6 +82,8 @@ int main(int count, char** arguments) {
         return 1;
     if (!options->screenshot.empty())
         return takeScreenshot(viewer, *options);
+    if (!options->saveAs.empty())
+        return saveRows(viewer, *options);
     viewer.retrieve();
     return viewer.run();
 }

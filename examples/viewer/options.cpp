@@ -10,6 +10,7 @@ std::optional<Options> parseOptions(int count, char** arguments, std::string& er
         const std::string_view name{*word};
         std::string* value = name == "--connect"      ? &options.connection
                              : name == "--screenshot" ? &options.screenshot
+                             : name == "--save-as"    ? &options.saveAs
                                                       : nullptr;
         if (value) {
             if (++word == words.end()) {

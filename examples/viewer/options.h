@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-inline constexpr const char* kUsage = "usage: rvview [--connect TEXT] [--screenshot FILE.png] DEFINITION";
+inline constexpr const char* kUsage =
+    "usage: rvview [--connect TEXT] [--screenshot FILE.png] [--save-as FILE] DEFINITION";
 
 struct Options {
     std::string definition;  // the file of a definition's text
@@ -12,6 +13,8 @@ struct Options {
     // When set, the viewer retrieves, writes a picture of its window to this file and ends, without asking anybody
     // anything.
     std::string screenshot;
+    // Likewise, but saves the rows to this file in the format that its extension names.
+    std::string saveAs;
 };
 
 // Empty, with the reason in `error`, for a command line that cannot be used.

@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "commands.h"
@@ -38,34 +38,16 @@ std::string fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string readFile(const std::filesystem::path& path) {
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/:");
+    return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+}
+
+std::optional<std::string> readFile(const std::string& path) {
     std::ifstream file{path, std::ios::binary};
     std::stringstream text;
     text << file.rdbuf();
-    return file ? text.str() : std::string{};
-}
-
-// The nested reports and drop-down lists of "name.rvd" are the definitions in the folder "name" beside it. They are
-// compiled into a library in the temporary folder, which the definition then looks in. Empty when there is no folder.
-std::string buildLibrary(const std::string& path, VmContext& owner) {
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path{path}.replace_extension();
-    std::error_code error;
-    if (!fs::is_directory(folder, error))
-        return {};
-    const fs::path library = fs::temp_directory_path(error) / (folder.filename().string() + "_children.kfd");
-    fs::remove(library, error);
-    for (const fs::directory_entry& entry : fs::directory_iterator{folder, error}) {
-        if (entry.path().extension() != ".rvd")
-            continue;
-        std::array<char, RV_COMPILE_ERROR_SIZE> message{};
-        const RvHandle child = rvCompile(readFile(entry.path()).c_str(), message.data(), &owner, 0);
-        if (!child)
-            continue;
-        rvSaveLibrary(child, library.string().c_str(), entry.path().stem().string().c_str());
-        rvFree(child);
-    }
-    return library.string();
+    return file ? std::optional{text.str()} : std::nullopt;
 }
 
 }  // namespace
@@ -81,6 +63,8 @@ Viewer::~Viewer() {
         DestroyWindow(frame_);
     if (accelerators_)
         DestroyAcceleratorTable(accelerators_);
+    if (!library_.empty())
+        DeleteFileA(library_.c_str());
 }
 
 bool Viewer::create(HINSTANCE module) {
@@ -112,21 +96,55 @@ bool Viewer::create(HINSTANCE module) {
     return true;
 }
 
+// Drop-down lists and nested reports name other definitions, which the library looks for in object libraries. The
+// definitions beside the file make one, so that a file can name its neighbours. One that does not compile is left out:
+// whoever names it gets no list.
+void Viewer::collectNeighbours(const std::string& path) {
+    if (library_.empty()) {
+        std::array<char, MAX_PATH> folder{}, name{};
+        if (!GetTempPathA(folder.size(), folder.data()) || !GetTempFileNameA(folder.data(), "rvv", 0, name.data()))
+            return;
+        library_ = name.data();
+    }
+    DeleteFileA(library_.c_str());
+    // The nested reports that only "name.rvd" uses lie in the folder "name" beside it.
+    const std::string own = path.size() > 4 ? path.substr(0, path.size() - 4) + "\\" : std::string{};
+    for (const std::string& folder : {folderOf(path), own})
+        collectDefinitions(folder, fileName(path));
+}
+
+void Viewer::collectDefinitions(const std::string& folder, const std::string& except) {
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA((folder + "*.rvd").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string neighbour = found.cFileName;
+        const std::optional<std::string> text = readFile(folder + neighbour);
+        if (!text || lstrcmpiA(neighbour.c_str(), except.c_str()) == 0)
+            continue;
+        std::array<char, RV_COMPILE_ERROR_SIZE> error{};
+        if (const RvHandle definition = rvCompile(text->c_str(), error.data(), &owner_, 0)) {
+            rvSaveLibrary(definition, library_.c_str(), neighbour.substr(0, neighbour.size() - 4).c_str());
+            rvFree(definition);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 bool Viewer::open(const std::string& path) {
-    std::ifstream file{path, std::ios::binary};
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file)
+    const std::optional<std::string> text = readFile(path);
+    if (!text)
         return report(fmt::format("{} cannot be read.", path));
 
     std::array<char, RV_COMPILE_ERROR_SIZE> error{};
-    const RvHandle definition = rvCompile(text.str().c_str(), error.data(), &owner_, 0);
+    const RvHandle definition = rvCompile(text->c_str(), error.data(), &owner_, 0);
     if (!definition)
         return report(fmt::format("{}: {}", fileName(path), error.data()));
-    if (const std::string library = buildLibrary(path, owner_); !library.empty()) {
-        const char* libraries[] = {library.c_str()};
+    collectNeighbours(path);
+    const char* const libraries[] = {library_.c_str()};
+    if (!library_.empty())
         rvSetLibrary(definition, libraries, 1);
-    }
 
     // The old definition ends with its window.
     if (view_)

@@ -41,6 +41,18 @@ short RV_API rvSaveObjects(const WCHAR* file, HWND window);
 short RV_API rvSaveData(const WCHAR* file, HWND window);
 short RV_API rvLoadData(const WCHAR* file, HWND window);
 
+/* Changes between two RecordViews that show the same rows. The writer answers the blob's length with the blob in the
+   window's memory, or -1 when no row has changed. The reader takes a record {DWORD length; bytes} and answers 0; -1
+   for a blob that is not one or is damaged, -2 when a third side takes part, -3 for other columns. A refused blob
+   changes nothing. */
+long RV_API rvWriteChangeBlob(HWND window, void** blob, DWORD reserved, long* rowCount);
+short RV_API rvReadChangeBlob(HWND window, const void* blob, DWORD merge);
+long RV_API rvGetStateStatusBlob(HWND window, void** blob);
+/* The whole RecordView as the flat image of one of our storages in memory, for rvLoadStorage; its rows, with
+   their status, go into another window with rvLoadDataStorage. The length, or -8 when a part could not be written. */
+long RV_API rvGetFullState(HWND window, void** blob, long* rowCount);
+short RV_API rvLoadDataStorage(IStorage* storage, HWND window);
+
 RV_END_DECLS
 
 #endif

@@ -6,6 +6,7 @@
 #include "compiler/release1/convert.h"
 #include "compiler/statements.h"
 #include "expr/scope.h"
+#include "model/names.h"
 #include "model/objects.h"
 #include "model/owner_context.h"
 #include "services/data.h"
@@ -80,7 +81,9 @@ RvSortKeyList compileSort(RvInstance& view, const RvUnfinished& unfinished, std:
 }
 
 void finish(RvInstance& view, const RvUnfinished& unfinished) {
-    if (const RvCrosstabDef* crosstab = view.crosstabObject(); crosstab && !crosstab->crosstabOnly)
+    // A crosstab that only defines, and shows its source, names the source columns; one that calculates keeps them.
+    if (const RvCrosstabDef* crosstab = rvForegroundCrosstab(view);
+        crosstab && view.processing == RvProcessing::Crosstab && !crosstab->crosstabOnly)
         rvRebuildCrosstabNames(view);
     for (int level = 0; const auto& group : view.groups)
         group->setLevel(level++);

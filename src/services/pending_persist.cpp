@@ -8,9 +8,6 @@ long rvPrint(RvInstance&, WPARAM, LPARAM) {
 long rvPrintCancel(RvInstance&) {
     return RV_ERROR;
 }
-long rvSaveAsDispatch(RvInstance&, WPARAM, LPARAM) {
-    return RV_ERROR;
-}
 long rvImport(RvInstance&, LPARAM) {
     return RV_ERROR;
 }
@@ -19,7 +16,4 @@ bool rvPrintDialog(RvInstance&) {
 }
 long rvImportText(RvInstance&, std::string_view) {
     return RV_ERROR;
-}
-RvHtmlTable rvGenerateHtmlTable(RvInstance&) {
-    return {};
 }

@@ -174,14 +174,14 @@ short rvSaveChildDefinitions(IStorage& storage, RvInstance& view) {
     return !failed && rvWriteStream(*children.Get(), kChildLookup, stream) ? RV_OK : kStorageFailed;
 }
 
-short rvSaveRows(IStorage& storage, RvInstance* view) {
+short rvSaveRows(IStorage& storage, RvInstance* view, RvRowStatusMode mode) {
     if (!view) {
         const bool emptied = rvWriteStream(storage, kData, std::string(4, '\0')) &&
                              rvCreateSubStorage(storage, kNestedStorage) && rvCreateSubStorage(storage, kOleStorage);
         return emptied ? RV_OK : kStorageFailed;
     }
     const ComPtr<IStorage> nested = rvCreateSubStorage(storage, kNestedStorage);
-    bool written = nested && rvWriteStream(storage, kData, rvEncodeDataStream(*view, RvRowStatusMode::Off));
+    bool written = nested && rvWriteStream(storage, kData, rvEncodeDataStream(*view, mode));
     forEachDropChild(*view, [&](const RvColumn& column, RvInstance& child) {
         written = written && rvWriteStream(*nested.Get(), dropChildStream(column).c_str(),
                                            rvEncodeDataStream(child, RvRowStatusMode::Off));
@@ -189,13 +189,13 @@ short rvSaveRows(IStorage& storage, RvInstance* view) {
     return written ? RV_OK : kStorageFailed;
 }
 
-short rvLoadRows(IStorage& storage, RvInstance& view) {
+short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode) {
     const std::optional<std::string> data = rvReadStream(storage, kData);
     if (!data)
         return kStorageFailed;
     const ComPtr<IStorage> nested = rvOpenSubStorage(storage, kNestedStorage, kReadMode);
     // Everything is read and checked before any row goes.
-    RvStoredRows rows = rvReadDataStream(view.table(), *data, RvRowStatusMode::Off);
+    RvStoredRows rows = rvReadDataStream(view.table(), *data, mode);
     std::vector<std::pair<RvInstance*, RvStoredRows>> childRows;
     forEachDropChild(view, [&](const RvColumn& column, RvInstance& child) {
         const std::optional<std::string> stream =
@@ -204,7 +204,7 @@ short rvLoadRows(IStorage& storage, RvInstance& view) {
         childRows.emplace_back(&child, rvReadDataStream(child.table(), *stream, RvRowStatusMode::Off));
     });
     rvReset(view);
-    rvAppendStoredRows(view, std::move(rows), RvRowStatusMode::Off);
+    rvAppendStoredRows(view, std::move(rows), mode);
     for (auto& [child, stored] : childRows) {
         rvReset(*child);
         rvAppendStoredRows(*child, std::move(stored), RvRowStatusMode::Off);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "persist/data/data_stream.h"
+
 struct RvInstance;
 
 // Kept by an instance that was loaded from a storage file: its children are looked for there.
@@ -23,5 +25,7 @@ std::shared_ptr<RvInstance> rvLoadSavedChild(const RvReportSource& source, std::
 // The result codes of the exports: 1 or 0 for the definition savers, 0, -5 or -8 for the others.
 short rvSaveDefinition(IStorage& storage, const RvInstance& definition, std::string_view syntax);
 short rvSaveChildDefinitions(IStorage& storage, RvInstance& view);
-short rvSaveRows(IStorage& storage, RvInstance* view);
-short rvLoadRows(IStorage& storage, RvInstance& view);
+// The rows, in row-status mode those of the view itself (its children's never carry their status).
+short rvSaveRows(IStorage& storage, RvInstance* view, RvRowStatusMode mode = RvRowStatusMode::Off);
+// Reads and checks everything before the rows are replaced; throws RvDamagedData.
+short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode = RvRowStatusMode::Off);

@@ -1,0 +1,320 @@
+#include "composite/crosstab/generate.h"
+
+#include <recordview/generate.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <set>
+
+#include "base/pool.h"
+#include "base/quoting.h"
+#include "base/regional.h"
+#include "base/tokens.h"
+#include "common/text.h"
+#include "compiler/compile.h"
+#include "compiler/crosstab_names.h"
+#include "composite/crosstab/state.h"
+#include "model/composite_objects.h"
+#include "model/objects.h"
+
+namespace {
+
+constexpr size_t kLongestName = 40;
+
+std::string_view functionOf(std::string_view value) {
+    const size_t open = value.find('(');
+    return open == std::string_view::npos ? std::string_view{} : value.substr(0, open);
+}
+
+// The aggregate that totals of the value use; empty for a value that gets none.
+std::string_view aggregateOf(std::string_view value) {
+    return rvCrosstabIsAggregateText(value) ? functionOf(value) : std::string_view{};
+}
+
+// "sum(amount for crosstab)" reads amount.
+std::optional<std::string_view> argumentOf(std::string_view value) {
+    const size_t open = value.find('(');
+    if (open == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = trimLeft(value.substr(open + 1), " ");
+    const size_t end = findNoCase(rest, " for crosstab)");
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    rest = trimRight(rest.substr(0, end), " ");
+    return rvCrosstabIsExpressionText(rest) ? std::nullopt : std::optional{rest};
+}
+
+bool isNumeric(RvColumnType type) {
+    return rvIsNumeric(type);
+}
+
+struct Entry {
+    std::string name, heading;
+    RvColumnType type = RvColumnType::Char;
+    int length = 0, width = 20;
+    std::optional<std::string> computation;
+};
+
+// The description of the result columns: the row columns, then each combination's value columns followed by the totals
+// of the levels that it closes, then the grand totals.
+class Description {
+public:
+    Description(const RvTableDesc& source, const RvCrosstabExprs& exprs, const RvCrosstabCells& cells)
+        : source_{source}, exprs_{exprs}, cells_{cells} {}
+
+    std::vector<Entry> build() {
+        addRowColumns();
+        for (const RvCrosstabCombination& combination : cells_.combinations) {
+            const size_t first = entries_.size();
+            addValueColumns(combination, first);
+            addSubtotals(combination, first);
+        }
+        addGrandTotals();
+        return std::move(entries_);
+    }
+
+private:
+    std::string unique(std::string name) {
+        if (name.size() > kLongestName || !rvIsWord(name) || taken_.contains(toLower(name))) {
+            const std::string base = name.size() > 34 || !rvIsWord(name) ? std::string{"col"} : name;
+            for (int n = 1;; ++n) {
+                name = fmt::format("{}_{}", base, n);
+                if (!taken_.contains(toLower(name)))
+                    break;
+            }
+        }
+        taken_.insert(toLower(name));
+        return name;
+    }
+
+    int lengthOf(const RvAttr& expression, RvColumnType type, int index, bool isRow) const {
+        if (type != RvColumnType::Char)
+            return 0;
+        size_t longest = 1;
+        for (const std::vector<RvValue>& row : cells_.rows) {
+            const RvValue& value = row[static_cast<size_t>(index)];
+            if (const auto* text = std::get_if<std::string>(&value))
+                longest = std::max(longest, text->size());
+        }
+        (void)expression;
+        (void)isRow;
+        return static_cast<int>(std::min<size_t>(std::max<size_t>(longest, 20), 32000));
+    }
+
+    void addRowColumns() {
+        for (int i = 0; i < exprs_.rowCount(); ++i) {
+            const std::string_view text = exprs_.rows[i]->source;
+            const bool named = !rvCrosstabIsExpressionText(text);
+            Entry entry;
+            entry.name = unique(named ? toLower(text) : "row_column");
+            entry.heading = named ? rvNameToLabel(text) : std::string{text};
+            entry.type = cells_.rowTypes[i];
+            entry.length = lengthOf(exprs_.rows[i], entry.type, i, true);
+            entry.width = isNumeric(entry.type) ? 15 : 20;
+            entries_.push_back(std::move(entry));
+        }
+    }
+
+    void addValueColumns(const RvCrosstabCombination& combination, size_t first) {
+        for (int v = 0; v < exprs_.valueCount(); ++v) {
+            const std::string_view text = exprs_.values[v]->source;
+            Entry entry;
+            entry.name = unique(rvCrosstabValueName(text));
+            entry.heading = exprs_.valueCount() == 1 ? combination.levels.back() : rvCrosstabValueLabel(text);
+            entry.type = cells_.valueTypes[v];
+            entry.length = lengthOf(exprs_.values[v], entry.type, static_cast<int>(first) + v, false);
+            entry.width = isNumeric(entry.type) ? 15 : 20;
+            entries_.push_back(std::move(entry));
+        }
+    }
+
+    // The text that a total of the levels from `closed` on compares with: the values from the outermost level to that
+    // one, joined when there are more than two levels.
+    std::string groupText(const RvCrosstabCombination& combination, int level) const {
+        if (combination.levels.size() <= 2)
+            return combination.levels[static_cast<size_t>(level)];
+        std::string joined;
+        for (int l = 0; l <= level; ++l)
+            joined += combination.levels[static_cast<size_t>(l)];
+        return joined;
+    }
+
+    void addSubtotals(const RvCrosstabCombination& combination, size_t first) {
+        const int levels = exprs_.levelCount();
+        for (int n = 1; n <= combination.closings; ++n) {
+            const int level = levels - n - 1;
+            for (int v = 0; v < exprs_.valueCount(); ++v) {
+                const std::string_view text = exprs_.values[v]->source;
+                const std::string_view aggregate = aggregateOf(text);
+                if (aggregate.empty())
+                    continue;
+                Entry entry;
+                entry.name = unique(fmt::format("{}_{}", aggregate, rvCrosstabValueName(text)));
+                entry.heading = combination.levels[static_cast<size_t>(level)] + " " + rvCrosstabValueLabel(text);
+                entry.type = cells_.valueTypes[v];
+                entry.width = 30;
+                const std::string call =
+                    fmt::format("crosstab{}({}, {}, \"{}\")", aggregate == "count" ? "sum" : aggregate, v + 1, n + 1,
+                                rvSyntaxQuote(groupText(combination, level)));
+                entry.computation = rvSyntaxTildeEscape(call);
+                entries_.push_back(std::move(entry));
+            }
+        }
+        (void)first;
+    }
+
+    void addGrandTotals() {
+        for (int v = 0; v < exprs_.valueCount(); ++v) {
+            const std::string_view text = exprs_.values[v]->source;
+            const std::string_view aggregate = aggregateOf(text);
+            if (aggregate.empty())
+                continue;
+            Entry entry;
+            entry.name = unique(fmt::format("grand_{}_{}", aggregate, rvCrosstabValueName(text)));
+            entry.heading = exprs_.valueCount() == 1 ? "Grand Total" : "Total " + rvCrosstabValueLabel(text);
+            entry.type = cells_.valueTypes[v];
+            entry.width = 30;
+            entry.computation =
+                rvSyntaxTildeEscape(fmt::format("crosstab{}({})", aggregate == "count" ? "sum" : aggregate, v + 1));
+            entries_.push_back(std::move(entry));
+        }
+    }
+
+    const RvTableDesc& source_;
+    const RvCrosstabExprs& exprs_;
+    const RvCrosstabCells& cells_;
+    std::vector<Entry> entries_;
+    std::set<std::string> taken_;
+};
+
+std::string joinTexts(const std::vector<RvAttr>& list) {
+    std::string joined;
+    for (const RvAttr& item : list)
+        joined += (joined.empty() ? "" : ", ") + item->source;
+    return joined;
+}
+
+std::string styleOf(const RvInstance& view, const RvCrosstabExprs& exprs, bool dynamic) {
+    const int headers = exprs.levelCount() + 1 + (exprs.valueCount() > 1 ? 1 : 0);
+    std::string computations;
+    for (const RvAttr& value : exprs.values)
+        computations += fmt::format("\"{}\" ", rvSyntaxTildeEscape(aggregateOf(value->source)));
+    return fmt::format(
+        " style(type=crosstab headers = {}) recordview(crosstab.dynamic = {} units={})  crosstab(crosstabonly = yes "
+        "numrows = {}  numcolumns = {} numvalues = {} columns = \"{}\" rows = \"{}\" values = \"{}\" sourcenames = "
+        "\"{}\" computations = {}) ",
+        headers, dynamic ? "yes" : "no", static_cast<int>(view.units), exprs.rowCount(), exprs.levelCount(),
+        exprs.valueCount(), rvSyntaxTildeEscape(joinTexts(exprs.columns)), rvSyntaxTildeEscape(joinTexts(exprs.rows)),
+        rvSyntaxTildeEscape(joinTexts(exprs.values)), rvSyntaxTildeEscape(join(rvCrosstabSourceNameList(view), ", ")),
+        computations);
+}
+
+std::vector<std::vector<std::string>> sourceValuesOf(const RvCrosstabCells& cells) {
+    std::vector<std::vector<std::string>> values;
+    for (const RvCrosstabCombination& combination : cells.combinations) {
+        for (int v = 0; v < cells.valueCount; ++v)
+            values.push_back(combination.levels);
+    }
+    return values;
+}
+
+}  // namespace
+
+bool rvCrosstabIsExpressionText(std::string_view text) {
+    constexpr std::string_view kOperators = "(+)*-/:%='\"";
+    const bool startsName =
+        !text.empty() && (isLetter(text.front()) || static_cast<unsigned char>(text.front()) >= 128);
+    return text.size() > kLongestName || !startsName || text.find_first_of(kOperators) != std::string_view::npos;
+}
+
+std::string rvCrosstabValueName(std::string_view value) {
+    if (value.find('(') == std::string_view::npos)
+        return rvCrosstabIsExpressionText(value) ? "val" : toLower(value);
+    const std::optional<std::string_view> argument = argumentOf(value);
+    if (!argument)
+        return "val";
+    return toLower(argument->substr(0, argument->find(' ')));
+}
+
+std::string rvCrosstabValueLabel(std::string_view value) {
+    if (value.find('(') == std::string_view::npos)
+        return " ";
+    const std::optional<std::string_view> argument = argumentOf(value);
+    return rvNameToLabel(fmt::format("{} of {}", functionOf(value), argument ? *argument : "val"));
+}
+
+RvCrosstabCells rvCrosstabPlaceholders(const RvInstance& view, const RvTableDesc& source,
+                                       const RvCrosstabExprs& exprs) {
+    (void)view;
+    RvCrosstabCells cells;
+    cells.rowColumns = exprs.rowCount();
+    cells.valueCount = exprs.valueCount();
+    for (const RvAttr& row : exprs.rows)
+        cells.rowTypes.push_back(rvCrosstabValueType(row, source, true));
+    for (const RvAttr& value : exprs.values)
+        cells.valueTypes.push_back(rvCrosstabValueType(value, source, false));
+    RvCrosstabCombination& placeholder = cells.combinations.emplace_back();
+    for (const RvAttr& column : exprs.columns) {
+        const bool named = !rvCrosstabIsExpressionText(column->source);
+        placeholder.levels.push_back(named ? "@" + column->source : "@col");
+    }
+    placeholder.closings = exprs.levelCount() - 1;
+    return cells;
+}
+
+std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const RvTableDesc& source,
+                                                         const RvCrosstabDef& crosstab, const RvCrosstabExprs& exprs,
+                                                         const RvCrosstabCells& cells, bool dynamic) {
+    (void)crosstab;
+    const std::vector<Entry> entries = Description{source, exprs, cells}.build();
+    if (entries.empty() || entries.size() > UINT16_MAX)
+        return std::nullopt;
+
+    std::vector<char> block(offsetof(RvSyntaxDesc, columns) + sizeof(RvSyntaxDescColumn) * entries.size());
+    auto* description = reinterpret_cast<RvSyntaxDesc*>(block.data());
+    const RvSyntaxDescHeader header{.source = view.handle()};
+    description->header = &header;
+    description->count = static_cast<uint16_t>(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        RvSyntaxDescColumn& column = description->columns[i];
+        copyText(column.name, sizeof column.name, entries[i].name);
+        column.type = static_cast<uint8_t>(entries[i].type);
+        column.length = static_cast<uint32_t>(entries[i].length);
+        column.heading = entries[i].heading.c_str();
+        column.width = entries[i].width;
+        column.expression = entries[i].computation ? entries[i].computation->c_str() : nullptr;
+    }
+
+    const std::string style = styleOf(view, exprs, dynamic);
+    RvPool pool;
+    std::array<char, 256> error{};
+    const std::string select = source.selectText;
+    char* syntax = rvSyntaxFromDesc(pool.get(), nullptr, description, select.empty() ? nullptr : select.c_str(),
+                                    nullptr, style.c_str(), error.data());
+    if (!syntax)
+        return std::nullopt;
+    const std::string text = syntax;
+    rvSyntaxFree(pool.get(), syntax);
+
+    RvCompiled compiled = rvCompileQuietly(text, view.ownerContext);
+    if (!compiled.view)
+        return std::nullopt;
+    // Dynamic presentations take their source column names back from the source names at every retrieve.
+    compiled.view->table().crosstabData = rvCrosstabWriteData(sourceValuesOf(cells));
+    return RvCrosstabPresentation{std::move(compiled.view), sourceValuesOf(cells)};
+}
+
+RvValue rvCrosstabCellValue(const RvValue& value, RvColumnType type) {
+    if (rvIsNull(value))
+        return {};
+    switch (type) {
+    case RvColumnType::Number: {
+        const std::optional<double> number = rvNumberOf(rvViewOf(value));
+        return number ? RvValue{*number} : RvValue{};
+    }
+    default: return value;
+    }
+}

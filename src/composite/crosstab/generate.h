@@ -1,0 +1,38 @@
+// Generating a crosstab's presentation: the result columns described for the syntax generator, the definition it
+// writes, and the headings of the column levels above the value columns.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "composite/crosstab/calculate.h"
+
+struct RvCrosstabDef;
+
+// Whether a row or column text is an expression rather than the plain name of a column.
+bool rvCrosstabIsExpressionText(std::string_view text);
+// The base name of a value column: the argument of an aggregate "for crosstab" when that is a plain name, the text
+// itself when it is one, else "val".
+std::string rvCrosstabValueName(std::string_view value);
+// Its heading where there are several values: "Sum Of Amount"; a blank for a value that is no function.
+std::string rvCrosstabValueLabel(std::string_view value);
+
+// The one combination of a definition: "@" and the text of each column expression, or "@col" for an expression.
+RvCrosstabCells rvCrosstabPlaceholders(const RvInstance& view, const RvTableDesc& source, const RvCrosstabExprs& exprs);
+
+struct RvCrosstabPresentation {
+    std::shared_ptr<RvInstance> view;                    // Not published.
+    std::vector<std::vector<std::string>> sourceValues;  // Of each value column, outermost first.
+};
+
+// The presentation of the cells, generated and compiled; null when the generator or the compiler refuses. Without rows
+// in `cells` it has none. `source` has the source columns and the retrieval.
+std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const RvTableDesc& source,
+                                                         const RvCrosstabDef& crosstab, const RvCrosstabExprs& exprs,
+                                                         const RvCrosstabCells& cells, bool dynamic);
+
+// The value as the result column of its type holds it.
+RvValue rvCrosstabCellValue(const RvValue& value, RvColumnType type);

@@ -1,0 +1,258 @@
+#include "composite/crosstab/rebuild.h"
+
+#include <algorithm>
+
+#include "compiler/recompile.h"
+#include "composite/crosstab/state.h"
+#include "expr/attributes.h"
+#include "expr/compile.h"
+#include "expr/dependencies.h"
+#include "expr/scope.h"
+#include "model/composite_objects.h"
+#include "model/objects.h"
+#include "window/grid/grid.h"
+
+namespace {
+
+void appendRows(RvTableDesc& table, const std::vector<std::vector<RvValue>>& rows) {
+    RvRowStore& store = *table.rows;
+    for (const std::vector<RvValue>& row : rows) {
+        std::vector<RvValue> values(static_cast<size_t>(table.columnCount()));
+        for (size_t c = 0; c < values.size() && c < row.size(); ++c)
+            values[c] = rvCrosstabCellValue(row[c], table.columns[c + 1].type);
+        store.append(store.makeRow(values));
+    }
+}
+
+template <class Record>
+void copyLookOf(Record& copy, const Record& pattern) {
+    Record look = pattern;
+    look.band = copy.band;
+    look.name = copy.name;
+    if constexpr (std::is_base_of_v<RvBoxObject, Record>) {
+        look.x = copy.x;
+        look.width = copy.width;
+    }
+    if constexpr (std::is_same_v<Record, RvColumn>)
+        look.column = copy.column;
+    if constexpr (std::is_same_v<Record, RvText>)
+        look.text = copy.text;
+    if constexpr (std::is_same_v<Record, RvCompute>)
+        look.expression = copy.expression;
+    copy = look;
+}
+
+void destroyGenerated(RvInstance& view) {
+    for (RvBand* band : view.bands()) {
+        const std::vector<RvObject*> objects = [&] {
+            std::vector<RvObject*> all;
+            for (const auto& object : band->objects)
+                all.push_back(object.get());
+            return all;
+        }();
+        for (RvObject* object : objects) {
+            if (object->as<RvCrosstabDef>())
+                continue;
+            rvUnregisterObjectDeps(view, *object);
+            view.destroyObject(*object);
+        }
+    }
+}
+
+void takeBands(RvInstance& view, const RvInstance& generated) {
+    for (const auto& header : generated.headers) {
+        RvBand* band = view.findHeader(header->index + 1);
+        (band ? *band : view.addHeader(header->index + 1)).copyFrom(*header);
+    }
+    for (const auto& band : view.headers) {
+        if (!generated.findHeader(band->index + 1))
+            band->height = 0;
+    }
+    view.detail->copyFrom(*generated.detail);
+    view.footer->copyFrom(*generated.footer);
+    view.summary->copyFrom(*generated.summary);
+    if (generated.background)
+        view.backgroundBand().copyFrom(*generated.background);
+
+    view.groups.clear();
+    for (const auto& group : generated.groups) {
+        RvGroup& made = view.addGroup(group->level);
+        made.by = group->by;
+        made.sort = group->sort;
+        made.newPage = group->newPage;
+        made.resetPageCount = group->resetPageCount;
+        made.header.copyFrom(group->header);
+        made.trailer.copyFrom(group->trailer);
+    }
+}
+
+std::shared_ptr<RvTableDesc> resultTable(const RvInstance& generated, const RvTableDesc& previous) {
+    RvTableSpec spec = previous;
+    spec.columns = generated.table().columns;
+    for (RvColumnDesc& column : spec.columns)
+        column.object = {};
+    spec.crosstabData = generated.table().crosstabData;
+    spec.inlineRows.clear();
+    auto table = std::make_shared<RvTableDesc>(std::move(spec));
+    table->transaction = previous.transaction;
+    table->connection = previous.connection;
+    table->argumentValues = previous.argumentValues;
+    table->layoutSlot = previous.layoutSlot;
+    return table;
+}
+
+// The rows show in the order of their row values, and repeated outer row values are shown once.
+void orderRows(RvInstance& view, int rowColumns) {
+    std::string sort, sparse;
+    for (int c = 1; c <= rowColumns; ++c) {
+        const std::string& name = view.table().columns[c].name;
+        sort += (c > 1 ? ", " : "") + name + " A";
+        if (c < rowColumns)
+            sparse += (c > 1 ? "\t" : "") + name;
+    }
+    view.table().sort = rvExprParseSortList(RvViewScope{view}, sort).value_or(RvSortKeyList{});
+    view.sparseNames = rowColumns > 1 ? std::optional{sparse} : std::nullopt;
+}
+
+// The column of the definition that a result column was generated for.
+int templateColumn(int column, int rowColumns, int valueCount) {
+    return column <= rowColumns ? column : rowColumns + (column - rowColumns - 1) % std::max(valueCount, 1) + 1;
+}
+
+void copyLooks(RvInstance& view, const RvInstance& definition, int rowColumns, int valueCount) {
+    RvCrosstabState& state = rvCrosstabState(view);
+    state.copies.clear();
+    for (RvColumn* column : view.objectsOf<RvColumn>()) {
+        const int wanted = templateColumn(column->column, rowColumns, valueCount);
+        for (RvColumn* pattern : definition.objectsOf<RvColumn>()) {
+            if (pattern->column != wanted || pattern->band->kind != column->band->kind)
+                continue;
+            rvCrosstabCopyLook(*column, *pattern);
+            state.copies[pattern].emplace_back(column);
+            break;
+        }
+    }
+}
+
+int unitsOf(const RvAttr& attribute) {
+    return attribute ? static_cast<int>(attribute->defaultNumber) : 0;
+}
+
+// One heading over each run of value columns that share their values down to a level, in the header band of that level.
+// The innermost level has its headings over the columns themselves when there is only one value.
+void addLevelHeadings(RvInstance& view, const RvCrosstabCells& cells,
+                      const std::vector<std::vector<std::string>>& values) {
+    if (values.empty() || view.headers.size() < 2)
+        return;
+    const RvBand& headings = *view.headers.back();
+    std::vector<RvColumn*> shown(values.size(), nullptr);
+    for (RvColumn* column : view.objectsOf<RvColumn>()) {
+        const size_t index = static_cast<size_t>(column->column - cells.rowColumns - 1);
+        if (column->band == view.detail.get() && column->column > cells.rowColumns && index < shown.size())
+            shown[index] = column;
+    }
+    const RvText* model = nullptr;
+    for (const auto& object : headings.objects) {
+        if ((model = object->as<RvText>()))
+            break;
+    }
+    const size_t levels = values.front().size();
+    const size_t deepest = cells.valueCount > 1 ? levels : levels - 1;
+    for (size_t level = 0; level < deepest && model; ++level) {
+        RvBand* band = view.findHeader(static_cast<int>(level) + 2);
+        if (!band)
+            continue;
+        for (size_t first = 0; first < values.size();) {
+            size_t end = first + 1;
+            while (end < values.size() &&
+                   std::equal(values[first].begin(), values[first].begin() + level + 1, values[end].begin()))
+                ++end;
+            if (shown[first] && shown[end - 1]) {
+                auto heading = std::static_pointer_cast<RvText>(model->clone());
+                heading->name.clear();
+                const int x = unitsOf(shown[first]->x);
+                heading->x = rvIntegerAttr(x, RvUnitKind::Horizontal);
+                heading->width = rvIntegerAttr(unitsOf(shown[end - 1]->x) + unitsOf(shown[end - 1]->width) - x,
+                                               RvUnitKind::Horizontal);
+                heading->text = rvTextAttr(values[first][level]);
+                band->add(heading);
+            }
+            first = end;
+        }
+    }
+}
+
+}  // namespace
+
+bool rvCrosstabFits(const RvTableDesc& table, const RvCrosstabCells& cells) {
+    const int rowColumns = cells.rowColumns, values = std::max(cells.valueCount, 1);
+    const int valueColumns = table.columnCount() - rowColumns;
+    if (valueColumns < 0 || valueColumns % values != 0 || table.crosstabData.empty() || cells.combinations.empty())
+        return false;
+    for (int k = rowColumns + 1; k <= table.columnCount(); ++k) {
+        if (table.columns[k].type != cells.valueTypes[static_cast<size_t>((k - rowColumns - 1) % values)])
+            return false;
+    }
+    return rvCrosstabParseData(table, rowColumns).has_value();
+}
+
+void rvCrosstabFillStatic(RvTableDesc& table, const RvCrosstabCells& cells) {
+    const int rowColumns = cells.rowColumns, values = std::max(cells.valueCount, 1);
+    const auto sources = rvCrosstabParseData(table, rowColumns).value_or(std::vector<std::vector<std::string>>{});
+    // Where each group of value columns takes its cells from; -1 for none.
+    std::vector<int> takenFrom;
+    for (size_t first = 0; first + values <= sources.size(); first += static_cast<size_t>(values)) {
+        const auto found = std::ranges::find(cells.combinations, sources[first], &RvCrosstabCombination::levels);
+        takenFrom.push_back(found == cells.combinations.end() ? -1
+                                                              : static_cast<int>(found - cells.combinations.begin()));
+    }
+    std::vector<std::vector<RvValue>> rows;
+    for (const std::vector<RvValue>& cellRow : cells.rows) {
+        std::vector<RvValue>& row = rows.emplace_back(static_cast<size_t>(table.columnCount()));
+        std::copy_n(cellRow.begin(), rowColumns, row.begin());
+        for (size_t group = 0; group < takenFrom.size(); ++group) {
+            if (takenFrom[group] < 0)
+                continue;
+            const auto from = cellRow.begin() + rowColumns + takenFrom[group] * values;
+            std::copy_n(from, values, row.begin() + rowColumns + static_cast<int>(group) * values);
+        }
+    }
+    table.rows->clear();
+    appendRows(table, rows);
+}
+
+void rvCrosstabAdopt(RvInstance& view, RvCrosstabPresentation& presentation, const RvCrosstabCells& cells,
+                     const RvTableDesc& previous, const RvInstance& definition) {
+    RvInstance& generated = *presentation.view;
+    destroyGenerated(view);
+    takeBands(view, generated);
+    const std::shared_ptr<RvTableDesc> table = resultTable(generated, previous);
+    appendRows(*table, cells.rows);
+    view.retire(view.exchangeTable(table));
+    orderRows(view, cells.rowColumns);
+    addLevelHeadings(view, cells, presentation.sourceValues);
+
+    for (RvColumn* column : view.objectsOf<RvColumn>()) {
+        if (RvColumnDesc* desc = view.table().findColumn(column->column); desc && !desc->object)
+            desc->object = column;
+    }
+    view.rebuildNames();
+    view.pageAggregates.clear();
+    view.objectAggregates.clear();
+    copyLooks(view, definition, cells.rowColumns, cells.valueCount);
+    rvBindExpressions(view);
+    for (RvObject* object : view.objects())
+        rvRegisterObjectDeps(view, *object);
+    rvGridRebuild(view);
+}
+
+void rvCrosstabCopyLook(RvObject& copy, const RvObject& pattern) {
+    if (copy.kind != pattern.kind)
+        return;
+    rvVisit(copy, [&](auto& record) {
+        using Record = std::decay_t<decltype(record)>;
+        if constexpr (std::is_same_v<Record, RvColumn> || std::is_same_v<Record, RvCompute> ||
+                      std::is_same_v<Record, RvText>)
+            copyLookOf(record, *pattern.as<Record>());
+    });
+}

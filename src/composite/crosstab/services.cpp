@@ -1,0 +1,226 @@
+// What the rest of the system asks of the crosstab: calculating after a retrieve, keeping the source, and the
+// definition that a dynamic crosstab is generated from.
+#include "services/crosstab.h"
+
+#include "base/strings.h"
+#include "common/scope.h"
+#include "compiler/compile.h"
+#include "composite/crosstab/rebuild.h"
+#include "composite/crosstab/state.h"
+#include "model/composite_objects.h"
+#include "model/names.h"
+#include "model/objects.h"
+#include "props/writer/syntax_writer.h"
+#include "services/frame.h"
+
+namespace {
+
+int valueCountOf(const RvInstance& view) {
+    if (const RvCrosstabState* state = view.findState<RvCrosstabState>(); state && state->valueCount > 0)
+        return state->valueCount;
+    const RvCrosstabDef* crosstab = view.crosstabObject();
+    return crosstab && crosstab->values ? static_cast<int>(crosstab->values->items.size()) : 0;
+}
+
+void warn(RvInstance& view, RvString message) {
+    rvSystemMessageBox(view, rvMessageLoad(message), MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
+// The dynamic crosstab's definition, made from the view itself before anything was generated into it.
+RvInstance* definitionOf(RvInstance& view) {
+    RvCrosstabState& state = rvCrosstabState(view);
+    if (!state.definition) {
+        RvCompiled compiled = rvCompileQuietly(rvSyntaxWrite(view), view.ownerContext);
+        if (!compiled.view)
+            return nullptr;
+        compiled.view->modeFlags.set(RvMode::Quiet);
+        state.definition = std::move(compiled.view);
+    }
+    return state.definition.get();
+}
+
+// The definition's crosstab object for a dynamic crosstab, whose lists Modify changes; else the view's own.
+const RvCrosstabDef* listsOf(RvInstance& view, RvCrosstabDef& own) {
+    if (!own.dynamic)
+        return &own;
+    RvInstance* definition = definitionOf(view);
+    const RvCrosstabDef* theirs = definition ? rvFindCrosstabObject(*definition) : nullptr;
+    return theirs ? theirs : &own;
+}
+
+// With the source installed as the view's table. Answers the message to show, if any; the result is installed.
+std::optional<RvString> calculate(RvInstance& view, const std::shared_ptr<RvTableDesc>& result) {
+    RvCrosstabDef* crosstab = rvFindCrosstabObject(view);
+    // The definition is written from the view as its compiler made it, with its own table.
+    const std::shared_ptr<RvTableDesc> source = view.exchangeTable(result);
+    if (crosstab && crosstab->dynamic)
+        definitionOf(view);
+    view.exchangeTable(source);
+    rvCrosstabState(view).source = source;
+    ScopeExit install{[&] { view.retire(view.exchangeTable(result)); }};
+    // Meanwhile the view works on itself, not on its definition.
+    view.modeFlags.set(RvMode::CrosstabFilling);
+    const ScopeExit filled{[&] { view.modeFlags.clear(RvMode::CrosstabFilling); }};
+    if (!crosstab || source->rowCount() < 1)
+        return std::nullopt;
+    const RvCrosstabDef* lists = listsOf(view, *crosstab);
+    const std::optional<RvCrosstabExprs> exprs = rvCrosstabCompile(view, *source, *lists);
+    if (!exprs)
+        return RvString::RefreshCrosstab;
+    const RvCrosstabCells cells = rvCrosstabCalculate(view, *exprs);
+    rvCrosstabState(view).rowColumns = exprs->rowCount();
+    rvCrosstabState(view).valueCount = exprs->valueCount();
+    view.objectAggregates.dropUnused();
+
+    install.dismiss();
+    view.retire(view.exchangeTable(result));
+    if (!crosstab->dynamic) {
+        if (!rvCrosstabFits(view.table(), cells))
+            return RvString::RefreshCrosstab;
+        rvCrosstabFillStatic(view.table(), cells);
+        return std::nullopt;
+    }
+    RvInstance* definition = definitionOf(view);
+    std::optional<RvCrosstabPresentation> presentation =
+        definition ? rvCrosstabGenerate(view, *source, *lists, *exprs, cells, true) : std::nullopt;
+    if (!presentation)
+        return RvString::RefreshCrosstab;
+    rvCrosstabAdopt(view, *presentation, cells, *result, *definition);
+    if (cells.overflow)
+        return RvString::CrosstabTooWide;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool rvCrosstabIsValueColumn(RvInstance& view, int column, int value) {
+    const int rows = rvCrosstabRowColumns(view), values = valueCountOf(view);
+    if (column <= rows || value < 1 || values < 1 || !view.table().hasColumn(column))
+        return false;
+    return (column - rows - 1) % values + 1 == value;
+}
+
+bool rvCrosstabMatchSource(RvInstance& view, int column, int value, int level, std::string_view text) {
+    if (!rvCrosstabIsValueColumn(view, column, value))
+        return false;
+    const std::vector<std::string> sources = rvCrosstabSourceValues(view, column);
+    const int count = static_cast<int>(sources.size());
+    if (level < 1 || level > count)
+        return false;
+    std::string wanted;
+    if (count < 3) {
+        wanted = sources[static_cast<size_t>(count - level)];
+    } else {
+        for (int l = 0; l <= count - level; ++l)
+            wanted += sources[static_cast<size_t>(l)];
+    }
+    return lstrcmpA(wanted.c_str(), std::string{text}.c_str()) == 0;
+}
+
+std::shared_ptr<RvTableDesc> rvCrosstabSourceTable(const RvInstance& view) {
+    const RvCrosstabState* state = view.findState<RvCrosstabState>();
+    return state ? state->source : nullptr;
+}
+
+void rvCrosstabDropSourceRows(RvInstance& view) {
+    if (const std::shared_ptr<RvTableDesc> source = rvCrosstabSourceTable(view))
+        source->rows->clear();
+}
+
+void rvCrosstabCalcData(RvInstance& view, std::shared_ptr<RvTableDesc> result) {
+    const RvPin pin{view};
+    const std::optional<RvString> message = calculate(view, result);
+    if (message)
+        warn(view, *message);
+}
+
+RvInstance* rvCrosstabDefinition(const RvInstance& view) {
+    const RvCrosstabState* state = view.findState<RvCrosstabState>();
+    return state ? state->definition.get() : nullptr;
+}
+
+bool rvCrosstabIsStatic(const RvInstance& view) {
+    const RvCrosstabState* state = view.findState<RvCrosstabState>();
+    return state && state->staticMode;
+}
+
+void rvCrosstabSetStatic(RvInstance& view, bool on) {
+    rvCrosstabState(view).staticMode = on;
+}
+
+std::vector<RvObject*> rvCrosstabCarryOver(RvInstance& view, const RvObject& changed) {
+    std::vector<RvObject*> carried;
+    RvCrosstabState& state = rvCrosstabState(view);
+    const auto found = state.copies.find(&changed);
+    if (found == state.copies.end())
+        return carried;
+    for (const RvObjectRef& reference : found->second) {
+        if (RvObject* copy = reference.get()) {
+            rvCrosstabCopyLook(*copy, changed);
+            carried.push_back(copy);
+        }
+    }
+    return carried;
+}
+
+bool rvCrosstabRecalculate(RvInstance& view) {
+    if (!view.crosstabObject())
+        return false;
+    std::shared_ptr<RvTableDesc> source = rvCrosstabSourceTable(view);
+    if (!source)
+        source = std::make_shared<RvTableDesc>(static_cast<const RvTableSpec&>(view.table()));
+    const std::shared_ptr<RvTableDesc> result = view.exchangeTable(source);
+    const std::optional<RvString> message = calculate(view, result);
+    if (message)
+        warn(view, *message);
+    return message != RvString::RefreshCrosstab;
+}
+
+bool rvCrosstabRedefine(RvInstance& view, const RvCrosstabLists& lists, bool keepLook) {
+    RvCrosstabDef* crosstab = rvFindCrosstabObject(view);
+    const std::shared_ptr<RvTableDesc> source = rvCrosstabSourceTable(view);
+    if (!crosstab || !source)
+        return false;
+    const std::optional<RvCrosstabExprs> exprs =
+        rvCrosstabCompile(view, *source, lists.columns, lists.rows, lists.values);
+    if (!exprs)
+        return false;
+    const RvCrosstabCells placeholders = rvCrosstabPlaceholders(view, *source, *exprs);
+    std::optional<RvCrosstabPresentation> presentation =
+        rvCrosstabGenerate(view, *source, *crosstab, *exprs, placeholders, true);
+    if (!presentation)
+        return false;
+    RvCrosstabState& state = rvCrosstabState(view);
+    const std::shared_ptr<RvInstance> old = state.definition;
+    RvInstance& made = *presentation->view;
+    made.modeFlags.set(RvMode::Quiet);
+    // Columns generated for the same expressions keep the formats and colours that they had.
+    if (keepLook && old) {
+        for (RvColumn* column : made.objectsOf<RvColumn>()) {
+            const RvColumnDesc* desc = made.table().findColumn(column->column);
+            for (RvColumn* before : old->objectsOf<RvColumn>()) {
+                const RvColumnDesc* was = old->table().findColumn(before->column);
+                if (desc && was && was->name == desc->name && before->band->kind == column->band->kind) {
+                    rvCrosstabCopyLook(*column, *before);
+                    break;
+                }
+            }
+        }
+    }
+    crosstab->dynamic = true;
+    if (RvCrosstabDef* theirs = rvFindCrosstabObject(made)) {
+        crosstab->columns = theirs->columns;
+        crosstab->rows = theirs->rows;
+        crosstab->values = theirs->values;
+    }
+    view.table().crosstabData.clear();
+    if (old)
+        view.retire(old);
+    state.definition = presentation->view;
+    return true;
+}
+
+void rvCrosstabDropSource(RvInstance& view) {
+    if (RvCrosstabState* state = view.findState<RvCrosstabState>())
+        state->source.reset();
+}

@@ -1,0 +1,92 @@
+// A whole RecordView as one blob: the flat image of a storage in memory that holds its definition, its children's
+// definitions, its rows with their status, and the row-state map.
+#include <recordview/results.h>
+#include <recordview/storage.h>
+
+#include "base/pool.h"
+#include "compiler/compile.h"
+#include "model/instance.h"
+#include "persist/blobs/change_blob.h"
+#include "persist/blobs/typed_items.h"
+#include "persist/report/elements.h"
+#include "persist/report/report_file.h"
+#include "persist/storage/own_storage.h"
+#include "services/enter.h"
+#include "services/props.h"
+
+namespace {
+
+constexpr wchar_t kStateMapStream[] = L"RSM";
+constexpr long kStorageFailed = -8;
+constexpr short kFailed = -1;
+
+// 0, or the first failure of a part.
+long saveState(IStorage& storage, RvInstance& view) {
+    const std::string syntax = rvDescribeText(view, "recordview.syntax");
+    const RvCompiled fresh = rvCompileQuietly(syntax, view.ownerContext);
+    if (!fresh.view)
+        return kFailed;
+    if (const short saved = rvSaveDefinition(storage, *fresh.view, syntax); saved != 1)
+        return saved == 0 ? kFailed : saved;
+    // The map names the definition written with the state, which has seen no exchange yet.
+    RvItemWriter map;
+    RvRowStore unshared;
+    rvWriteStateMap(map, unshared, rvStateOwner(*fresh.view));
+    if (!rvWriteStream(storage, kStateMapStream, map.bytes()))
+        return kStorageFailed;
+    if (const short children = rvSaveChildDefinitions(storage, view); children != RV_OK)
+        return children;
+    return rvSaveRows(storage, &view, RvRowStatusMode::On);
+}
+
+}  // namespace
+
+long RV_API rvGetFullState(HWND window, void** blob, long* rowCount) {
+    return rvEnter(window, {.nested = RvWhenNested::Leave, .failed = kStorageFailed}, [&](RvInstance& view) -> long {
+        if (blob)
+            *blob = nullptr;
+        if (rowCount)
+            *rowCount = 0;
+        const ComPtr<IStorage> storage = rvCreateMemoryStorage();
+        if (!storage)
+            return 0;
+        if (const long saved = saveState(*storage.Get(), view); saved != RV_OK)
+            return saved;
+        const std::optional<std::string> image = rvStorageImage(*storage.Get());
+        if (!image)
+            return kStorageFailed;
+        if (blob)
+            *blob = view.state<RvPool>().copy(*image);
+        if (rowCount)
+            *rowCount = view.table().rowCount();
+        return static_cast<long>(image->size());
+    });
+}
+
+short RV_API rvLoadDataStorage(IStorage* storage, HWND window) {
+    if (!storage)
+        return RV_BAD_ARGUMENT;
+    return rvEnter(window, {.nested = RvWhenNested::Leave, .failed = kStorageFailed}, [&](RvInstance& view) -> short {
+        const std::optional<std::string> map = rvReadStream(*storage, kStateMapStream);
+        if (!map)
+            return RV_OK;
+        try {
+            // The map is checked on a scratch store first; the rows' reset empties the real one.
+            std::vector<uint32_t> translation;
+            RvRowStore scratch;
+            RvItemReader check{*map};
+            if (rvReadStateMap(check, scratch, rvStateOwner(view), translation) != 0 || check.remaining() != 0)
+                return kStorageFailed;
+            if (const short loaded = rvLoadRows(*storage, view, RvRowStatusMode::On); loaded != RV_OK)
+                return loaded;
+            RvRowStore& rows = *view.table().rows;
+            RvItemReader in{*map};
+            rvReadStateMap(in, rows, rvStateOwner(view), translation);
+            for (RvRowOrigin& entry : rows.stateMap)
+                entry.exchangedGeneration = entry.generation;
+            return RV_OK;
+        } catch (const RvDamagedData&) {
+            return kStorageFailed;
+        }
+    });
+}

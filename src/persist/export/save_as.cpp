@@ -1,0 +1,153 @@
+#include "persist/export/save_as.h"
+
+#include <recordview/exchange.h>
+#include <recordview/results.h>
+
+#include "common/files.h"
+#include "common/scope.h"
+#include "common/wide.h"
+#include "data/query/query_mode.h"
+#include "data/values/entry.h"
+#include "model/instance.h"
+#include "persist/export/html_table.h"
+#include "persist/report/elements.h"
+#include "persist/report/report_file.h"
+#include "services/persist.h"
+#include "services/props.h"
+
+namespace {
+
+// The metafile is drawn by the printing part of the system, which this build does not hold yet.
+long rvSaveAsUnavailable(RvInstance&, const RvSaveAsRequest&) {
+    return RV_ERROR;
+}
+
+struct WrittenColumn {
+    int number;
+    RvColumnType type;
+    VmSaveAsKind kind;
+    int width;
+};
+
+std::optional<WrittenColumn> writtenAs(const RvColumnDesc& column) {
+    constexpr int kNumberWidth = 8;
+    if (column.isDestroyed())
+        return std::nullopt;
+    switch (column.type) {
+    case RvColumnType::Char: return WrittenColumn{column.number, column.type, VM_SAVE_CHAR, column.length - 1};
+    case RvColumnType::DateTime:
+    case RvColumnType::Date:
+    case RvColumnType::Time: {
+        const auto kind = static_cast<VmSaveAsKind>(VM_SAVE_DATETIME + static_cast<int>(column.type) -
+                                                    static_cast<int>(RvColumnType::DateTime));
+        return WrittenColumn{column.number, column.type, kind, column.length};
+    }
+    case RvColumnType::Decimal: return WrittenColumn{column.number, column.type, VM_SAVE_DECIMAL, column.decimals};
+    case RvColumnType::Number:
+    case RvColumnType::Real:
+    case RvColumnType::Long:
+    case RvColumnType::UnsignedLong: return WrittenColumn{column.number, column.type, VM_SAVE_NUMBER, kNumberWidth};
+    default: return std::nullopt;
+    }
+}
+
+// What follows the last dot of the database name, or else of the name.
+std::string headingOf(const RvColumnDesc& column) {
+    const std::string& name = !column.dbName.empty() ? column.dbName : column.name;
+    if (name.empty())
+        return "col_" + std::to_string(column.number);
+    return name.substr(name.rfind('.') + 1);
+}
+
+bool writeValue(VmTableWriter* writer, const RvValueView& value) {
+    if (rvIsNull(value))
+        return vmSaveAsValue(writer, nullptr);
+    if (const auto* text = std::get_if<std::string_view>(&value))
+        return vmSaveAsValue(writer, std::string{*text}.c_str());
+    if (const auto* moment = std::get_if<RvDateTime>(&value))
+        return vmSaveAsValue(writer, static_cast<const VmDateTime*>(moment));
+    if (const auto* decimal = std::get_if<RvDecimal>(&value))
+        return vmSaveAsValue(writer, static_cast<const VmDecimal*>(decimal));
+    const double number = rvNumberOf(value).value_or(0);
+    return vmSaveAsValue(writer, &number);
+}
+
+}  // namespace
+
+long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
+    std::vector<WrittenColumn> columns;
+    const RvTableDesc& table = view.table();
+    for (int number = 1; number <= table.columnCount(); ++number) {
+        if (const auto written = writtenAs(table.columns[number]))
+            columns.push_back(*written);
+    }
+    VmTableWriter* writer = vmSaveAsOpen(request.format, request.fileName.c_str(), request.flags);
+    if (!writer)
+        return RV_ERROR;
+    bool written = true;
+    for (const WrittenColumn& column : columns)
+        written = written &&
+                  vmSaveAsHeading(writer, headingOf(table.columns[column.number]).c_str(), column.width, column.kind);
+    const RvRowStore& rows = *table.rows;
+    const int rowCount = rows.count();
+    std::string scratch;
+    for (int row = 0; written && row < rowCount; ++row) {
+        const RvRow& record = rows.row(row);
+        for (const WrittenColumn& column : columns)
+            written = written && writeValue(writer, rows.view(record, column.number, scratch));
+    }
+    return vmSaveAsEnd(writer, written) ? rowCount : RV_ERROR;
+}
+
+long rvSaveAsHtmlFile(RvInstance& view, const std::string& fileName) {
+    const RvHtmlTable html = rvGenerateHtmlTable(view);
+    if (html.styleSheet.empty() || html.table.empty())
+        return RV_ERROR;
+    return writeWholeFile(fileName, html.styleSheet + html.table) ? view.table().rowCount() : RV_ERROR;
+}
+
+long rvSaveAsReportFile(RvInstance& view, const std::string& fileName) {
+    const std::string syntax = rvDescribeText(view, "recordview.syntax");
+    view.checkAlive();
+    ReplacementFile replacement{fileName};
+    ComPtr<IStorage> storage;
+    if (syntax.empty() || replacement.path().empty() ||
+        StgCreateDocfile(toWide(replacement.path()).c_str(), rv_elements::kCreateMode, 0, &storage) != S_OK) {
+        return RV_ERROR;
+    }
+    const bool saved = rvSaveDefinition(*storage.Get(), view, syntax) == 1 &&
+                       rvSaveChildDefinitions(*storage.Get(), view) == RV_OK &&
+                       rvSaveRows(*storage.Get(), &view) == RV_OK && storage->Commit(STGC_DEFAULT) == S_OK;
+    storage.Reset();
+    return saved && replacement.commit() ? view.table().rowCount() : RV_ERROR;
+}
+
+long rvSaveAsDispatch(RvInstance& view, WPARAM wParam, LPARAM lParam) {
+    RvSaveAsRequest request{lParam ? reinterpret_cast<const char*>(lParam) : "", static_cast<int>(wParam)};
+    const bool clipboard = request.format == RV_SAVE_CLIPBOARD || request.format == -RV_SAVE_CLIPBOARD;
+    if (!clipboard && (request.format == 0 || request.fileName.empty())) {
+        if (view.isQuiet() || !view.window)
+            return RV_SAVE_CANCELLED;
+        if (request.format == 0)
+            request = {request.fileName, RV_SAVE_TEXT, VM_SAVE_HEADINGS};
+        if (!rvSaveAsPrompt(view, request))
+            return RV_SAVE_CANCELLED;
+        view.checkAlive();
+    }
+    if (request.format < 0) {
+        request.format = -request.format;
+        request.flags |= VM_SAVE_HEADINGS;
+    }
+    const WaitCursor wait;
+    // What is typed is saved as every other value; in query mode that is a criterion, and the data rows are saved.
+    if (view.stateFlags.has(RvState::EditPending))
+        rvSetItemFromText(view);
+    view.checkAlive();
+    const RvDataRowsScope dataRows{view};
+    switch (request.format) {
+    case RV_SAVE_REPORT: return rvSaveAsReportFile(view, request.fileName);
+    case RV_SAVE_METAFILE: return rvSaveAsUnavailable(view, request);
+    case RV_SAVE_HTML: return rvSaveAsHtmlFile(view, request.fileName);
+    default: return rvSaveAsTable(view, request);
+    }
+}

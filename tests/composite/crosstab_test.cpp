@@ -1,0 +1,219 @@
+#include <recordview/database.h>
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "composite/crosstab/state.h"
+#include "model/composite_objects.h"
+#include "model/instance.h"
+#include "model/objects.h"
+#include "services/crosstab.h"
+#include "support/database.h"
+#include "support/message_boxes.h"
+#include "support/test_files.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr const char* kSales = R"(
+    create table sales(region varchar(10), yr integer, qtr varchar(2), amount integer);
+    insert into sales values ('North', 1998, 'Q1', 10);
+    insert into sales values ('North', 1998, 'Q1', 5);
+    insert into sales values ('North', 1998, 'Q2', 7);
+    insert into sales values ('North', 1999, 'Q1', 1);
+    insert into sales values ('South', 1998, 'Q2', 20);
+    insert into sales values ('South', 1999, 'Q1', null);
+    insert into sales values ('South', 1999, 'Q2', 4))";
+
+// A dynamic crosstab as the generator writes one: its table holds the columns of one combination.
+std::string dynamicCrosstab(std::string_view select = "select region, yr, qtr, amount from sales",
+                            std::string_view columns = "yr, qtr", std::string_view rows = "region",
+                            std::string_view values = "sum(amount for crosstab), count(amount for crosstab)",
+                            std::string_view sourceNames = "region, yr, qtr, amount") {
+    return fmt::format(R"(release 6;
+recordview(units=1 processing=4 crosstab.dynamic=yes color=16777215)
+header(height=20) detail(height=20) summary(height=20) footer(height=0)
+table(column=(type=char(10) name=region dbname="region")
+      column=(type=number name=amount dbname="amount")
+      column=(type=number name=amount_1 dbname="amount_1")
+      retrieve="{}")
+column(band=detail id=1 x="0" y="0" width="80" height="18" color="255" name=region)
+column(band=detail id=2 x="82" y="0" width="60" height="18" color="65280" format="#,##0" name=amount)
+column(band=detail id=3 x="144" y="0" width="60" height="18" name=amount_1)
+crosstab(band=foreground crosstabonly=yes columns="{}" rows="{}" values="{}" sourcenames="{}"))",
+                       select, columns, rows, values, sourceNames);
+}
+
+struct Crosstab {
+    explicit Crosstab(const Database& db, const std::string& definition) : view{definition} {
+        rvSetTrans(view, db.transaction());
+    }
+    int retrieve() const { return view.send(RVM_RETRIEVE, 0, 0); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        const RvTableDesc& table = view.instance().table();
+        for (int c = 1; c <= table.columnCount(); ++c)
+            all.push_back(table.columns[c].name);
+        return all;
+    }
+    // The row whose first column holds the text.
+    int rowOf(std::string_view key) const {
+        for (int row = 1; row <= view.rowCount(); ++row) {
+            if (view.item(row, names()[0]) == key)
+                return row;
+        }
+        return 0;
+    }
+
+    View view;
+};
+
+using DynamicCrosstab = DatabaseTest;
+
+TEST_P(DynamicCrosstab, GivesCellsTotalsAndColumnsOfEachCombination) {
+    const Database db{kSales, GetParam()};
+    const Crosstab crosstab{db, dynamicCrosstab()};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    EXPECT_EQ(crosstab.names(), (std::vector<std::string>{"region", "amount", "amount_1", "amount_2", "amount_3",
+                                                          "amount_4", "amount_5", "amount_6", "amount_7"}));
+    const View& view = crosstab.view;
+    const int north = crosstab.rowOf("North"), south = crosstab.rowOf("South");
+    ASSERT_GT(north, 0);
+    ASSERT_GT(south, 0);
+    // 1998 Q1, 1998 Q2, 1999 Q1, 1999 Q2; a sum and a count each.
+    EXPECT_EQ(view.item(north, "amount"), "15");
+    EXPECT_EQ(view.item(north, "amount_1"), "2");
+    EXPECT_EQ(view.item(north, "amount_2"), "7");
+    EXPECT_EQ(view.item(north, "amount_6"), "null");
+    EXPECT_EQ(view.item(south, "amount"), "null");
+    EXPECT_EQ(view.item(south, "amount_5"), "0");  // The one row there has no amount.
+    EXPECT_EQ(view.item(south, "amount_6"), "4");
+
+    // Each year's heading stands once over its four columns, each quarter's over its two.
+    const auto headings = [&](int band) {
+        std::vector<std::string> texts;
+        for (const auto& object : view.instance().findHeader(band)->objects) {
+            if (const auto* text = object->as<RvText>())
+                texts.push_back(text->text->source + "/" + std::to_string(int(text->width->defaultNumber)));
+        }
+        return texts;
+    };
+    const RvColumn& first = *view.instance().findObject("amount")->as<RvColumn>();
+    const RvColumn& fourth = *view.instance().findObject("amount_3")->as<RvColumn>();
+    const int yearWidth = int(fourth.x->defaultNumber + fourth.width->defaultNumber - first.x->defaultNumber);
+    EXPECT_EQ(headings(2),
+              (std::vector<std::string>{"1998/" + std::to_string(yearWidth), "1999/" + std::to_string(yearWidth)}));
+    EXPECT_EQ(headings(3).size(), 4u);
+
+    EXPECT_EQ(view.describe("evaluate('crosstabsum(1, 2, \"1998\")', " + std::to_string(north) + ")"), "22");
+    EXPECT_EQ(view.describe("evaluate('crosstabsum(1)', " + std::to_string(north) + ")"), "23");
+    EXPECT_EQ(view.describe("evaluate('crosstabsum(2)', " + std::to_string(south) + ")"), "2");
+}
+
+TEST_P(DynamicCrosstab, FewerColumnValuesLeaveFewerColumns) {
+    const Database db{kSales, GetParam()};
+    const Crosstab crosstab{db, dynamicCrosstab()};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    db.run("delete from sales where qtr = 'Q2'");
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    EXPECT_EQ(crosstab.names(), (std::vector<std::string>{"region", "amount", "amount_1", "amount_2", "amount_3"}));
+    EXPECT_EQ(crosstab.view.item(crosstab.rowOf("North"), "amount_2"), "1");
+    EXPECT_EQ(crosstab.view.instance().table().crosstabData,
+              (std::vector<std::string>{"Q1\tQ1\tQ1\tQ1", "1998 2\t1999 2"}));
+}
+
+TEST_P(DynamicCrosstab, GeneratedColumnsTakeTheLookOfTheDefinition) {
+    const Database db{kSales, GetParam()};
+    const Crosstab crosstab{db, dynamicCrosstab()};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    const View& view = crosstab.view;
+    const RvColumn* generated = view.instance().findObject("amount_6")->as<RvColumn>();
+    ASSERT_TRUE(generated);
+    EXPECT_EQ(rvSourceOf(generated->color), "65280");
+    EXPECT_EQ(rvSourceOf(generated->format), "#,##0");
+    EXPECT_EQ(generated->column, 8);
+    EXPECT_EQ(view.describe("region.color"), "255");
+}
+
+ON_EACH_DATABASE(DynamicCrosstab);
+
+TEST(CrosstabKeys, TextsThatJoinAlikeStayApart) {
+    const Database db{R"(
+        create table t(a varchar(5), b varchar(5), c varchar(10), n integer);
+        insert into t values ('ab', 'c', 'x', 1);
+        insert into t values ('a', 'bc', 'x', 2);
+        insert into t values ('a', 'bc', 'say "hi"', 3);
+        insert into t values ('a', 'bc', 'til~de', 4);
+        insert into t values ('a', 'bc', 'ta	b', 5);
+        insert into t values ('a', 'bc', ')="', 6))"};
+    const Crosstab crosstab{
+        db, dynamicCrosstab("select a, b, c, n from t", "c", "a, b", "sum(n for crosstab)", "a, b, c, n")};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    const RvTableDesc& table = crosstab.view.instance().table();
+    ASSERT_EQ(table.columnCount(), 2 + 5);
+    // Sorted as the system compares texts, with a TAB kept as a blank.
+    std::vector<std::string> values;
+    for (int c = 3; c <= table.columnCount(); ++c)
+        values.push_back(rvCrosstabSourceValues(crosstab.view.instance(), c).back());
+    EXPECT_EQ(values.size(), 5u);
+    EXPECT_NE(std::ranges::find(values, "say \"hi\""), values.end());
+    EXPECT_NE(std::ranges::find(values, "ta b"), values.end());
+    EXPECT_NE(std::ranges::find(values, ")=\""), values.end());
+    EXPECT_NE(std::ranges::find(values, "til~de"), values.end());
+}
+
+TEST(CrosstabKeys, AtMostThreeHundredColumnsAndOneWarning) {
+    std::string script = "create table t(r integer, c integer, n integer)";
+    for (int i = 0; i < 400; ++i)
+        script += fmt::format("; insert into t values (1, {}, {})", i, i);
+    const Database db{script};
+    const Crosstab crosstab{db, dynamicCrosstab("select r, c, n from t", "c", "r", "sum(n for crosstab)", "r, c, n")};
+    const MessageBoxes boxes;
+    ASSERT_EQ(crosstab.retrieve(), 1);
+    EXPECT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.lastText(), "Warning: Crosstab can only hold up to 300 columns.");
+    EXPECT_EQ(crosstab.view.instance().table().columnCount(), 300);
+}
+
+TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
+    const std::string root = std::getenv("RV_SOURCE_DIR");
+    const Database db{readTestFile(root + "/examples/sales.sql")};
+    const Crosstab crosstab{db, readTestFile(root + "/examples/definitions/crosstab.rvd")};
+    ASSERT_EQ(crosstab.retrieve(), 4);
+    const RvInstance& view = crosstab.view.instance();
+    // Two years of four quarters, each with a sum and a count, after the region.
+    EXPECT_EQ(view.table().columnCount(), 1 + 2 * 4 * 2);
+    EXPECT_EQ(rvCrosstabSourceValues(view, 2), (std::vector<std::string>{"2024", "Q1"}));
+    const std::string total = db.scalar(
+        "select sum(quantity * price) from orders, customers where customers.id = customer_id and region = 'North'");
+    EXPECT_EQ(std::stod(crosstab.view.describe(fmt::format("evaluate('crosstabsum(1)', {})", crosstab.rowOf("North")))),
+              std::stod(total));
+}
+
+TEST(CrosstabData, SplitsAndWritesLevels) {
+    RvTableSpec table;
+    table.columns.resize(1 + 1 + 4);
+    table.crosstabData = {"Q1\tQ2\tQ1\tQ2", "1998 2\t1999 2"};
+    const auto columns = rvCrosstabParseData(table, 1);
+    ASSERT_TRUE(columns);
+    EXPECT_EQ((*columns)[2], (std::vector<std::string>{"1999", "Q1"}));
+    EXPECT_EQ(rvCrosstabWriteData(*columns), table.crosstabData);
+
+    table.crosstabData = {"Q1\tQ2\tQ1\tQ2", "1998 3\t1999 2"};
+    EXPECT_FALSE(rvCrosstabParseData(table, 1));
+    table.crosstabData = {"Q1\tQ2\tQ1\tQ2", "1998 x\t1999 2"};
+    EXPECT_FALSE(rvCrosstabParseData(table, 1));
+
+    // Three levels: the outermost is repeated for each group of the middle one.
+    const std::vector<std::vector<std::string>> three{
+        {"1998", "Q1", "Jan"}, {"1998", "Q1", "Feb"}, {"1998", "Q2", "Apr"}, {"1999", "Q1", "Jan"}};
+    EXPECT_EQ(rvCrosstabWriteData(three),
+              (std::vector<std::string>{"Jan\tFeb\tApr\tJan", "Q1 2\tQ2 1\tQ1 1", "1998 2\t1998 1\t1999 1"}));
+}
+
+}  // namespace

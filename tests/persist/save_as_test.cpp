@@ -1,0 +1,84 @@
+// Saving rows through RVM_SAVEAS: the host's table formats read back by programs that we did not write.
+#include <recordview/exchange.h>
+#include <recordview/messages.h>
+#include <recordview/storage.h>
+#include <recordview/styles.h>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "model/instance.h"
+#include "support/shell.h"
+#include "support/test_files.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr char kOrders[] =
+    "release 6;\n"
+    "recordview(units=1)\n"
+    "detail(height=16)\n"
+    "table(\n"
+    "    column=(type=char(20) name=name dbname=\"t.name\")\n"
+    "    column=(type=date name=day dbname=\"day\")\n"
+    "    column=(type=decimal(2) name=price dbname=\"price\")\n"
+    "    column=(type=long name=n dbname=\"n\"))\n"
+    "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
+    "data(\"O'Brien, ~\"Jr~\"\", 2001-03-05, 12.75, -3, \"caf\xE9\", null, null, 7)\n";
+
+long saveAs(const View& view, int format, const char* file) {
+    return view.send(RVM_SAVEAS, static_cast<WPARAM>(format), file);
+}
+
+std::string readAsSpreadsheet(std::string_view file) {
+    return runShell(fmt::format(
+        "ssconvert -T Gnumeric_stf:stf_assistant -O 'separator=| quoting-mode=never eol=unix' {} fd://1", file));
+}
+
+TEST(SaveAs, WritesEveryKindOfValueThatOthersReadBack) {
+    const View view{kOrders};
+    ASSERT_EQ(saveAs(view, -RV_SAVE_CSV, "a.csv"), 2);
+    EXPECT_EQ(readAsSpreadsheet("a.csv"), "name|day|price|n\nO'Brien, \"Jr\"|2001/03/05|12.75|-3\ncaf\xC3\xA9|||7\n");
+    ASSERT_EQ(saveAs(view, RV_SAVE_DBASE3, "a.dbf"), 2);
+    EXPECT_EQ(readAsSpreadsheet("a.dbf"),
+              "NAME|DAY|PRICE|N\nO'Brien, \"Jr\"|2001/03/05|12.75|-3\ncaf\xC3\xA9|        |0|7\n");
+    ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "orders.sql"), 2);
+    EXPECT_EQ(runShell("sqlite3 -bail -nullvalue '~' :memory: '.read orders.sql' 'select * from orders'"),
+              "O'Brien, \"Jr\"|2001-03-05|12.75|-3.0\ncaf\xE9|~|~|7.0\n");
+    ASSERT_EQ(saveAs(view, RV_SAVE_TEXT, "a.txt"), 2);
+    EXPECT_EQ(readTestFile("a.txt"), "O'Brien, \"Jr\"\t2001-03-05\t12.75\t-3\r\ncaf\xE9\t\t\t7\r\n");
+}
+
+TEST(SaveAs, AFailedSaveKeepsTheOldFile) {
+    // No dBase field holds a text this long.
+    const View view{
+        fmt::format("release 6;\ndetail(height=16)\ntable(column=(type=char(300) name=t dbname=\"t\"))\n"
+                    "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
+                    "data(\"{}\")\n",
+                    std::string(299, 'x'))};
+    writeTestFile("kept", "old");
+    EXPECT_EQ(saveAs(view, RV_SAVE_DBASE3, "kept"), RV_ERROR);
+    EXPECT_EQ(saveAs(view, RV_SAVE_METAFILE, "kept"), RV_ERROR);
+    EXPECT_EQ(readTestFile("kept"), "old");
+    EXPECT_EQ(saveAs(view, RV_SAVE_TEXT, "no such folder\\a.txt"), RV_ERROR);
+}
+
+TEST(SaveAs, AReportFileLoadsAgainWithItsRows) {
+    const View view{kOrders};
+    ASSERT_EQ(saveAs(view, RV_SAVE_REPORT, "a.lrf"), 2);
+    const RvHandle loaded = rvLoadFile(L"a.lrf", nullptr);
+    ASSERT_NE(loaded, nullptr);
+    const View copy{RvInstance::fromHandle(loaded)->shared_from_this()};
+    ASSERT_EQ(rvLoadData(L"a.lrf", copy), RV_OK);
+    EXPECT_EQ(copy.column("name"), (std::vector<std::string>{"O'Brien, \"Jr\"", "caf\xE9"}));
+}
+
+TEST(SaveAs, AsksForANameOnlyWhereItMay) {
+    const View quiet{kOrders, {.style = WS_CHILD | RVS_NO_UI}};
+    EXPECT_EQ(saveAs(quiet, RV_SAVE_TEXT, nullptr), RV_SAVE_CANCELLED);
+    EXPECT_EQ(saveAs(quiet, 0, "asked.txt"), RV_SAVE_CANCELLED);
+    EXPECT_EQ(readTestFile("asked.txt"), "");
+    ASSERT_EQ(saveAs(quiet, -RV_SAVE_CLIPBOARD, nullptr), 2);
+}
+
+}  // namespace
