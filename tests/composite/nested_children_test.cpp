@@ -99,14 +99,24 @@ TEST_F(Nested, EachParentRowKeepsItsOwnRowsAtEveryLevel) {
     // One child instance serves all rows of a report.
     EXPECT_EQ(rvNestFindEntry(root, reportOf(root), 0)->child, rvNestFindEntry(root, reportOf(root), 1)->child);
 
-    const RvNestAttachment orders{root, reportOf(root), 0};
+    std::shared_ptr<RvInstance> items;
+    {
+        const RvNestAttachment orders{root, reportOf(root), 0};
+        ASSERT_TRUE(orders.child());
+        RvInstance& ofAnn = *orders.child();
+        EXPECT_TRUE(ofAnn.isNested());
+        EXPECT_EQ(rvNestParent(ofAnn), &root);
+        EXPECT_EQ(nestedIds(ofAnn, 0), (std::vector<std::string>{"100", "101"}));
+        EXPECT_EQ(nestedIds(ofAnn, 1), (std::vector<std::string>{"110"}));
+        items = rvNestFindEntry(ofAnn, reportOf(ofAnn), 1)->child;
+        EXPECT_EQ(&rvNestRoot(*items), &root);
+    }
+    // The orders of another customer show their items through the same child, which their retrieve kept.
+    const RvNestAttachment orders{root, reportOf(root), 1};
     ASSERT_TRUE(orders.child());
-    RvInstance& customerOne = *orders.child();
-    EXPECT_TRUE(customerOne.isNested());
-    EXPECT_EQ(rvNestParent(customerOne), &root);
-    EXPECT_EQ(nestedIds(customerOne, 0), (std::vector<std::string>{"100", "101"}));
-    EXPECT_EQ(nestedIds(customerOne, 1), (std::vector<std::string>{"110"}));
-    EXPECT_EQ(&rvNestRoot(*rvNestFindEntry(customerOne, reportOf(customerOne), 1)->child), &root);
+    EXPECT_EQ(nestedIds(*orders.child(), 0), (std::vector<std::string>{"200"}));
+    EXPECT_EQ(rvNestFindEntry(*orders.child(), reportOf(*orders.child()), 0)->child, items);
+    EXPECT_TRUE(items->isAlive());
 }
 
 TEST_F(Nested, AttachmentsNestByRowAndAnotherRowWaits) {

@@ -4,6 +4,7 @@
 #include <recordview/styles.h>
 
 #include <algorithm>
+#include <ranges>
 
 #include "base/strings.h"
 #include "common/text.h"
@@ -31,6 +32,12 @@ struct NestChildren {
         Flags<RvNestEntryFlag> flags;  // Those of a child that could not be made: no row tries again.
     };
     std::map<const RvReport*, Child> byReport;
+};
+
+// Kept by a root: every child made at any depth under it. Their windows are not the root's children, so they would
+// outlive it.
+struct NestInstances {
+    std::vector<std::shared_ptr<RvInstance>> all;
 };
 
 // The entry that a child holds the rows of while it is attached.
@@ -133,6 +140,7 @@ std::shared_ptr<RvInstance> makeChild(RvInstance& parent, const RvReport& report
     context.root = root.weak_from_this();
     context.report = const_cast<RvReport*>(&report);
     context.attachedRow = row;
+    root.state<NestInstances>().all.push_back(child);
     const RvWindowSpec spec{.style = WS_POPUP | WS_BORDER | RVS_NESTED};
     if (!rvOpenWindow(*child, spec)) {
         flags.set(RvNestEntryFlag::LoadFailed);
@@ -308,12 +316,15 @@ void rvNestDropRowChildren(RvInstance& parent) {
     for (const RvBuffer buffer : {RvBuffer::Primary, RvBuffer::Filter, RvBuffer::Delete})
         for (RvRow& row : table.rows->rows(buffer))
             row.layout(table.layoutSlot).nested.reset();
-    // Their windows are not the parent's children, so they would outlive it.
-    if (NestChildren* children = parent.findState<NestChildren>()) {
-        for (auto& [report, child] : children->byReport)
-            if (const std::shared_ptr<RvInstance> instance = std::move(child.instance))
-                rvClose(*instance);
-        children->byReport.clear();
+    // A nested parent keeps its children for the rows of its next parent row; a root lets all of them go.
+    if (!parent.isNested()) {
+        if (NestChildren* children = parent.findState<NestChildren>())
+            children->byReport.clear();
+        if (NestInstances* instances = parent.findState<NestInstances>()) {
+            std::vector<std::shared_ptr<RvInstance>> all = std::move(instances->all);
+            for (const std::shared_ptr<RvInstance>& child : all | std::views::reverse)
+                rvClose(*child);
+        }
     }
     rvRecalcLayout(parent);
 }
