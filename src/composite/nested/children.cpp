@@ -209,13 +209,14 @@ RvInstance* rvNestAttachSelf(RvInstance& child) {
 }
 
 void rvNestDetach(RvInstance& child) noexcept {
-    RvNestContext& context = child.state<RvNestContext>();
-    if (context.attachCount == 0 || --context.attachCount > 0)
+    RvNestContext* context = child.findState<RvNestContext>();
+    if (!context || context->attachCount == 0 || --context->attachCount > 0)
         return;
-    AttachedEntry& attached = child.state<AttachedEntry>();
-    if (attached.entry)
-        swapRows(child, *attached.entry);
-    attached.entry.reset();
+    AttachedEntry* attached = child.findState<AttachedEntry>();
+    if (attached && attached->entry)
+        swapRows(child, *attached->entry);
+    if (attached)
+        attached->entry.reset();
 }
 
 bool rvNestCreateChild(RvInstance& parent, const RvReport& report, int row, bool retrieve) {
