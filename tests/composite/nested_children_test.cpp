@@ -164,6 +164,32 @@ TEST_F(Nested, ReleasingForGoodLetsTheChildGo) {
     EXPECT_EQ(nestedIds(root, 1), (std::vector<std::string>{"20"}));
 }
 
+constexpr char kCriteria[] = R"rv(release 6; recordview(units=1) detail(height=80)
+table(column=(type=long name=id dbname="customers.id" key=yes) retrieve="select id from customers order by id")
+report(band=detail dataobject="orders" x="0" y="20" width="300" height="60" name=r nest_arguments=(("id"))
+    criteria="> 10"))rv";
+
+TEST_F(Nested, CriteriaNarrowEveryRetrieveAndChangesStayWithTheirRow) {
+    const View view{fromLibrary(kCriteria), {.style = WS_CHILD}};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    RvInstance& root = view.instance();
+    EXPECT_EQ(nestedIds(root, 0), (std::vector<std::string>{"11"}));
+    EXPECT_EQ(nestedIds(root, 1), (std::vector<std::string>{"20"}));
+
+    // The child's own window works on the rows of the first parent row.
+    {
+        const RvNestAttachment orders{root, reportOf(root), 1};
+        ASSERT_TRUE(orders.child());
+        EXPECT_EQ(rvSendMessage(orders.child()->window, RVM_ROWCOUNT, 0, 0), 0) << "attached to another row";
+    }
+    RvInstance& child = *rvNestFindEntry(root, reportOf(root), 0)->child;
+    EXPECT_EQ(rvSendMessage(child.window, RVM_INSERTROW, 0, 0), 2);
+    EXPECT_EQ(nestedIds(root, 0).size(), 2u);
+    EXPECT_EQ(nestedIds(root, 1), (std::vector<std::string>{"20"}));
+    EXPECT_EQ(child.table().rowCount(), 0) << "the child kept rows while detached";
+}
+
 // A report of itself, directly or under another, is refused once; the same definition in two branches is not.
 constexpr char kLoop[] = R"rv(release 6; recordview(units=1) detail(height=40)
 table(column=(type=long name=id dbname="customers.id") retrieve="select id from customers order by id")

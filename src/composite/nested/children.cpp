@@ -11,6 +11,7 @@
 #include "composite/nested/arguments.h"
 #include "data/order/aggregates.h"
 #include "data/order/groups.h"
+#include "data/query/criteria.h"
 #include "data/query/query_mode.h"
 #include "data/sql/retrieve.h"
 #include "model/composite_objects.h"
@@ -105,6 +106,31 @@ struct OwnRows {
     std::shared_ptr<RvRowStore> rows;
 };
 
+// Puts the report's criteria into the cells of the criteria rows: one line per row, the columns apart by tabs.
+bool enterCriteria(RvInstance& child, std::string_view text) {
+    RvRowStore* rows = rvCriteriaRows(child);
+    if (!rows)
+        return false;
+    int row = rvFirstCriteriaRow(child);
+    for (std::string_view line : split(text, '\n')) {
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (!rows->contains(row))
+            rows->append(rows->makeRow());
+        int column = 1;
+        for (const std::string_view field : split(line, '\t')) {
+            if (!field.empty()) {
+                if (!rvQueryCheckCriteria(child, field, column, row))
+                    return false;
+                rows->put(rows->row(row), column, RvValueView{field});
+            }
+            ++column;
+        }
+        ++row;
+    }
+    return true;
+}
+
 // Null, with the reason kept in `flags` and told to the user, when the report cannot have a child.
 std::shared_ptr<RvInstance> makeChild(RvInstance& parent, const RvReport& report, int row,
                                       Flags<RvNestEntryFlag>& flags) {
@@ -151,8 +177,8 @@ std::shared_ptr<RvInstance> makeChild(RvInstance& parent, const RvReport& report
 
     // Query mode refuses an attached child, so the parent is set only once the criteria are in.
     if (report.criteria && !report.criteria->empty()) {
-        const bool applied = rvCanUseQueryMode(*child) && rvQueryModeSwitch(*child, false) &&
-                             rvImportText(*child, *report.criteria) >= 0;
+        const bool applied =
+            rvCanUseQueryMode(*child) && rvQueryModeSwitch(*child, false) && enterCriteria(*child, *report.criteria);
         if (child->inQueryMode())
             rvQueryModeSwitch(*child, false);
         parent.checkAlive();
