@@ -4,7 +4,6 @@
 #include <recordview/styles.h>
 
 #include <algorithm>
-#include <ranges>
 
 #include "base/strings.h"
 #include "common/text.h"
@@ -349,8 +348,8 @@ void rvNestDropRowChildren(RvInstance& parent) {
             children->byReport.clear();
         if (NestInstances* instances = parent.findState<NestInstances>()) {
             std::vector<std::shared_ptr<RvInstance>> all = std::move(instances->all);
-            for (const std::shared_ptr<RvInstance>& child : all | std::views::reverse)
-                rvClose(*child);
+            for (auto child = all.rbegin(); child != all.rend(); ++child)
+                rvClose(**child);
         }
     }
     rvRecalcLayout(parent);
