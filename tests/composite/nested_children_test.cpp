@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <recordview/database.h>
+#include <recordview/rows.h>
 
 #include <string>
 #include <vector>
@@ -188,6 +189,12 @@ TEST_F(Nested, CriteriaNarrowEveryRetrieveAndChangesStayWithTheirRow) {
     EXPECT_EQ(nestedIds(root, 0).size(), 2u);
     EXPECT_EQ(nestedIds(root, 1), (std::vector<std::string>{"20"}));
     EXPECT_EQ(child.table().rowCount(), 0) << "the child kept rows while detached";
+
+    // With no parent row there are no rows to work on.
+    EXPECT_GT(rvGetRowId(child.window, 1, RV_BUFFER_PRIMARY), 0);
+    for (int row = 2; row >= 0; --row)
+        ASSERT_EQ(view.deleteRow(row + 1), 1);
+    EXPECT_EQ(rvGetRowId(child.window, 1, RV_BUFFER_PRIMARY), RV_BAD_ARGUMENT);
 }
 
 // A report of itself, directly or under another, is refused once; the same definition in two branches is not.
