@@ -22,7 +22,7 @@ constexpr char kOrders[] =
     "    column=(type=char(20) name=name dbname=\"t.name\")\n"
     "    column=(type=date name=day dbname=\"day\")\n"
     "    column=(type=decimal(2) name=price dbname=\"price\")\n"
-    "    column=(type=long name=n dbname=\"n\"))\n"
+    "    column=(type=long name=n dbname=\"n\") retrieve=\"select * from t\")\n"
     "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
     "data(\"O'Brien, ~\"Jr~\"\", 2001-03-05, 12.75, -3, \"caf\xE9\", null, null, 7)\n";
 
@@ -47,6 +47,15 @@ TEST(SaveAs, WritesEveryKindOfValueThatOthersReadBack) {
               "O'Brien, \"Jr\"|2001-03-05|12.75|-3.0\ncaf\xE9|~|~|7.0\n");
     ASSERT_EQ(saveAs(view, RV_SAVE_TEXT, "a.txt"), 2);
     EXPECT_EQ(readTestFile("a.txt"), "O'Brien, \"Jr\"\t2001-03-05\t12.75\t-3\r\ncaf\xE9\t\t\t7\r\n");
+}
+
+TEST(SaveAs, WritesTheDataRowsInQueryMode) {
+    const View view{kOrders};
+    ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+    const int criteriaRows = view.rowCount();
+    ASSERT_EQ(saveAs(view, RV_SAVE_TEXT, "query.txt"), 2);
+    EXPECT_EQ(readTestFile("query.txt"), "O'Brien, \"Jr\"\t2001-03-05\t12.75\t-3\r\ncaf\xE9\t\t\t7\r\n");
+    EXPECT_EQ(view.rowCount(), criteriaRows);
 }
 
 TEST(SaveAs, AFailedSaveKeepsTheOldFile) {
