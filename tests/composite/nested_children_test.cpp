@@ -197,6 +197,21 @@ TEST_F(Nested, CriteriaNarrowEveryRetrieveAndChangesStayWithTheirRow) {
     EXPECT_EQ(rvGetRowId(child.window, 1, RV_BUFFER_PRIMARY), RV_BAD_ARGUMENT);
 }
 
+constexpr char kComposite[] = R"rv(release 6; recordview(units=1 processing=5) detail(height=200)
+table(column=(type=long name=id dbname="id"))
+report(band=detail dataobject="items" x="0" y="0" width="300" height="100" name=r nest_arguments=(("20"))))rv";
+
+TEST_F(Nested, ACompositesChildIsReachedByNameAndEdited) {
+    const View view{fromLibrary(kComposite), {.style = WS_CHILD}};
+    const auto child = reinterpret_cast<HWND>(view.send(RVM_GETCHILD, 0, "r"));
+    ASSERT_TRUE(child);
+    EXPECT_EQ(view.send(RVM_GETCHILD, 0, "nothing"), 0);
+    ASSERT_EQ(rvSetTrans(child, db.transaction()), 0);
+    EXPECT_EQ(rvSendMessage(child, RVM_INSERTROW, 0, 0), 1);
+    EXPECT_EQ(rvSendMessage(child, RVM_ROWCOUNT, 0, 0), 1);
+    EXPECT_EQ(nestedIds(view.instance(), 0).size(), 1u) << "the edit did not reach the composite's row";
+}
+
 // A report of itself, directly or under another, is refused once; the same definition in two branches is not.
 constexpr char kLoop[] = R"rv(release 6; recordview(units=1) detail(height=40)
 table(column=(type=long name=id dbname="customers.id") retrieve="select id from customers order by id")
