@@ -2,12 +2,6 @@
 
 #include "services/persist.h"
 
-long rvPrint(RvInstance&, WPARAM, LPARAM) {
-    return RV_ERROR;
-}
-long rvPrintCancel(RvInstance&) {
-    return RV_ERROR;
-}
 long rvImport(RvInstance&, LPARAM) {
     return RV_ERROR;
 }

@@ -1,0 +1,176 @@
+// Sending a RecordView to the printer, page by page, while the window stays responsive.
+#include <recordview/results.h>
+
+#include <algorithm>
+#include <string>
+
+#include "model/instance.h"
+#include "persist/print/page_range.h"
+#include "services/events.h"
+#include "services/persist.h"
+#include "services/window.h"
+#include "window/layout/viewport.h"
+#include "window/page/output.h"
+#include "window/page/paging.h"
+#include "window/page/printer.h"
+#include "window/paint/context.h"
+#include "window/paint/paint.h"
+
+namespace {
+
+// One job runs in the process at a time; the cancel paths set this, the loops read it.
+bool jobAborted = false;
+bool jobRunning = false;
+
+// Runs what the queue holds. False when the thread was asked to quit, which is passed on.
+bool pumpMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return true;
+}
+
+BOOL CALLBACK abortProcedure(HDC, int) {
+    if (!jobAborted && !pumpMessages())
+        jobAborted = true;
+    return !jobAborted;
+}
+
+std::string documentName(const RvInstance& view) {
+    std::string name = view.print.documentName.value_or("");
+    if (name.empty())
+        name = "RecordView";
+    return name.substr(0, 31);
+}
+
+class Job {
+public:
+    Job(RvInstance& view, HDC dc) : view_{view}, dc_{dc} {}
+
+    // Answers the sheets sent.
+    int run(int pages) {
+        const RvPageRange range = rvParsePageRange(view_.print.pageRange.value_or(""));
+        const bool collated = view_.print.copies > 1 && view_.modeFlags.has(RvMode::PrintCollate);
+        const int copies = collated ? view_.print.copies : 1;
+        const int strips = rvPageCountAcross(view_);
+        for (int copy = 1; copy <= copies && !jobAborted; ++copy) {
+            for (int page = 1; page <= pages && !jobAborted; ++page) {
+                if (!rvPageSelected(range, view_.print.pageRangeInclude, page))
+                    continue;
+                if (rvEventEnabled(view_, RVN_PRINT_PAGE) && rvFireEvent(view_, RVN_PRINT_PAGE, {page, copy}) != 0)
+                    continue;
+                if (!pumpMessages())
+                    jobAborted = true;
+                view_.checkAlive();
+                for (int strip = 0; strip < strips && !jobAborted; ++strip)
+                    sendSheet(page - 1, strip);
+            }
+        }
+        return sheets_;
+    }
+
+private:
+    void sendSheet(int sheet, int strip) {
+        rvShowSheet(view_, sheet, strip);
+        if (StartPage(dc_) <= 0) {
+            jobAborted = true;
+            return;
+        }
+        {
+            RvPaintContext context{view_, dc_};
+            rvPaintRegion(context);
+        }
+        if (EndPage(dc_) < 0)
+            jobAborted = true;
+        else
+            ++sheets_;
+        view_.checkAlive();
+    }
+
+    RvInstance& view_;
+    HDC dc_;
+    int sheets_ = 0;
+};
+
+// Sends every selected page; false when the job did not start or was aborted.
+bool printPages(RvInstance& view, HDC dc) {
+    const RvOutputLayout output = RvOutputLayout::forPrinter(view, dc);
+    const int pages = rvSheetCount(view);
+
+    SetAbortProc(dc, abortProcedure);
+    const std::string name = documentName(view);
+    DOCINFOA document{.cbSize = sizeof(DOCINFOA), .lpszDocName = name.c_str()};
+    if (StartDocA(dc, &document) <= 0)
+        jobAborted = true;
+    int sheets = 0;
+    try {
+        if (!jobAborted && rvEventEnabled(view, RVN_PRINT_START))
+            rvFireEvent(view, RVN_PRINT_START, {pages});
+        if (!jobAborted)
+            sheets = Job{view, dc}.run(pages);
+        if (rvEventEnabled(view, RVN_PRINT_END))
+            rvFireEvent(view, RVN_PRINT_END, {sheets});
+    } catch (const RvInstanceGone&) {
+        // What was sent is dropped; the instance cannot be used any more.
+        AbortDoc(dc);
+        throw;
+    }
+    if (jobAborted)
+        AbortDoc(dc);
+    else
+        EndDoc(dc);
+    return !jobAborted;
+}
+
+}  // namespace
+
+long rvPrint(RvInstance& view, WPARAM, LPARAM jobDc) {
+    // A caller's own print job is not taken.
+    if (jobRunning || view.isPrinting() || jobDc != 0)
+        return RV_ERROR;
+    const RvPrinter printer = rvGetPrinterDC(view, !view.isQuiet());
+    if (!printer.dc)
+        return RV_ERROR;
+
+    const RvPin pin{view};
+    jobRunning = true;
+    jobAborted = false;
+    rvPaintAborted(view) = false;
+    view.printTime = RvDateTime::now();
+    const HWND focus = GetFocus();
+    const bool enabled = IsWindowEnabled(view.window);
+    bool sent = false;
+    try {
+        UpdateWindow(view.window);
+        const RvWindowSnapshot snapshot{view};
+        EnableWindow(view.window, FALSE);
+        sent = printPages(view, printer.dc.get());
+    } catch (const RvInstanceGone&) {
+        jobRunning = false;
+        throw;
+    }
+    jobRunning = false;
+    rvPaintAborted(view) = false;
+    view.printTime = {};
+    if (!view.isAlive())
+        return RV_ERROR;
+    if (enabled)
+        EnableWindow(view.window, TRUE);
+    if (focus && IsWindow(focus))
+        SetFocus(focus);
+    return sent ? 0 : RV_ERROR;
+}
+
+long rvPrintCancel(RvInstance& view) {
+    if (!view.isPrinting() || !jobRunning)
+        return RV_ERROR;
+    jobAborted = true;
+    rvPaintAborted(view) = true;
+    return 1;
+}

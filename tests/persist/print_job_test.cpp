@@ -1,0 +1,143 @@
+// Printing a RecordView on the spooler's printer.
+#include <recordview/events.h>
+#include <recordview/messages.h>
+#include <recordview/results.h>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "model/instance.h"
+#include "persist/print/page_range.h"
+#include "support/printer.h"
+#include "support/view.h"
+#include "window/layout/viewport.h"
+
+namespace {
+
+// One row to a page: the paper's body is about a thousand pixels high.
+std::string twelvePages(std::string_view settings) {
+    std::string data;
+    for (int row = 1; row <= 12; ++row)
+        data += fmt::format("{}\"Row{:02}\"", row == 1 ? "" : ", ", row);
+    return fmt::format(R"rv(release 6;
+recordview(units=1 {})
+detail(height=900)
+table(column=(type=char(10) name=a dbname="a"))
+column(band=detail id=1 x="10" y="10" height="40" width="300" font.height="-20" font.face="Arial")
+data({})
+)rv",
+                       settings, data);
+}
+
+TEST(PageRange, ParsesNumbersAndSpans) {
+    using Spans = std::vector<std::pair<int, int>>;
+    const struct {
+        const char* text;
+        Spans spans;
+        bool complete;
+    } cases[] = {
+        {"", {}, true},
+        {"2,5,8-10", {{2, 2}, {5, 5}, {8, 10}}, true},
+        {"3 4,7", {{3, 3}, {4, 4}, {7, 7}}, true},
+        {"abc", {}, false},
+        {"3-", {}, false},
+        {"1-3 5", {}, false},
+        {"4,x", {{4, 4}}, false},
+        {"6,", {{6, 6}}, false},
+    };
+    for (const auto& c : cases) {
+        const RvPageRange range = rvParsePageRange(c.text);
+        Spans spans;
+        for (const RvPageSpan& span : range.spans)
+            spans.emplace_back(span.first, span.last);
+        EXPECT_EQ(spans, c.spans) << c.text;
+        EXPECT_EQ(range.complete, c.complete) << c.text;
+    }
+}
+
+TEST(PageRange, SelectsPagesWithEvenOrOddOnly) {
+    const RvPageRange range = rvParsePageRange("2,5,8-10");
+    const auto selected = [&](int include) {
+        std::vector<int> pages;
+        for (int page = 1; page <= 12; ++page)
+            if (rvPageSelected(range, include, page))
+                pages.push_back(page);
+        return pages;
+    };
+    EXPECT_EQ(selected(0), (std::vector{2, 5, 8, 9, 10}));
+    EXPECT_EQ(selected(1), (std::vector{2, 8, 10}));
+    EXPECT_EQ(selected(2), (std::vector{5, 9}));
+    EXPECT_TRUE(rvPageSelected(rvParsePageRange("letters"), 0, 7));
+}
+
+TEST(PrintJob, SendsTheChosenPagesOfEachCollatedCopy) {
+    const TestPrinter printer;
+    View view{twelvePages(R"(print.page.range="2,5,8-10" print.page.rangeinclude=2 print.copies=2 print.collate=yes)")};
+    const RvViewport before = rvViewport(view.instance());
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+
+    ASSERT_EQ(printer.pageCount(), 4);
+    for (int sheet = 1; sheet <= 4; ++sheet)
+        EXPECT_NE(printer.text(sheet).find(sheet % 2 ? "Row05" : "Row09"), std::string::npos)
+            << testing::PrintToString(printer.text(sheet));
+    EXPECT_EQ(
+        view.codes({RVN_PRINT_START, RVN_PRINT_PAGE, RVN_PRINT_END}),
+        (std::vector{RVN_PRINT_START, RVN_PRINT_PAGE, RVN_PRINT_PAGE, RVN_PRINT_PAGE, RVN_PRINT_PAGE, RVN_PRINT_END}));
+    EXPECT_EQ(view.eventsOf(RVN_PRINT_START)[0].args[0], 12);
+    std::vector<std::pair<LONG, LONG>> pages;
+    for (const Event& event : view.eventsOf(RVN_PRINT_PAGE))
+        pages.emplace_back(event.args[0], event.args[1]);
+    EXPECT_EQ(pages, (std::vector<std::pair<LONG, LONG>>{{5, 1}, {9, 1}, {5, 2}, {9, 2}}));
+    EXPECT_EQ(view.eventsOf(RVN_PRINT_END)[0].args[0], 4);
+
+    const RvInstance& instance = view.instance();
+    EXPECT_FALSE(instance.isPrinting());
+    EXPECT_EQ(rvViewport(instance).client.cx, before.client.cx);
+    EXPECT_EQ(rvViewport(instance).client.cy, before.client.cy);
+    EXPECT_EQ(rvViewport(instance).outputDc, before.outputDc);
+    EXPECT_EQ(instance.table().firstVisibleRow, 0);
+    EXPECT_TRUE(IsWindowEnabled(view.window()));
+}
+
+TEST(PrintJob, SkipsAPageThatTheHostRefusesAndCountsOnlyTheSheetsSent) {
+    const TestPrinter printer;
+    View view{twelvePages(R"(print.page.range="1-3" print.documentname=")" + std::string(50, 'd') + "\"")};
+    view.on(RVN_PRINT_PAGE, [](const Event& event) { return event.args[0] == 2 ? 1L : 0L; });
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 2);
+    EXPECT_NE(printer.text(2).find("Row03"), std::string::npos);
+    EXPECT_EQ(view.eventsOf(RVN_PRINT_END)[0].args[0], 2);
+    EXPECT_NE(printer.postScript().find(std::string(31, 'd')), std::string::npos);
+    EXPECT_EQ(printer.postScript().find(std::string(32, 'd')), std::string::npos);
+}
+
+TEST(PrintJob, ACancelledJobAnswersFailureAndSendsNothing) {
+    const TestPrinter printer;
+    View view{twelvePages("")};
+    EXPECT_EQ(view.send(RVM_PRINTCANCEL), RV_ERROR);
+    view.on(RVN_PRINT_PAGE, [&](const Event&) {
+        EXPECT_EQ(view.send(RVM_PRINTCANCEL), 1);
+        EXPECT_EQ(view.send(RVM_PRINT, 1), RV_ERROR);
+        return 0L;
+    });
+    EXPECT_EQ(view.send(RVM_PRINT, 1), RV_ERROR);
+    EXPECT_EQ(view.eventsOf(RVN_PRINT_PAGE).size(), 1u);
+    EXPECT_EQ(view.eventsOf(RVN_PRINT_END)[0].args[0], 0);
+    EXPECT_FALSE(view.instance().isPrinting());
+}
+
+TEST(PrintJob, AbortsTheDocumentWhenTheRecordViewIsDestroyedMeanwhile) {
+    const TestPrinter printer;
+    View view{twelvePages("")};
+    view.on(RVN_PRINT_PAGE, [&](const Event& event) {
+        if (event.args[0] == 2)
+            DestroyWindow(view.window());
+        return 0L;
+    });
+    EXPECT_EQ(view.send(RVM_PRINT, 1), RV_ERROR);
+    EXPECT_FALSE(view.instance().isAlive());
+    EXPECT_EQ(view.eventsOf(RVN_PRINT_END).size(), 0u);
+    EXPECT_EQ(printer.pageCount(), 0);
+}
+
+}  // namespace
