@@ -126,6 +126,48 @@ TEST(PrintJob, ACancelledJobAnswersFailureAndSendsNothing) {
     EXPECT_FALSE(view.instance().isPrinting());
 }
 
+BOOL CALLBACK takeProgressDialog(HWND window, LPARAM result) {
+    char caption[200] = {};
+    GetWindowTextA(window, caption, sizeof caption);
+    if (std::string_view{caption}.starts_with(std::string{"Print: "} + TestPrinter::kName + " on "))
+        *reinterpret_cast<HWND*>(result) = window;
+    return TRUE;
+}
+
+// The job's progress dialog, found by its caption.
+HWND progressDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), takeProgressDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string itemText(HWND dialog, int item) {
+    char text[200] = {};
+    GetDlgItemTextA(dialog, item, text, sizeof text);
+    return text;
+}
+
+TEST(PrintJob, ShowsItsProgressAndStopsAtCancel) {
+    const TestPrinter printer;
+    View view{twelvePages(R"(print.page.range="3-4" print.copies=2 print.collate=yes)")};
+    std::vector<std::string> progress;
+    view.on(RVN_PRINT_PAGE, [&](const Event& event) {
+        if (const HWND dialog = progressDialog()) {
+            progress.push_back(itemText(dialog, 132));
+            if (event.args[1] == 2)
+                PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+        }
+        return 0L;
+    });
+    EXPECT_EQ(view.send(RVM_PRINT), RV_ERROR);
+    EXPECT_EQ(progress,
+              (std::vector<std::string>{"", "Preparing page 3 of 12.  Copy 1.", "Preparing page 4 of 12.  Copy 1."}));
+    EXPECT_EQ(view.eventsOf(RVN_PRINT_PAGE).size(), 3u);
+    EXPECT_EQ(view.eventsOf(RVN_PRINT_END)[0].args[0], 2);
+    EXPECT_EQ(progressDialog(), nullptr);
+    EXPECT_EQ(printer.pageCount(), 0);
+}
+
 TEST(PrintJob, AbortsTheDocumentWhenTheRecordViewIsDestroyedMeanwhile) {
     const TestPrinter printer;
     View view{twelvePages("")};

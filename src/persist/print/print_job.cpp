@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
+#include "base/strings.h"
+#include "common/scope.h"
 #include "model/instance.h"
+#include "persist/print/cancel_dialog_ids.h"
 #include "persist/print/page_range.h"
 #include "services/events.h"
 #include "services/persist.h"
@@ -21,6 +25,7 @@ namespace {
 // One job runs in the process at a time; the cancel paths set this, the loops read it.
 bool jobAborted = false;
 bool jobRunning = false;
+HWND cancelDialog = nullptr;
 
 // Runs what the queue holds. False when the thread was asked to quit, which is passed on.
 bool pumpMessages() {
@@ -30,10 +35,67 @@ bool pumpMessages() {
             PostQuitMessage(static_cast<int>(message.wParam));
             return false;
         }
+        if (cancelDialog && IsDialogMessageA(cancelDialog, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
     return true;
+}
+
+void centreOverOwner(HWND dialog) {
+    RECT own, area;
+    GetWindowRect(dialog, &own);
+    const HWND owner = GetWindow(dialog, GW_OWNER);
+    if (owner)
+        GetWindowRect(owner, &area);
+    else
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    SetWindowPos(dialog, nullptr, (area.left + area.right - width) / 2, (area.top + area.bottom - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Any button ends the job.
+INT_PTR CALLBACK cancelProcedure(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        if (lParam)
+            SetWindowTextA(dialog, reinterpret_cast<const char*>(lParam));
+        EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        centreOverOwner(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        jobAborted = true;
+        DestroyWindow(dialog);
+        cancelDialog = nullptr;
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+// Shows the job's progress while it lives.
+class CancelDialog : NonCopyable {
+public:
+    CancelDialog(RvInstance& view, const RvPrinter& printer) {
+        if (view.isQuiet())
+            return;
+        const std::string caption = rvMessageLoad(RvString::PrintingOn, {printer.device, printer.port});
+        cancelDialog = CreateDialogParamA(rvModule(), MAKEINTRESOURCEA(IDD_PRINT_CANCEL), view.window, cancelProcedure,
+                                          reinterpret_cast<LPARAM>(caption.c_str()));
+    }
+    ~CancelDialog() {
+        if (cancelDialog)
+            DestroyWindow(std::exchange(cancelDialog, nullptr));
+    }
+};
+
+void showProgress(int page, int pages, int copy, bool collated) {
+    if (!cancelDialog)
+        return;
+    const std::string text = collated ? rvMessageLoad(RvString::PreparingCopy, {page, pages, copy})
+                                      : rvMessageLoad(RvString::PreparingPage, {page, pages});
+    SetDlgItemTextA(cancelDialog, IDC_PRINT_PROGRESS, text.c_str());
 }
 
 BOOL CALLBACK abortProcedure(HDC, int) {
@@ -68,6 +130,7 @@ public:
                 if (!pumpMessages())
                     jobAborted = true;
                 view_.checkAlive();
+                showProgress(page, pages, copy, collated);
                 for (int strip = 0; strip < strips && !jobAborted; ++strip)
                     sendSheet(page - 1, strip);
             }
@@ -99,7 +162,9 @@ private:
 };
 
 // Sends every selected page; false when the job did not start or was aborted.
-bool printPages(RvInstance& view, HDC dc) {
+bool printPages(RvInstance& view, const RvPrinter& printer) {
+    const HDC dc = printer.dc.get();
+    const CancelDialog progress{view, printer};
     const RvOutputLayout output = RvOutputLayout::forPrinter(view, dc);
     const int pages = rvSheetCount(view);
 
@@ -132,7 +197,7 @@ bool printPages(RvInstance& view, HDC dc) {
 
 long rvPrint(RvInstance& view, WPARAM, LPARAM jobDc) {
     // A caller's own print job is not taken.
-    if (jobRunning || view.isPrinting() || jobDc != 0)
+    if (jobRunning || cancelDialog || view.isPrinting() || jobDc != 0)
         return RV_ERROR;
     const RvPrinter printer = rvGetPrinterDC(view, !view.isQuiet());
     if (!printer.dc)
@@ -150,7 +215,7 @@ long rvPrint(RvInstance& view, WPARAM, LPARAM jobDc) {
         UpdateWindow(view.window);
         const RvWindowSnapshot snapshot{view};
         EnableWindow(view.window, FALSE);
-        sent = printPages(view, printer.dc.get());
+        sent = printPages(view, printer);
     } catch (const RvInstanceGone&) {
         jobRunning = false;
         throw;
