@@ -126,6 +126,28 @@ TEST(PrintJob, ACancelledJobAnswersFailureAndSendsNothing) {
     EXPECT_FALSE(view.instance().isPrinting());
 }
 
+TEST(PrintJob, ContinuesARowThatIsTallerThanThePage) {
+    const TestPrinter printer;
+    const View view{R"rv(release 6;
+recordview(units=1)
+detail(height=2500)
+table(column=(type=char(10) name=a dbname="a"))
+column(band=detail id=1 x="10" y="10" height="40" width="300" font.height="-20" font.face="Arial")
+text(band=detail x="10" y="2400" height="40" width="300" font.height="-20" font.face="Arial" text="Bottom")
+data("First", "Second")
+)rv"};
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 6);
+    const std::vector<const char*> expected{"First", "", "Bottom", "Second", "", "Bottom"};
+    for (int sheet = 1; sheet <= 6; ++sheet) {
+        const std::string text = printer.text(sheet);
+        for (const char* word : {"First", "Second", "Bottom"})
+            EXPECT_EQ(text.find(word) != std::string::npos, std::string_view{expected[sheet - 1]} == word)
+                << sheet << ' ' << testing::PrintToString(text);
+    }
+    EXPECT_EQ(view.eventsOf(RVN_PRINT_START)[0].args[0], 2);
+}
+
 BOOL CALLBACK takeProgressDialog(HWND window, LPARAM result) {
     char caption[200] = {};
     GetWindowTextA(window, caption, sizeof caption);

@@ -132,15 +132,30 @@ public:
                 view_.checkAlive();
                 showProgress(page, pages, copy, collated);
                 for (int strip = 0; strip < strips && !jobAborted; ++strip)
-                    sendSheet(page - 1, strip);
+                    sendStrip(page - 1, strip);
             }
         }
         return sheets_;
     }
 
 private:
-    void sendSheet(int sheet, int strip) {
+    // A row that is taller than the page goes on over as many sheets as it needs.
+    void sendStrip(int sheet, int strip) {
         rvShowSheet(view_, sheet, strip);
+        RvViewport& port = rvViewport(view_);
+        const bool continues = !view_.modeFlags.has(RvMode::HasNestedReports) && port.detailHeight > 0 &&
+                               rvBandHeight(view_, *view_.detail) > port.detailHeight;
+        for (;;) {
+            sendSheet();
+            if (jobAborted || !continues || view_.table().firstVisibleRow < 0)
+                return;
+            port.inRowY += port.detailHeight;
+            if (port.inRowY >= rvBandHeight(view_, *view_.detail))
+                return;
+        }
+    }
+
+    void sendSheet() {
         if (StartPage(dc_) <= 0) {
             jobAborted = true;
             return;
