@@ -67,7 +67,6 @@ TEST(SaveAs, AFailedSaveKeepsTheOldFile) {
                     std::string(299, 'x'))};
     writeTestFile("kept", "old");
     EXPECT_EQ(saveAs(view, RV_SAVE_DBASE3, "kept"), RV_ERROR);
-    EXPECT_EQ(saveAs(view, RV_SAVE_METAFILE, "kept"), RV_ERROR);
     EXPECT_EQ(readTestFile("kept"), "old");
     EXPECT_EQ(saveAs(view, RV_SAVE_TEXT, "no such folder\\a.txt"), RV_ERROR);
 }

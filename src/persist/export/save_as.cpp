@@ -10,17 +10,13 @@
 #include "data/values/entry.h"
 #include "model/instance.h"
 #include "persist/export/html_table.h"
+#include "persist/print/metafile.h"
 #include "persist/report/elements.h"
 #include "persist/report/report_file.h"
 #include "services/persist.h"
 #include "services/props.h"
 
 namespace {
-
-// The metafile is drawn by the printing part of the system, which this build does not hold yet.
-long rvSaveAsUnavailable(RvInstance&, const RvSaveAsRequest&) {
-    return RV_ERROR;
-}
 
 struct WrittenColumn {
     int number;
@@ -146,7 +142,7 @@ long rvSaveAsDispatch(RvInstance& view, WPARAM wParam, LPARAM lParam) {
     const RvDataRowsScope dataRows{view};
     switch (request.format) {
     case RV_SAVE_REPORT: return rvSaveAsReportFile(view, request.fileName);
-    case RV_SAVE_METAFILE: return rvSaveAsUnavailable(view, request);
+    case RV_SAVE_METAFILE: return rvSaveAsMetafile(view, request.fileName);
     case RV_SAVE_HTML: return rvSaveAsHtmlFile(view, request.fileName);
     default: return rvSaveAsTable(view, request);
     }

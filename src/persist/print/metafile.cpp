@@ -1,0 +1,100 @@
+#include "persist/print/metafile.h"
+
+#include <recordview/results.h>
+
+#include <climits>
+#include <string_view>
+
+#include "common/files.h"
+#include "model/instance.h"
+#include "window/layout/viewport.h"
+#include "window/page/output.h"
+#include "window/paint/context.h"
+#include "window/paint/paint.h"
+
+namespace {
+
+constexpr std::string_view kDescription{"Kestrelforge RecordView Enhanced Metafile\0\0", 44};
+constexpr int kLargest = 32767;
+
+// Draws into the metafile that `create` makes on the screen's reference context; false when it is too large.
+template <class Create>
+bool render(RvInstance& view, SIZE requested, Create create) {
+    const RvPin pin{view};
+    const WindowDc screen{nullptr};
+    RvOutputLayout output = RvOutputLayout::forMetafile(view);
+    SIZE size = output.reportSize();
+    size.cx += 8;
+    if (requested.cx != 0 && requested.cy != 0)
+        size = requested;
+    if (size.cx <= 0 || size.cy <= 0 || size.cx > kLargest || size.cy > kLargest)
+        return false;
+    const HDC target = create(screen, size);
+    if (!target)
+        return false;
+    output.place(size);
+    RvPaintContext context{view, target, screen};
+    context.setClip({0, 0, INT_MAX, INT_MAX});
+    rvPaintRegion(context);
+    return true;
+}
+
+}  // namespace
+
+UniqueEnhMetafile rvRenderEnhMetafile(RvInstance& view, SIZE requested) {
+    HDC made = nullptr;
+    const bool drawn = render(view, requested, [&](HDC, SIZE) {
+        return made = CreateEnhMetaFileA(nullptr, nullptr, nullptr, kDescription.data());
+    });
+    if (!made)
+        return {};
+    UniqueEnhMetafile picture{CloseEnhMetaFile(made)};
+    return drawn ? std::move(picture) : UniqueEnhMetafile{};
+}
+
+UniqueGlobal rvRenderMetafilePicture(RvInstance& view, SIZE requested) {
+    HDC made = nullptr;
+    SIZE size{};
+    const bool drawn = render(view, requested, [&](HDC, SIZE extent) {
+        made = CreateMetaFileA(nullptr);
+        size = extent;
+        if (made) {
+            SetMapMode(made, MM_ANISOTROPIC);
+            SetWindowExtEx(made, extent.cx, extent.cy, nullptr);
+        }
+        return made;
+    });
+    if (!made)
+        return {};
+    UniqueMetafile metafile{CloseMetaFile(made)};
+    if (!drawn)
+        return {};
+    UniqueGlobal block{GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, sizeof(METAFILEPICT))};
+    if (!block)
+        return {};
+    const WindowDc screen{nullptr};
+    const int saved = SaveDC(screen);
+    SetMapMode(screen, MM_HIMETRIC);
+    POINT extent{size.cx, size.cy};
+    DPtoLP(screen, &extent, 1);
+    RestoreDC(screen, saved);
+    auto* picture = static_cast<METAFILEPICT*>(GlobalLock(block.get()));
+    *picture = {MM_ANISOTROPIC, extent.x, -extent.y, metafile.release()};
+    GlobalUnlock(block.get());
+    return block;
+}
+
+long rvSaveAsMetafile(RvInstance& view, const std::string& fileName) {
+    const UniqueEnhMetafile picture = rvRenderEnhMetafile(view);
+    if (!picture || fileName.empty())
+        return RV_ERROR;
+    const WindowDc reference{view.window};
+    const UINT size = GetWinMetaFileBits(picture.get(), 0, nullptr, MM_ANISOTROPIC, reference);
+    if (size == 0)
+        return RV_ERROR;
+    std::string bits(size, '\0');
+    if (GetWinMetaFileBits(picture.get(), size, reinterpret_cast<BYTE*>(bits.data()), MM_ANISOTROPIC, reference) !=
+        size)
+        return RV_ERROR;
+    return writeWholeFile(fileName, bits) ? view.table().rowCount() : RV_ERROR;
+}
