@@ -3,7 +3,6 @@
 #include <recordview/results.h>
 
 #include <climits>
-#include <string_view>
 
 #include "common/files.h"
 #include "model/instance.h"
@@ -14,7 +13,8 @@
 
 namespace {
 
-constexpr std::string_view kDescription{"Kestrelforge RecordView Enhanced Metafile\0\0", 44};
+// The application, an empty picture name, and the closing NUL.
+constexpr char kDescription[] = "Kestrelforge RecordView Enhanced Metafile\0\0";
 constexpr int kLargest = 32767;
 
 // Draws into the metafile that `create` makes on the screen's reference context; false when it is too large.
@@ -43,9 +43,8 @@ bool render(RvInstance& view, SIZE requested, Create create) {
 
 UniqueEnhMetafile rvRenderEnhMetafile(RvInstance& view, SIZE requested) {
     HDC made = nullptr;
-    const bool drawn = render(view, requested, [&](HDC, SIZE) {
-        return made = CreateEnhMetaFileA(nullptr, nullptr, nullptr, kDescription.data());
-    });
+    const bool drawn = render(
+        view, requested, [&](HDC, SIZE) { return made = CreateEnhMetaFileA(nullptr, nullptr, nullptr, kDescription); });
     if (!made)
         return {};
     UniqueEnhMetafile picture{CloseEnhMetaFile(made)};
