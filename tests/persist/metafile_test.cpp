@@ -68,7 +68,8 @@ TEST(Metafile, IsAsLargeAsTheReportOrAsAsked) {
     const UINT length = GetEnhMetaFileDescriptionA(picture.get(), sizeof description, description);
     EXPECT_EQ(std::string(description, length), std::string("Kestrelforge RecordView Enhanced Metafile\0\0\0", 44));
 
-    const UniqueGlobal block = rvRenderMetafilePicture(view.instance(), {400, 300});
+    EXPECT_EQ(rvMetaFile(nullptr, 0, 400, 300), nullptr);
+    const UniqueGlobal block{rvMetaFile(view.window(), 0, 400, 300)};
     ASSERT_TRUE(block);
     const auto* asked = static_cast<const METAFILEPICT*>(GlobalLock(block.get()));
     EXPECT_EQ(asked->mm, MM_ANISOTROPIC);
@@ -92,7 +93,7 @@ data("Alpha", "Beta")
     writeTestFile("kept.wmf", "old");
     EXPECT_EQ(saveAs(view, RV_SAVE_METAFILE, "kept.wmf"), RV_ERROR);
     EXPECT_EQ(readTestFile("kept.wmf"), "old");
-    EXPECT_TRUE(rvRenderEnhMetafile(view.instance(), {400, 300}));
+    EXPECT_TRUE(UniqueEnhMetafile{rvEnhMetaFile(view.window(), 0, 400, 300)});
 }
 
 }  // namespace

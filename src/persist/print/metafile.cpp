@@ -1,11 +1,13 @@
 #include "persist/print/metafile.h"
 
+#include <recordview/exchange.h>
 #include <recordview/results.h>
 
 #include <climits>
 
 #include "common/files.h"
 #include "model/instance.h"
+#include "services/enter.h"
 #include "window/layout/viewport.h"
 #include "window/page/output.h"
 #include "window/paint/context.h"
@@ -96,4 +98,12 @@ long rvSaveAsMetafile(RvInstance& view, const std::string& fileName) {
         size)
         return RV_ERROR;
     return writeWholeFile(fileName, bits) ? view.table().rowCount() : RV_ERROR;
+}
+
+HGLOBAL RV_API rvMetaFile(HWND window, LONG, LONG width, LONG height) {
+    return rvEnter(window, [&](RvInstance& view) { return rvRenderMetafilePicture(view, {width, height}).release(); });
+}
+
+HENHMETAFILE RV_API rvEnhMetaFile(HWND window, LONG, LONG width, LONG height) {
+    return rvEnter(window, [&](RvInstance& view) { return rvRenderEnhMetafile(view, {width, height}).release(); });
 }
