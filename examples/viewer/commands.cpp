@@ -1,7 +1,7 @@
 // Each command sends the RecordView the messages that a script would send, and adds nothing of its own. The library
-// does not yet print, save rows as files or import them; each of those becomes a row of kCommands when it does
-// (RVM_PRINTDIALOG, RVM_SAVEAS with a format of 0, RVM_IMPORT), and the sort and filter prompts give way to the
-// library's own dialogs, which a null text opens.
+// does not yet save rows as files through its own dialog or import them; each of those becomes a row of kCommands when
+// it does (RVM_SAVEAS with a format of 0, RVM_IMPORT), Print gives way to RVM_PRINTDIALOG once the library has that
+// dialog, and the sort and filter prompts give way to the library's own dialogs, which a null text opens.
 #include "commands.h"
 
 #include <commdlg.h>
@@ -176,6 +176,13 @@ void toggleQueryMode(Viewer& viewer) {
     viewer.showCounts();
 }
 
+// On the default printer, with the library's progress dialog.
+void print(Viewer& viewer) {
+    if (!acceptText(viewer))
+        return;
+    viewer.say(viewer.send(RVM_PRINT) < 0 ? "The rows were not printed." : "");
+}
+
 void togglePreview(Viewer& viewer) {
     const bool on = !inPreview(viewer);
     setOption(viewer, "print.preview", on);
@@ -197,6 +204,8 @@ bool mayQuery(const Viewer& viewer) {
 
 const Command kCommands[] = {
     {100, "&File", "&Open definition...\tCtrl+O", openDefinition, idle, nullptr, 'O', FVIRTKEY | FCONTROL},
+    {0, "&File", nullptr, nullptr},
+    {102, "&File", "&Print\tCtrl+P", print, hasRows, nullptr, 'P', FVIRTKEY | FCONTROL},
     {0, "&File", nullptr, nullptr},
     {101, "&File", "E&xit", quit},
 

@@ -3,10 +3,12 @@
 
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
+#include <recordview/syntax.h>
 #include <recordview/window.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "connection.h"
 #include "options.h"
@@ -66,6 +68,32 @@ int saveRows(Viewer& viewer, const Options& options) {
     return 0;
 }
 
+// A text between quotes in a Modify statement: ~ escapes itself and the quote.
+std::string quoted(std::string_view text) {
+    std::string escaped = "\"";
+    for (const char c : text) {
+        if (c == '~' || c == '"')
+            escaped += '~';
+        escaped += c;
+    }
+    return escaped + '"';
+}
+
+// Retrieves, prints the rows into the file without asking anybody anything, and ends.
+int printRows(Viewer& viewer, const Options& options) {
+    if (viewer.retrieve() < 0 || viewer.failed())
+        return fail("the rows could not be retrieved");
+    const std::string statement = "recordview.print.filename=" + quoted(options.print);
+    if (char* error = rvModify(viewer.view(), statement.c_str())) {
+        rvStgFree(viewer.view(), error);
+        return fail(fmt::format("{} cannot be printed to", options.print));
+    }
+    if (rvSendMessage(viewer.view(), RVM_PRINT, 1, 0) < 0)
+        return fail(fmt::format("{} cannot be printed", options.print));
+    std::printf("printed into %s\n", options.print.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int count, char** arguments) {
@@ -84,6 +112,8 @@ int main(int count, char** arguments) {
         return takeScreenshot(viewer, *options);
     if (!options->saveAs.empty())
         return saveRows(viewer, *options);
+    if (!options->print.empty())
+        return printRows(viewer, *options);
     viewer.retrieve();
     return viewer.run();
 }

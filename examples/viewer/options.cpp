@@ -11,6 +11,7 @@ std::optional<Options> parseOptions(int count, char** arguments, std::string& er
         std::string* value = name == "--connect"      ? &options.connection
                              : name == "--screenshot" ? &options.screenshot
                              : name == "--save-as"    ? &options.saveAs
+                             : name == "--print"      ? &options.print
                                                       : nullptr;
         if (value) {
             if (++word == words.end()) {

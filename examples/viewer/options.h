@@ -5,7 +5,7 @@
 #include <string>
 
 inline constexpr const char* kUsage =
-    "usage: rvview [--connect TEXT] [--screenshot FILE.png] [--save-as FILE] DEFINITION";
+    "usage: rvview [--connect TEXT] [--screenshot FILE.png] [--save-as FILE] [--print FILE.ps] DEFINITION";
 
 struct Options {
     std::string definition;  // the file of a definition's text
@@ -15,6 +15,8 @@ struct Options {
     std::string screenshot;
     // Likewise, but saves the rows to this file in the format that its extension names.
     std::string saveAs;
+    // Likewise, but prints the rows on the default printer into this file.
+    std::string print;
 };
 
 // Empty, with the reason in `error`, for a command line that cannot be used.
