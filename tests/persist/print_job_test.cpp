@@ -148,6 +148,24 @@ data("First", "Second")
     EXPECT_EQ(view.eventsOf(RVN_PRINT_START)[0].args[0], 2);
 }
 
+TEST(PrintJob, ReturnsToThePreviewAsItWas) {
+    const TestPrinter printer;
+    const View view{twelvePages("")};
+    ASSERT_EQ(view.modify("recordview.print.preview=yes"), "");
+    RvInstance& instance = view.instance();
+    const RvSheet sheet = rvViewport(instance).sheet;
+    const HDC outputDc = rvViewport(instance).outputDc;
+    const int firstVisible = instance.table().firstVisibleRow, lastVisible = instance.table().lastVisibleRow;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    EXPECT_EQ(printer.pageCount(), 12);
+    EXPECT_TRUE(instance.isPaged());
+    EXPECT_EQ(rvViewport(instance).sheet.size.cx, sheet.size.cx);
+    EXPECT_EQ(rvViewport(instance).sheet.size.cy, sheet.size.cy);
+    EXPECT_EQ(rvViewport(instance).outputDc, outputDc);
+    EXPECT_EQ(instance.table().firstVisibleRow, firstVisible);
+    EXPECT_EQ(instance.table().lastVisibleRow, lastVisible);
+}
+
 BOOL CALLBACK takeProgressDialog(HWND window, LPARAM result) {
     char caption[200] = {};
     GetWindowTextA(window, caption, sizeof caption);
