@@ -195,6 +195,14 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
               std::stod(total));
 }
 
+TEST(CrosstabNames, ADefinitionOverItsSourceTakesTheSourceNames) {
+    const View view{R"(release 6; recordview(units=1 processing=4) detail(height=20)
+        table(column=(type=char(10) name=a dbname="a") column=(type=number name=b dbname="b"))
+        crosstab(band=foreground columns="a" rows="a" values="b" sourcenames="region, amount"))"};
+    EXPECT_EQ(view.instance().table().columns[1].name, "region");
+    EXPECT_EQ(view.instance().table().columns[2].name, "amount");
+}
+
 TEST(CrosstabData, SplitsAndWritesLevels) {
     RvTableSpec table;
     table.columns.resize(1 + 1 + 4);
