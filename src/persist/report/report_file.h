@@ -29,3 +29,10 @@ short rvSaveChildDefinitions(IStorage& storage, RvInstance& view);
 short rvSaveRows(IStorage& storage, RvInstance* view, RvRowStatusMode mode = RvRowStatusMode::Off);
 // Reads and checks everything before the rows are replaced; throws RvDamagedData.
 short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode = RvRowStatusMode::Off);
+
+// The rows of one named stream, added to those in the view without a reset: 0, RV_BAD_ARGUMENT or -8. A name that is
+// missing is looked for again without the underscores from its ninth character on.
+short rvLoadDataStream(const WCHAR* file, HWND window, const WCHAR* streamName);
+// Replaces the named stream with the view's primary rows: 0, RV_BAD_ARGUMENT or -8.
+short rvSaveDataNamed(const WCHAR* file, HWND window, const WCHAR* streamName);
+std::wstring rvStripUnderscores(std::wstring_view name);
