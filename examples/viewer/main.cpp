@@ -37,9 +37,10 @@ int saveAsFormat(const std::string& file) {
     const struct {
         const char* extension;
         int format;
-    } formats[] = {{".csv", -RV_SAVE_CSV}, {".txt", -RV_SAVE_TEXT},  {".xls", -RV_SAVE_EXCEL5}, {".slk", -RV_SAVE_SYLK},
-                   {".wks", -RV_SAVE_WKS}, {".wk1", -RV_SAVE_WK1},   {".dif", -RV_SAVE_DIF},    {".dbf", RV_SAVE_DBASE3},
-                   {".sql", RV_SAVE_SQL},  {".htm", RV_SAVE_HTML},   {".html", RV_SAVE_HTML},   {".wmf", RV_SAVE_METAFILE},
+    } formats[] = {{".csv", -RV_SAVE_CSV},  {".txt", -RV_SAVE_TEXT},  {".xls", -RV_SAVE_EXCEL5},
+                   {".slk", -RV_SAVE_SYLK}, {".wks", -RV_SAVE_WKS},   {".wk1", -RV_SAVE_WK1},
+                   {".dif", -RV_SAVE_DIF},  {".dbf", RV_SAVE_DBASE3}, {".sql", RV_SAVE_SQL},
+                   {".htm", RV_SAVE_HTML},  {".html", RV_SAVE_HTML},  {".wmf", RV_SAVE_METAFILE},
                    {".lrf", RV_SAVE_REPORT}};
     const size_t dot = file.find_last_of(".\\/");
     const std::string extension = dot == std::string::npos || file[dot] != '.' ? "" : file.substr(dot);

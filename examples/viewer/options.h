@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-inline constexpr const char* kUsage = "usage: rvview [--connect TEXT] [--screenshot FILE.png] [--save-as FILE] DEFINITION";
+inline constexpr const char* kUsage =
+    "usage: rvview [--connect TEXT] [--screenshot FILE.png] [--save-as FILE] DEFINITION";
 
 struct Options {
     std::string definition;  // the file of a definition's text

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "commands.h"
@@ -37,6 +38,18 @@ std::string fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/:");
+    return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream file{path, std::ios::binary};
+    std::stringstream text;
+    text << file.rdbuf();
+    return file ? std::optional{text.str()} : std::nullopt;
+}
+
 }  // namespace
 
 Viewer::Viewer(const Options& options, const Connection& connection) : options_{options}, connection_{connection} {
@@ -50,6 +63,8 @@ Viewer::~Viewer() {
         DestroyWindow(frame_);
     if (accelerators_)
         DestroyAcceleratorTable(accelerators_);
+    if (!library_.empty())
+        DeleteFileA(library_.c_str());
 }
 
 bool Viewer::create(HINSTANCE module) {
@@ -81,17 +96,49 @@ bool Viewer::create(HINSTANCE module) {
     return true;
 }
 
+// Drop-down lists and nested reports name other definitions, which the library looks for in object libraries. The
+// definitions beside the file make one, so that a file can name its neighbours. One that does not compile is left out:
+// whoever names it gets no list.
+void Viewer::collectNeighbours(const std::string& path) {
+    if (library_.empty()) {
+        std::array<char, MAX_PATH> folder{}, name{};
+        if (!GetTempPathA(folder.size(), folder.data()) || !GetTempFileNameA(folder.data(), "rvv", 0, name.data()))
+            return;
+        library_ = name.data();
+    }
+    DeleteFileA(library_.c_str());
+    WIN32_FIND_DATAA found{};
+    const std::string folder = folderOf(path);
+    const HANDLE search = FindFirstFileA((folder + "*.rvd").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string neighbour = found.cFileName;
+        const std::optional<std::string> text = readFile(folder + neighbour);
+        if (!text || lstrcmpiA(neighbour.c_str(), fileName(path).c_str()) == 0)
+            continue;
+        std::array<char, RV_COMPILE_ERROR_SIZE> error{};
+        if (const RvHandle definition = rvCompile(text->c_str(), error.data(), &owner_, 0)) {
+            rvSaveLibrary(definition, library_.c_str(), neighbour.substr(0, neighbour.size() - 4).c_str());
+            rvFree(definition);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 bool Viewer::open(const std::string& path) {
-    std::ifstream file{path, std::ios::binary};
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file)
+    const std::optional<std::string> text = readFile(path);
+    if (!text)
         return report(fmt::format("{} cannot be read.", path));
 
     std::array<char, RV_COMPILE_ERROR_SIZE> error{};
-    const RvHandle definition = rvCompile(text.str().c_str(), error.data(), &owner_, 0);
+    const RvHandle definition = rvCompile(text->c_str(), error.data(), &owner_, 0);
     if (!definition)
         return report(fmt::format("{}: {}", fileName(path), error.data()));
+    collectNeighbours(path);
+    const char* const libraries[] = {library_.c_str()};
+    if (!library_.empty())
+        rvSetLibrary(definition, libraries, 1);
 
     // The old definition ends with its window.
     if (view_)

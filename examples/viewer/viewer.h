@@ -56,12 +56,15 @@ private:
     // The RecordView's events arrive as WM_COMMAND with the code in the high word.
     void onEvent(RvEventCode code);
     void placeChildren() const;
+    void collectNeighbours(const std::string& path);
 
     const Options& options_;
     const Connection& connection_;
     // The libraries keep a pointer to it for as long as the definition lives.
     VmContext owner_{};
     HINSTANCE module_ = nullptr;
+    // The object library made of the definitions beside the one opened.
+    std::string library_;
     HWND frame_ = nullptr;
     HWND view_ = nullptr;
     HWND status_ = nullptr;

@@ -38,8 +38,9 @@ TEST(DisplayedText, WritesEachStripAsALine) {
 }
 
 TEST(DisplayedText, RefusesWhatItCannotLayOutAndKeepsTheOldFile) {
-    const View unnamed{"release 6;\ndetail(height=16)\ntable(column=(type=char(10) dbname=\"a\"))\n"
-                       "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\ndata(\"b\")\n"};
+    const View unnamed{
+        "release 6;\ndetail(height=16)\ntable(column=(type=char(10) dbname=\"a\"))\n"
+        "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\ndata(\"b\")\n"};
     writeTestFile("kept", "old");
     EXPECT_EQ(rvSaveAsAscii(unnamed.instance(), "kept", {",", "\"", "\n"}), RV_ERROR);
     EXPECT_EQ(readTestFile("kept"), "old");

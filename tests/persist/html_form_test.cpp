@@ -24,19 +24,22 @@ data("a~"<b>", "hidden", "y", "s", "c", "x", "n", "m")
 
 TEST(HtmlForm, WritesAControlPerCellAndNoPassword) {
     const View view{kPeople};
-    const RvHtmlForm html = rvGenerateHtmlForm(view.instance(), {.action = "/post?a=\"1\"", .firstRow = 2, .lastRow = 2});
+    const RvHtmlForm html =
+        rvGenerateHtmlForm(view.instance(), {.action = "/post?a=\"1\"", .firstRow = 2, .lastRow = 2});
     ASSERT_EQ(html.result, RV_OK);
-    EXPECT_EQ(html.form, "\r\n<FORM ACTION=\"/post?a=&quot;1&quot;\" METHOD=POST>\r\n\r\n<table>\r\n\r\n<tr>"
-                         "\r\n<td CLASS=rv5><INPUT TYPE=TEXT NAME=\"name_2\"  MAXLENGTH=8 VALUE=\"c\">"
-                         "\r\n<td CLASS=rv5><INPUT TYPE=PASSWORD NAME=\"secret_2\"  VALUE=\"\">"
-                         "\r\n<td CLASS=rv5><INPUT TYPE=CHECKBOX NAME=\"ok_2\" VALUE=\"y\">OK"
-                         "\r\n<td CLASS=rv5>\r\n<SELECT NAME=\"size_2\">\r\n<OPTION VALUE=\"s\">Small"
-                         "\r\n<OPTION VALUE=\"l\">Large\r\n<OPTION VALUE=\"m\" SELECTED>m\r\n</SELECT>"
-                         "\r\n<td CLASS=rv5><INPUT TYPE=SUBMIT NAME=\"go_2\" VALUE=\"&lt;Go&gt;\">"
-                         "\r\n</table>\r\n</FORM>");
+    EXPECT_EQ(html.form,
+              "\r\n<FORM ACTION=\"/post?a=&quot;1&quot;\" METHOD=POST>\r\n\r\n<table>\r\n\r\n<tr>"
+              "\r\n<td CLASS=rv5><INPUT TYPE=TEXT NAME=\"name_2\"  MAXLENGTH=8 VALUE=\"c\">"
+              "\r\n<td CLASS=rv5><INPUT TYPE=PASSWORD NAME=\"secret_2\"  VALUE=\"\">"
+              "\r\n<td CLASS=rv5><INPUT TYPE=CHECKBOX NAME=\"ok_2\" VALUE=\"y\">OK"
+              "\r\n<td CLASS=rv5>\r\n<SELECT NAME=\"size_2\">\r\n<OPTION VALUE=\"s\">Small"
+              "\r\n<OPTION VALUE=\"l\">Large\r\n<OPTION VALUE=\"m\" SELECTED>m\r\n</SELECT>"
+              "\r\n<td CLASS=rv5><INPUT TYPE=SUBMIT NAME=\"go_2\" VALUE=\"&lt;Go&gt;\">"
+              "\r\n</table>\r\n</FORM>");
     // One style, so one rule.
-    EXPECT_EQ(html.styleSheet, "<STYLE TYPE=\"text/css\">\r\n<!--\r\n.rv5{COLOR:#000000;BACKGROUND:#ffffff;FONT:0pt "
-                               "\"\";FONT-STYLE:normal;FONT-WEIGHT:normal;TEXT-DECORATION:none}\r\n-->\r\n</STYLE>");
+    EXPECT_EQ(html.styleSheet,
+              "<STYLE TYPE=\"text/css\">\r\n<!--\r\n.rv5{COLOR:#000000;BACKGROUND:#ffffff;FONT:0pt "
+              "\"\";FONT-STYLE:normal;FONT-WEIGHT:normal;TEXT-DECORATION:none}\r\n-->\r\n</STYLE>");
 }
 
 TEST(HtmlForm, RefusesBadRanges) {

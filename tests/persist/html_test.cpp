@@ -32,17 +32,18 @@ TEST(Html, WritesAGroupedLayoutWithItsDataEscaped) {
     const View view{kRegions};
     const RvHtmlTable html = rvGenerateHtmlTable(view.instance());
     EXPECT_EQ(html.styleSheet, "<title>&lt;T&amp;&gt;</title>\r\n\r\n");
-    EXPECT_EQ(html.table, "\r\n<table>"
-                          "\r\n<tr><th ALIGN=left>Region<th ALIGN=right>N"
-                          "\r\n<tr><td>&lt;script&gt;<td>"
-                          "\r\n<tr><td>&lt;script&gt;<td ALIGN=right>1"
-                          "\r\n<tr><td>&lt;script&gt;<td ALIGN=right>2"
-                          "\r\n<tr><td><td ALIGN=right>3"
-                          "\r\n<tr><td>a&quot;b<td>"
-                          "\r\n<tr><td>a&quot;b<td ALIGN=right>3"
-                          "\r\n<tr><td><td ALIGN=right>3"
-                          "\r\n<tr><th><th ALIGN=right>6"
-                          "\r\n</table>");
+    EXPECT_EQ(html.table,
+              "\r\n<table>"
+              "\r\n<tr><th ALIGN=left>Region<th ALIGN=right>N"
+              "\r\n<tr><td>&lt;script&gt;<td>"
+              "\r\n<tr><td>&lt;script&gt;<td ALIGN=right>1"
+              "\r\n<tr><td>&lt;script&gt;<td ALIGN=right>2"
+              "\r\n<tr><td><td ALIGN=right>3"
+              "\r\n<tr><td>a&quot;b<td>"
+              "\r\n<tr><td>a&quot;b<td ALIGN=right>3"
+              "\r\n<tr><td><td ALIGN=right>3"
+              "\r\n<tr><th><th ALIGN=right>6"
+              "\r\n</table>");
     EXPECT_EQ(view.send(RVM_SAVEAS, RV_SAVE_HTML, "a.htm"), 3);
     EXPECT_EQ(readTestFile("a.htm"), html.styleSheet + html.table);
 }
@@ -51,45 +52,51 @@ TEST(Html, GivesEachStyleOneClassAndRule) {
     const View view{kRegions};
     ASSERT_EQ(view.modify("recordview.htmltable.generatecss=\"1\" h2.color=255 total.font.italic=1"), "");
     const RvHtmlTable html = rvGenerateHtmlTable(view.instance());
-    const std::string plain = "BACKGROUND:#ffffff;FONT:0pt \"\";FONT-STYLE:normal;FONT-WEIGHT:normal;TEXT-DECORATION:none}";
+    const std::string plain =
+        "BACKGROUND:#ffffff;FONT:0pt \"\";FONT-STYLE:normal;FONT-WEIGHT:normal;TEXT-DECORATION:none}";
     // Alike but for alignment, the detail's number has a class of its own; the italic total asks for the number of the
     // red heading and takes a free one.
-    EXPECT_EQ(html.styleSheet, "<title>&lt;T&amp;&gt;</title>\r\n<STYLE TYPE=\"text/css\">\r\n<!--"
-                               "\r\n.rv0{COLOR:#000000;" + plain + "\r\n.rv1{COLOR:#ff0000;" + plain +
-                                   "\r\n.rv3{COLOR:#000000;" + plain +
-                                   "\r\n.rv4{COLOR:#000000;BACKGROUND:#ffffff;FONT:0pt \"\";FONT-STYLE:italic;"
-                                   "FONT-WEIGHT:normal;TEXT-DECORATION:none}\r\n-->\r\n</STYLE>");
-    EXPECT_EQ(html.table, "\r\n<table>"
-                          "\r\n<tr><td CLASS=rv0>Region<td CLASS=rv1 ALIGN=right>N"
-                          "\r\n<tr><td CLASS=rv0>&lt;script&gt;<td>"
-                          "\r\n<tr><td CLASS=rv0>&lt;script&gt;<td CLASS=rv3 ALIGN=right>1"
-                          "\r\n<tr><td CLASS=rv0>&lt;script&gt;<td CLASS=rv3 ALIGN=right>2"
-                          "\r\n<tr><td><td CLASS=rv3 ALIGN=right>3"
-                          "\r\n<tr><td CLASS=rv0>a&quot;b<td>"
-                          "\r\n<tr><td CLASS=rv0>a&quot;b<td CLASS=rv3 ALIGN=right>3"
-                          "\r\n<tr><td><td CLASS=rv3 ALIGN=right>3"
-                          "\r\n<tr><td><td CLASS=rv4 ALIGN=right>6"
-                          "\r\n</table>");
+    EXPECT_EQ(html.styleSheet,
+              "<title>&lt;T&amp;&gt;</title>\r\n<STYLE TYPE=\"text/css\">\r\n<!--"
+              "\r\n.rv0{COLOR:#000000;" +
+                  plain + "\r\n.rv1{COLOR:#ff0000;" + plain + "\r\n.rv3{COLOR:#000000;" + plain +
+                  "\r\n.rv4{COLOR:#000000;BACKGROUND:#ffffff;FONT:0pt \"\";FONT-STYLE:italic;"
+                  "FONT-WEIGHT:normal;TEXT-DECORATION:none}\r\n-->\r\n</STYLE>");
+    EXPECT_EQ(html.table,
+              "\r\n<table>"
+              "\r\n<tr><td CLASS=rv0>Region<td CLASS=rv1 ALIGN=right>N"
+              "\r\n<tr><td CLASS=rv0>&lt;script&gt;<td>"
+              "\r\n<tr><td CLASS=rv0>&lt;script&gt;<td CLASS=rv3 ALIGN=right>1"
+              "\r\n<tr><td CLASS=rv0>&lt;script&gt;<td CLASS=rv3 ALIGN=right>2"
+              "\r\n<tr><td><td CLASS=rv3 ALIGN=right>3"
+              "\r\n<tr><td CLASS=rv0>a&quot;b<td>"
+              "\r\n<tr><td CLASS=rv0>a&quot;b<td CLASS=rv3 ALIGN=right>3"
+              "\r\n<tr><td><td CLASS=rv3 ALIGN=right>3"
+              "\r\n<tr><td><td CLASS=rv4 ALIGN=right>6"
+              "\r\n</table>");
 }
 
 TEST(Html, LeavesTheOtherStylesToTheirGenerators) {
     View grid{kRegions};
     ASSERT_EQ(grid.modify("recordview.processing=1"), "");
     // The summary is not a header here.
-    EXPECT_EQ(rvGenerateHtmlTable(grid.instance()).table, "\r\n<table border>"
-                                                          "\r\n<tr><th ALIGN=left>Region<th ALIGN=right>N"
-                                                          "\r\n<tr><td>&lt;script&gt;<td>"
-                                                          "\r\n<tr><td>&lt;script&gt;<td ALIGN=right>1"
-                                                          "\r\n<tr><td>&lt;script&gt;<td ALIGN=right>2"
-                                                          "\r\n<tr><td><td ALIGN=right>3"
-                                                          "\r\n<tr><td>a&quot;b<td>"
-                                                          "\r\n<tr><td>a&quot;b<td ALIGN=right>3"
-                                                          "\r\n<tr><td><td ALIGN=right>3"
-                                                          "\r\n<tr><td><td ALIGN=right>6"
-                                                          "\r\n</table>");
-    const View unnamed{"release 6;\ndetail(height=16)\ntable(column=(type=char(10) dbname=\"t.a\"))\n"
-                       "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\ndata(\"<b>\")\n"};
-    EXPECT_EQ(rvGenerateHtmlTable(unnamed.instance()).table, "\r\n<table border>\r\n<tr><th>a\r\n<tr><td>&lt;b&gt;\r\n</table>");
+    EXPECT_EQ(rvGenerateHtmlTable(grid.instance()).table,
+              "\r\n<table border>"
+              "\r\n<tr><th ALIGN=left>Region<th ALIGN=right>N"
+              "\r\n<tr><td>&lt;script&gt;<td>"
+              "\r\n<tr><td>&lt;script&gt;<td ALIGN=right>1"
+              "\r\n<tr><td>&lt;script&gt;<td ALIGN=right>2"
+              "\r\n<tr><td><td ALIGN=right>3"
+              "\r\n<tr><td>a&quot;b<td>"
+              "\r\n<tr><td>a&quot;b<td ALIGN=right>3"
+              "\r\n<tr><td><td ALIGN=right>3"
+              "\r\n<tr><td><td ALIGN=right>6"
+              "\r\n</table>");
+    const View unnamed{
+        "release 6;\ndetail(height=16)\ntable(column=(type=char(10) dbname=\"t.a\"))\n"
+        "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\ndata(\"<b>\")\n"};
+    EXPECT_EQ(rvGenerateHtmlTable(unnamed.instance()).table,
+              "\r\n<table border>\r\n<tr><th>a\r\n<tr><td>&lt;b&gt;\r\n</table>");
 }
 
 }  // namespace

@@ -14,16 +14,17 @@
 
 namespace {
 
-constexpr char kOrders[] = "release 6;\n"
-                           "recordview(units=1)\n"
-                           "detail(height=16)\n"
-                           "table(\n"
-                           "    column=(type=char(20) name=name dbname=\"t.name\")\n"
-                           "    column=(type=date name=day dbname=\"day\")\n"
-                           "    column=(type=decimal(2) name=price dbname=\"price\")\n"
-                           "    column=(type=long name=n dbname=\"n\"))\n"
-                           "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
-                           "data(\"O'Brien, ~\"Jr~\"\", 2001-03-05, 12.75, -3, \"caf\xE9\", null, null, 7)\n";
+constexpr char kOrders[] =
+    "release 6;\n"
+    "recordview(units=1)\n"
+    "detail(height=16)\n"
+    "table(\n"
+    "    column=(type=char(20) name=name dbname=\"t.name\")\n"
+    "    column=(type=date name=day dbname=\"day\")\n"
+    "    column=(type=decimal(2) name=price dbname=\"price\")\n"
+    "    column=(type=long name=n dbname=\"n\") retrieve=\"select * from t\")\n"
+    "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
+    "data(\"O'Brien, ~\"Jr~\"\", 2001-03-05, 12.75, -3, \"caf\xE9\", null, null, 7)\n";
 
 long saveAs(const View& view, int format, const char* file) {
     return view.send(RVM_SAVEAS, static_cast<WPARAM>(format), file);
@@ -48,12 +49,22 @@ TEST(SaveAs, WritesEveryKindOfValueThatOthersReadBack) {
     EXPECT_EQ(readTestFile("a.txt"), "O'Brien, \"Jr\"\t2001-03-05\t12.75\t-3\r\ncaf\xE9\t\t\t7\r\n");
 }
 
+TEST(SaveAs, WritesTheDataRowsInQueryMode) {
+    const View view{kOrders};
+    ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+    const int criteriaRows = view.rowCount();
+    ASSERT_EQ(saveAs(view, RV_SAVE_TEXT, "query.txt"), 2);
+    EXPECT_EQ(readTestFile("query.txt"), "O'Brien, \"Jr\"\t2001-03-05\t12.75\t-3\r\ncaf\xE9\t\t\t7\r\n");
+    EXPECT_EQ(view.rowCount(), criteriaRows);
+}
+
 TEST(SaveAs, AFailedSaveKeepsTheOldFile) {
     // No dBase field holds a text this long.
-    const View view{fmt::format("release 6;\ndetail(height=16)\ntable(column=(type=char(300) name=t dbname=\"t\"))\n"
-                                "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
-                                "data(\"{}\")\n",
-                                std::string(299, 'x'))};
+    const View view{
+        fmt::format("release 6;\ndetail(height=16)\ntable(column=(type=char(300) name=t dbname=\"t\"))\n"
+                    "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
+                    "data(\"{}\")\n",
+                    std::string(299, 'x'))};
     writeTestFile("kept", "old");
     EXPECT_EQ(saveAs(view, RV_SAVE_DBASE3, "kept"), RV_ERROR);
     EXPECT_EQ(saveAs(view, RV_SAVE_METAFILE, "kept"), RV_ERROR);

@@ -17,8 +17,8 @@ constexpr int kFixedPitch = 1;
 
 COLORREF backgroundOf(RvInstance& view, const RvTextualObject& object, int row) {
     const int mode = rvExprEvalNumberAttr(view, object.background.mode, row);
-    RvColorWord color = object.background.color ? rvExprEvalNumberAttr(view, object.background.color, row)
-                                                : kColorTransparent;
+    RvColorWord color =
+        object.background.color ? rvExprEvalNumberAttr(view, object.background.color, row) : kColorTransparent;
     if (mode == kTransparentMode)
         color = kColorTransparent;
     if (rvIsTransparent(color) && object.band && object.band->color)
@@ -61,9 +61,9 @@ int pointSize(const RvInstance& view, int height) {
 
 std::string fontText(RvInstance& view, const RvFont& font, int row) {
     const std::string face = rvExprEvalStringAttr(view, font.face, row).value_or("");
-    return fmt::format("{}pt {}{}", pointSize(view, rvExprEvalNumberAttr(view, font.height, row)), cssString(face),
-                       genericFamily(rvExprEvalNumberAttr(view, font.family, row),
-                                     rvExprEvalNumberAttr(view, font.pitch, row)));
+    return fmt::format(
+        "{}pt {}{}", pointSize(view, rvExprEvalNumberAttr(view, font.height, row)), cssString(face),
+        genericFamily(rvExprEvalNumberAttr(view, font.family, row), rvExprEvalNumberAttr(view, font.pitch, row)));
 }
 
 }  // namespace

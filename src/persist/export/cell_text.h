@@ -14,7 +14,7 @@ struct RvCellStyle {
     bool operator==(const RvCellStyle&) const = default;
 
     COLORREF text = 0, background = 0;
-    std::string font;  // CSS font shorthand: size, quoted face, generic family. Empty for an empty cell.
+    std::string font;   // CSS font shorthand: size, quoted face, generic family. Empty for an empty cell.
     int alignment = 0;  // 0 left, 1 right, 2 center, 3 justify
     int weight = 0;
     bool italic = false, underline = false, strikethrough = false;

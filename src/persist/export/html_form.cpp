@@ -48,8 +48,8 @@ private:
     void content(const RvBoxObject& object, const std::string& text, const std::string& name, int row) {
         if (const auto* button = object.as<RvButton>()) {
             const bool reset = rvExprEvalNumberAttr(view_, button->action, row) == kResetAction;
-            form_ += fmt::format("<INPUT TYPE={} NAME={} VALUE={}>", reset ? "RESET" : "SUBMIT", quoted(name),
-                                 quoted(text));
+            form_ +=
+                fmt::format("<INPUT TYPE={} NAME={} VALUE={}>", reset ? "RESET" : "SUBMIT", quoted(name), quoted(text));
             return;
         }
         const auto* column = object.as<RvColumn>();

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "data/values/value_text.h"
-#include "persist/export/band_walk.h"
 #include "expr/attributes.h"
 #include "model/instance.h"
+#include "persist/export/band_walk.h"
 #include "services/persist.h"
 #include "window/grid/grid.h"
 
@@ -185,9 +185,9 @@ private:
         out += "\r\n<tr>";
         for (int number = 1; number <= table.columnCount(); ++number) {
             const RvColumnDesc& column = table.columns[number];
-            const std::string_view name =
-                !column.name.empty() ? std::string_view{column.name}
-                                     : std::string_view{column.dbName}.substr(column.dbName.rfind('.') + 1);
+            const std::string_view name = !column.name.empty()
+                                              ? std::string_view{column.name}
+                                              : std::string_view{column.dbName}.substr(column.dbName.rfind('.') + 1);
             out += "<th>" + rvHtmlQuote(name);
         }
         for (int row = 0; row < table.rowCount(); ++row) {
@@ -208,7 +208,7 @@ private:
 RvHtmlOptions RvHtmlOptions::of(RvInstance& view, int row) {
     const RvHtmlSettings& html = view.html;
     const auto number = [&](const RvAttr& attribute) -> long { return rvExprEvalNumberAttr(view, attribute, row); };
-    return {number(html.generateCss), number(html.noWrap),     number(html.border),
+    return {number(html.generateCss), number(html.noWrap),      number(html.border),
             number(html.cellSpacing), number(html.cellPadding), number(html.width)};
 }
 

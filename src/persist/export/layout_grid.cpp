@@ -95,8 +95,8 @@ RvGridColumns rvLayoutGridColumns(RvInstance& view, RvGridColumnRange range, int
     return grid;
 }
 
-RvBandGrid rvLayoutGridBand(RvInstance& view, const RvBand& band, const RvGridColumns& columns,
-                            RvGridColumnRange range, int row) {
+RvBandGrid rvLayoutGridBand(RvInstance& view, const RvBand& band, const RvGridColumns& columns, RvGridColumnRange range,
+                            int row) {
     if (band.objects.empty() || band.height < 2)
         return {};
     Intervals intervals{view, range, true, row};

@@ -31,5 +31,5 @@ struct RvBandGrid {
 // Positions are evaluated for `row`.
 RvGridColumns rvLayoutGridColumns(RvInstance& view, RvGridColumnRange range, int row);
 // No strips for a band lower than 2 or without objects.
-RvBandGrid rvLayoutGridBand(RvInstance& view, const RvBand& band, const RvGridColumns& columns,
-                            RvGridColumnRange range, int row);
+RvBandGrid rvLayoutGridBand(RvInstance& view, const RvBand& band, const RvGridColumns& columns, RvGridColumnRange range,
+                            int row);

@@ -4,8 +4,8 @@
 #include <recordview/results.h>
 
 #include "common/files.h"
-#include "common/wide.h"
 #include "common/scope.h"
+#include "common/wide.h"
 #include "data/query/query_mode.h"
 #include "data/values/entry.h"
 #include "model/instance.h"
@@ -86,8 +86,8 @@ long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
         return RV_ERROR;
     bool written = true;
     for (const WrittenColumn& column : columns)
-        written = written && vmSaveAsHeading(writer, headingOf(table.columns[column.number]).c_str(), column.width,
-                                             column.kind);
+        written = written &&
+                  vmSaveAsHeading(writer, headingOf(table.columns[column.number]).c_str(), column.width, column.kind);
     const RvRowStore& rows = *table.rows;
     const int rowCount = rows.count();
     std::string scratch;
