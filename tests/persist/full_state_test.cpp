@@ -9,7 +9,9 @@
 
 #include "model/instance.h"
 #include "persist/image/image_codec.h"
+#include "persist/report/elements.h"
 #include "persist/report/report_file.h"
+#include "persist/storage/own_storage.h"
 #include "support/database.h"
 #include "support/view.h"
 
@@ -190,6 +192,30 @@ TEST(NamedData, CopiesOnlyFromASourceThatReadsAndFindsNamesWithoutTheirUnderscor
     EXPECT_EQ(rvLoadDataStream(L"to.rvf", b, L"datanest_1_2_"), 0);
     EXPECT_EQ(b.column("name"), (std::vector<std::string>{"Eve", "Eve", "Eve"}));
     EXPECT_EQ(rvLoadDataStream(L"to.rvf", nullptr, L"data"), RV_BAD_ARGUMENT);
+}
+
+TEST(NamedData, NestedStreamNamesFitCompoundFilesAndStillFindTheirRows) {
+    EXPECT_EQ(rvNestedStreamName(RvNestedStream::Rows, 2, 12, "orders"), L"datanest_3_12_orders");
+    EXPECT_EQ(rvNestedStreamName(RvNestedStream::CrosstabSource, 0, 5, "sums", "orders_1"),
+              L"crossnest_1_5_sums_orders_1");
+    const std::wstring deep = rvNestedStreamName(RvNestedStream::Rows, 99, 12, "order_lines", "customers_orders_7");
+    const std::wstring fitted = rvFitElementName(deep);
+    EXPECT_EQ(fitted.size(), kRvLongestElementName);
+    EXPECT_EQ(fitted.substr(0, 22), deep.substr(0, 22));
+    EXPECT_NE(fitted, rvFitElementName(rvNestedStreamName(RvNestedStream::Rows, 99, 12, "order_lines", "customers_8")));
+
+    // A compound file takes the fitted name; the rows come back under the deep name.
+    const View a{kPeople};
+    ASSERT_EQ(a.insertRow(0), 1);
+    ASSERT_EQ(rvSetItemString(a, 1, 2, "Flo"), 0);
+    ComPtr<IStorage> file;
+    ASSERT_EQ(StgCreateDocfile(L"nested.stg", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file), S_OK);
+    ASSERT_TRUE(rvWriteStream(*file.Get(), fitted.c_str(), rvEncodeDataStream(a.instance(), RvRowStatusMode::Off)));
+    const View child{kPeople};
+    EXPECT_EQ(rvLoadNestedData(*file.Get(), child.instance(), "order_lines", "customers_orders_7", 12, 99), 0);
+    EXPECT_EQ(child.column("name"), (std::vector<std::string>{"Flo"}));
+    EXPECT_EQ(rvLoadNestedData(*file.Get(), child.instance(), "order_lines", "customers_orders_7", 12, 98), -8);
+    EXPECT_EQ(child.column("name"), (std::vector<std::string>{"Flo"})) << "a missing stream leaves the rows";
 }
 
 }  // namespace

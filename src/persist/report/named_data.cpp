@@ -3,12 +3,17 @@
 #include <recordview/storage.h>
 
 #include "base/byte_reader.h"
+#include "data/order/groups.h"
+#include "data/rows/refresh.h"
+#include "data/rows/share.h"
+#include "data/sql/retrieve.h"
 #include "model/instance.h"
 #include "persist/data/data_stream.h"
 #include "persist/report/elements.h"
 #include "persist/report/report_file.h"
 #include "persist/storage/own_storage.h"
 #include "services/enter.h"
+#include "services/window.h"
 
 using namespace rv_elements;
 
@@ -76,6 +81,12 @@ std::wstring rvStripUnderscores(std::wstring_view name) {
     return stripped;
 }
 
+std::optional<std::string> rvReadNamedRows(IStorage& storage, std::wstring_view name) {
+    if (std::optional<std::string> stream = rvReadStream(storage, rvFitElementName(name).c_str()))
+        return stream;
+    return rvReadStream(storage, rvFitElementName(rvStripUnderscores(name)).c_str());
+}
+
 short rvLoadDataStream(const WCHAR* file, HWND window, const WCHAR* streamName) {
     if (!file || !streamName)
         return RV_BAD_ARGUMENT;
@@ -83,9 +94,7 @@ short rvLoadDataStream(const WCHAR* file, HWND window, const WCHAR* streamName) 
         const ComPtr<IStorage> storage = openFile(file, kReadShared);
         if (!storage)
             return kStorageFailed;
-        std::optional<std::string> stream = rvReadStream(*storage.Get(), streamName);
-        if (!stream)
-            stream = rvReadStream(*storage.Get(), rvStripUnderscores(streamName).c_str());
+        const std::optional<std::string> stream = rvReadNamedRows(*storage.Get(), streamName);
         if (!stream)
             return kStorageFailed;
         try {
@@ -107,7 +116,8 @@ short rvSaveDataNamed(const WCHAR* file, HWND window, const WCHAR* streamName) {
         if (!storage)
             return kStorageFailed;
         try {
-            if (rvWriteStream(*storage.Get(), streamName, rvEncodeDataStream(view, RvRowStatusMode::Off)) &&
+            if (rvWriteStream(*storage.Get(), rvFitElementName(streamName).c_str(),
+                              rvEncodeDataStream(view, RvRowStatusMode::Off)) &&
                 rvFlushStorage(*storage.Get())) {
                 return RV_OK;
             }
@@ -116,6 +126,29 @@ short rvSaveDataNamed(const WCHAR* file, HWND window, const WCHAR* streamName) {
         rvAbandonStorage(*storage.Get());
         return kStorageFailed;
     });
+}
+
+short rvLoadNestedData(IStorage& storage, RvInstance& child, std::string_view nestName, std::string_view parentName,
+                       int bandCode, int parentRow) {
+    const std::wstring name = rvNestedStreamName(RvNestedStream::Rows, parentRow, bandCode, nestName, parentName);
+    short result = kStorageFailed;
+    if (const std::optional<std::string> stream = rvReadNamedRows(storage, name)) {
+        try {
+            // Checked whole before the child's rows go.
+            RvStoredRows rows = rvReadDataStream(child.table(), *stream, RvRowStatusMode::Off);
+            rvReset(child);
+            rvAppendStoredRows(child, std::move(rows), RvRowStatusMode::Off);
+            result = RV_OK;
+        } catch (const RvDamagedData&) {
+        }
+    }
+    rvArrangeLoadedRows(child);
+    rvResetRowPictures(child);
+    rvShareRefreshAll(child);
+    rvUpdateVisibleRows(child);
+    if (!child.isNested())
+        rvRepaintNow(child);
+    return result;
 }
 
 short RV_API rvSaveDataCopy(const WCHAR* destination, const WCHAR* source, void*, void*) {
