@@ -1,5 +1,5 @@
 // Event handlers that refuse, replace or destroy in the middle of an export.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
 #include <recordview/rows.h>
@@ -72,6 +72,24 @@ TEST_F(Handlers, DestroyTheWindowWhileRowsAreDiscarded) {
     EXPECT_EQ(rvRowsDiscard(view, 1, 2, RV_BUFFER_PRIMARY), RV_ERROR);
     EXPECT_FALSE(IsWindow(view.window()));
     pumpMessages();
+}
+
+TEST_F(Handlers, DestroyTheWindowInANestedEventAndEndEveryLevelAndFireNothingMore) {
+    view.events.clear();
+    short inner = 0;
+    view.on(RVN_ROW_FOCUS_CHANGING, [&](const Event&) {
+        if (view.eventsOf(RVN_ROW_FOCUS_CHANGING).size() == 1)
+            inner = rvSetCurrentRowCol(view, 3, 1);
+        else
+            DestroyWindow(view.window());
+        return 0L;
+    });
+    EXPECT_EQ(rvSetCurrentRowCol(view, 2, 1), RV_ERROR);
+    EXPECT_EQ(inner, RV_ERROR);
+    EXPECT_FALSE(IsWindow(view.window()));
+    EXPECT_THAT(view.codes(), testing::ElementsAre(RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGING));
+    pumpMessages();
+    EXPECT_EQ(view.eventsFromTheDead, 0);
 }
 
 }  // namespace
