@@ -59,7 +59,10 @@ TEST_F(Handlers, DestroyTheWindowWhileTheCurrentRowMoves) {
         View doomed{kRows};
         ASSERT_EQ(rvSetTrans(doomed, db.transaction()), 0);
         ASSERT_EQ(rvRetrieve(doomed, nullptr, FALSE), 3);
-        doomed.on(code, [&](const Event&) { return DestroyWindow(doomed.window()) ? 0L : 0L; });
+        doomed.on(code, [&](const Event&) {
+            DestroyWindow(doomed.window());
+            return 0L;
+        });
         EXPECT_EQ(rvSetCurrentRowCol(doomed, 3, 2), RV_ERROR) << code;
         EXPECT_FALSE(IsWindow(doomed.window()));
         pumpMessages();
@@ -68,7 +71,10 @@ TEST_F(Handlers, DestroyTheWindowWhileTheCurrentRowMoves) {
 
 TEST_F(Handlers, DestroyTheWindowWhileRowsAreDiscarded) {
     ASSERT_EQ(rvSetCurrentRowCol(view, 2, 1), 0);
-    view.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) { return DestroyWindow(view.window()) ? 0L : 0L; });
+    view.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) {
+        DestroyWindow(view.window());
+        return 0L;
+    });
     EXPECT_EQ(rvRowsDiscard(view, 1, 2, RV_BUFFER_PRIMARY), RV_ERROR);
     EXPECT_FALSE(IsWindow(view.window()));
     pumpMessages();
