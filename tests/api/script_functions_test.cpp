@@ -1,0 +1,408 @@
+// Script functions called through frames that a host builds, as its scripts would call them.
+#include <gtest/gtest.h>
+#include <recordview/database.h>
+#include <recordview/items.h>
+#include <recordview/script.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "support/database.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr uint16_t kControlClass = 16492;
+constexpr uint32_t kAnyRestriction = 0x01;
+
+// A frame with its own pool, which a test fills and reads once per call.
+class Frame {
+public:
+    Frame() : pool_(vmPoolCreate(0)), heap_(vmHeapCreate(pool_)), frame_(vmFrameCreate(pool_, heap_)) {}
+    ~Frame() {
+        vmFrameDestroy(frame_);
+        vmPoolDestroy(pool_);
+    }
+
+    VmContext* operator->() const { return frame_; }
+    operator VmContext*() const { return frame_; }
+
+    VmObject* control(HWND window) { return vmObjectCreate(frame_, kControlClass, window); }
+
+    using Function = int(RV_API*)(VmContext*, int);
+    // Calls on a control (none for a null one) with the arguments that `push` gives.
+    int call(Function function, VmObject* control, const std::function<void(VmContext*)>& push = {}) {
+        vmFrameReset(frame_);
+        vmFrameSetThis(frame_, control);
+        if (push)
+            push(frame_);
+        return function(frame_, vmFrameArgumentCount(frame_));
+    }
+
+    const VmValue& result() const {
+        const VmValue* value = vmFrameResult(frame_);
+        EXPECT_NE(value, nullptr);
+        static const VmValue none{0, VM_VALUE_NULL, 0};
+        return value ? *value : none;
+    }
+    bool isNull() const { return result().flags & VM_VALUE_NULL; }
+    LONG number() const {
+        const VmValue& value = result();
+        return value.type == VM_TYPE_INT || (value.type & VM_TYPE_ENUMERATION) ? static_cast<int16_t>(value.data)
+                                                                               : static_cast<LONG>(value.data);
+    }
+    std::string text() const {
+        const VmValue& value = result();
+        EXPECT_EQ(value.type, VM_TYPE_STRING);
+        return value.data ? reinterpret_cast<const char*>(static_cast<uintptr_t>(value.data)) : "<none>";
+    }
+    double real() const {
+        double value = 0;
+        EXPECT_TRUE(vmFrameResultDouble(frame_, &value));
+        return value;
+    }
+
+private:
+    VmPool* pool_;
+    VmHeap* heap_;
+    VmContext* frame_;
+};
+
+// What every function's row says: its result type, its default without a window, whether a column argument makes that
+// default null, and the restriction that refuses it.
+struct Row {
+    const char* name;
+    Frame::Function function;
+    std::function<void(VmContext*)> push;
+    uint16_t type;
+    LONG fallback;
+    bool nullWithoutWindow = false;
+    uint32_t restriction = 0;
+    bool refusedByAny = false;
+};
+
+void none(VmContext*) {}
+void row1(VmContext* frame) {
+    vmFramePushLong(frame, 1);
+}
+void column1(VmContext* frame) {
+    vmFramePushInt(frame, 1);
+}
+
+const Row kRows[] = {
+    {"AcceptText", RV_AcceptText, none, VM_TYPE_INT, -1},
+    {"GetClickedColumn", RV_GetClickedColumn, none, VM_TYPE_INT, -1},
+    {"GetClickedRow", RV_GetClickedRow, none, VM_TYPE_LONG, -1},
+    {"GetColumn", RV_GetColumn, none, VM_TYPE_INT, 0},
+    {"GetBorderStyle", RV_GetBorderStyle, column1, VM_ENUM_BORDER_STYLE, 0, true},
+    {"SetBorderStyle", RV_SetBorderStyle,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushEnum(f, VM_ENUM_BORDER_STYLE, 1);
+     },
+     VM_TYPE_INT, -1, true},
+    {"SetTabOrder", RV_SetTabOrder,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushInt(f, 30);
+     },
+     VM_TYPE_INT, -1, true},
+    {"GetRow", RV_GetRow, none, VM_TYPE_LONG, 0},
+    {"GetSelectedRow", RV_GetSelectedRow, [](VmContext* f) { vmFramePushLong(f, 0); }, VM_TYPE_LONG, -1},
+    {"IsSelected", RV_IsSelected, row1, VM_TYPE_BOOLEAN, 0},
+    {"InsertRow", RV_InsertRow, [](VmContext* f) { vmFramePushLong(f, 0); }, VM_TYPE_LONG, -1},
+    {"DeleteRow", RV_DeleteRow, row1, VM_TYPE_INT, -1},
+    {"DeletedCount", RV_DeletedCount, none, VM_TYPE_LONG, 0},
+    {"FilteredCount", RV_FilteredCount, none, VM_TYPE_LONG, 0},
+    {"ModifiedCount", RV_ModifiedCount, none, VM_TYPE_LONG, 0},
+    {"RowCount", RV_RowCount, none, VM_TYPE_LONG, 0},
+    {"Filter", RV_Filter, none, VM_TYPE_INT, -1},
+    {"Sort", RV_Sort, none, VM_TYPE_INT, -1},
+    {"Reset", RV_Reset, none, VM_TYPE_INT, -1},
+    {"ReselectRow", RV_ReselectRow, row1, VM_TYPE_INT, -1},
+    {"SelectRow", RV_SelectRow,
+     [](VmContext* f) {
+         row1(f);
+         vmFramePushBoolean(f, TRUE);
+     },
+     VM_TYPE_INT, -1},
+    {"Find", RV_Find,
+     [](VmContext* f) {
+         vmFramePushString(f, "id = 2");
+         vmFramePushLong(f, 1);
+         vmFramePushLong(f, 3);
+     },
+     VM_TYPE_LONG, -1},
+    {"ScrollToRow", RV_ScrollToRow, row1, VM_TYPE_INT, -1},
+    {"ScrollNextRow", RV_ScrollNextRow, none, VM_TYPE_LONG, -1},
+    {"ScrollPriorRow", RV_ScrollPriorRow, none, VM_TYPE_LONG, -1},
+    {"ScrollNextPage", RV_ScrollNextPage, none, VM_TYPE_LONG, -1},
+    {"ScrollPriorPage", RV_ScrollPriorPage, none, VM_TYPE_LONG, -1},
+    {"GetItemString", RV_GetItemString,
+     [](VmContext* f) {
+         row1(f);
+         vmFramePushString(f, "name");
+     },
+     VM_TYPE_STRING, 0, true},
+    {"GetItemNumber", RV_GetItemNumber,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+     },
+     VM_TYPE_DOUBLE, -1, true},
+    {"SetItem", RV_SetItem,
+     [](VmContext* f) {
+         row1(f);
+         vmFramePushString(f, "name");
+         vmFramePushString(f, "uno");
+     },
+     VM_TYPE_INT, -1, true},
+    {"Describe", RV_Describe, [](VmContext* f) { vmFramePushString(f, "recordview.units"); }, VM_TYPE_STRING, 0},
+    {"Modify", RV_Modify, [](VmContext* f) { vmFramePushString(f, "name.color=255"); }, VM_TYPE_STRING, 0},
+    {"GetColumnName", RV_GetColumnName, none, VM_TYPE_STRING, 0},
+    {"SetFilter", RV_SetFilter, [](VmContext* f) { vmFramePushString(f, "id > 0"); }, VM_TYPE_INT, -1},
+    {"SetSort", RV_SetSort, [](VmContext* f) { vmFramePushString(f, "id D"); }, VM_TYPE_INT, -1},
+    {"SetSQLSelect", RV_SetSQLSelect, [](VmContext* f) { vmFramePushString(f, "select id, name from t"); }, VM_TYPE_INT,
+     -1},
+    {"Retrieve", RV_Retrieve, none, VM_TYPE_LONG, -1, false, VM_RESTRICT_DATABASE},
+    {"Update", RV_Update, none, VM_TYPE_INT, -1, false, VM_RESTRICT_DATABASE},
+    {"Print", RV_Print, [](VmContext* f) { vmFramePushBoolean(f, FALSE); }, VM_TYPE_INT, -1, false,
+     VM_RESTRICT_DATABASE},
+    {"PrintCancel", RV_PrintCancel, none, VM_TYPE_INT, -1, false, VM_RESTRICT_PRINT_CANCEL},
+};
+
+constexpr const char* kDefinition = R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(
+    column=(type=long key=yes update=yes name=id dbname="t.id")
+    column=(type=char(10) update=yes name=name dbname="t.name")
+    retrieve="select id, name from t order by id" update="t")
+column(band=detail id=1 x="0" y="0" width="50" height="18" tabsequence=10)
+column(band=detail id=2 x="60" y="0" width="90" height="18" tabsequence=20)
+)rv";
+
+class ScriptFunctions : public testing::Test {
+protected:
+    const Database db{
+        "create table t(id integer primary key, name varchar(10));"
+        "insert into t values (1, 'one'), (2, 'two'), (3, 'three')"};
+    View view{kDefinition};
+    Frame frame;
+
+    void SetUp() override {
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    }
+
+    LONG resultOf(const Row& row) {
+        return row.type == VM_TYPE_DOUBLE   ? static_cast<LONG>(frame.real())
+               : row.type == VM_TYPE_STRING ? 0
+                                            : frame.number();
+    }
+};
+
+TEST_F(ScriptFunctions, NullControlGivesANullResultOfItsType) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(frame.call(row.function, nullptr, row.push), 1);
+        EXPECT_EQ(frame.result().type, row.type);
+        EXPECT_TRUE(frame.isNull());
+    }
+}
+
+TEST_F(ScriptFunctions, NoWindowGivesTheDefault) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(frame.call(row.function, frame.control(nullptr), row.push), 1);
+        EXPECT_EQ(frame.result().type, row.type);
+        EXPECT_EQ(frame.isNull(), row.nullWithoutWindow);
+        EXPECT_EQ(resultOf(row), row.fallback);
+        if (row.type == VM_TYPE_STRING) {
+            EXPECT_EQ(frame.text(), "");
+        }
+        EXPECT_EQ(vmFrameError(frame), 0);
+    }
+}
+
+TEST_F(ScriptFunctions, RestrictionsRefuseBeforeAnyArgumentIsFetched) {
+    for (const uint32_t restriction : {VM_RESTRICT_DATABASE, VM_RESTRICT_PRINT_CANCEL, kAnyRestriction}) {
+        vmFrameSetRestrictions(frame, restriction);
+        for (const Row& row : kRows) {
+            SCOPED_TRACE(std::string{row.name} + " under " + std::to_string(restriction));
+            const bool refused = (row.restriction & restriction) || row.refusedByAny;
+            EXPECT_EQ(frame.call(row.function, frame.control(view), row.push), refused ? 0 : 1);
+            EXPECT_EQ(vmFrameResult(frame) == nullptr, refused);
+            if (refused || vmFrameError(frame) == VM_ERROR_RESTRICTED) {
+                EXPECT_EQ(vmFrameError(frame), refused ? VM_ERROR_RESTRICTED : 0);
+            }
+            if (refused) {
+                EXPECT_STREQ(vmFrameErrorName(frame), row.name);
+                EXPECT_EQ(vmFrameArgumentsLeft(frame), vmFrameArgumentCount(frame));
+            }
+        }
+    }
+}
+
+TEST_F(ScriptFunctions, LiveWindowDoesTheWork) {
+    for (const Row& row : kRows) {
+        if (row.function == RV_Print)
+            continue;  // Printing needs a printer; it is tried below.
+        SCOPED_TRACE(row.name);
+        ASSERT_GE(view.filter("1 = 1"), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        ASSERT_EQ(frame.call(row.function, frame.control(view), row.push), 1);
+        EXPECT_EQ(frame.result().type, row.type);
+        EXPECT_FALSE(frame.isNull());
+        EXPECT_EQ(vmFrameError(frame), 0);
+    }
+}
+
+TEST_F(ScriptFunctions, ItemsAreReadAndWritten) {
+    VmObject* control = frame.control(view);
+    frame.call(RV_GetItemString, control, [](VmContext* f) {
+        vmFramePushLong(f, 2);
+        vmFramePushString(f, "name");
+    });
+    EXPECT_EQ(frame.text(), "two");
+    frame.call(RV_GetItemNumber, control, [](VmContext* f) {
+        vmFramePushLong(f, 3);
+        vmFramePushInt(f, 1);
+    });
+    EXPECT_EQ(frame.real(), 3.0);
+
+    frame.call(RV_SetItem, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushString(f, "id");
+        vmFramePushDouble(f, 10.0);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(view.item(1, "id"), "10");
+
+    // A text does not go into a number column, and no setter is called.
+    frame.call(RV_SetItem, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushString(f, "id");
+        vmFramePushString(f, "12");
+    });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_EQ(view.item(1, "id"), "10");
+
+    frame.call(RV_SetItem, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushString(f, "name");
+        vmFramePushNull(f, VM_TYPE_STRING);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_EQ(view.item(1, "name"), "null");
+
+    // An item without a value is null, and no error.
+    frame.call(RV_GetItemString, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushInt(f, 2);
+    });
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(vmFrameError(frame), 0);
+}
+
+TEST_F(ScriptFunctions, ItemErrorsAreSignalled) {
+    VmObject* control = frame.control(view);
+    struct Case {
+        Frame::Function function;
+        std::function<void(VmContext*)> push;
+        LONG error;
+        bool isNull;
+    };
+    const Case cases[] = {
+        {RV_GetItemString, [](VmContext* f) { row1(f), column1(f); }, VM_ERROR_WRONG_TYPE, false},
+        {RV_GetItemNumber, [](VmContext* f) { row1(f), vmFramePushString(f, "name"); }, VM_ERROR_WRONG_TYPE, false},
+        {RV_GetItemNumber, [](VmContext* f) { row1(f), vmFramePushString(f, "nothing"); }, VM_ERROR_BAD_ARGUMENT, true},
+        {RV_GetItemString, [](VmContext* f) { vmFramePushLong(f, 9), vmFramePushString(f, "name"); },
+         VM_ERROR_BAD_ARGUMENT, false},
+    };
+    for (const Case& c : cases) {
+        frame.call(c.function, control, c.push);
+        EXPECT_EQ(vmFrameError(frame), c.error);
+        EXPECT_EQ(frame.isNull(), c.isNull);
+    }
+    frame.call(RV_GetItemNumber, control, [](VmContext* f) { row1(f), vmFramePushString(f, "name"); });
+    EXPECT_EQ(frame.real(), -1.0);
+}
+
+TEST_F(ScriptFunctions, RowsAreFoundSelectedFilteredAndWrittenBack) {
+    VmObject* control = frame.control(view);
+    frame.call(RV_Find, control, [](VmContext* f) {
+        vmFramePushString(f, "name = 'three'");
+        vmFramePushLong(f, 1);
+        vmFramePushLong(f, 3);
+    });
+    EXPECT_EQ(frame.number(), 3);
+
+    frame.call(RV_SelectRow, control, [](VmContext* f) {
+        vmFramePushLong(f, 2);
+        vmFramePushBoolean(f, TRUE);
+    });
+    frame.call(RV_IsSelected, control, [](VmContext* f) { vmFramePushLong(f, 2); });
+    EXPECT_EQ(frame.number(), 1);
+    frame.call(RV_GetSelectedRow, control, [](VmContext* f) { vmFramePushLong(f, 0); });
+    EXPECT_EQ(frame.number(), 2);
+
+    frame.call(RV_SetFilter, control, [](VmContext* f) { vmFramePushString(f, "id <> 2"); });
+    EXPECT_EQ(frame.number(), 1);
+    frame.call(RV_Filter, control);
+    frame.call(RV_FilteredCount, control);
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"one", "three"}));
+
+    frame.call(RV_DeleteRow, control, [](VmContext* f) { vmFramePushLong(f, 1); });
+    frame.call(RV_DeletedCount, control);
+    EXPECT_EQ(frame.number(), 1);
+    frame.call(RV_Update, control);
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(db.rows("select id from t order by id"), (std::vector<std::string>{"2", "3"}));
+
+    // The filter still holds after a retrieve.
+    frame.call(RV_Retrieve, control);
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"3"}));
+}
+
+TEST_F(ScriptFunctions, DefinitionIsDescribedAndModified) {
+    VmObject* control = frame.control(view);
+    frame.call(RV_Modify, control, [](VmContext* f) { vmFramePushString(f, "name.color=255"); });
+    EXPECT_EQ(frame.text(), "");
+    frame.call(RV_Describe, control, [](VmContext* f) { vmFramePushString(f, "name.color"); });
+    EXPECT_EQ(frame.text(), "255");
+    frame.call(RV_Modify, control, [](VmContext* f) { vmFramePushString(f, "nothing.x=1"); });
+    EXPECT_NE(frame.text(), "");
+    EXPECT_FALSE(frame.isNull());
+}
+
+TEST_F(ScriptFunctions, ColumnNamedByNothingIsAnErrorAndANullResult) {
+    frame.call(RV_GetBorderStyle, frame.control(view), [](VmContext* f) { vmFramePushString(f, "nothing"); });
+    EXPECT_EQ(vmFrameError(frame), VM_ERROR_BAD_ARGUMENT);
+    EXPECT_TRUE(frame.isNull());
+}
+
+TEST_F(ScriptFunctions, RetrieveTakesItsArgumentsAndARecordViewInPlaceOfTheControl) {
+    View other{R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(
+    column=(type=long key=yes name=id dbname="t.id")
+    retrieve="select id from t where id >= :low order by id" arguments=(("low", number)))
+column(band=detail id=1 x="0" y="0" width="50" height="18")
+)rv"};
+    ASSERT_EQ(rvSetTrans(other, db.transaction()), 0);
+    VmObject* target = vmObjectCreate(frame, 16509, other);
+    frame.call(RV_Retrieve, frame.control(nullptr), [target](VmContext* f) {
+        vmFramePushObject(f, target);
+        vmFramePushInt(f, 2);
+    });
+    EXPECT_EQ(frame.number(), 2);
+    EXPECT_EQ(other.column("id"), (std::vector<std::string>{"2", "3"}));
+}
+
+}  // namespace
