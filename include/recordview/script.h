@@ -56,6 +56,62 @@ int RV_API RV_Update(VmContext* frame, int argc);
 int RV_API RV_Print(VmContext* frame, int argc);
 int RV_API RV_PrintCancel(VmContext* frame, int argc);
 
+/* Columns, the current cell, row searches, transfer and database messages. */
+int RV_API RV_GetFormat(VmContext* frame, int argc);
+int RV_API RV_GetValidate(VmContext* frame, int argc);
+int RV_API RV_GetValue(VmContext* frame, int argc);
+int RV_API RV_GetText(VmContext* frame, int argc);
+int RV_API RV_ClearValues(VmContext* frame, int argc);
+int RV_API RV_SetFormat(VmContext* frame, int argc);
+int RV_API RV_SetValidate(VmContext* frame, int argc);
+int RV_API RV_SetValue(VmContext* frame, int argc);
+int RV_API RV_SetPosition(VmContext* frame, int argc);
+int RV_API RV_SetColumn(VmContext* frame, int argc);
+int RV_API RV_SetRow(VmContext* frame, int argc);
+int RV_API RV_SetText(VmContext* frame, int argc);
+int RV_API RV_SetDetailHeight(VmContext* frame, int argc);
+int RV_API RV_RowsCopy(VmContext* frame, int argc);
+int RV_API RV_RowsMove(VmContext* frame, int argc);
+int RV_API RV_RowsDiscard(VmContext* frame, int argc);
+int RV_API RV_GroupCalc(VmContext* frame, int argc);
+int RV_API RV_ResetUpdate(VmContext* frame, int argc);
+int RV_API RV_GetNextModified(VmContext* frame, int argc);
+int RV_API RV_GetRowId(VmContext* frame, int argc);
+int RV_API RV_GetRowFromId(VmContext* frame, int argc);
+int RV_API RV_FindGroupChange(VmContext* frame, int argc);
+int RV_API RV_FindRequired(VmContext* frame, int argc);
+int RV_API RV_GetUpdateStatus(VmContext* frame, int argc);
+int RV_API RV_GetMessageText(VmContext* frame, int argc);
+int RV_API RV_GetSQLPreview(VmContext* frame, int argc);
+int RV_API RV_SetSQLPreview(VmContext* frame, int argc);
+int RV_API RV_DBCancel(VmContext* frame, int argc);
+int RV_API RV_DBErrorCode(VmContext* frame, int argc);
+int RV_API RV_DBErrorMessage(VmContext* frame, int argc);
+
+/* Saving and importing. */
+int RV_API RV_ImportClipboard(VmContext* frame, int argc);
+int RV_API RV_ImportFile(VmContext* frame, int argc);
+int RV_API RV_ImportString(VmContext* frame, int argc);
+int RV_API RV_SaveAs(VmContext* frame, int argc);
+
+/* The text of the cell being edited. */
+int RV_API RV_Clear(VmContext* frame, int argc);
+int RV_API RV_Copy(VmContext* frame, int argc);
+int RV_API RV_Cut(VmContext* frame, int argc);
+int RV_API RV_Paste(VmContext* frame, int argc);
+int RV_API RV_ReplaceText(VmContext* frame, int argc);
+int RV_API RV_Scroll(VmContext* frame, int argc);
+int RV_API RV_SelectText(VmContext* frame, int argc);
+int RV_API RV_Undo(VmContext* frame, int argc);
+int RV_API RV_CanUndo(VmContext* frame, int argc);
+int RV_API RV_LineCount(VmContext* frame, int argc);
+int RV_API RV_Position(VmContext* frame, int argc);
+int RV_API RV_SelectedStart(VmContext* frame, int argc);
+int RV_API RV_SelectedLength(VmContext* frame, int argc);
+int RV_API RV_SelectedLine(VmContext* frame, int argc);
+int RV_API RV_SelectedText(VmContext* frame, int argc);
+int RV_API RV_TextLine(VmContext* frame, int argc);
+
 #ifdef __cplusplus
 }
 #endif

@@ -170,6 +170,107 @@ const Row kRows[] = {
     {"Print", RV_Print, [](VmContext* f) { vmFramePushBoolean(f, FALSE); }, VM_TYPE_INT, -1, false,
      VM_RESTRICT_DATABASE},
     {"PrintCancel", RV_PrintCancel, none, VM_TYPE_INT, -1, false, VM_RESTRICT_PRINT_CANCEL},
+    {"GetFormat", RV_GetFormat, column1, VM_TYPE_STRING, 0, true},
+    {"GetValidate", RV_GetValidate, column1, VM_TYPE_STRING, 0, true},
+    {"GetValue", RV_GetValue,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushInt(f, 1);
+     },
+     VM_TYPE_STRING, 0, true},
+    {"GetText", RV_GetText, none, VM_TYPE_STRING, 0},
+    {"ClearValues", RV_ClearValues, column1, VM_TYPE_INT, -1, true},
+    {"SetFormat", RV_SetFormat,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushString(f, "#,##0");
+     },
+     VM_TYPE_INT, -1, true},
+    {"SetValidate", RV_SetValidate,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushString(f, "id > 0");
+     },
+     VM_TYPE_INT, -1, true},
+    {"SetValue", RV_SetValue,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushInt(f, 1);
+         vmFramePushString(f, "One\t1");
+     },
+     VM_TYPE_INT, -1, true},
+    {"SetColumn", RV_SetColumn, [](VmContext* f) { vmFramePushInt(f, 2); }, VM_TYPE_INT, -1, true},
+    {"SetRow", RV_SetRow, [](VmContext* f) { vmFramePushLong(f, 2); }, VM_TYPE_INT, -1},
+    {"SetText", RV_SetText, [](VmContext* f) { vmFramePushString(f, "7"); }, VM_TYPE_INT, -1},
+    {"SetDetailHeight", RV_SetDetailHeight,
+     [](VmContext* f) {
+         row1(f);
+         row1(f);
+         vmFramePushLong(f, 30);
+     },
+     VM_TYPE_INT, -1},
+    {"RowsDiscard", RV_RowsDiscard,
+     [](VmContext* f) {
+         row1(f);
+         row1(f);
+         vmFramePushEnum(f, 16401, 0);
+     },
+     VM_TYPE_INT, -1},
+    {"GroupCalc", RV_GroupCalc, none, VM_TYPE_INT, -1},
+    {"ResetUpdate", RV_ResetUpdate, none, VM_TYPE_INT, -1},
+    {"GetNextModified", RV_GetNextModified,
+     [](VmContext* f) {
+         vmFramePushLong(f, 0);
+         vmFramePushEnum(f, 16401, 0);
+     },
+     VM_TYPE_LONG, -1},
+    {"GetRowId", RV_GetRowId, row1, VM_TYPE_LONG, 0},
+    {"GetRowFromId", RV_GetRowFromId, row1, VM_TYPE_LONG, 0},
+    {"FindGroupChange", RV_FindGroupChange,
+     [](VmContext* f) {
+         row1(f);
+         vmFramePushInt(f, 1);
+     },
+     VM_TYPE_LONG, -1},
+    {"GetMessageText", RV_GetMessageText, none, VM_TYPE_STRING, 0},
+    {"GetSQLPreview", RV_GetSQLPreview, none, VM_TYPE_STRING, 0},
+    {"SetSQLPreview", RV_SetSQLPreview, [](VmContext* f) { vmFramePushString(f, "select id, name from t"); },
+     VM_TYPE_INT, -1},
+    {"DBCancel", RV_DBCancel, none, VM_TYPE_INT, -1},
+    {"DBErrorCode", RV_DBErrorCode, none, VM_TYPE_LONG, 0},
+    {"DBErrorMessage", RV_DBErrorMessage, none, VM_TYPE_STRING, 0},
+    {"ImportString", RV_ImportString, [](VmContext* f) { vmFramePushString(f, "4\tfour\r\n"); }, VM_TYPE_LONG, -1,
+     true},
+    {"ImportFile", RV_ImportFile, [](VmContext* f) { vmFramePushString(f, "missing.txt"); }, VM_TYPE_LONG, -1, true, 0,
+     true},
+    {"SaveAs", RV_SaveAs,
+     [](VmContext* f) {
+         vmFramePushString(f, "saved.csv");
+         vmFramePushEnum(f, 16410, 2);
+         vmFramePushBoolean(f, FALSE);
+     },
+     VM_TYPE_INT, -1, false, 0, true},
+    {"Clear", RV_Clear, none, VM_TYPE_INT, -1},
+    {"Copy", RV_Copy, none, VM_TYPE_INT, -1},
+    {"Cut", RV_Cut, none, VM_TYPE_INT, -1},
+    {"Paste", RV_Paste, none, VM_TYPE_INT, -1},
+    {"ReplaceText", RV_ReplaceText, [](VmContext* f) { vmFramePushString(f, "5"); }, VM_TYPE_INT, -1},
+    {"Scroll", RV_Scroll, [](VmContext* f) { vmFramePushInt(f, 1); }, VM_TYPE_INT, -1},
+    {"SelectText", RV_SelectText,
+     [](VmContext* f) {
+         vmFramePushInt(f, 1);
+         vmFramePushInt(f, 1);
+     },
+     VM_TYPE_INT, -1},
+    {"Undo", RV_Undo, none, VM_TYPE_INT, -1},
+    {"CanUndo", RV_CanUndo, none, VM_TYPE_BOOLEAN, 0},
+    {"LineCount", RV_LineCount, none, VM_TYPE_INT, -1},
+    {"Position", RV_Position, none, VM_TYPE_INT, -1},
+    {"SelectedStart", RV_SelectedStart, none, VM_TYPE_INT, -1},
+    {"SelectedLength", RV_SelectedLength, none, VM_TYPE_INT, -1},
+    {"SelectedLine", RV_SelectedLine, none, VM_TYPE_INT, -1},
+    {"SelectedText", RV_SelectedText, none, VM_TYPE_STRING, 0},
+    {"TextLine", RV_TextLine, none, VM_TYPE_STRING, 0},
 };
 
 constexpr const char* kDefinition = R"rv(release 6;
@@ -247,8 +348,8 @@ TEST_F(ScriptFunctions, RestrictionsRefuseBeforeAnyArgumentIsFetched) {
 
 TEST_F(ScriptFunctions, LiveWindowDoesTheWork) {
     for (const Row& row : kRows) {
-        if (row.function == RV_Print)
-            continue;  // Printing needs a printer; it is tried below.
+        if (row.function == RV_Print || row.function == RV_SaveAs || row.function == RV_ImportFile)
+            continue;  // These need a printer or files; they are tried below.
         SCOPED_TRACE(row.name);
         ASSERT_GE(view.filter("1 = 1"), 0);
         ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
