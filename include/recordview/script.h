@@ -112,6 +112,21 @@ int RV_API RV_SelectedLine(VmContext* frame, int argc);
 int RV_API RV_SelectedText(VmContext* frame, int argc);
 int RV_API RV_TextLine(VmContext* frame, int argc);
 
+/* Dates, decimals and statuses of items; the pointer; sharing and children. */
+int RV_API RV_GetItemDate(VmContext* frame, int argc);
+int RV_API RV_GetItemDateTime(VmContext* frame, int argc);
+int RV_API RV_GetItemTime(VmContext* frame, int argc);
+int RV_API RV_GetItemDecimal(VmContext* frame, int argc);
+int RV_API RV_GetItemStatus(VmContext* frame, int argc);
+int RV_API RV_SetItemStatus(VmContext* frame, int argc);
+int RV_API RV_GetBandAtPointer(VmContext* frame, int argc);
+int RV_API RV_GetObjectAtPointer(VmContext* frame, int argc);
+int RV_API RV_OleActivate(VmContext* frame, int argc);
+int RV_API RV_GetSQLSelect(VmContext* frame, int argc);
+int RV_API RV_ShareData(VmContext* frame, int argc);
+int RV_API RV_ShareDataOff(VmContext* frame, int argc);
+int RV_API RV_GetChild(VmContext* frame, int argc);
+
 #ifdef __cplusplus
 }
 #endif

@@ -170,6 +170,49 @@ const Row kRows[] = {
     {"Print", RV_Print, [](VmContext* f) { vmFramePushBoolean(f, FALSE); }, VM_TYPE_INT, -1, false,
      VM_RESTRICT_DATABASE},
     {"PrintCancel", RV_PrintCancel, none, VM_TYPE_INT, -1, false, VM_RESTRICT_PRINT_CANCEL},
+    {"GetItemDate", RV_GetItemDate,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+     },
+     VM_TYPE_DATE, 0, true},
+    {"GetItemDateTime", RV_GetItemDateTime,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+     },
+     VM_TYPE_DATETIME, 0, true},
+    {"GetItemTime", RV_GetItemTime,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+     },
+     VM_TYPE_DATETIME, 0, true},
+    {"GetItemDecimal", RV_GetItemDecimal,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+     },
+     VM_TYPE_DECIMAL, 0, true},
+    {"GetItemStatus", RV_GetItemStatus,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+         vmFramePushEnum(f, 16401, 0);
+     },
+     VM_ENUM_ITEM_STATUS, 0, true},
+    {"SetItemStatus", RV_SetItemStatus,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+         vmFramePushEnum(f, 16401, 0);
+         vmFramePushEnum(f, VM_ENUM_ITEM_STATUS, 1);
+     },
+     VM_TYPE_INT, -1, true},
+    {"GetBandAtPointer", RV_GetBandAtPointer, none, VM_TYPE_STRING, 0},
+    {"GetObjectAtPointer", RV_GetObjectAtPointer, none, VM_TYPE_STRING, 0},
+    {"GetSQLSelect", RV_GetSQLSelect, none, VM_TYPE_STRING, 0},
+    {"ShareDataOff", RV_ShareDataOff, none, VM_TYPE_INT, -1},
     {"GetFormat", RV_GetFormat, column1, VM_TYPE_STRING, 0, true},
     {"GetValidate", RV_GetValidate, column1, VM_TYPE_STRING, 0, true},
     {"GetValue", RV_GetValue,
@@ -356,7 +399,10 @@ TEST_F(ScriptFunctions, LiveWindowDoesTheWork) {
         ASSERT_EQ(frame.call(row.function, frame.control(view), row.push), 1);
         EXPECT_EQ(frame.result().type, row.type);
         EXPECT_FALSE(frame.isNull());
-        EXPECT_EQ(vmFrameError(frame), 0);
+        // The fixture has no date or time column, so those getters report the wrong type.
+        const bool dateGetter =
+            row.function == RV_GetItemDate || row.function == RV_GetItemDateTime || row.function == RV_GetItemTime;
+        EXPECT_EQ(vmFrameError(frame), dateGetter ? VM_ERROR_WRONG_TYPE : 0);
     }
 }
 
@@ -479,6 +525,79 @@ TEST_F(ScriptFunctions, DefinitionIsDescribedAndModified) {
     frame.call(RV_Modify, control, [](VmContext* f) { vmFramePushString(f, "nothing.x=1"); });
     EXPECT_NE(frame.text(), "");
     EXPECT_FALSE(frame.isNull());
+}
+
+TEST_F(ScriptFunctions, ByReferenceArgumentsAreReadAndWrittenBack) {
+    ASSERT_EQ(rvSetItemString(view, 2, 2, nullptr), 0);
+    VmValue row{1, 0, VM_TYPE_LONG};
+    VmValue column{1, 0, VM_TYPE_INT};
+    VmValue name{0, 0, VM_TYPE_STRING};
+    ASSERT_EQ(view.modify("name.edit.required=yes"), "");
+    frame.call(RV_FindRequired, frame.control(view), [&](VmContext* f) {
+        vmFramePushEnum(f, 16401, 0);
+        vmFramePushRef(f, &row);
+        vmFramePushRef(f, &column);
+        vmFramePushRef(f, &name);
+        vmFramePushBoolean(f, FALSE);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(static_cast<LONG>(row.data), 2);
+    EXPECT_EQ(static_cast<int16_t>(column.data), 2);
+    EXPECT_EQ(name.type, VM_TYPE_STRING);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(name.data)), "name");
+
+    // A null reference writes nothing back.
+    VmValue nothing{0, VM_VALUE_NULL, VM_TYPE_LONG};
+    row = {1, 0, VM_TYPE_LONG};
+    frame.call(RV_FindRequired, frame.control(view), [&](VmContext* f) {
+        vmFramePushEnum(f, 16401, 0);
+        vmFramePushRef(f, &row);
+        vmFramePushRef(f, &nothing);
+        vmFramePushRef(f, &name);
+        vmFramePushBoolean(f, FALSE);
+    });
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(row.data, 1u);
+}
+
+TEST_F(ScriptFunctions, ColumnAttributesAndStatusesChange) {
+    VmObject* control = frame.control(view);
+    frame.call(RV_SetFormat, control, [](VmContext* f) {
+        vmFramePushString(f, "id");
+        vmFramePushString(f, "0.00");
+    });
+    EXPECT_EQ(frame.number(), 1);
+    frame.call(RV_GetFormat, control, [](VmContext* f) { vmFramePushString(f, "id"); });
+    EXPECT_EQ(frame.text(), "0.00");
+
+    frame.call(RV_SetItemStatus, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushInt(f, 0);
+        vmFramePushEnum(f, 16401, 0);
+        vmFramePushEnum(f, VM_ENUM_ITEM_STATUS, RV_STATUS_NEW_MODIFIED);
+    });
+    frame.call(RV_GetItemStatus, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushInt(f, 0);
+        vmFramePushEnum(f, 16401, 0);
+    });
+    EXPECT_EQ(frame.number(), RV_STATUS_NEW_MODIFIED);
+    EXPECT_EQ(frame.result().flags, VM_RESULT_ENUMERATED);
+}
+
+TEST_F(ScriptFunctions, RowsAreCopiedToAnotherControl) {
+    View target{kDefinition};
+    VmObject* other = frame.control(target);
+    frame.call(RV_RowsCopy, frame.control(view), [other](VmContext* f) {
+        vmFramePushLong(f, 2);
+        vmFramePushLong(f, 3);
+        vmFramePushEnum(f, 16401, 0);
+        vmFramePushObject(f, other);
+        vmFramePushLong(f, 1);
+        vmFramePushEnum(f, 16401, 0);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(target.column("name"), (std::vector<std::string>{"two", "three"}));
 }
 
 TEST_F(ScriptFunctions, ColumnNamedByNothingIsAnErrorAndANullResult) {
