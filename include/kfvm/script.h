@@ -154,6 +154,18 @@ void VM_API vmReturnDecimal(VmContext* session, const VmDecimal* value, BOOL isN
 void VM_API vmRaiseError(VmContext* session, LONG error, const char* name);
 void VM_API vmSignalError(VmContext* frame, LONG error);
 
+/* Graphs of controls: a standalone graph control, or a RecordView control whose graphs are found by name. */
+void VM_API vmObjectSetGraph(VmContext* frame, VmObject* object, void* graph);
+void* VM_API vmGraphOfControl(VmContext* frame, VmObject* object);
+BOOL VM_API vmIsRecordViewControl(VmContext* session, VmObject* object);
+HWND VM_API vmControlGetHwnd(VmContext* frame, VmObject* object);
+/* Non-zero: a pair of data values is given in script order, category first. */
+int VM_API vmGraphGetData(VmContext* frame, VmObject* object);
+void VM_API vmRefSetDouble(VmContext* session, VmRefDescriptor* ref, double value, uint32_t reserved);
+void VM_API vmRefSetBoolean(VmContext* session, VmRefDescriptor* ref, BOOL value, uint32_t reserved);
+void VM_API vmRefSetEnum(VmContext* session, VmRefDescriptor* ref, uint16_t enumeration, short value,
+                         uint32_t reserved);
+
 VM_END_DECLS
 
 #endif

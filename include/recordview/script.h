@@ -127,6 +127,25 @@ int RV_API RV_ShareData(VmContext* frame, int argc);
 int RV_API RV_ShareDataOff(VmContext* frame, int argc);
 int RV_API RV_GetChild(VmContext* frame, int argc);
 
+/* Graphs, of a graph control or named in a RecordView control. */
+int RV_API fngrCategoryCount(VmContext* frame, int argc);
+int RV_API fngrSeriesCount(VmContext* frame, int argc);
+int RV_API fngrCategoryName(VmContext* frame, int argc);
+int RV_API fngrSeriesName(VmContext* frame, int argc);
+int RV_API fngrFindSeries(VmContext* frame, int argc);
+int RV_API fngrDataCount(VmContext* frame, int argc);
+int RV_API fngrGetData(VmContext* frame, int argc);
+int RV_API fngrClipboard(VmContext* frame, int argc);
+int RV_API fngrResetDataColors(VmContext* frame, int argc);
+int RV_API fngrSetDataPieExplode(VmContext* frame, int argc);
+int RV_API fngrFindCategory(VmContext* frame, int argc);
+int RV_API fngrAddSeries(VmContext* frame, int argc);
+int RV_API fngrDeleteSeries(VmContext* frame, int argc);
+int RV_API fngrAddCategory(VmContext* frame, int argc);
+int RV_API fngrAddData(VmContext* frame, int argc);
+int RV_API fngrDeleteData(VmContext* frame, int argc);
+int RV_API fngrReset(VmContext* frame, int argc);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,7 @@
 // Script functions called through frames that a host builds, as its scripts would call them.
 #include <gtest/gtest.h>
 #include <recordview/database.h>
+#include <recordview/graph.h>
 #include <recordview/items.h>
 #include <recordview/script.h>
 
@@ -623,6 +624,84 @@ column(band=detail id=1 x="0" y="0" width="50" height="18")
     });
     EXPECT_EQ(frame.number(), 2);
     EXPECT_EQ(other.column("id"), (std::vector<std::string>{"2", "3"}));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kGraphDefinition = R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=long name=id dbname="t.id") column=(type=char(10) name=name dbname="t.name")
+      retrieve="select id, name from t order by id")
+graph(band=foreground name=chart x="0" y="0" width="380" height="280" category="id" graphtype="9" series="name"
+      values="sum(id for graph)"))rv";
+
+class GraphFunctions : public testing::Test {
+protected:
+    const Database db{
+        "create table t(id integer primary key, name varchar(10));"
+        "insert into t values (1, 'a'), (2, 'a'), (3, 'b')"};
+    View view{kGraphDefinition};
+    Frame frame;
+
+    void SetUp() override {
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        UpdateWindow(view);
+    }
+
+    // By name on the RecordView control.
+    int byName(Frame::Function function, const std::function<void(VmContext*)>& more = {}) {
+        return frame.call(function, frame.control(view), [&](VmContext* f) {
+            vmFramePushString(f, "chart");
+            if (more)
+                more(f);
+        });
+    }
+};
+
+TEST_F(GraphFunctions, AreFoundByNameOnARecordView) {
+    byName(fngrSeriesCount);
+    EXPECT_EQ(frame.number(), 2);
+    byName(fngrCategoryCount);
+    EXPECT_EQ(frame.number(), 3);
+    byName(fngrSeriesName, [](VmContext* f) { vmFramePushInt(f, 2); });
+    EXPECT_EQ(frame.text(), "b");
+    byName(fngrFindSeries, [](VmContext* f) { vmFramePushString(f, "b"); });
+    EXPECT_EQ(frame.number(), 2);
+    byName(fngrGetData, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 2);
+    });
+    EXPECT_EQ(frame.real(), 2.0);
+
+    // An object that is not a graph gives the default, not null.
+    frame.call(fngrCategoryCount, frame.control(view), [](VmContext* f) { vmFramePushString(f, "id"); });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_FALSE(frame.isNull());
+    frame.call(fngrCategoryCount, nullptr, [](VmContext* f) { vmFramePushString(f, "chart"); });
+    EXPECT_TRUE(frame.isNull());
+}
+
+TEST_F(GraphFunctions, ChangeTheGraphOfAControl) {
+    auto* graph = reinterpret_cast<BgrGraphHandle>(view.send(RVM_GETGRAPH, 0, "chart"));
+    ASSERT_NE(graph, nullptr);
+    VmObject* control = vmObjectCreate(frame, 16430, view);
+    vmObjectSetGraph(frame, control, graph);
+
+    // The series name is the first argument even though the control's window is a RecordView's.
+    frame.call(fngrAddSeries, control, [](VmContext* f) { vmFramePushString(f, "c"); });
+    EXPECT_EQ(frame.number(), 3);
+    EXPECT_EQ(BGR_GetSeriesCount(graph), 3);
+    frame.call(fngrDeleteSeries, control, [](VmContext* f) { vmFramePushString(f, "c"); });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(BGR_GetSeriesCount(graph), 2);
+    frame.call(fngrDeleteSeries, control, [](VmContext* f) { vmFramePushString(f, "none"); });
+    EXPECT_EQ(frame.number(), -1);
+
+    frame.call(fngrAddCategory, control, [](VmContext* f) { vmFramePushLong(f, 9); });
+    EXPECT_GT(frame.number(), 0);
+    EXPECT_EQ(BGR_GetCategoryCount(graph), 4);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Script-call frames: the arguments a host hands to a script function, and the result and errors it leaves.
 #include <kfvm/script.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -9,6 +10,7 @@
 struct VmObject {
     uint16_t classNumber;
     HWND window;
+    void* graph = nullptr;
 };
 
 namespace {
@@ -116,7 +118,7 @@ void VM_API vmFrameSetRestrictions(VmContext* context, uint32_t restrictions) {
 
 VmObject* VM_API vmObjectCreate(VmContext* context, uint16_t classNumber, HWND window) {
     Frame* frame = frameOf(context);
-    return frame ? &frame->objects.emplace_back(VmObject{classNumber, window}) : nullptr;
+    return frame ? &frame->objects.emplace_back(VmObject{classNumber, window, nullptr}) : nullptr;
 }
 
 void VM_API vmFrameSetThis(VmContext* context, VmObject* object) {
@@ -420,4 +422,39 @@ void VM_API vmRaiseError(VmContext* session, LONG error, const char* name) {
 
 void VM_API vmSignalError(VmContext* context, LONG error) {
     vmRaiseError(context, error, nullptr);
+}
+
+void VM_API vmObjectSetGraph(VmContext*, VmObject* object, void* graph) {
+    if (object)
+        object->graph = graph;
+}
+
+void* VM_API vmGraphOfControl(VmContext*, VmObject* object) {
+    return object ? object->graph : nullptr;
+}
+
+BOOL VM_API vmIsRecordViewControl(VmContext*, VmObject* object) {
+    constexpr uint16_t kRecordViewClasses[] = {16492, 16493, 16509};
+    return object && std::ranges::find(kRecordViewClasses, object->classNumber) != std::end(kRecordViewClasses);
+}
+
+HWND VM_API vmControlGetHwnd(VmContext* frame, VmObject* object) {
+    return vmObjectGetHwnd(frame, object);
+}
+
+int VM_API vmGraphGetData(VmContext*, VmObject*) {
+    return 1;
+}
+
+void VM_API vmRefSetDouble(VmContext* session, VmRefDescriptor* ref, double value, uint32_t) {
+    if (session)
+        setVariable(ref, address(poolCopy(session, &value, sizeof value)), VM_TYPE_DOUBLE);
+}
+
+void VM_API vmRefSetBoolean(VmContext*, VmRefDescriptor* ref, BOOL value, uint32_t) {
+    setVariable(ref, value ? 1 : 0, VM_TYPE_BOOLEAN);
+}
+
+void VM_API vmRefSetEnum(VmContext*, VmRefDescriptor* ref, uint16_t enumeration, short value, uint32_t) {
+    setVariable(ref, static_cast<uint16_t>(value), enumeration);
 }
