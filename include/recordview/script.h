@@ -145,6 +145,16 @@ int RV_API fngrAddCategory(VmContext* frame, int argc);
 int RV_API fngrAddData(VmContext* frame, int argc);
 int RV_API fngrDeleteData(VmContext* frame, int argc);
 int RV_API fngrReset(VmContext* frame, int argc);
+int RV_API fngrInsertSeries(VmContext* frame, int argc);
+int RV_API fngrInsertCategory(VmContext* frame, int argc);
+int RV_API fngrDeleteCategory(VmContext* frame, int argc);
+int RV_API fngrInsertData(VmContext* frame, int argc);
+int RV_API fngrModifyData(VmContext* frame, int argc);
+int RV_API fngrGetDataPieExplode(VmContext* frame, int argc);
+int RV_API fngrImportClipboard(VmContext* frame, int argc);
+int RV_API fngrImportString(VmContext* frame, int argc);
+int RV_API fngrImportFile(VmContext* frame, int argc);
+int RV_API fngrSaveAs(VmContext* frame, int argc);
 
 #ifdef __cplusplus
 }

@@ -704,4 +704,48 @@ TEST_F(GraphFunctions, ChangeTheGraphOfAControl) {
     EXPECT_EQ(BGR_GetCategoryCount(graph), 4);
 }
 
+TEST_F(GraphFunctions, FileFunctionsAreRefusedUnderAnyRestriction) {
+    vmFrameSetRestrictions(frame, kAnyRestriction);
+    for (Frame::Function function : {fngrImportFile, fngrSaveAs}) {
+        EXPECT_EQ(byName(function, [](VmContext* f) { vmFramePushString(f, "x.txt"); }), 0);
+        EXPECT_EQ(vmFrameError(frame), VM_ERROR_RESTRICTED);
+        EXPECT_EQ(vmFrameResult(frame), nullptr);
+        EXPECT_EQ(vmFrameArgumentsLeft(frame), 2);
+    }
+    EXPECT_EQ(byName(fngrSeriesCount), 1);
+}
+
+TEST_F(GraphFunctions, ImportIntoAGraphControlAndReadBack) {
+    auto* graph = reinterpret_cast<BgrGraphHandle>(view.send(RVM_GETGRAPH, 0, "chart"));
+    VmObject* control = vmObjectCreate(frame, 16430, view);
+    vmObjectSetGraph(frame, control, graph);
+
+    frame.call(fngrImportFile, control, [](VmContext* f) { vmFramePushString(f, ""); });
+    EXPECT_EQ(frame.number(), -3);
+    EXPECT_FALSE(frame.isNull());
+    frame.call(fngrImportString, control, [](VmContext* f) { vmFramePushNull(f, VM_TYPE_STRING); });
+    EXPECT_TRUE(frame.isNull());
+
+    frame.call(fngrImportString, control, [](VmContext* f) { vmFramePushString(f, "c\t7\t5\r\n"); });
+    EXPECT_GT(frame.number(), 0);
+    const int series = BGR_GetSeriesByName(graph, "c");
+    ASSERT_GT(series, 0);
+
+    frame.call(fngrSetDataPieExplode, frame.control(view), [](VmContext* f) {
+        vmFramePushString(f, "chart");
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 40);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    VmValue percent{0, 0, VM_TYPE_INT};
+    byName(fngrGetDataPieExplode, [&](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushRef(f, &percent);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(percent.data, 40u);
+}
+
 }  // namespace

@@ -42,6 +42,12 @@ public:
     }
 
     short argInt() { return fetch(vmArgGetInt); }
+    char* argText() {
+        BOOL isNull = FALSE;
+        char* text = vmArgGetString(frame_, &isNull);
+        null_ = null_ || isNull;
+        return text;
+    }
     short argEnum() { return fetch(vmArgGetBoolean); }
     LONG argLong() {
         BOOL isNull = FALSE;
@@ -269,4 +275,177 @@ int RV_API fngrReset(VmContext* frame, int argc) {
     if (done)
         g.repaint();
     return g.call().returnInt(done ? 1 : -1, g.isNull());
+}
+
+int RV_API fngrInsertSeries(VmContext* frame, int argc) {
+    GraphCall g{frame, argc};
+    g.findOfControl();
+    BOOL isNull = FALSE;
+    char* name = vmArgGetString(frame, &isNull);
+    const short position = g.argInt();
+    int series = -1;
+    if (g.ready() && !isNull) {
+        series = BGR_CreateSeries(g.graph(), name, position);
+        if (series != 0)
+            g.repaint();
+    }
+    if (name)
+        vmPoolFree(frame->pool, name);
+    return g.call().returnInt(static_cast<short>(series), g.isNull() || isNull);
+}
+
+int RV_API fngrInsertCategory(VmContext* frame, int argc) {
+    GraphCall g{frame, argc};
+    g.findOfControl();
+    const BgrObjectData* value = g.argValue();
+    const short position = g.argInt();
+    const int result = g.ready() ? BGR_InsertCategoryObData(g.graph(), position, value) : -1;
+    if (result > 0)
+        g.repaint();
+    return g.call().returnInt(static_cast<short>(result), g.isNull());
+}
+
+int RV_API fngrDeleteCategory(VmContext* frame, int argc) {
+    GraphCall g{frame, argc};
+    g.findOfControl();
+    const BgrObjectData* value = g.argValue();
+    const bool done = g.ready() && BGR_DeleteCategoryObData(g.graph(), value) == 0;
+    if (done)
+        g.repaint();
+    return g.call().returnInt(done ? 1 : -1, g.isNull());
+}
+
+namespace {
+
+// One value, or a pair when the count allows it: in script order unless the host asks for them swapped.
+int dataValues(GraphCall& g, int pairAbove, BgrObjectData (&values)[2]) {
+    values[0] = *g.argValue();
+    if (g.argc() <= pairAbove)
+        return 1;
+    values[1] = *g.argValue();
+    if (!vmGraphGetData(g.frame(), g.control()))
+        std::swap(values[0], values[1]);
+    return 2;
+}
+
+}  // namespace
+
+int RV_API fngrInsertData(VmContext* frame, int argc) {
+    GraphCall g{frame, argc};
+    g.findOfControl();
+    const short series = g.argInt();
+    const short position = g.argInt();
+    BgrObjectData values[2] = {};
+    const int count = dataValues(g, 3, values);
+    const int result = g.ready() ? BGR_InsertItemObData(g.graph(), series, position, values, count) : -1;
+    if (result != -1)
+        g.repaint();
+    return g.call().returnLong(result, g.isNull());
+}
+
+int RV_API fngrModifyData(VmContext* frame, int argc) {
+    GraphCall g{frame, argc};
+    g.findOfControl();
+    const short series = g.argInt();
+    const short item = g.argInt();
+    BgrObjectData values[2] = {};
+    const int count = dataValues(g, 3, values);
+    const bool done = g.ready() && BGR_SetItemObData(g.graph(), series, item, values, count) >= 0;
+    if (done)
+        g.repaint();
+    return g.call().returnInt(done ? 1 : -1, g.isNull());
+}
+
+int RV_API fngrGetDataPieExplode(VmContext* frame, int argc) {
+    GraphCall g{frame, argc};
+    g.findByName();
+    const short series = g.argInt();
+    const short item = g.argInt();
+    const VmValue* ref = vmArgGetRef(frame, nullptr);
+    const bool isNull = g.isNull() || (ref->flags & VM_VALUE_NULL);
+    int percent = 0;
+    const bool done = !isNull && g.graph() && BGR_GetItemPieExplodePercent(g.graph(), series, item, &percent) == 0;
+    if (done)
+        vmRefSetInt(frame, reinterpret_cast<VmRefDescriptor*>(static_cast<uintptr_t>(ref->data)),
+                    static_cast<short>(percent), 0);
+    return g.call().returnInt(done ? 1 : -1, isNull);
+}
+
+namespace {
+
+constexpr short kLastGraphFileType = 10;
+constexpr short kDefaultGraphFormat = 2;
+
+int import(VmContext* frame, int argc, uint16_t kind) {
+    GraphCall g{frame, argc};
+    if (kind == 3 && g.call().refused(0, "ImportFile"))
+        return 0;
+    g.findOfControl();
+    BgrImportRequest request{nullptr, kind, 1, -1, -1, -1, -1};
+    bool sourceMissing = false;
+    int count = argc;
+    char* source = nullptr;
+    if (kind != 1) {
+        BOOL isNull = FALSE;
+        source = vmArgGetString(frame, &isNull);
+        sourceMissing = isNull || !source || !*source;
+        --count;
+    }
+    if (count > 0)
+        request.firstRow = g.argLong();
+    if (count > 1)
+        request.lastRow = g.argLong();
+    if (count > 2)
+        request.firstColumn = g.argInt();
+    if (count > 3)
+        request.firstTargetColumn = g.argInt();
+    request.source = source;
+    LONG result = -1;
+    bool isNull = g.isNull() || (kind == 2 && !source);
+    if (kind == 3 && sourceMissing) {
+        result = -3;
+    } else if (!isNull && g.graph()) {
+        result = BGR_Import(g.graph(), &request);
+        if (result > 0)
+            g.repaint();
+    }
+    if (source)
+        vmPoolFree(frame->pool, source);
+    return g.call().returnLong(result, isNull);
+}
+
+}  // namespace
+
+int RV_API fngrImportClipboard(VmContext* frame, int argc) {
+    return import(frame, argc, 1);
+}
+
+int RV_API fngrImportString(VmContext* frame, int argc) {
+    return import(frame, argc, 2);
+}
+
+int RV_API fngrImportFile(VmContext* frame, int argc) {
+    return import(frame, argc, 3);
+}
+
+// A cancelled dialog is no success.
+int RV_API fngrSaveAs(VmContext* frame, int argc) {
+    GraphCall g{frame, argc};
+    if (g.call().refused(0, "SaveAs"))
+        return 0;
+    g.findByName();
+    char* file = nullptr;
+    short code = kDefaultGraphFormat;
+    bool headings = true;
+    if (g.argc() >= 2) {
+        file = g.argText();
+        const short type = g.argEnum();
+        headings = g.argEnum() != 0;
+        code = type >= 0 && type <= kLastGraphFileType ? static_cast<short>(type + 1) : kDefaultGraphFormat;
+    }
+    const auto flags = static_cast<unsigned short>(headings ? (code | BGR_SAVE_HEADINGS) : code);
+    const int status = g.ready() ? BGR_SaveAs(g.graph(), file, code, flags) : -1;
+    if (file)
+        vmPoolFree(frame->pool, file);
+    return g.call().returnInt(status >= 0 && status != BGR_CANCELLED ? 1 : -1, g.isNull());
 }
