@@ -53,6 +53,7 @@ int RV_API RV_SetSort(VmContext* frame, int argc);
 int RV_API RV_SetSQLSelect(VmContext* frame, int argc);
 int RV_API RV_Retrieve(VmContext* frame, int argc);
 int RV_API RV_Update(VmContext* frame, int argc);
+int RV_API RV_ResetTransObject(VmContext* frame, int argc);
 int RV_API RV_Print(VmContext* frame, int argc);
 int RV_API RV_PrintCancel(VmContext* frame, int argc);
 

@@ -3,6 +3,7 @@
 #include <recordview/database.h>
 #include <recordview/graph.h>
 #include <recordview/items.h>
+#include <recordview/rows.h>
 #include <recordview/script.h>
 
 #include <cstring>
@@ -171,6 +172,7 @@ const Row kRows[] = {
     {"Print", RV_Print, [](VmContext* f) { vmFramePushBoolean(f, FALSE); }, VM_TYPE_INT, -1, false,
      VM_RESTRICT_DATABASE},
     {"PrintCancel", RV_PrintCancel, none, VM_TYPE_INT, -1, false, VM_RESTRICT_PRINT_CANCEL},
+    {"ResetTransObject", RV_ResetTransObject, none, VM_TYPE_INT, -1, false, VM_RESTRICT_DATABASE},
     {"GetItemDate", RV_GetItemDate,
      [](VmContext* f) {
          row1(f);
@@ -376,6 +378,7 @@ TEST_F(ScriptFunctions, RestrictionsRefuseBeforeAnyArgumentIsFetched) {
         vmFrameSetRestrictions(frame, restriction);
         for (const Row& row : kRows) {
             SCOPED_TRACE(std::string{row.name} + " under " + std::to_string(restriction));
+            ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
             const bool refused = (row.restriction & restriction) || row.refusedByAny;
             EXPECT_EQ(frame.call(row.function, frame.control(view), row.push), refused ? 0 : 1);
             EXPECT_EQ(vmFrameResult(frame) == nullptr, refused);
@@ -392,7 +395,8 @@ TEST_F(ScriptFunctions, RestrictionsRefuseBeforeAnyArgumentIsFetched) {
 
 TEST_F(ScriptFunctions, LiveWindowDoesTheWork) {
     for (const Row& row : kRows) {
-        if (row.function == RV_Print || row.function == RV_SaveAs || row.function == RV_ImportFile)
+        if (row.function == RV_Print || row.function == RV_SaveAs || row.function == RV_ImportFile ||
+            row.function == RV_ResetTransObject)
             continue;  // These need a printer or files; they are tried below.
         SCOPED_TRACE(row.name);
         ASSERT_GE(view.filter("1 = 1"), 0);
@@ -599,6 +603,41 @@ TEST_F(ScriptFunctions, RowsAreCopiedToAnotherControl) {
     });
     EXPECT_EQ(frame.number(), 1);
     EXPECT_EQ(target.column("name"), (std::vector<std::string>{"two", "three"}));
+}
+
+TEST_F(ScriptFunctions, EditControlTextIsSelectedAndReplaced) {
+    VmObject* control = frame.control(view);
+    SetFocus(view);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
+    auto* edit = reinterpret_cast<HWND>(view.send(RVM_GETEDITWINDOW));
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextA(edit, "abcdef");
+
+    frame.call(RV_SelectText, control, [](VmContext* f) {
+        vmFramePushInt(f, 3);
+        vmFramePushInt(f, 2);
+    });
+    EXPECT_EQ(frame.number(), 2);
+    frame.call(RV_SelectedText, control);
+    EXPECT_EQ(frame.text(), "cd");
+    frame.call(RV_Position, control);
+    EXPECT_EQ(frame.number(), 3);
+    frame.call(RV_SelectedLength, control);
+    EXPECT_EQ(frame.number(), 2);
+    frame.call(RV_TextLine, control);
+    EXPECT_EQ(frame.text(), "abcdef");
+    frame.call(RV_SelectedLength, control);
+    EXPECT_EQ(frame.number(), 0);
+    frame.call(RV_LineCount, control);
+    EXPECT_EQ(frame.number(), 1);
+    frame.call(RV_ReplaceText, control, [](VmContext* f) { vmFramePushString(f, "XY"); });
+    EXPECT_EQ(frame.number(), 2);
+    char text[16] = "";
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "abXYcdef");
+    frame.call(RV_ReplaceText, control, [](VmContext* f) { vmFramePushNull(f, VM_TYPE_STRING); });
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(frame.number(), -1);
 }
 
 TEST_F(ScriptFunctions, ColumnNamedByNothingIsAnErrorAndANullResult) {

@@ -358,3 +358,12 @@ int RV_API RV_PrintCancel(VmContext* frame, int argc) {
     }
     return call.returnInt(result, call.anyNull());
 }
+
+int RV_API RV_ResetTransObject(VmContext* frame, int argc) {
+    RvScriptCall call{frame, argc};
+    if (call.refused(VM_RESTRICT_DATABASE, "ResetTransObject"))
+        return 0;
+    call.fetchControl();
+    const short status = call.ready() ? rvResetTrans(call.window()) : short{-1};
+    return call.returnInt(status >= 0 ? 1 : -1, call.anyNull());
+}
