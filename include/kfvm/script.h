@@ -105,6 +105,8 @@ void VM_API vmFramePushDateTime(VmContext* frame, uint16_t type, const VmDateTim
 void VM_API vmFramePushObject(VmContext* frame, VmObject* object);
 /* A by-reference argument: the call reads and writes `variable`, which must outlive it. */
 void VM_API vmFramePushRef(VmContext* frame, VmValue* variable);
+/* An array of `count` values (copied) whose declared type is `type`; VM_TYPE_ANY lets each element carry its own. */
+void VM_API vmFramePushArray(VmContext* frame, uint16_t type, const VmValue* elements, int count);
 /* How many arguments were pushed: the count to hand to the script function. */
 int VM_API vmFrameArgumentCount(const VmContext* frame);
 
@@ -153,6 +155,21 @@ void VM_API vmReturnDouble(VmContext* session, const double* value, BOOL isNull)
 void VM_API vmReturnDecimal(VmContext* session, const VmDecimal* value, BOOL isNull);
 void VM_API vmRaiseError(VmContext* session, LONG error, const char* name);
 void VM_API vmSignalError(VmContext* frame, LONG error);
+
+/* Arrays: an argument whose flags hold VM_VALUE_ARRAY. vmArrayItem counts from 1, vmArrayGetElement from 0. */
+typedef struct VmArrayInfo {
+    void* handle;
+    int32_t dimensions;
+    int32_t upperBound;
+    int32_t lowerBound;
+} VmArrayInfo;
+VmArrayInfo VM_API vmArrayOpen(VmContext* session, const VmValue* value);
+VmValue* VM_API vmArrayItem(VmContext* session, void* handle, int32_t index);
+VmValue* VM_API vmArrayGetElement(VmContext* session, void* handle, int32_t index);
+void VM_API vmArrayClose(VmContext* session, const VmArrayInfo* array);
+void VM_API vmArgValueDone(VmContext* session, VmValue* value);
+/* The type that an array was declared with. */
+uint16_t VM_API vmArrayType(VmContext* session, void* handle);
 
 /* Graphs of controls: a standalone graph control, or a RecordView control whose graphs are found by name. */
 void VM_API vmObjectSetGraph(VmContext* frame, VmObject* object, void* graph);

@@ -640,6 +640,33 @@ TEST_F(ScriptFunctions, EditControlTextIsSelectedAndReplaced) {
     EXPECT_EQ(frame.number(), -1);
 }
 
+TEST_F(ScriptFunctions, RetrieveTakesArrays) {
+    View listed{R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(
+    column=(type=long key=yes name=id dbname="t.id")
+    retrieve="select id from t where id in (:ids) order by id" arguments=(("ids", numberlist)))
+column(band=detail id=1 x="0" y="0" width="50" height="18")
+)rv"};
+    ASSERT_EQ(rvSetTrans(listed, db.transaction()), 0);
+    VmObject* control = frame.control(listed);
+    const VmValue numbers[] = {{1, 0, VM_TYPE_LONG}, {3, 0, VM_TYPE_INT}};
+    frame.call(RV_Retrieve, control, [&](VmContext* f) { vmFramePushArray(f, VM_TYPE_LONG, numbers, 2); });
+    EXPECT_EQ(frame.number(), 2);
+    EXPECT_EQ(listed.column("id"), (std::vector<std::string>{"1", "3"}));
+
+    // Elements of an array of any type must all be of one kind.
+    const VmValue mixed[] = {{2, 0, VM_TYPE_LONG}, {0, VM_VALUE_NULL, VM_TYPE_STRING}};
+    frame.call(RV_Retrieve, control, [&](VmContext* f) { vmFramePushArray(f, VM_TYPE_ANY, mixed, 2); });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_EQ(listed.column("id"), (std::vector<std::string>{"1", "3"}));
+    const VmValue same[] = {{2, 0, VM_TYPE_LONG}, {3, 0, VM_TYPE_INT}};
+    frame.call(RV_Retrieve, control, [&](VmContext* f) { vmFramePushArray(f, VM_TYPE_ANY, same, 2); });
+    EXPECT_EQ(frame.number(), 2);
+    EXPECT_EQ(listed.column("id"), (std::vector<std::string>{"2", "3"}));
+}
+
 TEST_F(ScriptFunctions, ColumnNamedByNothingIsAnErrorAndANullResult) {
     frame.call(RV_GetBorderStyle, frame.control(view), [](VmContext* f) { vmFramePushString(f, "nothing"); });
     EXPECT_EQ(vmFrameError(frame), VM_ERROR_BAD_ARGUMENT);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 struct VmObject {
     uint16_t classNumber;
@@ -17,6 +18,11 @@ namespace {
 
 constexpr uint32_t kFrameTag = 0x4D524653;  // Tells a frame from any other owner context.
 
+struct Array {
+    uint16_t type;
+    std::vector<VmValue> elements;
+};
+
 struct Frame {
     VmContext context;  // First, so that the context's address is the frame's.
     uint32_t tag = kFrameTag;
@@ -24,6 +30,7 @@ struct Frame {
     size_t next = 0;
     std::deque<VmObject> objects;
     std::deque<VmRefDescriptor> references;
+    std::deque<Array> arrays;
     VmObject* self = nullptr;
     VmValue result{0, VM_VALUE_NULL, 0};
     bool hasResult = false;
@@ -101,6 +108,7 @@ void VM_API vmFrameReset(VmContext* context) {
     if (Frame* frame = frameOf(context)) {
         frame->arguments.clear();
         frame->references.clear();
+        frame->arrays.clear();
         frame->next = 0;
         frame->self = nullptr;
         frame->result = {0, VM_VALUE_NULL, 0};
@@ -457,4 +465,38 @@ void VM_API vmRefSetBoolean(VmContext*, VmRefDescriptor* ref, BOOL value, uint32
 
 void VM_API vmRefSetEnum(VmContext*, VmRefDescriptor* ref, uint16_t enumeration, short value, uint32_t) {
     setVariable(ref, static_cast<uint16_t>(value), enumeration);
+}
+
+void VM_API vmFramePushArray(VmContext* context, uint16_t type, const VmValue* elements, int count) {
+    Frame* frame = frameOf(context);
+    if (!frame || count < 0)
+        return;
+    Array& array = frame->arrays.emplace_back(Array{type, {}});
+    array.elements.assign(elements, elements + count);
+    push(context, address(&array), type, VM_VALUE_ARRAY);
+}
+
+VmArrayInfo VM_API vmArrayOpen(VmContext*, const VmValue* value) {
+    auto* array = value && (value->flags & VM_VALUE_ARRAY) ? pointer<Array>(value->data) : nullptr;
+    const auto count = array ? static_cast<int32_t>(array->elements.size()) : 0;
+    return {array, 1, count, 1};
+}
+
+VmValue* VM_API vmArrayItem(VmContext* session, void* handle, int32_t index) {
+    return vmArrayGetElement(session, handle, index - 1);
+}
+
+VmValue* VM_API vmArrayGetElement(VmContext*, void* handle, int32_t index) {
+    auto* array = static_cast<Array*>(handle);
+    if (!array || index < 0 || static_cast<size_t>(index) >= array->elements.size())
+        return nullptr;
+    return &array->elements[static_cast<size_t>(index)];
+}
+
+void VM_API vmArrayClose(VmContext*, const VmArrayInfo*) {}
+
+void VM_API vmArgValueDone(VmContext*, VmValue*) {}
+
+uint16_t VM_API vmArrayType(VmContext*, void* handle) {
+    return handle ? static_cast<Array*>(handle)->type : 0;
 }

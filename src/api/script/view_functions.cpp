@@ -255,21 +255,36 @@ public:
     }
 
     void add(const VmValue& value) {
-        RvArgSlot slot{argumentKind(value.type), RV_ARG_SINGLE, nullptr};
-        if (!(value.flags & VM_VALUE_NULL)) {
-            if (slot.type == RV_ARG_STRING) {
-                char* text = vmValueGetString(frame_, &value);
-                slot.value = keep(vmPoolStrDup(frame_->pool, text, nullptr));
-                vmPoolFree(frame_->pool, text);
-            } else if (slot.type == RV_ARG_NUMBER) {
-                auto* number = static_cast<double*>(keep(vmPoolAlloc(frame_->pool, sizeof(double), nullptr)));
-                *number = vmValueGetDouble(frame_, &value);
-                slot.value = number;
-            } else if (slot.type != 0) {
-                slot.value = keep(vmValueGetString(frame_, &value));
+        const uint8_t kind = argumentKind(value.type);
+        slots_.push_back({kind, RV_ARG_SINGLE, valueOf(kind, value)});
+    }
+
+    // False when the elements of an array of any type are of different kinds, or there are too many of them.
+    bool addArray(VmValue& value) {
+        const VmArrayInfo array = vmArrayOpen(frame_, &value);
+        const int64_t count = int64_t{array.upperBound} - array.lowerBound + 1;
+        const uint16_t declared = vmArrayType(frame_, array.handle);
+        bool fits = count <= kMaxElements;
+        RvArgSlot slot{argumentKind(declared), 0, nullptr};
+        if (fits && count > 0) {
+            if (declared == VM_TYPE_ANY)
+                slot.type = argumentKind(vmArrayItem(frame_, array.handle, 1)->type);
+            auto* elements = static_cast<const void**>(
+                keep(vmPoolAlloc(frame_->pool, static_cast<uint32_t>(count) * sizeof(void*), nullptr)));
+            for (int32_t k = 1; k <= count && fits; ++k) {
+                const VmValue* element = vmArrayItem(frame_, array.handle, k);
+                if (declared == VM_TYPE_ANY && argumentKind(element->type) != slot.type)
+                    fits = false;
+                else
+                    elements[k - 1] = valueOf(slot.type, *element);
             }
+            slot.count = static_cast<uint16_t>(count);
+            slot.value = elements;
         }
+        vmArgValueDone(frame_, &value);
+        vmArrayClose(frame_, &array);
         slots_.push_back(slot);
+        return fits;
     }
 
     const RvArgBlock* block() {
@@ -283,6 +298,26 @@ public:
     }
 
 private:
+    static constexpr int64_t kMaxElements = 0x7FFF;
+
+    // A copy of the value as the retrieval takes it; null for a null value or one of no kind.
+    const void* valueOf(uint8_t kind, const VmValue& value) {
+        if (value.flags & VM_VALUE_NULL)
+            return nullptr;
+        if (kind == RV_ARG_STRING) {
+            char* text = vmValueGetString(frame_, &value);
+            const void* copy = keep(vmPoolStrDup(frame_->pool, text, nullptr));
+            vmPoolFree(frame_->pool, text);
+            return copy;
+        }
+        if (kind == RV_ARG_NUMBER) {
+            auto* number = static_cast<double*>(keep(vmPoolAlloc(frame_->pool, sizeof(double), nullptr)));
+            *number = vmValueGetDouble(frame_, &value);
+            return number;
+        }
+        return kind != 0 ? keep(vmValueGetString(frame_, &value)) : nullptr;
+    }
+
     void* keep(void* block) {
         if (block)
             blocks_.push_back(block);
@@ -304,19 +339,22 @@ int RV_API RV_Retrieve(VmContext* frame, int argc) {
     bool controlNull = call.controlNull();
     HWND window = call.window();
     RetrieveArguments arguments{frame};
-    bool tooMany = argc > 0x7FFF;
-    for (int i = 0; i < argc && !tooMany; ++i) {
-        const VmValue* value = call.argValue();
+    bool unusable = argc > 0x7FFF;  // Mixed kinds in an array, or more arguments than a block holds.
+    for (int i = 0; i < argc && !unusable; ++i) {
+        VmValue* value = call.argValue();
         if (i == 0 && isRecordViewObject(frame, *value)) {
             auto* object = reinterpret_cast<VmObject*>(static_cast<uintptr_t>(value->data));
             controlNull = (value->flags & VM_VALUE_NULL) || !object;
             window = controlNull ? nullptr : vmObjectGetHwnd(frame, object);
             continue;
         }
-        arguments.add(*value);
+        if (value->flags & VM_VALUE_ARRAY)
+            unusable = !arguments.addArray(*value);
+        else
+            arguments.add(*value);
     }
     LONG rows = -1;
-    if (!controlNull && window && !tooMany)
+    if (!controlNull && window && !unusable)
         rows = static_cast<LONG>(rvSendMessage(window, RVM_RETRIEVE, 0, reinterpret_cast<LPARAM>(arguments.block())));
     return call.returnLong(rows >= 0 ? rows : -1, controlNull);
 }
