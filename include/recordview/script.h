@@ -157,6 +157,19 @@ int RV_API fngrImportString(VmContext* frame, int argc);
 int RV_API fngrImportFile(VmContext* frame, int argc);
 int RV_API fngrSaveAs(VmContext* frame, int argc);
 
+/* The looks of series and items. */
+int RV_API fngrDataStyleColor(VmContext* frame, int argc);
+int RV_API fngrSeriesStyleColor(VmContext* frame, int argc);
+int RV_API fngrDataStyleFillPat(VmContext* frame, int argc);
+int RV_API fngrSeriesStyleFillPat(VmContext* frame, int argc);
+int RV_API fngrDataStyleSymType(VmContext* frame, int argc);
+int RV_API fngrSeriesStyleSymType(VmContext* frame, int argc);
+int RV_API fngrDataStyleLine(VmContext* frame, int argc);
+int RV_API fngrSeriesStyleLine(VmContext* frame, int argc);
+int RV_API fngrSeriesStyleBool(VmContext* frame, int argc);
+int RV_API fngrSetDataStyle(VmContext* frame, int argc);
+int RV_API fngrSetSeriesStyle(VmContext* frame, int argc);
+
 #ifdef __cplusplus
 }
 #endif

@@ -814,4 +814,65 @@ TEST_F(GraphFunctions, ImportIntoAGraphControlAndReadBack) {
     EXPECT_EQ(percent.data, 40u);
 }
 
+TEST_F(GraphFunctions, StylesAreSetAndReadBack) {
+    constexpr uint16_t kFillPattern = 16405, kColourKind = 16411;
+    byName(fngrSetDataStyle, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushEnum(f, kFillPattern, 3);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    VmValue pattern{0, 0, kFillPattern};
+    byName(fngrDataStyleFillPat, [&](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushRef(f, &pattern);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(pattern.data, 3u);
+
+    byName(fngrSetSeriesStyle, [](VmContext* f) {
+        vmFramePushString(f, "b");
+        vmFramePushEnum(f, kColourKind, 1);
+        vmFramePushLong(f, RGB(1, 2, 3));
+    });
+    EXPECT_EQ(frame.number(), 1);
+    VmValue colour{0, 0, VM_TYPE_LONG};
+    byName(fngrSeriesStyleColor, [&](VmContext* f) {
+        vmFramePushString(f, "b");
+        vmFramePushEnum(f, kColourKind, 1);
+        vmFramePushRef(f, &colour);
+    });
+    EXPECT_EQ(colour.data, RGB(1, 2, 3));
+
+    // A boolean sets the overlay alone.
+    VmValue fill{0, 0, kFillPattern};
+    const auto seriesFill = [&](VmContext* f) {
+        vmFramePushString(f, "a");
+        vmFramePushRef(f, &fill);
+    };
+    byName(fngrSeriesStyleFillPat, seriesFill);
+    const uint32_t before = fill.data;
+    byName(fngrSetSeriesStyle, [](VmContext* f) {
+        vmFramePushString(f, "a");
+        vmFramePushBoolean(f, TRUE);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    VmValue overlay{0, 0, VM_TYPE_BOOLEAN};
+    byName(fngrSeriesStyleBool, [&](VmContext* f) {
+        vmFramePushString(f, "a");
+        vmFramePushRef(f, &overlay);
+    });
+    EXPECT_EQ(overlay.data, 1u);
+    byName(fngrSeriesStyleFillPat, seriesFill);
+    EXPECT_EQ(fill.data, before);
+
+    byName(fngrSeriesStyleColor, [&](VmContext* f) {
+        vmFramePushString(f, "none");
+        vmFramePushEnum(f, kColourKind, 1);
+        vmFramePushRef(f, &colour);
+    });
+    EXPECT_EQ(frame.number(), -1);
+}
+
 }  // namespace
