@@ -180,6 +180,8 @@ HWND VM_API vmControlGetHwnd(VmContext* frame, VmObject* object);
 int VM_API vmGraphGetData(VmContext* frame, VmObject* object);
 void VM_API vmRefSetDouble(VmContext* session, VmRefDescriptor* ref, double value, uint32_t reserved);
 void VM_API vmRefSetBoolean(VmContext* session, VmRefDescriptor* ref, BOOL value, uint32_t reserved);
+/* The variable keeps its date, time or date-time type and takes the block, which must be in the frame's pool. */
+void VM_API vmRefSetDateTime(VmContext* session, VmRefDescriptor* ref, VmDateTime* value, uint32_t reserved);
 void VM_API vmRefSetEnum(VmContext* session, VmRefDescriptor* ref, uint16_t enumeration, short value,
                          uint32_t reserved);
 

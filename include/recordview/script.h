@@ -136,6 +136,7 @@ int RV_API fngrSeriesName(VmContext* frame, int argc);
 int RV_API fngrFindSeries(VmContext* frame, int argc);
 int RV_API fngrDataCount(VmContext* frame, int argc);
 int RV_API fngrGetData(VmContext* frame, int argc);
+int RV_API fngrGetDataValue(VmContext* frame, int argc);
 int RV_API fngrClipboard(VmContext* frame, int argc);
 int RV_API fngrResetDataColors(VmContext* frame, int argc);
 int RV_API fngrSetDataPieExplode(VmContext* frame, int argc);

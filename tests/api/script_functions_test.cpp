@@ -875,4 +875,24 @@ TEST_F(GraphFunctions, StylesAreSetAndReadBack) {
     EXPECT_EQ(frame.number(), -1);
 }
 
+TEST_F(GraphFunctions, DataValuesGoIntoVariablesOfTheirType) {
+    const auto read = [&](VmValue& variable, short item) {
+        byName(fngrGetDataValue, [&](VmContext* f) {
+            vmFramePushInt(f, 1);
+            vmFramePushInt(f, item);
+            vmFramePushRef(f, &variable);
+        });
+        return frame.number();
+    };
+    VmValue number{0, 0, VM_TYPE_DOUBLE};
+    EXPECT_EQ(read(number, 2), 1);
+    EXPECT_EQ(*reinterpret_cast<const double*>(static_cast<uintptr_t>(number.data)), 2.0);
+    VmValue missing{0, 0, VM_TYPE_DOUBLE};
+    EXPECT_EQ(read(missing, 9), -1);
+    EXPECT_EQ(missing.data, 0u);
+    VmValue flag{0, 0, VM_TYPE_BOOLEAN};
+    EXPECT_EQ(read(flag, 1), -1);
+    EXPECT_EQ(flag.data, 0u);
+}
+
 }  // namespace

@@ -500,3 +500,10 @@ void VM_API vmArgValueDone(VmContext*, VmValue*) {}
 uint16_t VM_API vmArrayType(VmContext*, void* handle) {
     return handle ? static_cast<Array*>(handle)->type : 0;
 }
+
+void VM_API vmRefSetDateTime(VmContext*, VmRefDescriptor* ref, VmDateTime* value, uint32_t) {
+    if (ref && ref->kind == VM_REF_DIRECT && ref->variable) {
+        const uint16_t type = isDateKind(ref->variable->type) ? ref->variable->type : uint16_t{VM_TYPE_DATETIME};
+        setVariable(ref, address(value), type);
+    }
+}

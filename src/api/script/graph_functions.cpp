@@ -449,3 +449,48 @@ int RV_API fngrSaveAs(VmContext* frame, int argc) {
         vmPoolFree(frame->pool, file);
     return g.call().returnInt(status >= 0 && status != BGR_CANCELLED ? 1 : -1, g.isNull());
 }
+
+// Reads an item into the referenced variable as the variable's own type asks.
+int RV_API fngrGetDataValue(VmContext* frame, int argc) {
+    GraphCall g{frame, argc};
+    g.findByName();
+    const short series = g.argInt();
+    const short item = g.argInt();
+    const VmValue* argument = vmArgGetRef(frame, nullptr);
+    const short part = g.argc() > 3 ? g.argEnum() : short{1};
+    const bool isNull = g.isNull() || (argument->flags & VM_VALUE_NULL);
+    auto* ref = reinterpret_cast<VmRefDescriptor*>(static_cast<uintptr_t>(argument->data));
+    const VmValue* variable = ref && ref->kind == VM_REF_DIRECT ? ref->variable : nullptr;
+    bool done = false;
+    // A missing item is no value: reading it as a number would give a made-up 0.
+    const bool exists = g.graph() && item >= 1 && item <= BGR_GetItemCount(g.graph(), series);
+    if (!isNull && exists && variable) {
+        switch (variable->type) {
+        case VM_TYPE_DOUBLE:
+            vmRefSetDouble(frame, ref, BGR_GetItemNumber(g.graph(), series, item, part), 0);
+            done = true;
+            break;
+        case VM_TYPE_STRING:
+            if (const char* text = BGR_GetItemString(g.graph(), series, item, part)) {
+                vmRefSetString(frame, ref, vmPoolStrDup(frame->pool, text, frame->resultHeap), 0);
+                done = true;
+            }
+            break;
+        case VM_TYPE_DATE:
+        case VM_TYPE_TIME:
+        case VM_TYPE_DATETIME: {
+            // The graph hands out its own record; the host gets a copy in the frame's pool.
+            const VmDateTime* record = nullptr;
+            if (BGR_GetItemDateTime(g.graph(), series, item, part, &record) == 0 && record) {
+                auto* block = static_cast<VmDateTime*>(vmPoolAlloc(frame->pool, sizeof(VmDateTime), nullptr));
+                *block = *record;
+                vmRefSetDateTime(frame, ref, block, 0);
+                done = true;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    return g.call().returnInt(done ? 1 : -1, isNull);
+}
