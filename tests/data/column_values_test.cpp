@@ -38,8 +38,9 @@ TEST(ColumnValues, ReadTheLastEntryOfAListEndingInASlash) {
 }
 
 TEST(ItemStatus, KeepsKeyChangedWhileAnotherKeyIsChanged) {
-    const Database db{"create table t(id integer, code varchar(10), note varchar(10), primary key(id, code));"
-                      "insert into t values (1, 'a', 'x'), (2, 'b', null)"};
+    const Database db{
+        "create table t(id integer, code varchar(10), note varchar(10), primary key(id, code));"
+        "insert into t values (1, 'a', 'x'), (2, 'b', null)"};
     View view{kCodes};
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
     std::vector<std::string> statements;
