@@ -1,10 +1,14 @@
+#include <recordview/crosstab.h>
 #include <recordview/database.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "model/composite_objects.h"
 #include "model/instance.h"
+#include "model/names.h"
 #include "model/objects.h"
 #include "support/database.h"
 #include "support/view.h"
@@ -82,6 +86,71 @@ TEST(CrosstabModify, RowsRecalculateFromTheKeptRowsWithoutADatabase) {
     EXPECT_EQ(view.item(1, "amount_1"), "null");
     EXPECT_EQ(view.item(2, "amount_1"), "9");
     EXPECT_EQ(view.describe("amount_1.format"), "0.0");
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of a crosstab's source, with the crosstab object that the presentation is generated from.
+constexpr const char* kSource = R"x(release 6; recordview(units=1 processing=4) detail(height=20)
+table(column=(type=char(10) name=region dbname="region") column=(type=number name=yr dbname="yr")
+      column=(type=number name=amount dbname="amount") retrieve="select region, yr, amount from sales")
+column(band=detail id=1 x="0" y="0" width="80" height="18" name=region)
+crosstab(band=foreground crosstabonly=yes columns="yr" rows="region" values="sum(amount for crosstab)"
+         sourcenames="region, yr, amount"))x";
+
+struct Generated {
+    explicit Generated(HWND made, RvHandle handle) : window{made}, view{RvInstance::fromHandle(handle)} {}
+    ~Generated() {
+        if (window)
+            DestroyWindow(window);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (int c = 1; c <= view->table().columnCount(); ++c)
+            all.push_back(view->table().columns[c].name);
+        return all;
+    }
+
+    HWND window;
+    RvInstance* view;
+};
+
+TEST(CrosstabDefinition, AStaticOneTakesTheColumnValuesOfTheRows) {
+    const View unretrieved{kSource};
+    RvHandle handle = nullptr;
+    EXPECT_EQ(rvCrosstabDef(unretrieved.instance().handle(), &handle), nullptr);  // No rows.
+    EXPECT_EQ(handle, nullptr);
+
+    // Over the source rows that a retrieve kept.
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const Generated made{rvCrosstabDef(crosstab.view.instance().handle(), &handle), handle};
+    ASSERT_TRUE(made.window && made.view);
+    EXPECT_EQ(RvInstance::fromWindow(made.window), made.view);
+    EXPECT_EQ(made.names(), (std::vector<std::string>{"region", "amount", "amount_1"}));
+    EXPECT_EQ(made.view->table().crosstabData.front(), "1998\t1999");
+    EXPECT_FALSE(rvFindCrosstabObject(*made.view)->dynamic);
+    // The crosstab it was made from still shows its own result.
+    EXPECT_EQ(crosstab.view.item(1, "amount_1"), "5");
+}
+
+TEST(CrosstabDefinition, ADynamicOneNeedsNoRowsAndStandsForEachCombination) {
+    const View source{kSource};
+    RvHandle handle = nullptr;
+    const Generated made{rvCrosstabDefDynamic(source.instance().handle(), &handle), handle};
+    ASSERT_TRUE(made.window && made.view);
+    EXPECT_EQ(made.names().size(), 2u);
+    EXPECT_EQ(made.view->table().crosstabData.front(), "@yr");
+    const RvCrosstabDef* crosstab = rvFindCrosstabObject(*made.view);
+    ASSERT_TRUE(crosstab);
+    EXPECT_TRUE(crosstab->dynamic);
+    EXPECT_TRUE(rvFindCrosstabObject(source.instance())->dynamic);
+    EXPECT_EQ(made.view->table().selectText, "select region, yr, amount from sales");
+
+    EXPECT_EQ(rvCrosstabDefDynamic(nullptr, &handle), nullptr);
+    EXPECT_EQ(handle, nullptr);
 }
 
 }  // namespace
