@@ -13,6 +13,22 @@
 template <class T>
 class BgrSequence {
 public:
+    BgrSequence() = default;
+    BgrSequence(const BgrSequence&) = default;
+    BgrSequence(BgrSequence&& other) noexcept
+        : runs_{std::exchange(other.runs_, {})}, size_{std::exchange(other.size_, 0)} {
+        other.forget();
+    }
+    BgrSequence& operator=(const BgrSequence&) = default;
+    BgrSequence& operator=(BgrSequence&& other) noexcept {
+        runs_ = std::exchange(other.runs_, {});
+        size_ = std::exchange(other.size_, 0);
+        forget();
+        other.forget();
+        return *this;
+    }
+    ~BgrSequence() = default;
+
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
