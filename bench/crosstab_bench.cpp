@@ -7,7 +7,7 @@ namespace {
 
 // Regions down, years and months across, a sum and a count in every cell.
 std::string crosstabDefinition(int rows) {
-    return fmt::format(R"(release 6; recordview(units=1 processing=4 crosstab.dynamic=yes)
+    return fmt::format(R"x(release 6; recordview(units=1 processing=4 crosstab.dynamic=yes)
         detail(height=20) summary(height=20)
         table(column=(type=char(10) name=region dbname="region")
               column=(type=number name=amount dbname="amount")
@@ -18,7 +18,7 @@ std::string crosstabDefinition(int rows) {
         column(band=detail id=3 x="144" y="0" width="60" height="18")
         crosstab(band=foreground crosstabonly=yes columns="year(ordered), month(ordered)" rows="region"
                  values="sum(amount for crosstab), count(amount for crosstab)"
-                 sourcenames="id, customer, region, ordered, quantity, amount"))",
+                 sourcenames="id, customer, region, ordered, quantity, amount"))x",
                        salesSelect(rows));
 }
 

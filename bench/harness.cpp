@@ -1,7 +1,6 @@
 #include "harness.h"
 
 #include <fmt/format.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +9,7 @@
 #include <map>
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -59,10 +59,22 @@ double bestOf(const std::function<double()>& trial) {
     return std::ranges::min(times);
 }
 
+// The bytes of the live blocks of every heap of the process: what the program holds. The working set would also count
+// what the database driver, outside these heaps, used for a moment and the system has not yet taken back.
 double bytesInUse() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.WorkingSetSize;
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr));
+    heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    double bytes = 0;
+    for (HANDLE heap : heaps) {
+        if (!HeapLock(heap))
+            continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heap, &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                bytes += entry.cbData;
+        HeapUnlock(heap);
+    }
+    return bytes;
 }
 
 void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds,

@@ -106,7 +106,9 @@ int main(int count, char** arguments) {
     Viewer viewer{*options, connection};
     if (!connection.error().empty())
         return viewer.report(fmt::format("The database cannot be opened: {}", connection.error())), 1;
-    if (!viewer.create(GetModuleHandleA(nullptr)) || !viewer.open(options->definition))
+    if (!viewer.create(GetModuleHandleA(nullptr)))
+        return 1;
+    if (!(options->sql.empty() ? viewer.open(options->definition) : viewer.openSelect(options->sql, options->style)))
         return 1;
     if (!options->screenshot.empty())
         return takeScreenshot(viewer, *options);

@@ -12,6 +12,8 @@ std::optional<Options> parseOptions(int count, char** arguments, std::string& er
                              : name == "--screenshot" ? &options.screenshot
                              : name == "--save-as"    ? &options.saveAs
                              : name == "--print"      ? &options.print
+                             : name == "--sql"        ? &options.sql
+                             : name == "--style"      ? &options.style
                                                       : nullptr;
         if (value) {
             if (++word == words.end()) {
@@ -26,8 +28,12 @@ std::optional<Options> parseOptions(int count, char** arguments, std::string& er
             options.definition = name;
         }
     }
-    if (options.definition.empty()) {
-        error = "no definition given";
+    if (options.definition.empty() == options.sql.empty()) {
+        error = options.sql.empty() ? "no definition given" : "a definition or a select, not both";
+        return std::nullopt;
+    }
+    if (!options.style.empty() && options.sql.empty()) {
+        error = "--style goes with --sql";
         return std::nullopt;
     }
     return options;

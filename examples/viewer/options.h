@@ -5,10 +5,13 @@
 #include <string>
 
 inline constexpr const char* kUsage =
-    "usage: rvview [--connect TEXT] [--screenshot FILE.png] [--save-as FILE] [--print FILE.ps] DEFINITION";
+    "usage: rvview [--connect TEXT] [--screenshot FILE.png] [--save-as FILE] [--print FILE.ps] (DEFINITION | --sql "
+    "SELECT [--style TEXT])";
 
 struct Options {
     std::string definition;  // the file of a definition's text
+    // In place of a definition, a select of which the library makes one, in the presentation style given.
+    std::string sql, style;
     std::string connection;  // an ODBC connection string; without one the view works with no database
     // When set, the viewer retrieves, writes a picture of its window to this file and ends, without asking anybody
     // anything.

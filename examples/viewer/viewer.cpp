@@ -2,10 +2,13 @@
 
 #include <commctrl.h>
 #include <fmt/format.h>
+#include <kfvm/pool.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -136,12 +139,32 @@ bool Viewer::open(const std::string& path) {
     const std::optional<std::string> text = readFile(path);
     if (!text)
         return report(fmt::format("{} cannot be read.", path));
+    return show(*text, fileName(path), [&] { collectNeighbours(path); });
+}
 
+bool Viewer::openSelect(const std::string& sql, const std::string& style) {
+    if (!connection_.transaction())
+        return report("A select needs a database to describe it.");
+    const std::unique_ptr<VmPool, decltype(&vmPoolDestroy)> pool{vmPoolCreate(0), vmPoolDestroy};
+    std::array<char, 256> error{};
+    char* text = rvSyntaxFromSQL(pool.get(), nullptr, connection_.transaction(), sql.c_str(), nullptr, style.c_str(),
+                                 error.data());
+    if (!text)
+        return report(fmt::format("The select cannot be shown: {}", error.data()));
+    const std::string syntax = text;
+    rvSyntaxFree(pool.get(), text);
+    // A style that is not understood leaves the default one.
+    if (error[0])
+        report(error.data());
+    return show(syntax, "select", [] {});
+}
+
+bool Viewer::show(const std::string& text, const std::string& name, const std::function<void()>& findNeighbours) {
     std::array<char, RV_COMPILE_ERROR_SIZE> error{};
-    const RvHandle definition = rvCompile(text->c_str(), error.data(), &owner_, 0);
+    const RvHandle definition = rvCompile(text.c_str(), error.data(), &owner_, 0);
     if (!definition)
-        return report(fmt::format("{}: {}", fileName(path), error.data()));
-    collectNeighbours(path);
+        return report(fmt::format("{}: {}", name, error.data()));
+    findNeighbours();
     const char* const libraries[] = {library_.c_str()};
     if (!library_.empty())
         rvSetLibrary(definition, libraries, 1);
@@ -155,12 +178,12 @@ bool Viewer::open(const std::string& path) {
                              module_, definition);
     if (!view_) {
         rvFree(definition);
-        return report(fmt::format("{} cannot be shown.", fileName(path)));
+        return report(fmt::format("{} cannot be shown.", name));
     }
     if (connection_.transaction())
         rvSetTrans(view_, connection_.transaction());
     send(RVM_FINISHCREATE);
-    SetWindowTextA(frame_, fmt::format("{} - {}", fileName(path), kTitle).c_str());
+    SetWindowTextA(frame_, fmt::format("{} - {}", name, kTitle).c_str());
     placeChildren();
     SetFocus(view_);
     say("");

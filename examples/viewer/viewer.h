@@ -4,6 +4,7 @@
 #include <kfvm/context.h>
 #include <recordview/recordview.h>
 
+#include <functional>
 #include <string>
 
 #include "connection.h"
@@ -20,6 +21,8 @@ public:
     bool create(HINSTANCE module);
     // Replaces the RecordView by one of the definition in the file. False after the reason was reported.
     bool open(const std::string& path);
+    // Likewise, by one that the library makes for the select in the given presentation style.
+    bool openSelect(const std::string& sql, const std::string& style);
     // The row count, or -1.
     long retrieve();
     // Runs until the frame is closed, and answers the exit code.
@@ -58,6 +61,7 @@ private:
     void placeChildren() const;
     void collectNeighbours(const std::string& path);
     void collectDefinitions(const std::string& folder, const std::string& except);
+    bool show(const std::string& text, const std::string& name, const std::function<void()>& findNeighbours);
 
     const Options& options_;
     const Connection& connection_;

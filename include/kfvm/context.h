@@ -18,7 +18,9 @@ typedef struct VmContext {
     uint32_t permissions;            /* VM_PERMIT_ bits. */
     const char* title;               /* Of message boxes, for definitions that have none; may be null. */
     const DEVMODEA* printerSettings; /* What the application has chosen for one printer; may be null. */
-    uint8_t reserved3[176];
+    uint8_t reserved3[84];
+    uint32_t restrictions; /* VM_RESTRICT_ bits of a script session: what its script functions may not do. */
+    uint8_t reserved4[88];
 } VmContext;
 #pragma pack(pop)
 
@@ -26,6 +28,7 @@ typedef struct VmContext {
 
 VM_STATIC_ASSERT(offsetof(VmContext, resultHeap) == 282);
 VM_STATIC_ASSERT(offsetof(VmContext, quiet) == 364);
+VM_STATIC_ASSERT(offsetof(VmContext, restrictions) == 464);
 VM_STATIC_ASSERT(sizeof(VmContext) == 556);
 
 #endif

@@ -5,6 +5,7 @@
 #include <recordview/base.h>
 #include <recordview/columns.h>
 #include <recordview/connection.h>
+#include <recordview/crosstab.h>
 #include <recordview/database.h>
 #include <recordview/events.h>
 #include <recordview/exchange.h>

@@ -40,6 +40,13 @@ RvHandle RV_API rvLoadStorage(IStorage* storage, void* ownerContext);
 short RV_API rvSaveObjects(const WCHAR* file, HWND window);
 short RV_API rvSaveData(const WCHAR* file, HWND window);
 short RV_API rvLoadData(const WCHAR* file, HWND window);
+/* The saved rows of one file, or storage, written into another, which changes only when the whole copy succeeds.
+   0, RV_BAD_ARGUMENT or -8. The pool and heap words are not used. */
+short RV_API rvSaveDataCopy(const WCHAR* destination, const WCHAR* source, void* pool, void* heap);
+short RV_API rvSaveDataCopyStorage(IStorage* destination, IStorage* source, void* pool, void* heap);
+/* A definition from an image in memory, as rvSaveLibrary and the "object" stream hold it; null when it is damaged.
+   The image is read no further than its own block lengths lead, and never past readable memory. */
+RvHandle RV_API rvLoadMemory(const void* image);
 
 /* Changes between two RecordViews that show the same rows. The writer answers the blob's length with the blob in the
    window's memory, or -1 when no row has changed. The reader takes a record {DWORD length; bytes} and answers 0; -1
@@ -52,6 +59,12 @@ long RV_API rvGetStateStatusBlob(HWND window, void** blob);
    their status, go into another window with rvLoadDataStorage. The length, or -8 when a part could not be written. */
 long RV_API rvGetFullState(HWND window, void** blob, long* rowCount);
 short RV_API rvLoadDataStorage(IStorage* storage, HWND window);
+/* Takes a full state in the place of the window's RecordView, which ends. Answers 1 when the columns are the same and
+   the window's settings, events and scroll position carry over, 2 when only its style does, 3 when nothing does; -1
+   for a blob that does not load. The storage, to be released by the caller, holds the rows for rvLoadDataStorage
+   into the new definition's window. */
+short RV_API rvSetFullState(HWND window, const void* blob, void* ownerContext, long length, IStorage** storage,
+                            RvHandle* definition);
 
 RV_END_DECLS
 

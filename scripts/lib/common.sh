@@ -3,9 +3,10 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/recordview
 
-build_packages=(g++-mingw-w64-i686-posix cmake ninja-build ccache lld llvm googletest libfmt-dev)
+build_packages=(g++-mingw-w64-i686-posix cmake ninja-build ccache lld llvm binutils googletest libfmt-dev)
 wine_packages=(wine wine32:i386 xvfb xauth fonts-liberation)
 database_packages=(libodbc2:i386 libodbcinst2:i386 libsqliteodbc:i386 odbc-postgresql:i386 sqlite3 postgresql)
+input_packages=(xdotool)
 
 # A linked worktree shares the machine with its siblings.
 if [[ -n ${RV_JOBS:-} ]]; then

@@ -63,8 +63,19 @@ stop_prefix() {
     local environment pid
     for environment in $(grep -lsxzF "WINEPREFIX=$1" /proc/[0-9]*/environ); do
         pid=${environment#/proc/} && pid=${pid%/environ}
-        ((pid == $$)) || kill -9 "$pid" 2>/dev/null || true
+        ((pid == BASHPID)) || kill -9 "$pid" 2>/dev/null || true
     done
+}
+
+# CTest ends a program that ran out of time with SIGKILL, which no trap sees, and its own helpers with it. A guard
+# outside the process tree cleans up after the run when its script has gone without doing so.
+guard_run() {
+    local script=$$
+    ( (
+        exec </dev/null &>/dev/null
+        tail --pid="$script" -f /dev/null
+        [[ ! -d $scratch ]] || stop_all
+    ) & )
 }
 
 stop_all() {

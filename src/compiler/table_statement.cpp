@@ -137,6 +137,7 @@ void readTable(RvCompileContext& context, TableDraft& draft) {
             draft.columns.push_back(readColumn(context));
         } else if (attribute.name == "arguments") {
             table.arguments = readArguments(context);
+            table.hasArgumentClause = true;
         } else if (attribute.name == "crosstabdata") {
             table.crosstabData.resize(std::max(table.crosstabData.size(), index + 1));
             table.crosstabData[index] = context.string();

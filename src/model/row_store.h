@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -61,11 +60,9 @@ public:
     int count(RvBuffer buffer = RvBuffer::Primary) const { return at(buffer).count(); }
     bool contains(int index, RvBuffer buffer = RvBuffer::Primary) const { return index >= 0 && index < count(buffer); }
     RvRow& row(int index, RvBuffer buffer = RvBuffer::Primary) const { return at(buffer)[index]; }
+    class RowRange;
     // A range of RvRow&. Do not hold it across an event.
-    auto rows(RvBuffer buffer = RvBuffer::Primary) const {
-        return std::views::iota(0, count(buffer)) |
-               std::views::transform([&rows = at(buffer)](int index) -> RvRow& { return rows[index]; });
-    }
+    RowRange rows(RvBuffer buffer = RvBuffer::Primary) const;
 
     // Reading. Null, and a value of another kind than asked for, give nothing. A text points into the row (valid until
     // the row changes), or in disk mode into `scratch`. Any read may throw RvDiskError.
@@ -160,3 +157,43 @@ private:
     uint32_t lastRowId_ = 0;
     uint64_t version_ = 0;
 };
+
+// Rows by index, so that a filter may close the buffer's gap between two loops over it.
+class RvRowStore::RowRange {
+public:
+    class Iterator {
+    public:
+        using value_type = RvRow;
+        using difference_type = std::ptrdiff_t;
+
+        Iterator() = default;
+        Iterator(const Buffer* buffer, int index) : buffer_{buffer}, index_{index} {}
+        RvRow& operator*() const { return (*buffer_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            const Iterator before = *this;
+            ++index_;
+            return before;
+        }
+        Iterator operator+(int offset) const { return {buffer_, index_ + offset}; }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const Buffer* buffer_ = nullptr;
+        int index_ = 0;
+    };
+
+    explicit RowRange(const Buffer& buffer) : buffer_{&buffer} {}
+    Iterator begin() const { return {buffer_, 0}; }
+    Iterator end() const { return {buffer_, buffer_->count()}; }
+
+private:
+    const Buffer* buffer_;
+};
+
+inline RvRowStore::RowRange RvRowStore::rows(RvBuffer buffer) const {
+    return RowRange{at(buffer)};
+}

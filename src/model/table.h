@@ -97,6 +97,7 @@ struct RvTableSpec {
     std::string selectText;
     std::vector<RvHostVariable> hostVariables;
     std::vector<RvArgument> arguments;
+    bool hasArgumentClause = false;  // Written back even when it lists no arguments.
     std::optional<std::string> updateTable;
     RvUpdateWhere updateWhere = RvUpdateWhere::Key;
     Flags<RvTableFlag> flags;

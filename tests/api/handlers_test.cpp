@@ -1,5 +1,5 @@
 // Event handlers that refuse, replace or destroy in the middle of an export.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
 #include <recordview/rows.h>
@@ -59,7 +59,10 @@ TEST_F(Handlers, DestroyTheWindowWhileTheCurrentRowMoves) {
         View doomed{kRows};
         ASSERT_EQ(rvSetTrans(doomed, db.transaction()), 0);
         ASSERT_EQ(rvRetrieve(doomed, nullptr, FALSE), 3);
-        doomed.on(code, [&](const Event&) { return DestroyWindow(doomed.window()) ? 0L : 0L; });
+        doomed.on(code, [&](const Event&) {
+            DestroyWindow(doomed.window());
+            return 0L;
+        });
         EXPECT_EQ(rvSetCurrentRowCol(doomed, 3, 2), RV_ERROR) << code;
         EXPECT_FALSE(IsWindow(doomed.window()));
         pumpMessages();
@@ -68,10 +71,31 @@ TEST_F(Handlers, DestroyTheWindowWhileTheCurrentRowMoves) {
 
 TEST_F(Handlers, DestroyTheWindowWhileRowsAreDiscarded) {
     ASSERT_EQ(rvSetCurrentRowCol(view, 2, 1), 0);
-    view.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) { return DestroyWindow(view.window()) ? 0L : 0L; });
+    view.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) {
+        DestroyWindow(view.window());
+        return 0L;
+    });
     EXPECT_EQ(rvRowsDiscard(view, 1, 2, RV_BUFFER_PRIMARY), RV_ERROR);
     EXPECT_FALSE(IsWindow(view.window()));
     pumpMessages();
+}
+
+TEST_F(Handlers, DestroyTheWindowInANestedEventAndEndEveryLevelAndFireNothingMore) {
+    view.events.clear();
+    short inner = 0;
+    view.on(RVN_ROW_FOCUS_CHANGING, [&](const Event&) {
+        if (view.eventsOf(RVN_ROW_FOCUS_CHANGING).size() == 1)
+            inner = rvSetCurrentRowCol(view, 3, 1);
+        else
+            DestroyWindow(view.window());
+        return 0L;
+    });
+    EXPECT_EQ(rvSetCurrentRowCol(view, 2, 1), RV_ERROR);
+    EXPECT_EQ(inner, RV_ERROR);
+    EXPECT_FALSE(IsWindow(view.window()));
+    EXPECT_THAT(view.codes(), testing::ElementsAre(RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGING));
+    pumpMessages();
+    EXPECT_EQ(view.eventsFromTheDead, 0);
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 // Series, categories and items.
 #include <recordview/graph.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
 #include "bgraph/model/graph.h"
 #include "graph_fixture.h"
 
@@ -133,6 +140,46 @@ TEST(GraphCategories, LoadedTogetherEndAsIfInsertedOneByOne) {
             }
         }
     }
+}
+
+// Enough categories to span many of the runs that the lists keep, so that insertions, removals and re-sorts cross
+// their edges; each item holds its category's number, so any drift between the lists shows.
+TEST(GraphCategories, StayInOrderWithTheirItemsAcrossManyInsertions) {
+    BgrGraph graph{1, 1};
+    graph.addSeries("odd");
+    graph.addSeries("even");
+    BgrSeries& odd = *graph.data.series(1);
+    BgrSeries& even = *graph.data.series(2);
+    std::vector<int> numbers(3000);
+    std::iota(numbers.begin(), numbers.end(), 1);
+    std::ranges::shuffle(numbers, std::mt19937{3});
+    for (const int number : numbers) {
+        const std::string text = fmt::format("{:05}", number);
+        ASSERT_GT(graph.insertItem(number % 2 ? odd : even, 0, BgrValue{text}, BgrValue{number * 1.0}), 0);
+    }
+    std::vector<int> expected(numbers.begin(), numbers.end());
+    std::ranges::sort(expected);
+    for (const int number : std::vector<int>(numbers.begin(), numbers.begin() + 700)) {
+        ASSERT_TRUE(graph.data.removeCategory(BgrValue{fmt::format("{:05}", number)}));
+        std::erase(expected, number);
+    }
+    const auto check = [&](int order) {
+        const BgrCategoryList& categories = graph.data.categories();
+        ASSERT_EQ(categories.count(), static_cast<int>(expected.size())) << order;
+        for (int position = 1; position <= categories.count(); ++position) {
+            const int number = expected[order == BGR_SORT_DESCENDING ? expected.size() - position : position - 1];
+            ASSERT_EQ(*categories.at(position), BgrValue{fmt::format("{:05}", number)}) << order << ' ' << position;
+            ASSERT_EQ((number % 2 ? odd : even).amountAt(position), number) << order << ' ' << position;
+            ASSERT_EQ((number % 2 ? even : odd).items.findValue(position), nullptr) << order << ' ' << position;
+            ASSERT_EQ(categories.find(*categories.at(position)), position) << order;
+        }
+        EXPECT_EQ(categories.find(BgrValue{fmt::format("{:05}", numbers.front())}), std::nullopt);
+    };
+    check(BGR_SORT_ASCENDING);
+    graph.setCategorySort(BGR_SORT_DESCENDING);
+    check(BGR_SORT_DESCENDING);
+    graph.setCategorySort(BGR_SORT_ASCENDING);
+    check(BGR_SORT_ASCENDING);
 }
 
 TEST(GraphItems, ComeFromHostRecords) {

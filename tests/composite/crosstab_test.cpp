@@ -142,6 +142,30 @@ TEST_P(DynamicCrosstab, GeneratedColumnsTakeTheLookOfTheDefinition) {
 
 ON_EACH_DATABASE(DynamicCrosstab);
 
+TEST(StaticCrosstab, FillsTheColumnsItWasGeneratedWith) {
+    const Database db{kSales};
+    const auto definition = [](std::string_view type) {
+        return fmt::format(R"x(release 6; recordview(units=1 processing=4) detail(height=20)
+            table(column=(type=char(10) name=region dbname="region")
+                  column=(type={} name=amount dbname="amount") column=(type={} name=amount_1 dbname="amount_1")
+                  retrieve="select region, yr, amount from sales" crosstabdata="1997	1998")
+            crosstab(band=foreground crosstabonly=yes columns="yr" rows="region" values="sum(amount for crosstab)"
+                     sourcenames="region, yr, amount"))x",
+                           type, type);
+    };
+    const Crosstab crosstab{db, definition("number")};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    const int north = crosstab.rowOf("North");
+    EXPECT_EQ(crosstab.view.item(north, "amount"), "null");
+    EXPECT_EQ(crosstab.view.item(north, "amount_1"), "22");
+    EXPECT_EQ(crosstab.names(), (std::vector<std::string>{"region", "amount", "amount_1"}));
+
+    const Crosstab changed{db, definition("char(10)")};
+    const MessageBoxes boxes;
+    changed.retrieve();
+    EXPECT_EQ(boxes.lastText(), "Please refresh your crosstab definition.");
+}
+
 TEST(CrosstabKeys, TextsThatJoinAlikeStayApart) {
     const Database db{R"(
         create table t(a varchar(5), b varchar(5), c varchar(10), n integer);
@@ -193,6 +217,14 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
         "select sum(quantity * price) from orders, customers where customers.id = customer_id and region = 'North'");
     EXPECT_EQ(std::stod(crosstab.view.describe(fmt::format("evaluate('crosstabsum(1)', {})", crosstab.rowOf("North")))),
               std::stod(total));
+}
+
+TEST(CrosstabNames, ADefinitionOverItsSourceTakesTheSourceNames) {
+    const View view{R"(release 6; recordview(units=1 processing=4) detail(height=20)
+        table(column=(type=char(10) name=a dbname="a") column=(type=number name=b dbname="b"))
+        crosstab(band=foreground columns="a" rows="a" values="b" sourcenames="region, amount"))"};
+    EXPECT_EQ(view.instance().table().columns[1].name, "region");
+    EXPECT_EQ(view.instance().table().columns[2].name, "amount");
 }
 
 TEST(CrosstabData, SplitsAndWritesLevels) {

@@ -4,6 +4,9 @@
 #include <recordview/items.h>
 #include <recordview/rows.h>
 
+#include "compiler/compile.h"
+#include "model/instance.h"
+#include "persist/image/library_images.h"
 #include "support/message_boxes.h"
 #include "support/view.h"
 
@@ -67,6 +70,8 @@ TEST_F(Entry, ConvertsOrRefusesByType) {
         {"d", "2004-02-29", "2004-02-29"},
         {"k", "3", ""},
         {"k", "2", "2"},
+        {"k", "Two", "2"},
+        {"k", "two", ""},
         {"r", "null!", ""},
     };
     for (const Case& c : cases) {
@@ -146,6 +151,66 @@ data(null, "x")
     empty.reply(RVN_ITEM_ERROR, 3);
     EXPECT_EQ(empty.send(RVM_ACCEPTTEXT), 1);
     EXPECT_EQ(empty.item(1, "r"), "null");
+}
+
+TEST(EditorText, GivesNullForTheNullWord) {
+    View view{R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(column=(type=char(5) name=s dbname="s" validation="isnull(gettext())"))
+column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
+data("x")
+)rv"};
+    view.reply(RVN_ITEM_ERROR, 1);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 1, 1), 0);
+    ASSERT_EQ(rvSetCurrentText(view, "abc"), 0);
+    EXPECT_EQ(view.send(RVM_ACCEPTTEXT), -1);
+    ASSERT_EQ(rvSetCurrentText(view, "Null!"), 0);
+    EXPECT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+    EXPECT_EQ(view.item(1, "s"), "null");
+}
+
+// The departments come from a library; typing a title stores its key.
+TEST(DropDownEntry, LooksUpTheTypedTitle) {
+    constexpr char kDepts[] = R"rv(release 6;
+table(column=(type=long name=id dbname="d.id") column=(type=char(20) name=title dbname="d.title"))
+column(band=detail id=2 x="0" y="0" height="16" width="60")
+data(7, "Sales", 8, "Works", 9, null)
+)rv";
+    constexpr char kStaff[] = R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(column=(type=char(10) name=name dbname="name") column=(type=long name=dept dbname="dept"))
+column(band=detail id=1 x="0" y="0" height="16" width="60" tabsequence=10)
+column(band=detail id=2 x="60" y="0" height="16" width="60" tabsequence=20 ddrv.name=depts ddrv.datacolumn=id
+    ddrv.displaycolumn=title ddrv.allowedit=yes)
+data("Ann", 7)
+)rv";
+    const std::shared_ptr<RvInstance> depts = rvCompileQuietly(kDepts).view;
+    ASSERT_TRUE(depts);
+    ASSERT_TRUE(rvSaveToLibrary(*depts, "entry.kfd", "depts"));
+    std::shared_ptr<RvInstance> staff = rvCompileQuietly(kStaff).view;
+    ASSERT_TRUE(staff);
+    staff->libraries = {"entry.kfd"};
+    View view{std::move(staff)};
+    view.reply(RVN_ITEM_ERROR, 1);
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"Works", "8"},   // a display text gives its data value
+        {"9", "9"},       // a text that is no title is taken as it stands
+        {"works", ""},    // titles are matched as written
+        {"Nowhere", ""},  // and an unknown one is not a number
+    };
+    for (const auto& [typed, stored] : cases) {
+        const std::string before = view.item(1, "dept");
+        ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
+        ASSERT_EQ(rvSetCurrentText(view, typed), 0);
+        const bool taken = view.send(RVM_ACCEPTTEXT) == 1;
+        EXPECT_EQ(taken, *stored != 0) << typed;
+        EXPECT_EQ(view.item(1, "dept"), *stored ? stored : before) << typed;
+        view.send(RVM_EDITREFRESH);
+    }
+    DeleteFileA("entry.kfd");
 }
 
 }  // namespace

@@ -95,4 +95,56 @@ TEST_F(Order, AggregatesOfTheEdgeCases) {
     EXPECT_EQ(evaluate("stdev(amount for all)"), "0");
 }
 
+// Totals over all rows are resumed from what was scanned before a change; they must equal a fresh scan.
+TEST(Totals, FollowRowsAddedAndTakenAwayAnywhere) {
+    View view{R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(column=(type=number name=amount dbname="amount"))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(amount for all)")
+)rv"};
+    const auto evaluate = [&](std::string_view expression) {
+        return view.describe(fmt::format("evaluate('{}', 1)", expression));
+    };
+    std::vector<double> amounts;
+    const auto expectTotals = [&](int line) {
+        double sum = 0;
+        for (const double amount : amounts)
+            sum += amount;
+        const double previous = amounts.size() < 2 ? 0 : sum - amounts.back();
+        EXPECT_EQ(evaluate("total"), fmt::format("{}", sum)) << line;
+        EXPECT_EQ(evaluate("avg(amount for all)"),
+                  view.describe(fmt::format("evaluate('{} / {}', 1)", sum, amounts.size())))
+            << line;
+        // Each row reads the one before it, so a change moves the value of the row after it as well.
+        EXPECT_EQ(evaluate("sum(amount[-1] for all)"), fmt::format("{}", previous)) << line;
+    };
+    for (int row = 1; row <= 2100; ++row) {
+        ASSERT_EQ(view.insertRow(), row);
+        const double amount = row % 7;
+        ASSERT_EQ(rvSetItemDouble(view, row, 1, &amount), 0);
+        amounts.push_back(amount);
+        if (row % 1000 == 1)
+            expectTotals(row);
+    }
+    expectTotals(__LINE__);
+    ASSERT_EQ(view.deleteRow(2100), 1);
+    amounts.pop_back();
+    expectTotals(__LINE__);
+    ASSERT_EQ(view.deleteRow(3), 1);
+    amounts.erase(amounts.begin() + 2);
+    expectTotals(__LINE__);
+    ASSERT_EQ(view.insertRow(1500), 1500);
+    const double large = 1000;
+    ASSERT_EQ(rvSetItemDouble(view, 1500, 1, &large), 0);
+    amounts.insert(amounts.begin() + 1499, large);
+    expectTotals(__LINE__);
+    ASSERT_EQ(view.insertRow(), 2100);
+    amounts.push_back(0);
+    ASSERT_EQ(rvSetItemDouble(view, 2100, 1, &large), 0);
+    amounts.back() = large;
+    expectTotals(__LINE__);
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,18 @@ constexpr const char* kReport = R"rv(release 6; recordview(processing=5)
 constexpr const char* kCrosstab = R"rv(release 6; recordview(processing=4 crosstab.dynamic=yes)
     table(column=(type=long name=n dbname="n") column=(type=char(9) name=s dbname="s"))
     crosstab(columns="s" rows="n" values="count(n for crosstab)" sourcenames="n, s" crosstabonly=yes))rv";
+
+TEST(SyntaxWriter, KeepsAnArgumentClauseOnlyWhereOneWasGiven) {
+    const auto table = [](std::string_view clause) {
+        return fmt::format(R"(release 6; table(column=(type=char(5) name=s dbname="s") retrieve="select s" {}))",
+                           clause);
+    };
+    for (const std::string_view clause : {"", "arguments=()"}) {
+        const std::string once = rewritten(table(clause));
+        EXPECT_EQ(once.find(" arguments=()\r\n") != std::string::npos, !clause.empty()) << once;
+        EXPECT_EQ(rewritten(once), once);
+    }
+}
 
 TEST(SyntaxWriter, RoundTripKeepsEveryListedAttribute) {
     for (const char* definition : {kEveryKindOfObject, kReport, kCrosstab}) {

@@ -89,8 +89,10 @@ LRESULT CALLBACK EventParent::procedure(HWND window, UINT message, WPARAM wParam
 
 void EventParent::take(RvEventCode code, HWND from, int controlId) {
     const LONG* args = rvGetNotifyArgs(from);
-    if (!args)
+    if (!args) {
+        ++eventsFromTheDead;
         return;
+    }
     Event event{code, from, controlId};
     std::copy_n(args, RV_EVENT_ARGUMENTS, event.args.begin());
     for (const int index : textArgumentsOf(code))

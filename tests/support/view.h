@@ -47,6 +47,8 @@ public:
 
     // Hit tests, which the system sends as it pleases, are answered but not recorded.
     std::vector<Event> events;
+    // Events that came from a window whose instance had already ended.
+    int eventsFromTheDead = 0;
 
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

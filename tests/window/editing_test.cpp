@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
+#include <recordview/columns.h>
 #include <recordview/database.h>
 #include <recordview/rows.h>
+#include <recordview/storage.h>
+#include <recordview/syntax.h>
 
 #include <cstdlib>
 #include <functional>
@@ -553,5 +556,55 @@ TEST(Editing, AListItemLongerThanAnyBufferIsPickedWhole) {
     user.type("w");
     EXPECT_EQ(view.item(1, "v"), "L");
     EXPECT_EQ(fieldText(view), longText);
+}
+
+// Departments of which two show the same title.
+constexpr char kTitles[] = R"(release 6; recordview(units=1) detail(height=16)
+table(column=(type=long name=id dbname="id") column=(type=char(20) name=title dbname="title"))
+data(7, "Sales", 8, "Sales", 9, "Works",)
+column(band=detail id=2 name=title x="0" y="0" width="80" height="16")
+)";
+
+TEST(Editing, ARowPickedFromADropDownViewIsStoredAsThatRowsData) {
+    char error[RV_COMPILE_ERROR_SIZE] = "";
+    const RvHandle titles = rvCompile(kTitles, error, nullptr, 0);
+    ASSERT_TRUE(titles) << error;
+    ASSERT_EQ(rvSaveLibrary(titles, "titles.kfd", "depts"), 1);
+    rvFree(titles);
+    const RvHandle staff = rvCompile(R"(release 6; recordview(units=1) detail(height=20)
+        table(column=(type=char(10) name=who dbname="who") column=(type=long name=dept dbname="dept"))
+        data("Ann", 7,)
+        column(band=detail id=1 name=who x="0" y="0" width="50" height="18" tabsequence=10)
+        column(band=detail id=2 name=dept x="60" y="0" width="90" height="18" tabsequence=20 ddrv.name=depts
+            ddrv.datacolumn=id ddrv.displaycolumn=title ddrv.lines=4))",
+                                     error, nullptr, 0);
+    ASSERT_TRUE(staff) << error;
+    const char* const libraries[] = {"titles.kfd"};
+    ASSERT_EQ(rvSetLibrary(staff, libraries, 1), RV_OK);
+    const View view{RvInstance::fromHandle(staff)->shared_from_this()};
+    const User user{view};
+
+    user.click({100, 9});
+    ASSERT_EQ(current(view), "1 2");
+    const auto editor = rvCurrentEditor(view.instance());
+    ASSERT_TRUE(editor && editor->child());
+    const HWND list = editor->child()->window;
+    ASSERT_TRUE(IsWindowVisible(list));
+    User{list}.click({5, 16 + 8});
+    EXPECT_EQ(fieldText(view), "Sales");
+    user.press(VK_TAB);
+    EXPECT_EQ(view.item(1, "dept"), "8");
+
+    // Stepping goes on from the row that was picked, not from the first that shows its title.
+    user.click({10, 9});
+    user.click({100, 9});
+    ASSERT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(SendMessageA(list, RVM_GETROW, 0, 0), 2);
+    user.press(VK_DOWN);
+    EXPECT_EQ(fieldText(view), "Works");
+    user.press(VK_UP);
+    user.press(VK_TAB);
+    EXPECT_EQ(view.item(1, "dept"), "8");
+    EXPECT_TRUE(DeleteFileA("titles.kfd"));
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include "common/files.h"
 #include "data/rows/selection.h"
 #include "report.h"
+#include "services/events.h"
 #include "window/page/output.h"
 #include "window/paint/context.h"
 #include "window/paint/paint.h"
@@ -229,6 +230,25 @@ TEST(Painting, ThinLinesShowOnAnyDevice) {
     EXPECT_NE(canvas.at(20, 5), canvas.at(21, 5));
     rvDrawLine(canvas, {0, 10}, {30, 10}, kRed, true);
     EXPECT_EQ(canvas.boundsOf(kRed), (RECT{0, 10, 30, 11}));
+}
+
+TEST(Painting, DrawsTheCallersRowIndicatorWhateverItsHandle) {
+    constexpr SIZE kSize{6, 4};
+    const std::vector<DWORD> red(kSize.cx * kSize.cy, 0xFF0000);
+    const UniqueBitmap picture{CreateBitmap(kSize.cx, kSize.cy, 1, 32, red.data())};
+    const View view{report("", "detail(height=20)")};
+    addRows(view, 3);
+    rvSetCurrentRow(view.instance(), 0, 0);
+    ASSERT_EQ(view.send(RVM_SETROWFOCUS, reinterpret_cast<WPARAM>(picture.get()), -1), 1);
+    const RECT first = shown(view).boundsOf(kRed);
+    EXPECT_EQ(first.right - first.left, kSize.cx);
+    EXPECT_EQ(first.bottom - first.top, kSize.cy);
+
+    rvSetCurrentRow(view.instance(), 1, 0);
+    ASSERT_EQ(view.send(RVM_SETROWFOCUS, reinterpret_cast<WPARAM>(picture.get()), MAKELPARAM(2, 3)), 1);
+    const RECT second = shown(view).boundsOf(kRed);
+    EXPECT_EQ(second, (RECT{first.left + 2, first.top + 23, first.right + 2, first.bottom + 23}));
+    EXPECT_GT(reinterpret_cast<uintptr_t>(picture.get()), 0xFFFFu) << "the handle does not show a cut to 16 bits";
 }
 
 }  // namespace

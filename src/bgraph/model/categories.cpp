@@ -29,20 +29,29 @@ std::optional<int> BgrCategoryList::find(const BgrValue& value) const {
         }
     }
     if (isUniformWith(value)) {
+        if (!present_.contains(value))
+            return std::nullopt;
         for (; indexed_ < count(); ++indexed_)
             positions_.try_emplace(values_[indexed_], indexed_ + 1);
         const auto found = positions_.find(value);
         return found != positions_.end() ? std::optional{found->second} : std::nullopt;
     }
-    const auto found = std::ranges::find_if(values_, [&](const BgrValue& other) { return other.compare(value) == 0; });
-    return found != values_.end() ? std::optional{found - values_.begin() + 1} : std::nullopt;
+    const size_t found = values_.findIf([&](const BgrValue& other) { return other.compare(value) == 0; });
+    return found != values_.size() ? std::optional{static_cast<int>(found) + 1} : std::nullopt;
 }
 
 BgrCategoryList::Place BgrCategoryList::placeOf(const BgrValue& value, int order) const {
     if (canBisect(value, order)) {
-        const auto next = std::ranges::partition_point(
-            values_, [&](const BgrValue& other) { return bgrSortsBefore(other, value, order); });
-        return {next - values_.begin() + 1, next != values_.end() && *next == value};
+        size_t low = 0;
+        size_t high = values_.size();
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            if (bgrSortsBefore(values_[middle], value, order))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return {static_cast<int>(low) + 1, low != values_.size() && values_[low] == value};
     }
     // The walk starts at the least value, and passes over values of other types.
     const bool backwards = order == BGR_SORT_DESCENDING;
@@ -55,34 +64,46 @@ BgrCategoryList::Place BgrCategoryList::placeOf(const BgrValue& value, int order
 }
 
 void BgrCategoryList::insert(int position, BgrValue value) {
-    const auto inserted = values_.insert(values_.begin() + position - 1, std::move(value));
-    ++countOfType(*inserted);
+    count(value, 1);
+    values_.insert(position - 1, std::move(value));
     noteOrderAround(position);
 }
 
 void BgrCategoryList::replace(int position, BgrValue value) {
     BgrValue& slot = values_[position - 1];
-    --countOfType(slot);
+    count(slot, -1);
+    count(value, 1);
     slot = std::move(value);
-    ++countOfType(slot);
     noteOrderAround(position);
 }
 
 void BgrCategoryList::remove(int position) {
-    --countOfType(values_[position - 1]);
-    values_.erase(values_.begin() + position - 1);
+    count(values_[position - 1], -1);
+    values_.erase(position - 1);
     noteOrderAround(position);
 }
 
 std::vector<int> BgrCategoryList::sort(int order) {
     std::vector<int> sources(values_.size());
     std::iota(sources.begin(), sources.end(), 0);
-    std::ranges::stable_sort(sources, [&](int a, int b) { return bgrSortsBefore(values_[a], values_[b], order); });
+    std::vector<const BgrValue*> values;
+    values.reserve(values_.size());
+    values_.findIf([&](const BgrValue& value) {
+        values.push_back(&value);
+        return false;
+    });
+    std::ranges::stable_sort(sources, [&](int a, int b) { return bgrSortsBefore(*values[a], *values[b], order); });
     BgrCategoryList sorted;
     for (const int source : sources)
         sorted.insert(sorted.count() + 1, std::move(values_[source]));
     *this = std::move(sorted);
     return sources;
+}
+
+void BgrCategoryList::count(const BgrValue& value, int change) {
+    countOfType(value) += change;
+    if (const int left = present_[value] += change; left == 0)
+        present_.erase(value);
 }
 
 bool BgrCategoryList::isUniformWith(const BgrValue& value) const {

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "bgraph/model/sequence.h"
 #include "bgraph/model/value.h"
 
 constexpr bool bgrIsSorted(int order) {
@@ -46,16 +46,19 @@ private:
     bool isUniformWith(const BgrValue& value) const;
     bool canBisect(const BgrValue& value, int order) const;
     int& countOfType(const BgrValue& value) { return typeCounts_[static_cast<size_t>(value.type())]; }
+    void count(const BgrValue& value, int change);
     void noteOrderAround(int position);
 
-    // Categories often arrive in the reverse of their order, so both ends take new values cheaply.
-    std::deque<BgrValue> values_;
+    // Categories arrive in any order, so a new value costs little wherever it goes.
+    BgrSequence<BgrValue> values_;
     std::array<int, BGR_DATA_TIME + 1> typeCounts_{};
     bool ascends_ = true;
     bool descends_ = true;
     // Covers the first `indexed_` values, and is extended when a search needs it.
     mutable std::unordered_map<BgrValue, int, Hash> positions_;
     mutable int indexed_ = 0;
+    // How often each value is there, so that a search for a new one ends at once.
+    std::unordered_map<BgrValue, int, Hash> present_;
 };
 
 // Whether `a` stands before `b` in a sorted list. Unrelated types are kept apart, so this is a strict weak order.

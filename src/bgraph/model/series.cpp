@@ -13,8 +13,10 @@ int symbolForSeries(int number) {
 }  // namespace
 
 BgrItemList::BgrItemList(const BgrItemList& other) {
-    for (const auto& item : other.slots_)
+    other.slots_.findIf([&](const std::unique_ptr<BgrItem>& item) {
         slots_.push_back(item ? std::make_unique<BgrItem>(*item) : nullptr);
+        return false;
+    });
 }
 
 BgrItemList& BgrItemList::operator=(BgrItemList other) {
@@ -38,23 +40,22 @@ BgrItem& BgrItemList::obtain(int position) {
 
 BgrItem& BgrItemList::insert(int position) {
     if (position <= count())
-        slots_.emplace(slots_.begin() + position - 1);
+        slots_.insert(position - 1, nullptr);
     return obtain(position);
 }
 
 bool BgrItemList::remove(int position) {
     if (!holds(position))
         return false;
-    slots_.erase(slots_.begin() + position - 1);
+    slots_.erase(position - 1);
     return true;
 }
 
 void BgrItemList::reorder(std::span<const int> sources, int leastCount) {
-    std::deque<std::unique_ptr<BgrItem>> moved(std::max(slots_.size(), sources.size()));
-    for (size_t index = 0; index < moved.size(); ++index) {
+    BgrSequence<std::unique_ptr<BgrItem>> moved;
+    for (size_t index = 0; index < std::max(slots_.size(), sources.size()); ++index) {
         const size_t source = index < sources.size() ? sources[index] : index;
-        if (source < slots_.size())
-            moved[index] = std::move(slots_[source]);
+        moved.push_back(source < slots_.size() ? std::move(slots_[source]) : nullptr);
     }
     slots_ = std::move(moved);
     while (count() > leastCount && !slots_.back())

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "bgraph/model/graph_type.h"
+#include "bgraph/model/sequence.h"
 #include "bgraph/model/style.h"
 #include "bgraph/model/value.h"
 
@@ -52,8 +52,8 @@ public:
 private:
     bool holds(int position) const { return position >= 1 && position <= count(); }
 
-    // Like the categories, which they follow, they grow at either end cheaply.
-    std::deque<std::unique_ptr<BgrItem>> slots_;
+    // Like the categories, which they follow, they take new items anywhere cheaply.
+    BgrSequence<std::unique_ptr<BgrItem>> slots_;
 };
 
 // Names a series for as long as it lives, wherever it moves; 0 is none.

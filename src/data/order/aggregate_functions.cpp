@@ -95,13 +95,13 @@ RvAggregateValue resultOf(RvValue value) {
     return {};
 }
 
-struct Moments {
-    double count = 0, sum = 0, sumOfSquares = 0;
-};
+using Moments = RvAggrMoments;
 
-Moments moments(Scan& scan) {
-    Moments total;
-    for (int step = 0; step < scan.size(); ++step) {
+// Adds the rows from the step on to the totals; with checkpoints, notes the totals at each of their steps.
+Moments moments(Scan& scan, int fromStep = 0, Moments total = {}, RvAggrCheckpoints* checkpoints = nullptr) {
+    for (int step = fromStep; step < scan.size(); ++step) {
+        if (checkpoints && step % RvAggrCheckpoints::kStride == 0)
+            checkpoints->atSteps.push_back(total);
         if (const std::optional<double> value = scan.number(scan.rowAt(step))) {
             ++total.count;
             total.sum += *value;
@@ -111,13 +111,12 @@ Moments moments(Scan& scan) {
     return total;
 }
 
-RvAggregateValue average(Scan& scan) {
-    const Moments total = moments(scan);
+RvAggregateValue average(const Moments& total) {
     return total.count == 0 ? RvAggregateValue{} : total.sum / total.count;
 }
 
-RvAggregateValue spread(Scan& scan, RvOp op) {
-    const auto [count, sum, sumOfSquares] = moments(scan);
+RvAggregateValue spread(const Moments& total, RvOp op) {
+    const auto [count, sum, sumOfSquares] = total;
     if (count == 0)
         return {};
     if (count == 1)
@@ -125,6 +124,34 @@ RvAggregateValue spread(Scan& scan, RvOp op) {
     const double divisor = count * (op == RvOp::Stdev || op == RvOp::Var ? count - 1 : count);
     const double variance = std::max((count * sumOfSquares - sum * sum) / divisor, 0.0);
     return op == RvOp::Stdev || op == RvOp::StdevP ? std::sqrt(variance) : variance;
+}
+
+std::optional<RvAggregateValue> fromMoments(RvOp op, const Moments& total) {
+    switch (op) {
+    case RvOp::Sum: return total.sum;
+    case RvOp::Avg: return average(total);
+    case RvOp::Stdev:
+    case RvOp::StdevP:
+    case RvOp::Var:
+    case RvOp::VarP: return spread(total, op);
+    default: return std::nullopt;
+    }
+}
+
+bool usesMoments(RvOp op) {
+    return fromMoments(op, {}).has_value();
+}
+
+// Its value in a row is read from that row alone, without side effects, so rows before a change keep theirs.
+bool readsOwnRowOnly(const RvExprNode& node) {
+    const auto op = static_cast<int>(node.op);
+    const bool column = node.op >= RvOp::NumberColumn && node.op <= RvOp::DateTimeColumn;
+    if (column && node.as<RvColumnRef>().rowOffset != 0)
+        return false;
+    const bool plain =
+        op <= static_cast<int>(RvOp::DateTimeLiteral) || (node.op >= RvOp::And && node.op <= RvOp::Percent);
+    return plain && std::ranges::all_of(node.operands,
+                                        [](const RvExpr& operand) { return !operand || readsOwnRowOnly(*operand); });
 }
 
 RvAggregateValue countOf(Scan& scan, RvExprType type) {
@@ -250,16 +277,34 @@ RvAggregateValue rvAggrCompute(const RvExprNode& aggregate, const RvEvalContext&
     if (const auto type = memberType(op, RvOp::MinNumber))
         return extreme(scan, *type, std::weak_ordering::less);
 
+    if (usesMoments(op))
+        return *fromMoments(op, moments(scan));
     switch (op) {
-    case RvOp::Sum: return moments(scan).sum;
-    case RvOp::Avg: return average(scan);
     case RvOp::CumulativeSum: return runningSum(scan);
-    case RvOp::Stdev:
-    case RvOp::StdevP:
-    case RvOp::Var:
-    case RvOp::VarP: return spread(scan, op);
     case RvOp::Median: return median(scan);
     case RvOp::Mode: return mode(scan);
     default: return {};
     }
+}
+
+std::optional<RvAggregateValue> rvAggrComputeFrom(const RvExprNode& aggregate, const RvEvalContext& context,
+                                                  RvRowRange rows, RvAggrCheckpoints& checkpoints) {
+    const bool resumable = !rows.order && !aggregate.as<RvAggregateSpec>().distinct && !aggregate.operands.empty() &&
+                           aggregate.operands[0] && readsOwnRowOnly(aggregate[0]) && usesMoments(aggregate.op);
+    if (!resumable)
+        return std::nullopt;
+    Scan scan{aggregate, context, rows};
+    if (checkpoints.first != std::max(rows.first, 0))
+        checkpoints = {.first = std::max(rows.first, 0), .atSteps = {}};
+    // A checkpoint past the rows there are now is of no use.
+    const size_t usable =
+        static_cast<size_t>((scan.size() + RvAggrCheckpoints::kStride - 1) / RvAggrCheckpoints::kStride);
+    if (checkpoints.atSteps.size() > usable)
+        checkpoints.atSteps.resize(usable);
+    if (checkpoints.atSteps.empty())
+        return fromMoments(aggregate.op, moments(scan, 0, {}, &checkpoints));
+    const int fromStep = static_cast<int>(checkpoints.atSteps.size() - 1) * RvAggrCheckpoints::kStride;
+    const Moments start = checkpoints.atSteps.back();
+    checkpoints.atSteps.pop_back();
+    return fromMoments(aggregate.op, moments(scan, fromStep, start, &checkpoints));
 }

@@ -1,5 +1,7 @@
 #include "data/order/aggregate_results.h"
 
+#include <utility>
+
 #include "common/scope.h"
 #include "data/order/aggregate_functions.h"
 
@@ -23,11 +25,14 @@ const RvAggregateValue* RvAggregateResults::get(const RvAggregateList& list, siz
         if (slotIsOurs())
             slots_[slot].state = State::Stale;
     }};
-    RvAggregateValue value = rvAggrCompute(*aggregate, context, rows);
+    RvAggrCheckpoints checkpoints = std::move(slots_[slot].checkpoints);
+    slots_[slot].checkpoints = {};
+    std::optional<RvAggregateValue> resumed = rvAggrComputeFrom(*aggregate, context, rows, checkpoints);
+    RvAggregateValue value = resumed ? std::move(*resumed) : rvAggrCompute(*aggregate, context, rows);
     abandon.dismiss();
     if (!slotIsOurs())
         return &(orphan_ = std::move(value));
-    slots_[slot] = {State::Good, std::move(value)};
+    slots_[slot] = {State::Good, std::move(value), std::move(checkpoints)};
     return &slots_[slot].value;
 }
 
@@ -42,8 +47,20 @@ const RvAggregateValue* RvAggregateResults::find(const RvAggregateList& list, si
 }
 
 void RvAggregateResults::markStale() {
-    for (size_t slot = 0; slot < slots_.size(); ++slot)
+    for (size_t slot = 0; slot < slots_.size(); ++slot) {
         markStale(slot);
+        slots_[slot].checkpoints = {};
+    }
+}
+
+void RvAggregateResults::markStaleFrom(int row) {
+    for (size_t slot = 0; slot < slots_.size(); ++slot) {
+        markStale(slot);
+        RvAggrCheckpoints& checkpoints = slots_[slot].checkpoints;
+        const int kept = row < checkpoints.first ? 0 : (row - checkpoints.first) / RvAggrCheckpoints::kStride + 1;
+        if (std::cmp_less(kept, checkpoints.atSteps.size()))
+            checkpoints.atSteps.resize(static_cast<size_t>(kept));
+    }
 }
 
 void RvAggregateResults::markStale(size_t slot) {

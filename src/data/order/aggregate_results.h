@@ -14,6 +14,18 @@ struct RvRowRange {
     bool operator==(const RvRowRange&) const = default;
 };
 
+// The running totals of a sum, an average or a spread over the rows scanned so far.
+struct RvAggrMoments {
+    double count = 0, sum = 0, sumOfSquares = 0;
+};
+
+// Running totals kept at fixed steps of a table-wide scan, so that a change at the end rescans only the last step.
+struct RvAggrCheckpoints {
+    static constexpr int kStride = 1024;
+    int first = 0;
+    std::vector<RvAggrMoments> atSteps;  // Entry k holds the totals of the rows before first + k * kStride.
+};
+
 class RvAggregateResults {
 public:
     // Computes the slot unless its result is still good. Null while that very slot is being computed.
@@ -25,12 +37,15 @@ public:
 
     void markStale();
     void markStale(size_t slot);
+    // Rows before this one are as they were; what was scanned of them is kept.
+    void markStaleFrom(int row);
 
 private:
     enum class State { Stale, Computing, Good };
     struct Slot {
         State state = State::Stale;
         RvAggregateValue value;
+        RvAggrCheckpoints checkpoints;
     };
 
     std::vector<Slot> slots_;

@@ -23,6 +23,7 @@ public:
         return results_;
     }
     void markStale() { results_.markStale(); }
+    void markStaleFrom(int row) { results_.markStaleFrom(row); }
 
 private:
     std::weak_ptr<RvRowStore> store_;
@@ -90,6 +91,11 @@ bool rvAggrAnyExist(const RvInstance& view) {
 // Other rows may now stand on the page, even where its range is the same.
 void rvAggrTableChanged(RvInstance& view) {
     view.table().state<TableTotals>().markStale();
+    rvAggrPageChanged(view);
+}
+
+void rvAggrRowsChangedFrom(RvInstance& view, int row) {
+    view.table().state<TableTotals>().markStaleFrom(row);
     rvAggrPageChanged(view);
 }
 

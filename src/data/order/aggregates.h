@@ -11,6 +11,8 @@ bool rvAggrAnyExist(const RvInstance& view);
 
 // The aggregates over all rows and over the page are stale: rows or values have changed.
 void rvAggrTableChanged(RvInstance& view);
+// The rows before this index are as they were, in values and in order.
+void rvAggrRowsChangedFrom(RvInstance& view, int row);
 // Only those over the page are. A change of the visible range is noticed without this.
 void rvAggrPageChanged(RvInstance& view);
 

@@ -102,7 +102,7 @@ std::optional<int> prepareRemoval(RvInstance& view, int index) {
     const std::shared_ptr<RvRowStore> store = view.table().rows;
     const uint32_t id = store->row(index).id;
     store->row(index).flags.set(RvRowFlag::Removed);
-    rvAggrTableChanged(view);
+    rvAggrRowsChangedFrom(view, index);
 
     const uint32_t version = rvRowSetVersion(view);
     const auto find = [&](RvBuffer buffer) -> std::optional<int> {
@@ -166,7 +166,7 @@ int rvInsertRow(RvInstance& view, int before) {
     rvSetInitialValues(view);
     if (index != oldCount)
         store.move(RvBuffer::Primary, oldCount, 1, RvBuffer::Primary, index);
-    rvAggrTableChanged(view);
+    rvAggrRowsChangedFrom(view, index);
     if (view.isRichText())
         return index + 1;
 
@@ -206,7 +206,7 @@ int rvDeleteRow(RvInstance& view, int row) {
     const int firstVisible = view.table().firstVisibleRow;
     invalidateFrom(view, *index);
     rvBufferDeleteRow(view, *index);
-    rvAggrTableChanged(view);
+    rvAggrRowsChangedFrom(view, *index);
     rvGroupBreaksCompute(view);
     scrollAfterDelete(view, *index, firstVisible);
     if (asked <= current)

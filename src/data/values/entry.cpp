@@ -147,11 +147,7 @@ bool acceptAtCurrent(RvInstance& view, std::optional<std::string_view> given) {
         return true;
     if (rvIsJudgingEntry(view))
         return false;
-    // "null!" is null however it arrives, typed into the editor as well.
-    const auto text = [&] {
-        RvEnteredText typed = given ? enteredText(*given, cell->object) : rvEditGetText(view);
-        return typed && rvIsNullText(*typed) ? std::nullopt : typed;
-    };
+    const auto text = [&] { return given ? enteredText(*given, cell->object) : rvEditGetText(view); };
     const bool typed = view.stateFlags.has(RvState::EditPending);
     if (view.inQueryMode())
         return !(typed || given) || acceptCriteria(view, *cell, text());

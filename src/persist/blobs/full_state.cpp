@@ -12,7 +12,9 @@
 #include "persist/report/report_file.h"
 #include "persist/storage/own_storage.h"
 #include "services/enter.h"
+#include "services/events.h"
 #include "services/props.h"
+#include "window/layout/viewport.h"
 
 namespace {
 
@@ -39,7 +41,84 @@ long saveState(IStorage& storage, RvInstance& view) {
     return rvSaveRows(storage, &view, RvRowStatusMode::On);
 }
 
+enum class Carried : short { Everything = 1, Style = 2, Nothing = 3 };
+
+bool sameColumns(const RvTableDesc& a, const RvTableDesc& b) {
+    if (a.columns.size() != b.columns.size())
+        return false;
+    for (size_t k = 1; k < a.columns.size(); ++k) {
+        if (!rvTypesMatch(a.columns[k].type, b.columns[k].type))
+            return false;
+    }
+    return true;
+}
+
+Carried carriedOver(const RvInstance* old, const RvInstance& fresh) {
+    if (!old)
+        return Carried::Nothing;
+    Carried carried = sameColumns(old->table(), fresh.table()) ? Carried::Everything : Carried::Style;
+    if (old->processing == RvProcessing::Graph)
+        carried = Carried::Nothing;
+    if (old->processing != fresh.processing)
+        carried = fresh.processing == RvProcessing::Composite ? Carried::Nothing : Carried::Style;
+    return carried;
+}
+
+// The new definition goes on where the old one is: in the same settings, with the same listener, scrolled the same.
+void takeOver(RvInstance& fresh, RvInstance& old) {
+    fresh.stateFlags = old.stateFlags;
+    fresh.modeFlags = old.modeFlags;
+    fresh.auxFlags = old.auxFlags;
+    if (const RvEventSettings* events = old.findState<RvEventSettings>())
+        fresh.state<RvEventSettings>() = *events;
+    if (const RvViewport* shown = old.findState<RvViewport>()) {
+        RvViewport& viewport = fresh.state<RvViewport>();
+        viewport = *shown;
+        viewport.outputDc = nullptr;
+        viewport.offScreen = false;
+    }
+}
+
 }  // namespace
+
+short RV_API rvSetFullState(HWND window, const void* blob, void* ownerContext, long length, IStorage** storage,
+                            RvHandle* definition) {
+    if (storage)
+        *storage = nullptr;
+    if (definition)
+        *definition = nullptr;
+    if (!window || !IsWindow(window) || !blob || length <= 0)
+        return kFailed;
+    return rvGuarded<short>(kFailed, [&]() -> short {
+        ComPtr<IStorage> state = rvOpenMemoryStorage({static_cast<const char*>(blob), static_cast<size_t>(length)});
+        if (!state)
+            return kFailed;
+        const std::shared_ptr<RvInstance> fresh = rvLoadDefinition(*state.Get(), ownerContext);
+        if (!fresh)
+            return kFailed;
+        RvInstance* old = RvInstance::fromWindow(window);
+        const Carried carried =
+            old ? rvEnter(old, {.nested = RvWhenNested::Leave, .refused = Carried::Nothing, .failed = Carried::Nothing},
+                          [&](RvInstance& view) {
+                              const Carried result = carriedOver(&view, *fresh);
+                              fresh->style = view.style;
+                              if (result == Carried::Everything)
+                                  takeOver(*fresh, view);
+                              return result;
+                          })
+                : Carried::Nothing;
+        if (carried != Carried::Everything && fresh->table().rows)
+            fresh->table().rows->stateMap.clear();
+        // The old RecordView is taken apart as its window would take it apart.
+        if (old)
+            SendMessageA(window, WM_DESTROY, 0, 0);
+        if (definition)
+            *definition = fresh->publish();
+        if (storage)
+            *storage = state.Detach();
+        return static_cast<short>(carried);
+    });
+}
 
 long RV_API rvGetFullState(HWND window, void** blob, long* rowCount) {
     return rvEnter(window, {.nested = RvWhenNested::Leave, .failed = kStorageFailed}, [&](RvInstance& view) -> long {

@@ -8,15 +8,15 @@ constexpr std::string_view kStreamMagic = "KRV0600";
 constexpr std::string_view kLibraryMagic = "KRV0606";
 constexpr char kOwnByteOrder = 0;
 
-std::string_view magicOf(RvImageForm form) {
+}  // namespace
+
+std::string_view rvImageMagic(RvImageForm form) {
     return form == RvImageForm::Library ? kLibraryMagic : kStreamMagic;
 }
 
-}  // namespace
-
 std::string RvImageBlocks::image(RvImageForm form) const {
     const auto word = [&](uint32_t value) { return swap_ ? rvSwapped(value) : value; };
-    std::string image{magicOf(form)};
+    std::string image{rvImageMagic(form)};
     image += swap_ ? '\1' : kOwnByteOrder;
     appendBytes(image, word(count()));
     for (const std::string& block : blocks_) {
@@ -28,7 +28,7 @@ std::string RvImageBlocks::image(RvImageForm form) const {
 
 RvImageReader::RvImageReader(std::string_view image, RvImageForm form) {
     RvByteReader reader{image};
-    rvRequireSound(reader.bytes(kStreamMagic.size()) == magicOf(form));
+    rvRequireSound(reader.bytes(kStreamMagic.size()) == rvImageMagic(form));
     swap_ = reader.read<char>() != kOwnByteOrder;
     const auto word = [&] { return swap_ ? rvSwapped(reader.read<uint32_t>()) : reader.read<uint32_t>(); };
     const uint32_t count = word();

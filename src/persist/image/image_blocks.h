@@ -23,6 +23,9 @@ enum class RvImageForm : uint8_t {
 
 inline constexpr size_t kRvImageHeaderSize = 12;
 
+// The first bytes of an image of that form, before the byte-order flag and the block count.
+std::string_view rvImageMagic(RvImageForm form);
+
 // Reverses the bytes of a number of the other byte order.
 template <class Word>
 Word rvSwapped(Word word) {

@@ -1,5 +1,7 @@
 #include "persist/report/elements.h"
 
+#include "common/wide.h"
+
 std::wstring rvNumberedElement(std::wstring_view name, int number) {
     return std::wstring{name} + L"_" + std::to_wstring(number);
 }
@@ -36,4 +38,31 @@ ComPtr<IStorage> rvOpenSubStorage(IStorage& storage, const wchar_t* name, DWORD 
 ComPtr<IStorage> rvCreateSubStorage(IStorage& storage, const wchar_t* name) {
     ComPtr<IStorage> child;
     return storage.CreateStorage(name, rv_elements::kCreateMode, 0, 0, &child) == S_OK ? child : nullptr;
+}
+
+std::wstring rvFitElementName(std::wstring_view name) {
+    if (name.size() <= kRvLongestElementName)
+        return std::wstring{name};
+    uint32_t hash = 2166136261u;
+    for (const wchar_t character : name) {
+        hash ^= static_cast<uint16_t>(character);
+        hash *= 16777619u;
+    }
+    constexpr size_t kDigits = 8;
+    std::wstring fitted{name.substr(0, kRvLongestElementName - kDigits - 1)};
+    fitted += L'~';
+    for (size_t shift = kDigits; shift-- > 0;)
+        fitted += L"0123456789abcdef"[(hash >> (shift * 4)) & 0xF];
+    return fitted;
+}
+
+std::wstring rvNestedStreamName(RvNestedStream kind, int parentRow, int bandCode, std::string_view nestName,
+                                std::string_view parentName) {
+    std::wstring name = kind == RvNestedStream::Rows ? L"datanest_" : L"crossnest_";
+    name += std::to_wstring(int64_t{parentRow} + 1) + L"_" + std::to_wstring(bandCode);
+    for (const std::string_view part : {nestName, parentName}) {
+        if (!part.empty())
+            name += L"_" + toWide(std::string{part});
+    }
+    return name;
 }

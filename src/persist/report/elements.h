@@ -36,3 +36,16 @@ std::optional<std::string> rvReadStream(IStorage& storage, const wchar_t* name);
 ComPtr<IStorage> rvOpenSubStorage(IStorage& storage, const wchar_t* name, DWORD mode);
 // Replaces a sub-storage of that name with an empty one.
 ComPtr<IStorage> rvCreateSubStorage(IStorage& storage, const wchar_t* name);
+
+// Compound files hold element names of at most 31 characters. A longer name keeps its first 22 and ends in "~" and
+// eight hex digits of a hash of the whole, so that the writer and the reader of a deep nested report agree on it.
+inline constexpr size_t kRvLongestElementName = 31;
+std::wstring rvFitElementName(std::wstring_view name);
+
+enum class RvNestedStream { Rows, CrosstabSource };
+// The stream of a nested report's rows for one parent row, or of its crosstab's source rows: "datanest_", the parent
+// row counted from 1, "_" and the band code of the report object, then "_" and each name that is not empty (the nested
+// report's own, and for a parent that is nested itself the parent's long name). Not yet fitted: a reader that misses it
+// looks again without the underscores, and fits each form.
+std::wstring rvNestedStreamName(RvNestedStream kind, int parentRow, int bandCode, std::string_view nestName,
+                                std::string_view parentName = {});

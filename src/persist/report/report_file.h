@@ -4,6 +4,7 @@
 #include <objidl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,3 +30,16 @@ short rvSaveChildDefinitions(IStorage& storage, RvInstance& view);
 short rvSaveRows(IStorage& storage, RvInstance* view, RvRowStatusMode mode = RvRowStatusMode::Off);
 // Reads and checks everything before the rows are replaced; throws RvDamagedData.
 short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode = RvRowStatusMode::Off);
+
+// The rows of one named stream, added to those in the view without a reset: 0, RV_BAD_ARGUMENT or -8. A name that is
+// missing is looked for again without the underscores from its ninth character on.
+short rvLoadDataStream(const WCHAR* file, HWND window, const WCHAR* streamName);
+// Replaces the named stream with the view's primary rows: 0, RV_BAD_ARGUMENT or -8.
+short rvSaveDataNamed(const WCHAR* file, HWND window, const WCHAR* streamName);
+std::wstring rvStripUnderscores(std::wstring_view name);
+// A stream of rows under its full name, or else under the name without its later underscores; both fitted.
+std::optional<std::string> rvReadNamedRows(IStorage& storage, std::wstring_view name);
+// The saved rows of a nested report for one parent row (counted from 0), in the stream that rvNestedStreamName names:
+// 0, or -8 with the child's rows as they were when the stream is missing or does not read.
+short rvLoadNestedData(IStorage& storage, RvInstance& child, std::string_view nestName, std::string_view parentName,
+                       int bandCode, int parentRow);

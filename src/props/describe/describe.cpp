@@ -59,11 +59,18 @@ private:
         }
         if (path.subject == "recordview")
             return rvDescribeRecordView(scope_, *path.attribute);
-        return answerFor(rvFindSubject(scope_.definition, path.subject), *path.attribute);
+        // The objects generated for a crosstab's combinations are only in the crosstab itself.
+        const RvSubject subject = rvFindSubject(scope_.definition, path.subject);
+        if (!subject.object && !subject.column && &scope_.definition != &scope_.shown)
+            return answerFor(rvFindSubject(scope_.shown, path.subject), *path.attribute, scope_.shown);
+        return answerFor(subject, *path.attribute);
     }
 
     std::string answerFor(RvSubject subject, std::string_view attribute) {
-        RvInstance& view = scope_.definition;
+        return answerFor(subject, attribute, scope_.definition);
+    }
+
+    std::string answerFor(RvSubject subject, std::string_view attribute, RvInstance& view) {
         const RvColumnDesc* column = view.table().findColumn(subject.column);
         rvRequire(subject.object || column);
         result_.object = subject.object ? subject.object : column->object.get();

@@ -77,7 +77,7 @@ void writeArguments(RvSyntaxText& out, const RvTableSpec& table) {
                                         rvWordOfValue(kArgumentTypeWords, argument.type),
                                         argument.isList ? "list" : ""));
     }
-    if (!arguments.empty())
+    if (table.hasArgumentClause || !arguments.empty())
         out.print(" arguments=({})\r\n", join(arguments, ", "));
 }
 

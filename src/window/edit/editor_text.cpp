@@ -224,6 +224,8 @@ std::optional<std::string> rvEditGetText(RvInstance& view) {
         return maskData(view, *editor, *column);
 
     std::string text = editor->fieldText();
+    if (rvIsNullText(text))
+        return std::nullopt;
     if (style.role != RvCellRole::Value)
         return text;
     if (editor->picked && editor->picked->display == text)

@@ -1,0 +1,509 @@
+// Script-call frames: the arguments a host hands to a script function, and the result and errors it leaves.
+#include <kfvm/script.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+struct VmObject {
+    uint16_t classNumber;
+    HWND window;
+    void* graph = nullptr;
+};
+
+namespace {
+
+constexpr uint32_t kFrameTag = 0x4D524653;  // Tells a frame from any other owner context.
+
+struct Array {
+    uint16_t type;
+    std::vector<VmValue> elements;
+};
+
+struct Frame {
+    VmContext context;  // First, so that the context's address is the frame's.
+    uint32_t tag = kFrameTag;
+    std::deque<VmValue> arguments;
+    size_t next = 0;
+    std::deque<VmObject> objects;
+    std::deque<VmRefDescriptor> references;
+    std::deque<Array> arrays;
+    VmObject* self = nullptr;
+    VmValue result{0, VM_VALUE_NULL, 0};
+    bool hasResult = false;
+    bool hasDouble = false;
+    bool hasDecimal = false;
+    double resultDouble = 0;
+    VmDecimal resultDecimal{};
+    LONG error = 0;
+    int errorCount = 0;
+    std::string errorName;
+};
+
+Frame* frameOf(VmContext* context) {
+    auto* frame = reinterpret_cast<Frame*>(context);
+    return frame && frame->tag == kFrameTag ? frame : nullptr;
+}
+
+const Frame* frameOf(const VmContext* context) {
+    return frameOf(const_cast<VmContext*>(context));
+}
+
+VmValue* nextArgument(VmContext* session) {
+    Frame* frame = frameOf(session);
+    if (!frame || frame->next >= frame->arguments.size())
+        return nullptr;
+    return &frame->arguments[frame->next++];
+}
+
+void push(VmContext* context, uint32_t data, uint16_t type, uint16_t flags = 0) {
+    if (Frame* frame = frameOf(context))
+        frame->arguments.push_back({data, flags, type});
+}
+
+bool valueIsNull(const VmValue* value) {
+    return !value || (value->flags & VM_VALUE_NULL);
+}
+
+bool isDateKind(uint16_t type) {
+    return type == VM_TYPE_DATE || type == VM_TYPE_TIME || type == VM_TYPE_DATETIME;
+}
+
+uint32_t address(const void* pointer) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+template <class T>
+T* pointer(uint32_t data) {
+    return reinterpret_cast<T*>(static_cast<uintptr_t>(data));
+}
+
+void* poolCopy(VmContext* session, const void* bytes, uint32_t size) {
+    void* block = vmPoolAlloc(session->pool, size, nullptr);
+    if (block)
+        std::memcpy(block, bytes, size);
+    return block;
+}
+
+}  // namespace
+
+VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
+    auto* frame = new (std::nothrow) Frame{};
+    if (!frame)
+        return nullptr;
+    frame->context.self = &frame->context;
+    frame->context.pool = pool;
+    frame->context.resultHeap = resultHeap;
+    return &frame->context;
+}
+
+void VM_API vmFrameDestroy(VmContext* context) {
+    delete frameOf(context);
+}
+
+void VM_API vmFrameReset(VmContext* context) {
+    if (Frame* frame = frameOf(context)) {
+        frame->arguments.clear();
+        frame->references.clear();
+        frame->arrays.clear();
+        frame->next = 0;
+        frame->self = nullptr;
+        frame->result = {0, VM_VALUE_NULL, 0};
+        frame->hasResult = frame->hasDouble = frame->hasDecimal = false;
+        frame->error = 0;
+        frame->errorCount = 0;
+        frame->errorName.clear();
+    }
+}
+
+void VM_API vmFrameSetRestrictions(VmContext* context, uint32_t restrictions) {
+    if (context)
+        context->restrictions = restrictions;
+}
+
+VmObject* VM_API vmObjectCreate(VmContext* context, uint16_t classNumber, HWND window) {
+    Frame* frame = frameOf(context);
+    return frame ? &frame->objects.emplace_back(VmObject{classNumber, window, nullptr}) : nullptr;
+}
+
+void VM_API vmFrameSetThis(VmContext* context, VmObject* object) {
+    if (Frame* frame = frameOf(context))
+        frame->self = object;
+}
+
+void VM_API vmFramePushNull(VmContext* context, uint16_t type) {
+    push(context, 0, type, VM_VALUE_NULL);
+}
+
+void VM_API vmFramePushInt(VmContext* context, short value) {
+    push(context, static_cast<uint16_t>(value), VM_TYPE_INT);
+}
+
+void VM_API vmFramePushLong(VmContext* context, LONG value) {
+    push(context, static_cast<uint32_t>(value), VM_TYPE_LONG);
+}
+
+void VM_API vmFramePushBoolean(VmContext* context, BOOL value) {
+    push(context, value ? 1 : 0, VM_TYPE_BOOLEAN);
+}
+
+void VM_API vmFramePushEnum(VmContext* context, uint16_t enumeration, short value) {
+    push(context, static_cast<uint16_t>(value), enumeration);
+}
+
+void VM_API vmFramePushDouble(VmContext* context, double value) {
+    if (context)
+        push(context, address(poolCopy(context, &value, sizeof value)), VM_TYPE_DOUBLE);
+}
+
+void VM_API vmFramePushString(VmContext* context, const char* text) {
+    if (!context)
+        return;
+    if (!text)
+        return vmFramePushNull(context, VM_TYPE_STRING);
+    push(context, address(vmPoolStrDup(context->pool, text, nullptr)), VM_TYPE_STRING);
+}
+
+void VM_API vmFramePushDateTime(VmContext* context, uint16_t type, const VmDateTime* value) {
+    if (!context)
+        return;
+    if (!value)
+        return vmFramePushNull(context, type);
+    push(context, address(poolCopy(context, value, sizeof *value)), type);
+}
+
+void VM_API vmFramePushObject(VmContext* context, VmObject* object) {
+    const uint16_t type = VM_TYPE_CLASS | (object ? object->classNumber : 0);
+    push(context, address(object), type, static_cast<uint16_t>(VM_VALUE_OBJECT | (object ? 0 : VM_VALUE_NULL)));
+}
+
+void VM_API vmFramePushRef(VmContext* context, VmValue* variable) {
+    Frame* frame = frameOf(context);
+    if (!frame || !variable)
+        return;
+    VmRefDescriptor& ref = frame->references.emplace_back();
+    std::memset(&ref, 0, sizeof ref);
+    ref.kind = VM_REF_DIRECT;
+    ref.variable = variable;
+    push(context, address(&ref), variable->type, variable->flags & VM_VALUE_NULL);
+}
+
+int VM_API vmFrameArgumentCount(const VmContext* context) {
+    const Frame* frame = frameOf(context);
+    return frame ? static_cast<int>(frame->arguments.size()) : 0;
+}
+
+const VmValue* VM_API vmFrameResult(const VmContext* context) {
+    const Frame* frame = frameOf(context);
+    return frame && frame->hasResult ? &frame->result : nullptr;
+}
+
+BOOL VM_API vmFrameResultDouble(const VmContext* context, double* value) {
+    const Frame* frame = frameOf(context);
+    if (!frame || !frame->hasDouble)
+        return FALSE;
+    *value = frame->resultDouble;
+    return TRUE;
+}
+
+BOOL VM_API vmFrameResultDecimal(const VmContext* context, VmDecimal* value) {
+    const Frame* frame = frameOf(context);
+    if (!frame || !frame->hasDecimal)
+        return FALSE;
+    *value = frame->resultDecimal;
+    return TRUE;
+}
+
+LONG VM_API vmFrameError(const VmContext* context) {
+    const Frame* frame = frameOf(context);
+    return frame ? frame->error : 0;
+}
+
+int VM_API vmFrameErrorCount(const VmContext* context) {
+    const Frame* frame = frameOf(context);
+    return frame ? frame->errorCount : 0;
+}
+
+const char* VM_API vmFrameErrorName(const VmContext* context) {
+    const Frame* frame = frameOf(context);
+    return frame ? frame->errorName.c_str() : "";
+}
+
+int VM_API vmFrameArgumentsLeft(const VmContext* context) {
+    const Frame* frame = frameOf(context);
+    return frame ? static_cast<int>(frame->arguments.size() - frame->next) : 0;
+}
+
+void VM_API vmArgGetThisObject(VmContext* session, VmObject** object, BOOL* isNull) {
+    const Frame* frame = frameOf(session);
+    *object = frame ? frame->self : nullptr;
+    *isNull = *object == nullptr;
+}
+
+HWND VM_API vmObjectGetHwnd(VmContext*, VmObject* object) {
+    return object && IsWindow(object->window) ? object->window : nullptr;
+}
+
+void VM_API vmObjectSetHwnd(VmContext*, VmObject* object, uint32_t, HWND window) {
+    if (object)
+        object->window = window;
+}
+
+uint16_t VM_API vmObjectClassNumber(VmContext*, VmObject* object) {
+    return object ? object->classNumber : 0;
+}
+
+char* VM_API vmArgGetString(VmContext* session, BOOL* isNull) {
+    const VmValue* value = nextArgument(session);
+    *isNull = valueIsNull(value);
+    return value && !*isNull ? vmValueGetString(session, value) : nullptr;
+}
+
+LONG VM_API vmArgGetLong(VmContext* session, BOOL* isNull) {
+    const VmValue* value = nextArgument(session);
+    *isNull = valueIsNull(value);
+    return value && !*isNull ? vmValueGetLong(session, value) : 0;
+}
+
+short VM_API vmArgGetInt(VmContext* session, BOOL* isNull) {
+    const VmValue* value = nextArgument(session);
+    *isNull = valueIsNull(value);
+    return value && !*isNull ? vmValueGetInt(session, value) : 0;
+}
+
+short VM_API vmArgGetBoolean(VmContext* session, BOOL* isNull) {
+    return vmArgGetInt(session, isNull);
+}
+
+VmObject* VM_API vmArgGetObjectRef(VmContext* session, VmObject** object, BOOL* isNull) {
+    const VmValue* value = nextArgument(session);
+    *isNull = valueIsNull(value);
+    *object = value && (value->type & VM_TYPE_CLASS) ? pointer<VmObject>(value->data) : nullptr;
+    return *object;
+}
+
+VmValue* VM_API vmArgGetValue(VmContext* session) {
+    static VmValue missing{0, VM_VALUE_NULL, 0};
+    VmValue* value = nextArgument(session);
+    if (value)
+        return value;
+    missing = {0, VM_VALUE_NULL, 0};
+    return &missing;
+}
+
+VmValue* VM_API vmArgGetRef(VmContext* session, uint32_t*) {
+    return vmArgGetValue(session);
+}
+
+VmValue* VM_API vmRefLocate(VmContext*, uint32_t, uint32_t) {
+    return nullptr;  // This library makes direct references only.
+}
+
+VmValue* VM_API vmRefLocateEx(VmContext*, uint32_t, uint32_t, uint32_t) {
+    return nullptr;
+}
+
+namespace {
+
+void setVariable(VmRefDescriptor* ref, uint32_t data, uint16_t type) {
+    if (ref && ref->kind == VM_REF_DIRECT && ref->variable)
+        *ref->variable = {data, 0, type};
+}
+
+}  // namespace
+
+void VM_API vmRefSetLong(VmContext*, VmRefDescriptor* ref, LONG value, uint32_t) {
+    setVariable(ref, static_cast<uint32_t>(value), VM_TYPE_LONG);
+}
+
+void VM_API vmRefSetInt(VmContext*, VmRefDescriptor* ref, short value, uint32_t) {
+    setVariable(ref, static_cast<uint16_t>(value), VM_TYPE_INT);
+}
+
+void VM_API vmRefSetString(VmContext*, VmRefDescriptor* ref, const char* text, uint32_t) {
+    setVariable(ref, address(text), VM_TYPE_STRING);
+}
+
+void VM_API vmRefSetBlob(VmContext*, VmRefDescriptor* ref, const VmBlob* blob, uint32_t) {
+    setVariable(ref, address(blob), VM_TYPE_BLOB);
+}
+
+char* VM_API vmValueGetString(VmContext* session, const VmValue* value) {
+    if (!session || !value)
+        return nullptr;
+    if (isDateKind(value->type))
+        return value->data ? static_cast<char*>(poolCopy(session, pointer<void>(value->data), sizeof(VmDateTime)))
+                           : nullptr;
+    if (value->type == VM_TYPE_STRING)
+        return value->data ? vmPoolStrDup(session->pool, pointer<const char>(value->data), nullptr) : nullptr;
+    char text[64];
+    if (value->type == VM_TYPE_DOUBLE || value->type == VM_TYPE_REAL || value->type == VM_TYPE_DECIMAL)
+        std::snprintf(text, sizeof text, "%.15g", vmValueGetDouble(session, value));
+    else
+        std::snprintf(text, sizeof text, "%ld", static_cast<long>(vmValueGetLong(session, value)));
+    return vmPoolStrDup(session->pool, text, nullptr);
+}
+
+short VM_API vmValueGetInt(VmContext* session, const VmValue* value) {
+    return static_cast<short>(vmValueGetLong(session, value));
+}
+
+LONG VM_API vmValueGetLong(VmContext* session, const VmValue* value) {
+    if (!value)
+        return 0;
+    switch (value->type) {
+    case VM_TYPE_INT: return static_cast<int16_t>(value->data);
+    case VM_TYPE_DOUBLE:
+    case VM_TYPE_REAL:
+    case VM_TYPE_DECIMAL: return static_cast<LONG>(vmValueGetDouble(session, value));
+    case VM_TYPE_STRING: return value->data ? std::strtol(pointer<const char>(value->data), nullptr, 10) : 0;
+    default:
+        if (value->type & VM_TYPE_ENUMERATION)
+            return static_cast<int16_t>(value->data);
+        return static_cast<LONG>(value->data);
+    }
+}
+
+double VM_API vmValueGetDouble(VmContext*, const VmValue* value) {
+    if (!value)
+        return 0;
+    switch (value->type) {
+    case VM_TYPE_DOUBLE:
+    case VM_TYPE_REAL:
+    case VM_TYPE_DECIMAL: return value->data ? *pointer<const double>(value->data) : 0;
+    case VM_TYPE_INT: return static_cast<int16_t>(value->data);
+    case VM_TYPE_UINT:
+    case VM_TYPE_ULONG: return static_cast<double>(value->data);
+    case VM_TYPE_STRING: return value->data ? std::strtod(pointer<const char>(value->data), nullptr) : 0;
+    default: return static_cast<LONG>(value->data);
+    }
+}
+
+int VM_API vmValueGetType(uint16_t type) {
+    switch (type) {
+    case VM_TYPE_INT:
+    case VM_TYPE_LONG:
+    case VM_TYPE_REAL:
+    case VM_TYPE_DOUBLE:
+    case VM_TYPE_DECIMAL:
+    case VM_TYPE_UINT:
+    case VM_TYPE_ULONG: return 1;
+    default: return 0;
+    }
+}
+
+void VM_API vmSetReturnValue(VmContext* session, const VmValue* value) {
+    if (Frame* frame = frameOf(session); frame && value) {
+        frame->result = *value;
+        frame->hasResult = true;
+    }
+}
+
+void VM_API vmReturnDouble(VmContext* session, const double* value, BOOL isNull) {
+    if (Frame* frame = frameOf(session); frame && value) {
+        frame->resultDouble = *value;
+        frame->hasDouble = true;
+        frame->result = {0, static_cast<uint16_t>(isNull ? VM_VALUE_NULL : 0), VM_TYPE_DOUBLE};
+        frame->hasResult = true;
+    }
+}
+
+void VM_API vmReturnDecimal(VmContext* session, const VmDecimal* value, BOOL isNull) {
+    if (Frame* frame = frameOf(session); frame && value) {
+        frame->resultDecimal = *value;
+        frame->hasDecimal = true;
+        frame->result = {0, static_cast<uint16_t>(isNull ? VM_VALUE_NULL : 0), VM_TYPE_DECIMAL};
+        frame->hasResult = true;
+    }
+}
+
+void VM_API vmRaiseError(VmContext* session, LONG error, const char* name) {
+    if (Frame* frame = frameOf(session)) {
+        frame->error = error;
+        ++frame->errorCount;
+        frame->errorName = name ? name : "";
+    }
+}
+
+void VM_API vmSignalError(VmContext* context, LONG error) {
+    vmRaiseError(context, error, nullptr);
+}
+
+void VM_API vmObjectSetGraph(VmContext*, VmObject* object, void* graph) {
+    if (object)
+        object->graph = graph;
+}
+
+void* VM_API vmGraphOfControl(VmContext*, VmObject* object) {
+    return object ? object->graph : nullptr;
+}
+
+BOOL VM_API vmIsRecordViewControl(VmContext*, VmObject* object) {
+    constexpr uint16_t kRecordViewClasses[] = {16492, 16493, 16509};
+    return object && std::ranges::find(kRecordViewClasses, object->classNumber) != std::end(kRecordViewClasses);
+}
+
+HWND VM_API vmControlGetHwnd(VmContext* frame, VmObject* object) {
+    return vmObjectGetHwnd(frame, object);
+}
+
+int VM_API vmGraphGetData(VmContext*, VmObject*) {
+    return 1;
+}
+
+void VM_API vmRefSetDouble(VmContext* session, VmRefDescriptor* ref, double value, uint32_t) {
+    if (session)
+        setVariable(ref, address(poolCopy(session, &value, sizeof value)), VM_TYPE_DOUBLE);
+}
+
+void VM_API vmRefSetBoolean(VmContext*, VmRefDescriptor* ref, BOOL value, uint32_t) {
+    setVariable(ref, value ? 1 : 0, VM_TYPE_BOOLEAN);
+}
+
+void VM_API vmRefSetEnum(VmContext*, VmRefDescriptor* ref, uint16_t enumeration, short value, uint32_t) {
+    setVariable(ref, static_cast<uint16_t>(value), enumeration);
+}
+
+void VM_API vmFramePushArray(VmContext* context, uint16_t type, const VmValue* elements, int count) {
+    Frame* frame = frameOf(context);
+    if (!frame || count < 0)
+        return;
+    Array& array = frame->arrays.emplace_back(Array{type, {}});
+    array.elements.assign(elements, elements + count);
+    push(context, address(&array), type, VM_VALUE_ARRAY);
+}
+
+VmArrayInfo VM_API vmArrayOpen(VmContext*, const VmValue* value) {
+    auto* array = value && (value->flags & VM_VALUE_ARRAY) ? pointer<Array>(value->data) : nullptr;
+    const auto count = array ? static_cast<int32_t>(array->elements.size()) : 0;
+    return {array, 1, count, 1};
+}
+
+VmValue* VM_API vmArrayItem(VmContext* session, void* handle, int32_t index) {
+    return vmArrayGetElement(session, handle, index - 1);
+}
+
+VmValue* VM_API vmArrayGetElement(VmContext*, void* handle, int32_t index) {
+    auto* array = static_cast<Array*>(handle);
+    if (!array || index < 0 || static_cast<size_t>(index) >= array->elements.size())
+        return nullptr;
+    return &array->elements[static_cast<size_t>(index)];
+}
+
+void VM_API vmArrayClose(VmContext*, const VmArrayInfo*) {}
+
+void VM_API vmArgValueDone(VmContext*, VmValue*) {}
+
+uint16_t VM_API vmArrayType(VmContext*, void* handle) {
+    return handle ? static_cast<Array*>(handle)->type : 0;
+}
+
+void VM_API vmRefSetDateTime(VmContext*, VmRefDescriptor* ref, VmDateTime* value, uint32_t) {
+    if (ref && ref->kind == VM_REF_DIRECT && ref->variable) {
+        const uint16_t type = isDateKind(ref->variable->type) ? ref->variable->type : uint16_t{VM_TYPE_DATETIME};
+        setVariable(ref, address(value), type);
+    }
+}

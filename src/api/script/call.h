@@ -1,0 +1,74 @@
+// One script call as a script function sees it: the control, the arguments in order with their null flags, the
+// window, and the result in the forms the host knows.
+#pragma once
+
+#include <recordview/script.h>
+
+#include <string_view>
+
+class RvScriptCall {
+public:
+    RvScriptCall(VmContext* frame, int argc) : frame_(frame), argc_(argc) {}
+
+    // Tests the session's restrictions before anything is fetched; true when the call must stop with 0.
+    bool refused(uint32_t mask, const char* name);
+
+    // The control and its window. A null control counts as a null argument.
+    void fetchControl();
+    HWND window() const { return window_; }
+    int argc() const { return argc_; }
+
+    LONG argLong();
+    short argInt();
+    short argEnum();
+    char* argString();
+    VmValue* argValue();
+    // A column by number or by name; null without a window.
+    short argColumn();
+
+    // The null flags are consulted unless a function says otherwise.
+    bool anyNull() const { return anyNull_; }
+    bool controlNull() const { return controlNull_; }
+    bool ready() const { return !anyNull_ && window_; }
+
+    VmContext* frame() const { return frame_; }
+    VmPool* pool() const { return frame_->pool; }
+    VmHeap* resultHeap() const { return frame_->resultHeap; }
+
+    int returnInt(short value, bool isNull);
+    int returnLong(LONG value, bool isNull);
+    int returnBoolean(bool value, bool isNull);
+    int returnEnum(uint16_t enumeration, short value, bool isNull);
+    // Copied into the frame's pool; a null text gives an empty one.
+    int returnString(const char* text, bool isNull, VmHeap* heap);
+    int returnDouble(double value, bool isNull);
+
+private:
+    void note(bool isNull) { anyNull_ = anyNull_ || isNull; }
+
+    VmContext* frame_;
+    int argc_;
+    VmObject* control_ = nullptr;
+    HWND window_ = nullptr;
+    bool controlNull_ = false;
+    bool anyNull_ = false;
+};
+
+// The conversions of a callee's status into a result.
+enum class RvScriptRule {
+    Value,
+    ValueOrMinusOne,
+    NonNegativeIsOne,
+    ZeroIsOne,
+    PositiveIsOne,
+    PositiveIsOneElseMinusOne,
+    NegativeIsNull,
+    SentIsOne
+};
+
+struct RvScriptOutcome {
+    LONG value;
+    bool isNull;
+};
+
+RvScriptOutcome rvScriptConvert(RvScriptRule rule, LONG status);

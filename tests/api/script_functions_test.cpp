@@ -1,0 +1,898 @@
+// Script functions called through frames that a host builds, as its scripts would call them.
+#include <gtest/gtest.h>
+#include <recordview/database.h>
+#include <recordview/graph.h>
+#include <recordview/items.h>
+#include <recordview/rows.h>
+#include <recordview/script.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "support/database.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr uint16_t kControlClass = 16492;
+constexpr uint32_t kAnyRestriction = 0x01;
+
+// A frame with its own pool, which a test fills and reads once per call.
+class Frame {
+public:
+    Frame() : pool_(vmPoolCreate(0)), heap_(vmHeapCreate(pool_)), frame_(vmFrameCreate(pool_, heap_)) {}
+    ~Frame() {
+        vmFrameDestroy(frame_);
+        vmPoolDestroy(pool_);
+    }
+
+    VmContext* operator->() const { return frame_; }
+    operator VmContext*() const { return frame_; }
+
+    VmObject* control(HWND window) { return vmObjectCreate(frame_, kControlClass, window); }
+
+    using Function = int(RV_API*)(VmContext*, int);
+    // Calls on a control (none for a null one) with the arguments that `push` gives.
+    int call(Function function, VmObject* control, const std::function<void(VmContext*)>& push = {}) {
+        vmFrameReset(frame_);
+        vmFrameSetThis(frame_, control);
+        if (push)
+            push(frame_);
+        return function(frame_, vmFrameArgumentCount(frame_));
+    }
+
+    const VmValue& result() const {
+        const VmValue* value = vmFrameResult(frame_);
+        EXPECT_NE(value, nullptr);
+        static const VmValue none{0, VM_VALUE_NULL, 0};
+        return value ? *value : none;
+    }
+    bool isNull() const { return result().flags & VM_VALUE_NULL; }
+    LONG number() const {
+        const VmValue& value = result();
+        return value.type == VM_TYPE_INT || (value.type & VM_TYPE_ENUMERATION) ? static_cast<int16_t>(value.data)
+                                                                               : static_cast<LONG>(value.data);
+    }
+    std::string text() const {
+        const VmValue& value = result();
+        EXPECT_EQ(value.type, VM_TYPE_STRING);
+        return value.data ? reinterpret_cast<const char*>(static_cast<uintptr_t>(value.data)) : "<none>";
+    }
+    double real() const {
+        double value = 0;
+        EXPECT_TRUE(vmFrameResultDouble(frame_, &value));
+        return value;
+    }
+
+private:
+    VmPool* pool_;
+    VmHeap* heap_;
+    VmContext* frame_;
+};
+
+// What every function's row says: its result type, its default without a window, whether a column argument makes that
+// default null, and the restriction that refuses it.
+struct Row {
+    const char* name;
+    Frame::Function function;
+    std::function<void(VmContext*)> push;
+    uint16_t type;
+    LONG fallback;
+    bool nullWithoutWindow = false;
+    uint32_t restriction = 0;
+    bool refusedByAny = false;
+};
+
+void none(VmContext*) {}
+void row1(VmContext* frame) {
+    vmFramePushLong(frame, 1);
+}
+void column1(VmContext* frame) {
+    vmFramePushInt(frame, 1);
+}
+
+const Row kRows[] = {
+    {"AcceptText", RV_AcceptText, none, VM_TYPE_INT, -1},
+    {"GetClickedColumn", RV_GetClickedColumn, none, VM_TYPE_INT, -1},
+    {"GetClickedRow", RV_GetClickedRow, none, VM_TYPE_LONG, -1},
+    {"GetColumn", RV_GetColumn, none, VM_TYPE_INT, 0},
+    {"GetBorderStyle", RV_GetBorderStyle, column1, VM_ENUM_BORDER_STYLE, 0, true},
+    {"SetBorderStyle", RV_SetBorderStyle,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushEnum(f, VM_ENUM_BORDER_STYLE, 1);
+     },
+     VM_TYPE_INT, -1, true},
+    {"SetTabOrder", RV_SetTabOrder,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushInt(f, 30);
+     },
+     VM_TYPE_INT, -1, true},
+    {"GetRow", RV_GetRow, none, VM_TYPE_LONG, 0},
+    {"GetSelectedRow", RV_GetSelectedRow, [](VmContext* f) { vmFramePushLong(f, 0); }, VM_TYPE_LONG, -1},
+    {"IsSelected", RV_IsSelected, row1, VM_TYPE_BOOLEAN, 0},
+    {"InsertRow", RV_InsertRow, [](VmContext* f) { vmFramePushLong(f, 0); }, VM_TYPE_LONG, -1},
+    {"DeleteRow", RV_DeleteRow, row1, VM_TYPE_INT, -1},
+    {"DeletedCount", RV_DeletedCount, none, VM_TYPE_LONG, 0},
+    {"FilteredCount", RV_FilteredCount, none, VM_TYPE_LONG, 0},
+    {"ModifiedCount", RV_ModifiedCount, none, VM_TYPE_LONG, 0},
+    {"RowCount", RV_RowCount, none, VM_TYPE_LONG, 0},
+    {"Filter", RV_Filter, none, VM_TYPE_INT, -1},
+    {"Sort", RV_Sort, none, VM_TYPE_INT, -1},
+    {"Reset", RV_Reset, none, VM_TYPE_INT, -1},
+    {"ReselectRow", RV_ReselectRow, row1, VM_TYPE_INT, -1},
+    {"SelectRow", RV_SelectRow,
+     [](VmContext* f) {
+         row1(f);
+         vmFramePushBoolean(f, TRUE);
+     },
+     VM_TYPE_INT, -1},
+    {"Find", RV_Find,
+     [](VmContext* f) {
+         vmFramePushString(f, "id = 2");
+         vmFramePushLong(f, 1);
+         vmFramePushLong(f, 3);
+     },
+     VM_TYPE_LONG, -1},
+    {"ScrollToRow", RV_ScrollToRow, row1, VM_TYPE_INT, -1},
+    {"ScrollNextRow", RV_ScrollNextRow, none, VM_TYPE_LONG, -1},
+    {"ScrollPriorRow", RV_ScrollPriorRow, none, VM_TYPE_LONG, -1},
+    {"ScrollNextPage", RV_ScrollNextPage, none, VM_TYPE_LONG, -1},
+    {"ScrollPriorPage", RV_ScrollPriorPage, none, VM_TYPE_LONG, -1},
+    {"GetItemString", RV_GetItemString,
+     [](VmContext* f) {
+         row1(f);
+         vmFramePushString(f, "name");
+     },
+     VM_TYPE_STRING, 0, true},
+    {"GetItemNumber", RV_GetItemNumber,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+     },
+     VM_TYPE_DOUBLE, -1, true},
+    {"SetItem", RV_SetItem,
+     [](VmContext* f) {
+         row1(f);
+         vmFramePushString(f, "name");
+         vmFramePushString(f, "uno");
+     },
+     VM_TYPE_INT, -1, true},
+    {"Describe", RV_Describe, [](VmContext* f) { vmFramePushString(f, "recordview.units"); }, VM_TYPE_STRING, 0},
+    {"Modify", RV_Modify, [](VmContext* f) { vmFramePushString(f, "name.color=255"); }, VM_TYPE_STRING, 0},
+    {"GetColumnName", RV_GetColumnName, none, VM_TYPE_STRING, 0},
+    {"SetFilter", RV_SetFilter, [](VmContext* f) { vmFramePushString(f, "id > 0"); }, VM_TYPE_INT, -1},
+    {"SetSort", RV_SetSort, [](VmContext* f) { vmFramePushString(f, "id D"); }, VM_TYPE_INT, -1},
+    {"SetSQLSelect", RV_SetSQLSelect, [](VmContext* f) { vmFramePushString(f, "select id, name from t"); }, VM_TYPE_INT,
+     -1},
+    {"Retrieve", RV_Retrieve, none, VM_TYPE_LONG, -1, false, VM_RESTRICT_DATABASE},
+    {"Update", RV_Update, none, VM_TYPE_INT, -1, false, VM_RESTRICT_DATABASE},
+    {"Print", RV_Print, [](VmContext* f) { vmFramePushBoolean(f, FALSE); }, VM_TYPE_INT, -1, false,
+     VM_RESTRICT_DATABASE},
+    {"PrintCancel", RV_PrintCancel, none, VM_TYPE_INT, -1, false, VM_RESTRICT_PRINT_CANCEL},
+    {"ResetTransObject", RV_ResetTransObject, none, VM_TYPE_INT, -1, false, VM_RESTRICT_DATABASE},
+    {"GetItemDate", RV_GetItemDate,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+     },
+     VM_TYPE_DATE, 0, true},
+    {"GetItemDateTime", RV_GetItemDateTime,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+     },
+     VM_TYPE_DATETIME, 0, true},
+    {"GetItemTime", RV_GetItemTime,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+     },
+     VM_TYPE_DATETIME, 0, true},
+    {"GetItemDecimal", RV_GetItemDecimal,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+     },
+     VM_TYPE_DECIMAL, 0, true},
+    {"GetItemStatus", RV_GetItemStatus,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+         vmFramePushEnum(f, 16401, 0);
+     },
+     VM_ENUM_ITEM_STATUS, 0, true},
+    {"SetItemStatus", RV_SetItemStatus,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+         vmFramePushEnum(f, 16401, 0);
+         vmFramePushEnum(f, VM_ENUM_ITEM_STATUS, 1);
+     },
+     VM_TYPE_INT, -1, true},
+    {"GetBandAtPointer", RV_GetBandAtPointer, none, VM_TYPE_STRING, 0},
+    {"GetObjectAtPointer", RV_GetObjectAtPointer, none, VM_TYPE_STRING, 0},
+    {"GetSQLSelect", RV_GetSQLSelect, none, VM_TYPE_STRING, 0},
+    {"ShareDataOff", RV_ShareDataOff, none, VM_TYPE_INT, -1},
+    {"GetFormat", RV_GetFormat, column1, VM_TYPE_STRING, 0, true},
+    {"GetValidate", RV_GetValidate, column1, VM_TYPE_STRING, 0, true},
+    {"GetValue", RV_GetValue,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushInt(f, 1);
+     },
+     VM_TYPE_STRING, 0, true},
+    {"GetText", RV_GetText, none, VM_TYPE_STRING, 0},
+    {"ClearValues", RV_ClearValues, column1, VM_TYPE_INT, -1, true},
+    {"SetFormat", RV_SetFormat,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushString(f, "#,##0");
+     },
+     VM_TYPE_INT, -1, true},
+    {"SetValidate", RV_SetValidate,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushString(f, "id > 0");
+     },
+     VM_TYPE_INT, -1, true},
+    {"SetValue", RV_SetValue,
+     [](VmContext* f) {
+         column1(f);
+         vmFramePushInt(f, 1);
+         vmFramePushString(f, "One\t1");
+     },
+     VM_TYPE_INT, -1, true},
+    {"SetColumn", RV_SetColumn, [](VmContext* f) { vmFramePushInt(f, 2); }, VM_TYPE_INT, -1, true},
+    {"SetRow", RV_SetRow, [](VmContext* f) { vmFramePushLong(f, 2); }, VM_TYPE_INT, -1},
+    {"SetText", RV_SetText, [](VmContext* f) { vmFramePushString(f, "7"); }, VM_TYPE_INT, -1},
+    {"SetDetailHeight", RV_SetDetailHeight,
+     [](VmContext* f) {
+         row1(f);
+         row1(f);
+         vmFramePushLong(f, 30);
+     },
+     VM_TYPE_INT, -1},
+    {"RowsDiscard", RV_RowsDiscard,
+     [](VmContext* f) {
+         row1(f);
+         row1(f);
+         vmFramePushEnum(f, 16401, 0);
+     },
+     VM_TYPE_INT, -1},
+    {"GroupCalc", RV_GroupCalc, none, VM_TYPE_INT, -1},
+    {"ResetUpdate", RV_ResetUpdate, none, VM_TYPE_INT, -1},
+    {"GetNextModified", RV_GetNextModified,
+     [](VmContext* f) {
+         vmFramePushLong(f, 0);
+         vmFramePushEnum(f, 16401, 0);
+     },
+     VM_TYPE_LONG, -1},
+    {"GetRowId", RV_GetRowId, row1, VM_TYPE_LONG, 0},
+    {"GetRowFromId", RV_GetRowFromId, row1, VM_TYPE_LONG, 0},
+    {"FindGroupChange", RV_FindGroupChange,
+     [](VmContext* f) {
+         row1(f);
+         vmFramePushInt(f, 1);
+     },
+     VM_TYPE_LONG, -1},
+    {"GetMessageText", RV_GetMessageText, none, VM_TYPE_STRING, 0},
+    {"GetSQLPreview", RV_GetSQLPreview, none, VM_TYPE_STRING, 0},
+    {"SetSQLPreview", RV_SetSQLPreview, [](VmContext* f) { vmFramePushString(f, "select id, name from t"); },
+     VM_TYPE_INT, -1},
+    {"DBCancel", RV_DBCancel, none, VM_TYPE_INT, -1},
+    {"DBErrorCode", RV_DBErrorCode, none, VM_TYPE_LONG, 0},
+    {"DBErrorMessage", RV_DBErrorMessage, none, VM_TYPE_STRING, 0},
+    {"ImportString", RV_ImportString, [](VmContext* f) { vmFramePushString(f, "4\tfour\r\n"); }, VM_TYPE_LONG, -1,
+     true},
+    {"ImportFile", RV_ImportFile, [](VmContext* f) { vmFramePushString(f, "missing.txt"); }, VM_TYPE_LONG, -1, true, 0,
+     true},
+    {"SaveAs", RV_SaveAs,
+     [](VmContext* f) {
+         vmFramePushString(f, "saved.csv");
+         vmFramePushEnum(f, 16410, 2);
+         vmFramePushBoolean(f, FALSE);
+     },
+     VM_TYPE_INT, -1, false, 0, true},
+    {"Clear", RV_Clear, none, VM_TYPE_INT, -1},
+    {"Copy", RV_Copy, none, VM_TYPE_INT, -1},
+    {"Cut", RV_Cut, none, VM_TYPE_INT, -1},
+    {"Paste", RV_Paste, none, VM_TYPE_INT, -1},
+    {"ReplaceText", RV_ReplaceText, [](VmContext* f) { vmFramePushString(f, "5"); }, VM_TYPE_INT, -1},
+    {"Scroll", RV_Scroll, [](VmContext* f) { vmFramePushInt(f, 1); }, VM_TYPE_INT, -1},
+    {"SelectText", RV_SelectText,
+     [](VmContext* f) {
+         vmFramePushInt(f, 1);
+         vmFramePushInt(f, 1);
+     },
+     VM_TYPE_INT, -1},
+    {"Undo", RV_Undo, none, VM_TYPE_INT, -1},
+    {"CanUndo", RV_CanUndo, none, VM_TYPE_BOOLEAN, 0},
+    {"LineCount", RV_LineCount, none, VM_TYPE_INT, -1},
+    {"Position", RV_Position, none, VM_TYPE_INT, -1},
+    {"SelectedStart", RV_SelectedStart, none, VM_TYPE_INT, -1},
+    {"SelectedLength", RV_SelectedLength, none, VM_TYPE_INT, -1},
+    {"SelectedLine", RV_SelectedLine, none, VM_TYPE_INT, -1},
+    {"SelectedText", RV_SelectedText, none, VM_TYPE_STRING, 0},
+    {"TextLine", RV_TextLine, none, VM_TYPE_STRING, 0},
+};
+
+constexpr const char* kDefinition = R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(
+    column=(type=long key=yes update=yes name=id dbname="t.id")
+    column=(type=char(10) update=yes name=name dbname="t.name")
+    retrieve="select id, name from t order by id" update="t")
+column(band=detail id=1 x="0" y="0" width="50" height="18" tabsequence=10)
+column(band=detail id=2 x="60" y="0" width="90" height="18" tabsequence=20)
+)rv";
+
+class ScriptFunctions : public testing::Test {
+protected:
+    const Database db{
+        "create table t(id integer primary key, name varchar(10));"
+        "insert into t values (1, 'one'), (2, 'two'), (3, 'three')"};
+    View view{kDefinition};
+    Frame frame;
+
+    void SetUp() override {
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    }
+
+    LONG resultOf(const Row& row) {
+        return row.type == VM_TYPE_DOUBLE   ? static_cast<LONG>(frame.real())
+               : row.type == VM_TYPE_STRING ? 0
+                                            : frame.number();
+    }
+};
+
+TEST_F(ScriptFunctions, NullControlGivesANullResultOfItsType) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(frame.call(row.function, nullptr, row.push), 1);
+        EXPECT_EQ(frame.result().type, row.type);
+        EXPECT_TRUE(frame.isNull());
+    }
+}
+
+TEST_F(ScriptFunctions, NoWindowGivesTheDefault) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(frame.call(row.function, frame.control(nullptr), row.push), 1);
+        EXPECT_EQ(frame.result().type, row.type);
+        EXPECT_EQ(frame.isNull(), row.nullWithoutWindow);
+        EXPECT_EQ(resultOf(row), row.fallback);
+        if (row.type == VM_TYPE_STRING) {
+            EXPECT_EQ(frame.text(), "");
+        }
+        EXPECT_EQ(vmFrameError(frame), 0);
+    }
+}
+
+TEST_F(ScriptFunctions, RestrictionsRefuseBeforeAnyArgumentIsFetched) {
+    for (const uint32_t restriction : {VM_RESTRICT_DATABASE, VM_RESTRICT_PRINT_CANCEL, kAnyRestriction}) {
+        vmFrameSetRestrictions(frame, restriction);
+        for (const Row& row : kRows) {
+            SCOPED_TRACE(std::string{row.name} + " under " + std::to_string(restriction));
+            ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+            const bool refused = (row.restriction & restriction) || row.refusedByAny;
+            EXPECT_EQ(frame.call(row.function, frame.control(view), row.push), refused ? 0 : 1);
+            EXPECT_EQ(vmFrameResult(frame) == nullptr, refused);
+            if (refused || vmFrameError(frame) == VM_ERROR_RESTRICTED) {
+                EXPECT_EQ(vmFrameError(frame), refused ? VM_ERROR_RESTRICTED : 0);
+            }
+            if (refused) {
+                EXPECT_STREQ(vmFrameErrorName(frame), row.name);
+                EXPECT_EQ(vmFrameArgumentsLeft(frame), vmFrameArgumentCount(frame));
+            }
+        }
+    }
+}
+
+TEST_F(ScriptFunctions, LiveWindowDoesTheWork) {
+    for (const Row& row : kRows) {
+        if (row.function == RV_Print || row.function == RV_SaveAs || row.function == RV_ImportFile ||
+            row.function == RV_ResetTransObject)
+            continue;  // These need a printer or files; they are tried below.
+        SCOPED_TRACE(row.name);
+        ASSERT_GE(view.filter("1 = 1"), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        ASSERT_EQ(frame.call(row.function, frame.control(view), row.push), 1);
+        EXPECT_EQ(frame.result().type, row.type);
+        EXPECT_FALSE(frame.isNull());
+        // The fixture has no date or time column, so those getters report the wrong type.
+        const bool dateGetter =
+            row.function == RV_GetItemDate || row.function == RV_GetItemDateTime || row.function == RV_GetItemTime;
+        EXPECT_EQ(vmFrameError(frame), dateGetter ? VM_ERROR_WRONG_TYPE : 0);
+    }
+}
+
+TEST_F(ScriptFunctions, ItemsAreReadAndWritten) {
+    VmObject* control = frame.control(view);
+    frame.call(RV_GetItemString, control, [](VmContext* f) {
+        vmFramePushLong(f, 2);
+        vmFramePushString(f, "name");
+    });
+    EXPECT_EQ(frame.text(), "two");
+    frame.call(RV_GetItemNumber, control, [](VmContext* f) {
+        vmFramePushLong(f, 3);
+        vmFramePushInt(f, 1);
+    });
+    EXPECT_EQ(frame.real(), 3.0);
+
+    frame.call(RV_SetItem, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushString(f, "id");
+        vmFramePushDouble(f, 10.0);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(view.item(1, "id"), "10");
+
+    // A text does not go into a number column, and no setter is called.
+    frame.call(RV_SetItem, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushString(f, "id");
+        vmFramePushString(f, "12");
+    });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_EQ(view.item(1, "id"), "10");
+
+    frame.call(RV_SetItem, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushString(f, "name");
+        vmFramePushNull(f, VM_TYPE_STRING);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_EQ(view.item(1, "name"), "null");
+
+    // An item without a value is null, and no error.
+    frame.call(RV_GetItemString, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushInt(f, 2);
+    });
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(vmFrameError(frame), 0);
+}
+
+TEST_F(ScriptFunctions, ItemErrorsAreSignalled) {
+    VmObject* control = frame.control(view);
+    struct Case {
+        Frame::Function function;
+        std::function<void(VmContext*)> push;
+        LONG error;
+        bool isNull;
+    };
+    const Case cases[] = {
+        {RV_GetItemString, [](VmContext* f) { row1(f), column1(f); }, VM_ERROR_WRONG_TYPE, false},
+        {RV_GetItemNumber, [](VmContext* f) { row1(f), vmFramePushString(f, "name"); }, VM_ERROR_WRONG_TYPE, false},
+        {RV_GetItemNumber, [](VmContext* f) { row1(f), vmFramePushString(f, "nothing"); }, VM_ERROR_BAD_ARGUMENT, true},
+        {RV_GetItemString, [](VmContext* f) { vmFramePushLong(f, 9), vmFramePushString(f, "name"); },
+         VM_ERROR_BAD_ARGUMENT, false},
+    };
+    for (const Case& c : cases) {
+        frame.call(c.function, control, c.push);
+        EXPECT_EQ(vmFrameError(frame), c.error);
+        EXPECT_EQ(frame.isNull(), c.isNull);
+    }
+    frame.call(RV_GetItemNumber, control, [](VmContext* f) { row1(f), vmFramePushString(f, "name"); });
+    EXPECT_EQ(frame.real(), -1.0);
+}
+
+TEST_F(ScriptFunctions, RowsAreFoundSelectedFilteredAndWrittenBack) {
+    VmObject* control = frame.control(view);
+    frame.call(RV_Find, control, [](VmContext* f) {
+        vmFramePushString(f, "name = 'three'");
+        vmFramePushLong(f, 1);
+        vmFramePushLong(f, 3);
+    });
+    EXPECT_EQ(frame.number(), 3);
+
+    frame.call(RV_SelectRow, control, [](VmContext* f) {
+        vmFramePushLong(f, 2);
+        vmFramePushBoolean(f, TRUE);
+    });
+    frame.call(RV_IsSelected, control, [](VmContext* f) { vmFramePushLong(f, 2); });
+    EXPECT_EQ(frame.number(), 1);
+    frame.call(RV_GetSelectedRow, control, [](VmContext* f) { vmFramePushLong(f, 0); });
+    EXPECT_EQ(frame.number(), 2);
+
+    frame.call(RV_SetFilter, control, [](VmContext* f) { vmFramePushString(f, "id <> 2"); });
+    EXPECT_EQ(frame.number(), 1);
+    frame.call(RV_Filter, control);
+    frame.call(RV_FilteredCount, control);
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"one", "three"}));
+
+    frame.call(RV_DeleteRow, control, [](VmContext* f) { vmFramePushLong(f, 1); });
+    frame.call(RV_DeletedCount, control);
+    EXPECT_EQ(frame.number(), 1);
+    frame.call(RV_Update, control);
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(db.rows("select id from t order by id"), (std::vector<std::string>{"2", "3"}));
+
+    // The filter still holds after a retrieve.
+    frame.call(RV_Retrieve, control);
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"3"}));
+}
+
+TEST_F(ScriptFunctions, DefinitionIsDescribedAndModified) {
+    VmObject* control = frame.control(view);
+    frame.call(RV_Modify, control, [](VmContext* f) { vmFramePushString(f, "name.color=255"); });
+    EXPECT_EQ(frame.text(), "");
+    frame.call(RV_Describe, control, [](VmContext* f) { vmFramePushString(f, "name.color"); });
+    EXPECT_EQ(frame.text(), "255");
+    frame.call(RV_Modify, control, [](VmContext* f) { vmFramePushString(f, "nothing.x=1"); });
+    EXPECT_NE(frame.text(), "");
+    EXPECT_FALSE(frame.isNull());
+}
+
+TEST_F(ScriptFunctions, ByReferenceArgumentsAreReadAndWrittenBack) {
+    ASSERT_EQ(rvSetItemString(view, 2, 2, nullptr), 0);
+    VmValue row{1, 0, VM_TYPE_LONG};
+    VmValue column{1, 0, VM_TYPE_INT};
+    VmValue name{0, 0, VM_TYPE_STRING};
+    ASSERT_EQ(view.modify("name.edit.required=yes"), "");
+    frame.call(RV_FindRequired, frame.control(view), [&](VmContext* f) {
+        vmFramePushEnum(f, 16401, 0);
+        vmFramePushRef(f, &row);
+        vmFramePushRef(f, &column);
+        vmFramePushRef(f, &name);
+        vmFramePushBoolean(f, FALSE);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(static_cast<LONG>(row.data), 2);
+    EXPECT_EQ(static_cast<int16_t>(column.data), 2);
+    EXPECT_EQ(name.type, VM_TYPE_STRING);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(name.data)), "name");
+
+    // A null reference writes nothing back.
+    VmValue nothing{0, VM_VALUE_NULL, VM_TYPE_LONG};
+    row = {1, 0, VM_TYPE_LONG};
+    frame.call(RV_FindRequired, frame.control(view), [&](VmContext* f) {
+        vmFramePushEnum(f, 16401, 0);
+        vmFramePushRef(f, &row);
+        vmFramePushRef(f, &nothing);
+        vmFramePushRef(f, &name);
+        vmFramePushBoolean(f, FALSE);
+    });
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(row.data, 1u);
+}
+
+TEST_F(ScriptFunctions, ColumnAttributesAndStatusesChange) {
+    VmObject* control = frame.control(view);
+    frame.call(RV_SetFormat, control, [](VmContext* f) {
+        vmFramePushString(f, "id");
+        vmFramePushString(f, "0.00");
+    });
+    EXPECT_EQ(frame.number(), 1);
+    frame.call(RV_GetFormat, control, [](VmContext* f) { vmFramePushString(f, "id"); });
+    EXPECT_EQ(frame.text(), "0.00");
+
+    frame.call(RV_SetItemStatus, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushInt(f, 0);
+        vmFramePushEnum(f, 16401, 0);
+        vmFramePushEnum(f, VM_ENUM_ITEM_STATUS, RV_STATUS_NEW_MODIFIED);
+    });
+    frame.call(RV_GetItemStatus, control, [](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushInt(f, 0);
+        vmFramePushEnum(f, 16401, 0);
+    });
+    EXPECT_EQ(frame.number(), RV_STATUS_NEW_MODIFIED);
+    EXPECT_EQ(frame.result().flags, VM_RESULT_ENUMERATED);
+}
+
+TEST_F(ScriptFunctions, RowsAreCopiedToAnotherControl) {
+    View target{kDefinition};
+    VmObject* other = frame.control(target);
+    frame.call(RV_RowsCopy, frame.control(view), [other](VmContext* f) {
+        vmFramePushLong(f, 2);
+        vmFramePushLong(f, 3);
+        vmFramePushEnum(f, 16401, 0);
+        vmFramePushObject(f, other);
+        vmFramePushLong(f, 1);
+        vmFramePushEnum(f, 16401, 0);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(target.column("name"), (std::vector<std::string>{"two", "three"}));
+}
+
+TEST_F(ScriptFunctions, EditControlTextIsSelectedAndReplaced) {
+    VmObject* control = frame.control(view);
+    SetFocus(view);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
+    auto* edit = reinterpret_cast<HWND>(view.send(RVM_GETEDITWINDOW));
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextA(edit, "abcdef");
+
+    frame.call(RV_SelectText, control, [](VmContext* f) {
+        vmFramePushInt(f, 3);
+        vmFramePushInt(f, 2);
+    });
+    EXPECT_EQ(frame.number(), 2);
+    frame.call(RV_SelectedText, control);
+    EXPECT_EQ(frame.text(), "cd");
+    frame.call(RV_Position, control);
+    EXPECT_EQ(frame.number(), 3);
+    frame.call(RV_SelectedLength, control);
+    EXPECT_EQ(frame.number(), 2);
+    frame.call(RV_TextLine, control);
+    EXPECT_EQ(frame.text(), "abcdef");
+    frame.call(RV_SelectedLength, control);
+    EXPECT_EQ(frame.number(), 0);
+    frame.call(RV_LineCount, control);
+    EXPECT_EQ(frame.number(), 1);
+    frame.call(RV_ReplaceText, control, [](VmContext* f) { vmFramePushString(f, "XY"); });
+    EXPECT_EQ(frame.number(), 2);
+    char text[16] = "";
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "abXYcdef");
+    frame.call(RV_ReplaceText, control, [](VmContext* f) { vmFramePushNull(f, VM_TYPE_STRING); });
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(frame.number(), -1);
+}
+
+TEST_F(ScriptFunctions, RetrieveTakesArrays) {
+    View listed{R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(
+    column=(type=long key=yes name=id dbname="t.id")
+    retrieve="select id from t where id in (:ids) order by id" arguments=(("ids", numberlist)))
+column(band=detail id=1 x="0" y="0" width="50" height="18")
+)rv"};
+    ASSERT_EQ(rvSetTrans(listed, db.transaction()), 0);
+    VmObject* control = frame.control(listed);
+    const VmValue numbers[] = {{1, 0, VM_TYPE_LONG}, {3, 0, VM_TYPE_INT}};
+    frame.call(RV_Retrieve, control, [&](VmContext* f) { vmFramePushArray(f, VM_TYPE_LONG, numbers, 2); });
+    EXPECT_EQ(frame.number(), 2);
+    EXPECT_EQ(listed.column("id"), (std::vector<std::string>{"1", "3"}));
+
+    // Elements of an array of any type must all be of one kind.
+    const VmValue mixed[] = {{2, 0, VM_TYPE_LONG}, {0, VM_VALUE_NULL, VM_TYPE_STRING}};
+    frame.call(RV_Retrieve, control, [&](VmContext* f) { vmFramePushArray(f, VM_TYPE_ANY, mixed, 2); });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_EQ(listed.column("id"), (std::vector<std::string>{"1", "3"}));
+    const VmValue same[] = {{2, 0, VM_TYPE_LONG}, {3, 0, VM_TYPE_INT}};
+    frame.call(RV_Retrieve, control, [&](VmContext* f) { vmFramePushArray(f, VM_TYPE_ANY, same, 2); });
+    EXPECT_EQ(frame.number(), 2);
+    EXPECT_EQ(listed.column("id"), (std::vector<std::string>{"2", "3"}));
+}
+
+TEST_F(ScriptFunctions, ColumnNamedByNothingIsAnErrorAndANullResult) {
+    frame.call(RV_GetBorderStyle, frame.control(view), [](VmContext* f) { vmFramePushString(f, "nothing"); });
+    EXPECT_EQ(vmFrameError(frame), VM_ERROR_BAD_ARGUMENT);
+    EXPECT_TRUE(frame.isNull());
+}
+
+TEST_F(ScriptFunctions, RetrieveTakesItsArgumentsAndARecordViewInPlaceOfTheControl) {
+    View other{R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(
+    column=(type=long key=yes name=id dbname="t.id")
+    retrieve="select id from t where id >= :low order by id" arguments=(("low", number)))
+column(band=detail id=1 x="0" y="0" width="50" height="18")
+)rv"};
+    ASSERT_EQ(rvSetTrans(other, db.transaction()), 0);
+    VmObject* target = vmObjectCreate(frame, 16509, other);
+    frame.call(RV_Retrieve, frame.control(nullptr), [target](VmContext* f) {
+        vmFramePushObject(f, target);
+        vmFramePushInt(f, 2);
+    });
+    EXPECT_EQ(frame.number(), 2);
+    EXPECT_EQ(other.column("id"), (std::vector<std::string>{"2", "3"}));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kGraphDefinition = R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=long name=id dbname="t.id") column=(type=char(10) name=name dbname="t.name")
+      retrieve="select id, name from t order by id")
+graph(band=foreground name=chart x="0" y="0" width="380" height="280" category="id" graphtype="9" series="name"
+      values="sum(id for graph)"))rv";
+
+class GraphFunctions : public testing::Test {
+protected:
+    const Database db{
+        "create table t(id integer primary key, name varchar(10));"
+        "insert into t values (1, 'a'), (2, 'a'), (3, 'b')"};
+    View view{kGraphDefinition};
+    Frame frame;
+
+    void SetUp() override {
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        UpdateWindow(view);
+    }
+
+    // By name on the RecordView control.
+    int byName(Frame::Function function, const std::function<void(VmContext*)>& more = {}) {
+        return frame.call(function, frame.control(view), [&](VmContext* f) {
+            vmFramePushString(f, "chart");
+            if (more)
+                more(f);
+        });
+    }
+};
+
+TEST_F(GraphFunctions, AreFoundByNameOnARecordView) {
+    byName(fngrSeriesCount);
+    EXPECT_EQ(frame.number(), 2);
+    byName(fngrCategoryCount);
+    EXPECT_EQ(frame.number(), 3);
+    byName(fngrSeriesName, [](VmContext* f) { vmFramePushInt(f, 2); });
+    EXPECT_EQ(frame.text(), "b");
+    byName(fngrFindSeries, [](VmContext* f) { vmFramePushString(f, "b"); });
+    EXPECT_EQ(frame.number(), 2);
+    byName(fngrGetData, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 2);
+    });
+    EXPECT_EQ(frame.real(), 2.0);
+
+    // An object that is not a graph gives the default, not null.
+    frame.call(fngrCategoryCount, frame.control(view), [](VmContext* f) { vmFramePushString(f, "id"); });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_FALSE(frame.isNull());
+    frame.call(fngrCategoryCount, nullptr, [](VmContext* f) { vmFramePushString(f, "chart"); });
+    EXPECT_TRUE(frame.isNull());
+}
+
+TEST_F(GraphFunctions, ChangeTheGraphOfAControl) {
+    auto* graph = reinterpret_cast<BgrGraphHandle>(view.send(RVM_GETGRAPH, 0, "chart"));
+    ASSERT_NE(graph, nullptr);
+    VmObject* control = vmObjectCreate(frame, 16430, view);
+    vmObjectSetGraph(frame, control, graph);
+
+    // The series name is the first argument even though the control's window is a RecordView's.
+    frame.call(fngrAddSeries, control, [](VmContext* f) { vmFramePushString(f, "c"); });
+    EXPECT_EQ(frame.number(), 3);
+    EXPECT_EQ(BGR_GetSeriesCount(graph), 3);
+    frame.call(fngrDeleteSeries, control, [](VmContext* f) { vmFramePushString(f, "c"); });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(BGR_GetSeriesCount(graph), 2);
+    frame.call(fngrDeleteSeries, control, [](VmContext* f) { vmFramePushString(f, "none"); });
+    EXPECT_EQ(frame.number(), -1);
+
+    frame.call(fngrAddCategory, control, [](VmContext* f) { vmFramePushLong(f, 9); });
+    EXPECT_GT(frame.number(), 0);
+    EXPECT_EQ(BGR_GetCategoryCount(graph), 4);
+}
+
+TEST_F(GraphFunctions, FileFunctionsAreRefusedUnderAnyRestriction) {
+    vmFrameSetRestrictions(frame, kAnyRestriction);
+    for (Frame::Function function : {fngrImportFile, fngrSaveAs}) {
+        EXPECT_EQ(byName(function, [](VmContext* f) { vmFramePushString(f, "x.txt"); }), 0);
+        EXPECT_EQ(vmFrameError(frame), VM_ERROR_RESTRICTED);
+        EXPECT_EQ(vmFrameResult(frame), nullptr);
+        EXPECT_EQ(vmFrameArgumentsLeft(frame), 2);
+    }
+    EXPECT_EQ(byName(fngrSeriesCount), 1);
+}
+
+TEST_F(GraphFunctions, ImportIntoAGraphControlAndReadBack) {
+    auto* graph = reinterpret_cast<BgrGraphHandle>(view.send(RVM_GETGRAPH, 0, "chart"));
+    VmObject* control = vmObjectCreate(frame, 16430, view);
+    vmObjectSetGraph(frame, control, graph);
+
+    frame.call(fngrImportFile, control, [](VmContext* f) { vmFramePushString(f, ""); });
+    EXPECT_EQ(frame.number(), -3);
+    EXPECT_FALSE(frame.isNull());
+    frame.call(fngrImportString, control, [](VmContext* f) { vmFramePushNull(f, VM_TYPE_STRING); });
+    EXPECT_TRUE(frame.isNull());
+
+    frame.call(fngrImportString, control, [](VmContext* f) { vmFramePushString(f, "c\t7\t5\r\n"); });
+    EXPECT_GT(frame.number(), 0);
+    const int series = BGR_GetSeriesByName(graph, "c");
+    ASSERT_GT(series, 0);
+
+    frame.call(fngrSetDataPieExplode, frame.control(view), [](VmContext* f) {
+        vmFramePushString(f, "chart");
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 40);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    VmValue percent{0, 0, VM_TYPE_INT};
+    byName(fngrGetDataPieExplode, [&](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushRef(f, &percent);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(percent.data, 40u);
+}
+
+TEST_F(GraphFunctions, StylesAreSetAndReadBack) {
+    constexpr uint16_t kFillPattern = 16405, kColourKind = 16411;
+    byName(fngrSetDataStyle, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushEnum(f, kFillPattern, 3);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    VmValue pattern{0, 0, kFillPattern};
+    byName(fngrDataStyleFillPat, [&](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushRef(f, &pattern);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(pattern.data, 3u);
+
+    byName(fngrSetSeriesStyle, [](VmContext* f) {
+        vmFramePushString(f, "b");
+        vmFramePushEnum(f, kColourKind, 1);
+        vmFramePushLong(f, RGB(1, 2, 3));
+    });
+    EXPECT_EQ(frame.number(), 1);
+    VmValue colour{0, 0, VM_TYPE_LONG};
+    byName(fngrSeriesStyleColor, [&](VmContext* f) {
+        vmFramePushString(f, "b");
+        vmFramePushEnum(f, kColourKind, 1);
+        vmFramePushRef(f, &colour);
+    });
+    EXPECT_EQ(colour.data, RGB(1, 2, 3));
+
+    // A boolean sets the overlay alone.
+    VmValue fill{0, 0, kFillPattern};
+    const auto seriesFill = [&](VmContext* f) {
+        vmFramePushString(f, "a");
+        vmFramePushRef(f, &fill);
+    };
+    byName(fngrSeriesStyleFillPat, seriesFill);
+    const uint32_t before = fill.data;
+    byName(fngrSetSeriesStyle, [](VmContext* f) {
+        vmFramePushString(f, "a");
+        vmFramePushBoolean(f, TRUE);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    VmValue overlay{0, 0, VM_TYPE_BOOLEAN};
+    byName(fngrSeriesStyleBool, [&](VmContext* f) {
+        vmFramePushString(f, "a");
+        vmFramePushRef(f, &overlay);
+    });
+    EXPECT_EQ(overlay.data, 1u);
+    byName(fngrSeriesStyleFillPat, seriesFill);
+    EXPECT_EQ(fill.data, before);
+
+    byName(fngrSeriesStyleColor, [&](VmContext* f) {
+        vmFramePushString(f, "none");
+        vmFramePushEnum(f, kColourKind, 1);
+        vmFramePushRef(f, &colour);
+    });
+    EXPECT_EQ(frame.number(), -1);
+}
+
+TEST_F(GraphFunctions, DataValuesGoIntoVariablesOfTheirType) {
+    const auto read = [&](VmValue& variable, short item) {
+        byName(fngrGetDataValue, [&](VmContext* f) {
+            vmFramePushInt(f, 1);
+            vmFramePushInt(f, item);
+            vmFramePushRef(f, &variable);
+        });
+        return frame.number();
+    };
+    VmValue number{0, 0, VM_TYPE_DOUBLE};
+    EXPECT_EQ(read(number, 2), 1);
+    EXPECT_EQ(*reinterpret_cast<const double*>(static_cast<uintptr_t>(number.data)), 2.0);
+    VmValue missing{0, 0, VM_TYPE_DOUBLE};
+    EXPECT_EQ(read(missing, 9), -1);
+    EXPECT_EQ(missing.data, 0u);
+    VmValue flag{0, 0, VM_TYPE_BOOLEAN};
+    EXPECT_EQ(read(flag, 1), -1);
+    EXPECT_EQ(flag.data, 0u);
+}
+
+}  // namespace

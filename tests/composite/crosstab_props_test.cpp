@@ -1,0 +1,156 @@
+#include <recordview/crosstab.h>
+#include <recordview/database.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/composite_objects.h"
+#include "model/instance.h"
+#include "model/names.h"
+#include "model/objects.h"
+#include "support/database.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr const char* kSales = R"(
+    create table sales(region varchar(10), yr integer, amount integer);
+    insert into sales values ('North', 1998, 10);
+    insert into sales values ('North', 1999, 5);
+    insert into sales values ('South', 1998, 20);
+    insert into sales values ('South', 1999, 4))";
+
+// A dynamic crosstab of the sums by region and year, with the look its columns are generated with.
+constexpr const char* kByYear = R"x(release 6;
+recordview(units=1 processing=4 crosstab.dynamic=yes)
+header(height=20) detail(height=20) summary(height=20) footer(height=0)
+table(column=(type=char(10) name=region dbname="region") column=(type=number name=amount dbname="amount")
+      retrieve="select region, yr, amount from sales")
+column(band=detail id=1 x="0" y="0" width="80" height="18" name=region)
+column(band=detail id=2 x="82" y="0" width="60" height="18" color="65280" format="#,##0.00" name=amount)
+crosstab(band=foreground crosstabonly=yes columns="yr" rows="region" values="sum(amount for crosstab)"
+         sourcenames="region, yr, amount"))x";
+
+struct Retrieved {
+    explicit Retrieved(const Database& db) : view{kByYear} {
+        rvSetTrans(view, db.transaction());
+        EXPECT_EQ(view.send(RVM_RETRIEVE, 0, 0), 2);
+    }
+    const RvObject* object(std::string_view name) const { return view.instance().findObject(name); }
+
+    View view;
+};
+
+TEST(CrosstabDescribe, AnswersForGeneratedObjectsBesideTheDefinition) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const View& view = crosstab.view;
+    ASSERT_TRUE(crosstab.object("amount_1"));
+    EXPECT_EQ(view.describe("amount_1.color"), "65280");
+    EXPECT_EQ(view.describe("amount_1.format amount.format"), "#,##0.00\n#,##0.00");
+    // What the definition holds still answers from it, and unknown names still fail.
+    EXPECT_EQ(view.describe("recordview.crosstab.values"), "sum(amount for crosstab)");
+    EXPECT_EQ(view.describe("amount_1.color nothing.color"), "65280!");
+}
+
+TEST(CrosstabModify, AColourReachesEveryGeneratedCopyWithoutRecomputing) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const View& view = crosstab.view;
+    const RvObject* first = crosstab.object("amount");
+    const RvObject* second = crosstab.object("amount_1");
+    ASSERT_TRUE(first && second);
+    // Rows changed in the database would show if the crosstab were calculated again.
+    db.run("update sales set amount = 1000");
+    EXPECT_EQ(view.modify("amount.color='255'"), "");
+    EXPECT_EQ(crosstab.object("amount"), first);
+    EXPECT_EQ(crosstab.object("amount_1"), second);
+    EXPECT_EQ(view.describe("amount.color amount_1.color"), "255\n255");
+    EXPECT_EQ(view.item(1, "amount_1"), "5");
+}
+
+TEST(CrosstabModify, RowsRecalculateFromTheKeptRowsWithoutADatabase) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const View& view = crosstab.view;
+    ASSERT_EQ(view.modify("amount.format='0.0'"), "");
+    rvSetTrans(view, nullptr);
+    db.run("delete from sales");
+    EXPECT_EQ(view.modify("recordview.crosstab.rows='yr'"), "");
+    ASSERT_EQ(view.rowCount(), 2);
+    EXPECT_EQ(view.instance().table().columns[1].name, "yr");
+    // A row per year, over the columns of the years: the rows deleted above still count.
+    EXPECT_EQ(view.item(1, "amount"), "30");
+    EXPECT_EQ(view.item(1, "amount_1"), "null");
+    EXPECT_EQ(view.item(2, "amount_1"), "9");
+    EXPECT_EQ(view.describe("amount_1.format"), "0.0");
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of a crosstab's source, with the crosstab object that the presentation is generated from.
+constexpr const char* kSource = R"x(release 6; recordview(units=1 processing=4) detail(height=20)
+table(column=(type=char(10) name=region dbname="region") column=(type=number name=yr dbname="yr")
+      column=(type=number name=amount dbname="amount") retrieve="select region, yr, amount from sales")
+column(band=detail id=1 x="0" y="0" width="80" height="18" name=region)
+crosstab(band=foreground crosstabonly=yes columns="yr" rows="region" values="sum(amount for crosstab)"
+         sourcenames="region, yr, amount"))x";
+
+struct Generated {
+    explicit Generated(HWND made, RvHandle handle) : window{made}, view{RvInstance::fromHandle(handle)} {}
+    ~Generated() {
+        if (window)
+            DestroyWindow(window);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (int c = 1; c <= view->table().columnCount(); ++c)
+            all.push_back(view->table().columns[c].name);
+        return all;
+    }
+
+    HWND window;
+    RvInstance* view;
+};
+
+TEST(CrosstabDefinition, AStaticOneTakesTheColumnValuesOfTheRows) {
+    const View unretrieved{kSource};
+    RvHandle handle = nullptr;
+    EXPECT_EQ(rvCrosstabDef(unretrieved.instance().handle(), &handle), nullptr);  // No rows.
+    EXPECT_EQ(handle, nullptr);
+
+    // Over the source rows that a retrieve kept.
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const Generated made{rvCrosstabDef(crosstab.view.instance().handle(), &handle), handle};
+    ASSERT_TRUE(made.window && made.view);
+    EXPECT_EQ(RvInstance::fromWindow(made.window), made.view);
+    EXPECT_EQ(made.names(), (std::vector<std::string>{"region", "amount", "amount_1"}));
+    EXPECT_EQ(made.view->table().crosstabData.front(), "1998\t1999");
+    EXPECT_FALSE(rvFindCrosstabObject(*made.view)->dynamic);
+    // The crosstab it was made from still shows its own result.
+    EXPECT_EQ(crosstab.view.item(1, "amount_1"), "5");
+}
+
+TEST(CrosstabDefinition, ADynamicOneNeedsNoRowsAndStandsForEachCombination) {
+    const View source{kSource};
+    RvHandle handle = nullptr;
+    const Generated made{rvCrosstabDefDynamic(source.instance().handle(), &handle), handle};
+    ASSERT_TRUE(made.window && made.view);
+    EXPECT_EQ(made.names().size(), 2u);
+    EXPECT_EQ(made.view->table().crosstabData.front(), "@yr");
+    const RvCrosstabDef* crosstab = rvFindCrosstabObject(*made.view);
+    ASSERT_TRUE(crosstab);
+    EXPECT_TRUE(crosstab->dynamic);
+    EXPECT_TRUE(rvFindCrosstabObject(source.instance())->dynamic);
+    EXPECT_EQ(made.view->table().selectText, "select region, yr, amount from sales");
+
+    EXPECT_EQ(rvCrosstabDefDynamic(nullptr, &handle), nullptr);
+    EXPECT_EQ(handle, nullptr);
+}
+
+}  // namespace
