@@ -8,12 +8,6 @@ long rvPrint(RvInstance&, WPARAM, LPARAM) {
 long rvPrintCancel(RvInstance&) {
     return RV_ERROR;
 }
-long rvImport(RvInstance&, LPARAM) {
-    return RV_ERROR;
-}
 bool rvPrintDialog(RvInstance&) {
     return false;
-}
-long rvImportText(RvInstance&, std::string_view) {
-    return RV_ERROR;
 }
