@@ -40,6 +40,20 @@ TEST(ImportRows, TextRowsAndRanges) {
     EXPECT_EQ(view.item(3, "n"), "6");
 }
 
+TEST(ImportRows, CodeTableAndQuotes) {
+    const View view{
+        "release 6;\n"
+        "recordview(units=1)\n"
+        "detail(height=16)\n"
+        "table(\n"
+        "    column=(type=number name=k dbname=\"k\" values=\"One~t1/Two~t2\")\n"
+        "    column=(type=char(20) name=s dbname=\"s\"))\n"
+        "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"};
+    EXPECT_EQ(import(view, "Two\t\"say \"\"hi\"\"\"\n3\tplain", RV_IMPORT_TEXT), 2);
+    EXPECT_EQ(view.column("k"), (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(view.column("s"), (std::vector<std::string>{"say \"hi\"", "plain"}));
+}
+
 TEST(ImportRows, FailureKeepsEarlierRows) {
     const View view{kThree, {.style = WS_CHILD}};
     view.instance().modeFlags.set(RvMode::Quiet);

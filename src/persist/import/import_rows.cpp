@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/strings.h"
 #include "common/clipboard.h"
 #include "data/order/aggregates.h"
 #include "data/rows/buffer.h"
 #include "data/rows/refresh.h"
 #include "data/values/code_tables.h"
 #include "data/values/entry.h"
+#include "model/column_object.h"
 #include "model/instance.h"
 #include "persist/import/readers.h"
+#include "services/frame.h"
 #include "services/persist.h"
 
 namespace {
@@ -22,9 +25,15 @@ struct Range {
     int firstColumn = 1, lastColumn = 0, target = 1;
 };
 
-bool askToContinue() {
-    return MessageBoxA(nullptr, "Item validation error on IMPORT.  Continue IMPORT?", "RecordView Error",
+bool askToContinue(const RvInstance& view) {
+    const std::string text = rvMessageLoad(RvString::ImportValidation);
+    return MessageBoxA(nullptr, text.c_str(), rvMessageTitle(view).c_str(),
                        MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES;
+}
+
+// Computed and blob columns take no imported text.
+bool receives(const RvColumnDesc& column) {
+    return !column.compute && !rvIsBlob(column.type) && !column.isDestroyed();
 }
 
 // Zero or the code that ends the import.
@@ -36,7 +45,7 @@ int fillRow(RvInstance& view, RvImportSource& source, const Range& range, int ro
     }
     const int columns = view.table().columnCount();
     for (int j = range.firstColumn, t = range.target; j <= range.lastColumn && t <= columns; ++j, ++t) {
-        while (t <= columns && view.table().columns[t].compute)
+        while (t <= columns && !receives(view.table().columns[t]))
             ++t;
         if (t > columns)
             break;
@@ -45,9 +54,10 @@ int fillRow(RvInstance& view, RvImportSource& source, const Range& range, int ro
         if (item.empty())
             continue;
         const std::optional<std::string> data = rvCodeTableToData(view, item, t);
-        const RvConversion conversion = rvTextToValue(view, data, row, t);
+        const RvConversion conversion =
+            rvTextToValue(view, data, row, t, view.table().columns[t].object.as<RvColumn>());
         if (!conversion.accepted) {
-            if (view.isQuiet() || !askToContinue())
+            if (view.isQuiet() || !askToContinue(view))
                 return kRvImportStopped;
             continue;
         }
@@ -61,6 +71,8 @@ long importFrom(RvInstance& view, RvOpenedImport opened, const Range& range) {
     if (!opened.source)
         return opened.error;
     RvImportSource& source = *opened.source;
+    if (view.isAlive())
+        rvSetItemFromText(view);
     int rows = 0;
     int result = 0;
     for (int64_t r = range.firstRow; result == 0 && r <= range.lastRow; ++r) {
