@@ -54,6 +54,29 @@ TEST(ImportRows, CodeTableAndQuotes) {
     EXPECT_EQ(view.column("s"), (std::vector<std::string>{"say \"hi\"", "plain"}));
 }
 
+TEST(ImportRows, FillsCriteriaRowsInQueryMode) {
+    const View view{
+        "release 6;\n"
+        "recordview(units=1)\n"
+        "detail(height=16)\n"
+        "table(\n"
+        "    column=(type=char(10) name=a dbname=\"t.a\")\n"
+        "    column=(type=char(10) name=b dbname=\"t.b\")\n"
+        "    column=(type=long name=n dbname=\"t.n\")\n"
+        "    retrieve=\"select a, b, n from t\")\n"
+        "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"};
+    ASSERT_EQ(import(view, "x\ty\t1\n", RV_IMPORT_TEXT), 1);
+    ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+    const int criteriaRows = view.rowCount();
+    EXPECT_EQ(import(view, "> a\tb\t< 5\n\t\t7\n", RV_IMPORT_TEXT), 2);
+    EXPECT_EQ(view.rowCount(), criteriaRows);
+    EXPECT_EQ(view.item(1, "a"), "> a");
+    EXPECT_EQ(view.item(1, "n"), "< 5");
+    EXPECT_EQ(view.item(2, "n"), "7");
+    ASSERT_EQ(view.modify("recordview.querymode=no"), "");
+    EXPECT_EQ(view.column("a"), (std::vector<std::string>{"x"}));
+}
+
 TEST(ImportRows, FailureKeepsEarlierRows) {
     const View view{kThree, {.style = WS_CHILD}};
     view.instance().modeFlags.set(RvMode::Quiet);

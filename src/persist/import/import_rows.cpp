@@ -8,6 +8,7 @@
 #include "base/strings.h"
 #include "common/clipboard.h"
 #include "data/order/aggregates.h"
+#include "data/query/query_mode.h"
 #include "data/rows/buffer.h"
 #include "data/rows/refresh.h"
 #include "data/values/code_tables.h"
@@ -53,6 +54,10 @@ int fillRow(RvInstance& view, RvImportSource& source, const Range& range, int ro
             return result == RvImportSource::kNoItem ? 0 : result;
         if (item.empty())
             continue;
+        if (view.inQueryMode()) {
+            rvQuerySetCriteriaText(view, item, row, t);
+            continue;
+        }
         const std::optional<std::string> data = rvCodeTableToData(view, item, t);
         const RvConversion conversion =
             rvTextToValue(view, data, row, t, view.table().columns[t].object.as<RvColumn>());
@@ -75,18 +80,27 @@ long importFrom(RvInstance& view, RvOpenedImport opened, const Range& range) {
         rvSetItemFromText(view);
     int rows = 0;
     int result = 0;
+    const bool query = view.inQueryMode();
     for (int64_t r = range.firstRow; result == 0 && r <= range.lastRow; ++r) {
-        RvRow& row = rvSetInitialValues(view);
-        result = fillRow(view, source, range, view.table().rows->count() - 1);
-        row.flags.set(RvRowFlag::New);
-        row.flags.set(RvRowFlag::Modified);
+        // Query mode fills the criteria row of the same number and adds none.
+        const int64_t criteria = rvFirstCriteriaRow(view) + r - 1;
+        if (query && criteria >= view.table().rows->count())
+            break;
+        const int index = query ? static_cast<int>(criteria) : view.table().rows->count();
+        RvRow& row = query ? view.table().rows->row(index) : rvSetInitialValues(view);
+        result = fillRow(view, source, range, index);
+        if (!query) {
+            row.flags.set(RvRowFlag::New);
+            row.flags.set(RvRowFlag::Modified);
+        }
         if (result != 0)
             break;
         ++rows;
         if (r < range.lastRow)
             result = source.nextRow();
     }
-    rvAggrTableChanged(view);
+    if (!query)
+        rvAggrTableChanged(view);
     rvRelayoutRows(view);
     InvalidateRect(view.window, nullptr, TRUE);
     return result == 0 || result == RvImportSource::kNoRow ? rows : result;
@@ -112,7 +126,7 @@ long rvImportText(RvInstance& view, std::string_view text) {
 
 long rvImport(RvInstance& view, LPARAM lParam) {
     const auto* request = reinterpret_cast<const RvImportRequest*>(lParam);
-    if (!request || view.inQueryMode())
+    if (!request)
         return RV_ERROR;
     Range range{request->firstRow, request->lastRow > 0 ? request->lastRow : 0x7FFFFFFF,
                 std::max<int>(request->firstColumn, 1), request->lastColumn, std::max<int>(request->targetColumn, 1)};
