@@ -2,6 +2,8 @@
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
 
+#include <kfvm/save_as.h>
+
 #include <gtest/gtest.h>
 
 #include "model/instance.h"
@@ -75,6 +77,24 @@ TEST(ImportRows, FillsCriteriaRowsInQueryMode) {
     EXPECT_EQ(view.item(2, "n"), "7");
     ASSERT_EQ(view.modify("recordview.querymode=no"), "");
     EXPECT_EQ(view.column("a"), (std::vector<std::string>{"x"}));
+}
+
+TEST(ImportRows, ReadsTextAndDbaseFiles) {
+    const View view{kThree};
+    writeTestFile("Rows.TXT", "p\tq\t4\n");
+    EXPECT_EQ(import(view, "Rows.TXT", RV_IMPORT_FILE), 1);
+    VmTableWriter* writer = vmSaveAsOpen(VM_SAVE_DBASE3, "rows.dbf", 0);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(vmSaveAsHeading(writer, "a", 10, VM_SAVE_CHAR));
+    ASSERT_TRUE(vmSaveAsHeading(writer, "n", 6, VM_SAVE_NUMBER));
+    const double n = 12;
+    ASSERT_TRUE(vmSaveAsValue(writer, "r"));
+    ASSERT_TRUE(vmSaveAsValue(writer, &n));
+    ASSERT_TRUE(vmSaveAsEnd(writer, TRUE));
+    EXPECT_EQ(import(view, "rows.dbf", RV_IMPORT_FILE, 1, 0, 1, 0, 2), 1);
+    EXPECT_EQ(view.column("a"), (std::vector<std::string>{"p", "init"}));
+    EXPECT_EQ(view.column("b"), (std::vector<std::string>{"q", "r"}));
+    EXPECT_EQ(view.column("n"), (std::vector<std::string>{"4", "12"}));
 }
 
 TEST(ImportRows, FailureKeepsEarlierRows) {
