@@ -3,11 +3,12 @@
 #include "services/persist.h"
 
 long rvImport(RvInstance&, LPARAM) {
+long rvPrint(RvInstance&, WPARAM, LPARAM) {
+    return RV_ERROR;
+}
+long rvPrintCancel(RvInstance&) {
     return RV_ERROR;
 }
 bool rvPrintDialog(RvInstance&) {
     return false;
-}
-long rvImportText(RvInstance&, std::string_view) {
-    return RV_ERROR;
 }

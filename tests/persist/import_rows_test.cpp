@@ -1,0 +1,113 @@
+// Importing rows into a RecordView through RVM_IMPORT.
+#include <recordview/exchange.h>
+#include <recordview/messages.h>
+
+#include <kfvm/save_as.h>
+
+#include <gtest/gtest.h>
+
+#include "model/instance.h"
+#include "support/test_files.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr char kThree[] =
+    "release 6;\n"
+    "recordview(units=1)\n"
+    "detail(height=16)\n"
+    "table(\n"
+    "    column=(type=char(10) name=a dbname=\"a\" initial=\"init\")\n"
+    "    column=(type=char(10) name=b dbname=\"b\")\n"
+    "    column=(type=long name=n dbname=\"n\"))\n"
+    "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n";
+
+long import(const View& view, const char* source, int16_t kind, int firstRow = 1, int lastRow = 0,
+            int16_t firstColumn = 1, int16_t lastColumn = 0, int16_t target = 1) {
+    RvImportRequest request{source, kind, firstRow, lastRow, firstColumn, lastColumn, target};
+    return view.send(RVM_IMPORT, 0, &request);
+}
+
+TEST(ImportRows, TextRowsAndRanges) {
+    const View view{kThree};
+    EXPECT_EQ(import(view, "x\ty\t1\r\nz\t\t2\n", RV_IMPORT_TEXT), 2);
+    EXPECT_EQ(view.column("a"), (std::vector<std::string>{"x", "z"}));
+    EXPECT_EQ(view.column("b"), (std::vector<std::string>{"y", "null"}));
+    EXPECT_EQ(view.column("n"), (std::vector<std::string>{"1", "2"}));
+
+    EXPECT_EQ(import(view, "1\t2\t3\n4\t5\t6\n7\t8\t9\n", RV_IMPORT_TEXT, 2, 2, 2, 0, 2), 1);
+    EXPECT_EQ(view.rowCount(), 3);
+    EXPECT_EQ(view.item(3, "a"), "init");
+    EXPECT_EQ(view.item(3, "b"), "5");
+    EXPECT_EQ(view.item(3, "n"), "6");
+}
+
+TEST(ImportRows, CodeTableAndQuotes) {
+    const View view{
+        "release 6;\n"
+        "recordview(units=1)\n"
+        "detail(height=16)\n"
+        "table(\n"
+        "    column=(type=number name=k dbname=\"k\" values=\"One~t1/Two~t2\")\n"
+        "    column=(type=char(20) name=s dbname=\"s\"))\n"
+        "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"};
+    EXPECT_EQ(import(view, "Two\t\"say \"\"hi\"\"\"\n3\tplain", RV_IMPORT_TEXT), 2);
+    EXPECT_EQ(view.column("k"), (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(view.column("s"), (std::vector<std::string>{"say \"hi\"", "plain"}));
+}
+
+TEST(ImportRows, FillsCriteriaRowsInQueryMode) {
+    const View view{
+        "release 6;\n"
+        "recordview(units=1)\n"
+        "detail(height=16)\n"
+        "table(\n"
+        "    column=(type=char(10) name=a dbname=\"t.a\")\n"
+        "    column=(type=char(10) name=b dbname=\"t.b\")\n"
+        "    column=(type=long name=n dbname=\"t.n\")\n"
+        "    retrieve=\"select a, b, n from t\")\n"
+        "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"};
+    ASSERT_EQ(import(view, "x\ty\t1\n", RV_IMPORT_TEXT), 1);
+    ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+    const int criteriaRows = view.rowCount();
+    EXPECT_EQ(import(view, "> a\tb\t< 5\n\t\t7\n", RV_IMPORT_TEXT), 2);
+    EXPECT_EQ(view.rowCount(), criteriaRows);
+    EXPECT_EQ(view.item(1, "a"), "> a");
+    EXPECT_EQ(view.item(1, "n"), "< 5");
+    EXPECT_EQ(view.item(2, "n"), "7");
+    ASSERT_EQ(view.modify("recordview.querymode=no"), "");
+    EXPECT_EQ(view.column("a"), (std::vector<std::string>{"x"}));
+}
+
+TEST(ImportRows, ReadsTextAndDbaseFiles) {
+    const View view{kThree};
+    writeTestFile("Rows.TXT", "p\tq\t4\n");
+    EXPECT_EQ(import(view, "Rows.TXT", RV_IMPORT_FILE), 1);
+    VmTableWriter* writer = vmSaveAsOpen(VM_SAVE_DBASE3, "rows.dbf", 0);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(vmSaveAsHeading(writer, "a", 10, VM_SAVE_CHAR));
+    ASSERT_TRUE(vmSaveAsHeading(writer, "n", 6, VM_SAVE_NUMBER));
+    const double n = 12;
+    ASSERT_TRUE(vmSaveAsValue(writer, "r"));
+    ASSERT_TRUE(vmSaveAsValue(writer, &n));
+    ASSERT_TRUE(vmSaveAsEnd(writer, TRUE));
+    EXPECT_EQ(import(view, "rows.dbf", RV_IMPORT_FILE, 1, 0, 1, 0, 2), 1);
+    EXPECT_EQ(view.column("a"), (std::vector<std::string>{"p", "init"}));
+    EXPECT_EQ(view.column("b"), (std::vector<std::string>{"q", "r"}));
+    EXPECT_EQ(view.column("n"), (std::vector<std::string>{"4", "12"}));
+}
+
+TEST(ImportRows, FailureKeepsEarlierRows) {
+    const View view{kThree, {.style = WS_CHILD}};
+    view.instance().modeFlags.set(RvMode::Quiet);
+    EXPECT_EQ(import(view, "a\tb\t1\nc\td\tnot a number\ne\tf\t3\n", RV_IMPORT_TEXT), -9);
+    EXPECT_EQ(view.column("a"), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(import(view, "x", 7), -4);
+    EXPECT_EQ(import(view, "x", RV_IMPORT_TEXT, 1, 0, 3, 2), -3);
+    EXPECT_EQ(import(view, "data.csv", RV_IMPORT_FILE), -8);
+    writeTestFile("wide.txt", "\xFF\xFE");
+    EXPECT_EQ(import(view, "wide.txt", RV_IMPORT_FILE), -7);
+    EXPECT_EQ(view.rowCount(), 2);
+}
+
+}  // namespace
