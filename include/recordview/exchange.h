@@ -45,7 +45,11 @@ RV_STATIC_ASSERT(offsetof(RvImportRequest, targetColumn) == 18);
 /* The whole RecordView, every row with all its bands, as a picture: a global METAFILEPICT or an enhanced metafile.
    A width and a height, both non-zero and in pixels, replace the report's own size. Null without a RecordView or when
    the picture would be more than 32767 pixels across or down. The second argument is reserved. */
+RV_BEGIN_DECLS
+
 HGLOBAL RV_API rvMetaFile(HWND window, LONG reserved, LONG width, LONG height);
 HENHMETAFILE RV_API rvEnhMetaFile(HWND window, LONG reserved, LONG width, LONG height);
+
+RV_END_DECLS
 
 #endif

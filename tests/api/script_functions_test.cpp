@@ -285,8 +285,8 @@ const Row kRows[] = {
     {"DBCancel", RV_DBCancel, none, VM_TYPE_INT, -1},
     {"DBErrorCode", RV_DBErrorCode, none, VM_TYPE_LONG, 0},
     {"DBErrorMessage", RV_DBErrorMessage, none, VM_TYPE_STRING, 0},
-    {"ImportString", RV_ImportString, [](VmContext* f) { vmFramePushString(f, "4\tfour\r\n"); }, VM_TYPE_LONG, -1,
-     true},
+    // An empty text: the validation rule set above would refuse a row with no id.
+    {"ImportString", RV_ImportString, [](VmContext* f) { vmFramePushString(f, ""); }, VM_TYPE_LONG, -1, true},
     {"ImportFile", RV_ImportFile, [](VmContext* f) { vmFramePushString(f, "missing.txt"); }, VM_TYPE_LONG, -1, true, 0,
      true},
     {"SaveAs", RV_SaveAs,
