@@ -73,11 +73,20 @@ uint16_t flagsOf(uint16_t kind, bool isNull) {
     return static_cast<uint16_t>(kind | (isNull ? VM_VALUE_NULL : 0));
 }
 
-uint32_t address(const void* pointer) {
+}  // namespace
+
+uint32_t rvScriptAddress(const void* pointer) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
-}  // namespace
+RvItemArguments rvFetchItemArguments(RvScriptCall& call) {
+    RvItemArguments item{call.argLong(), call.argColumn()};
+    if (call.argc() > 2)
+        item.buffer = call.argEnum();
+    if (call.argc() > 3)
+        item.original = call.argEnum() != 0;
+    return item;
+}
 
 int RvScriptCall::returnInt(short value, bool isNull) {
     const VmValue result{static_cast<uint16_t>(value), flagsOf(VM_RESULT_SHORT, isNull), VM_TYPE_INT};
@@ -105,7 +114,7 @@ int RvScriptCall::returnEnum(uint16_t enumeration, short value, bool isNull) {
 
 int RvScriptCall::returnString(const char* text, bool isNull, VmHeap* heap) {
     const char* copy = vmPoolStrDup(frame_->pool, text ? text : "", heap);
-    const VmValue result{address(copy), flagsOf(VM_RESULT_POINTER, isNull), VM_TYPE_STRING};
+    const VmValue result{rvScriptAddress(copy), flagsOf(VM_RESULT_POINTER, isNull), VM_TYPE_STRING};
     vmSetReturnValue(frame_, &result);
     return 1;
 }

@@ -72,3 +72,16 @@ struct RvScriptOutcome {
 };
 
 RvScriptOutcome rvScriptConvert(RvScriptRule rule, LONG status);
+
+// A pointer as a script's 32-bit value.
+uint32_t rvScriptAddress(const void* pointer);
+
+// The value getters' common arguments: row, column [, buffer [, original]].
+struct RvItemArguments {
+    LONG row;
+    short column;
+    short buffer = 0;
+    BOOL original = FALSE;
+};
+
+RvItemArguments rvFetchItemArguments(RvScriptCall& call);

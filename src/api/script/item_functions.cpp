@@ -13,31 +13,11 @@
 
 namespace {
 
-uint32_t address(const void* pointer) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-}
-
-struct ItemArguments {
-    LONG row;
-    short column;
-    short buffer = 0;
-    BOOL original = FALSE;
-};
-
-ItemArguments fetchItem(RvScriptCall& call) {
-    ItemArguments item{call.argLong(), call.argColumn()};
-    if (call.argc() > 2)
-        item.buffer = call.argEnum();
-    if (call.argc() > 3)
-        item.original = call.argEnum() != 0;
-    return item;
-}
-
 // The date and time getters: the column's type must be the getter's own.
 int itemDateTime(VmContext* frame, int argc, short columnType, uint16_t resultType) {
     RvScriptCall call{frame, argc};
     call.fetchControl();
-    const ItemArguments item = fetchItem(call);
+    const RvItemArguments item = rvFetchItemArguments(call);
     VmDateTime* block = nullptr;
     bool noValue = false;
     if (call.ready()) {
@@ -58,8 +38,8 @@ int itemDateTime(VmContext* frame, int argc, short columnType, uint16_t resultTy
         }
     }
     const bool isNull = call.anyNull() || noValue;
-    const VmValue result{address(block), static_cast<uint16_t>(VM_RESULT_POINTER | (isNull ? VM_VALUE_NULL : 0)),
-                         resultType};
+    const VmValue result{rvScriptAddress(block),
+                         static_cast<uint16_t>(VM_RESULT_POINTER | (isNull ? VM_VALUE_NULL : 0)), resultType};
     vmSetReturnValue(frame, &result);
     return 1;
 }
@@ -87,7 +67,7 @@ int RV_API RV_GetItemTime(VmContext* frame, int argc) {
 int RV_API RV_GetItemDecimal(VmContext* frame, int argc) {
     RvScriptCall call{frame, argc};
     call.fetchControl();
-    const ItemArguments item = fetchItem(call);
+    const RvItemArguments item = rvFetchItemArguments(call);
     VmDecimal value;
     vmDecimalClear(&value);
     bool noValue = false;

@@ -15,27 +15,6 @@
 
 namespace {
 
-uint32_t address(const void* pointer) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-}
-
-// The value getters' common arguments: row, column [, buffer [, original]].
-struct ItemArguments {
-    LONG row;
-    short column;
-    short buffer = 0;
-    BOOL original = FALSE;
-};
-
-ItemArguments fetchItem(RvScriptCall& call) {
-    ItemArguments item{call.argLong(), call.argColumn()};
-    if (call.argc() > 2)
-        item.buffer = call.argEnum();
-    if (call.argc() > 3)
-        item.original = call.argEnum() != 0;
-    return item;
-}
-
 bool isNumericColumn(short type) {
     return type == RV_TYPE_NUMBER || type == RV_TYPE_DECIMAL || type == RV_TYPE_REAL || type == RV_TYPE_LONG ||
            type == RV_TYPE_ULONG;
@@ -54,7 +33,7 @@ int returnInstanceText(RvScriptCall& call, char* text, bool isNull, VmHeap* heap
 int RV_API RV_GetItemString(VmContext* frame, int argc) {
     RvScriptCall call{frame, argc};
     call.fetchControl();
-    const ItemArguments item = fetchItem(call);
+    const RvItemArguments item = rvFetchItemArguments(call);
     char* text = nullptr;
     bool noValue = false;
     if (call.ready()) {
@@ -72,7 +51,7 @@ int RV_API RV_GetItemString(VmContext* frame, int argc) {
     }
     const bool isNull = call.anyNull() || noValue;
     if (text && !isNull) {
-        const VmValue result{address(text), VM_RESULT_POINTER, VM_TYPE_STRING};
+        const VmValue result{rvScriptAddress(text), VM_RESULT_POINTER, VM_TYPE_STRING};
         vmSetReturnValue(frame, &result);
         return 1;
     }
@@ -82,7 +61,7 @@ int RV_API RV_GetItemString(VmContext* frame, int argc) {
 int RV_API RV_GetItemNumber(VmContext* frame, int argc) {
     RvScriptCall call{frame, argc};
     call.fetchControl();
-    const ItemArguments item = fetchItem(call);
+    const RvItemArguments item = rvFetchItemArguments(call);
     double value = -1.0;
     bool noValue = false;
     if (call.ready()) {

@@ -70,7 +70,7 @@ public:
         for (const RvCrosstabCombination& combination : cells_.combinations) {
             const size_t first = entries_.size();
             addValueColumns(combination, first);
-            addSubtotals(combination, first);
+            addSubtotals(combination);
         }
         addGrandTotals();
         return std::move(entries_);
@@ -142,45 +142,50 @@ private:
         return joined;
     }
 
-    void addSubtotals(const RvCrosstabCombination& combination, size_t first) {
+    void addSubtotals(const RvCrosstabCombination& combination) {
         const int levels = exprs_.levelCount();
         for (int n = 1; n <= combination.closings; ++n) {
             const int level = levels - n - 1;
-            for (int v = 0; v < exprs_.valueCount(); ++v) {
-                const std::string_view text = exprs_.values[v]->source;
-                const std::string_view aggregate = aggregateOf(text);
-                if (aggregate.empty())
-                    continue;
-                Entry entry;
-                entry.name = unique(fmt::format("{}_{}", aggregate, rvCrosstabValueName(text)));
-                entry.heading = combination.levels[static_cast<size_t>(level)] + " " + rvCrosstabValueLabel(text);
-                entry.type = cells_.valueTypes[v];
-                entry.width = 30;
-                const std::string call =
-                    fmt::format("crosstab{}({}, {}, \"{}\")", aggregate == "count" ? "sum" : aggregate, v + 1, n + 1,
-                                rvSyntaxQuote(groupText(combination, level)));
-                entry.computation = rvSyntaxTildeEscape(call);
-                entries_.push_back(std::move(entry));
-            }
+            forEachTotal([&](int v, std::string_view aggregate, std::string_view text) {
+                addTotal(v, fmt::format("{}_{}", aggregate, rvCrosstabValueName(text)),
+                         combination.levels[static_cast<size_t>(level)] + " " + rvCrosstabValueLabel(text),
+                         fmt::format("crosstab{}({}, {}, \"{}\")", totalFunction(aggregate), v + 1, n + 1,
+                                     rvSyntaxQuote(groupText(combination, level))));
+            });
         }
-        (void)first;
     }
 
     void addGrandTotals() {
+        forEachTotal([&](int v, std::string_view aggregate, std::string_view text) {
+            addTotal(v, fmt::format("grand_{}_{}", aggregate, rvCrosstabValueName(text)),
+                     exprs_.valueCount() == 1 ? "Grand Total" : "Total " + rvCrosstabValueLabel(text),
+                     fmt::format("crosstab{}({})", totalFunction(aggregate), v + 1));
+        });
+    }
+
+    // Each value that is an aggregate, with its function's name and its source text.
+    template <class Visit>
+    void forEachTotal(Visit visit) const {
         for (int v = 0; v < exprs_.valueCount(); ++v) {
             const std::string_view text = exprs_.values[v]->source;
-            const std::string_view aggregate = aggregateOf(text);
-            if (aggregate.empty())
-                continue;
-            Entry entry;
-            entry.name = unique(fmt::format("grand_{}_{}", aggregate, rvCrosstabValueName(text)));
-            entry.heading = exprs_.valueCount() == 1 ? "Grand Total" : "Total " + rvCrosstabValueLabel(text);
-            entry.type = cells_.valueTypes[v];
-            entry.width = 30;
-            entry.computation =
-                rvSyntaxTildeEscape(fmt::format("crosstab{}({})", aggregate == "count" ? "sum" : aggregate, v + 1));
-            entries_.push_back(std::move(entry));
+            if (const std::string_view aggregate = aggregateOf(text); !aggregate.empty())
+                visit(v, aggregate, text);
         }
+    }
+
+    // A count is totalled by summing the counts.
+    static std::string_view totalFunction(std::string_view aggregate) {
+        return aggregate == "count" ? "sum" : aggregate;
+    }
+
+    void addTotal(int v, const std::string& name, std::string heading, const std::string& call) {
+        Entry entry;
+        entry.name = unique(name);
+        entry.heading = std::move(heading);
+        entry.type = cells_.valueTypes[v];
+        entry.width = 30;
+        entry.computation = rvSyntaxTildeEscape(call);
+        entries_.push_back(std::move(entry));
     }
 
     const RvTableDesc& source_;
