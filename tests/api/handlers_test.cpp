@@ -5,27 +5,17 @@
 #include <recordview/rows.h>
 
 #include "support/database.h"
+#include "support/definitions.h"
 #include "support/view.h"
 
 namespace {
-
-constexpr char kRows[] = R"rv(release 6;
-recordview(units=1)
-detail(height=20)
-table(
-    column=(type=long key=yes update=yes name=id dbname="t.id")
-    column=(type=char(10) update=yes name=name dbname="t.name")
-    retrieve="select id, name from t order by id" update="t")
-column(band=detail id=1 x="0" y="0" width="50" height="18" tabsequence=10)
-column(band=detail id=2 x="60" y="0" width="90" height="18" tabsequence=20)
-)rv";
 
 class Handlers : public testing::Test {
 protected:
     const Database db{
         "create table t(id integer primary key, name varchar(10));"
         "insert into t values (1, 'one'), (2, 'two'), (3, 'three')"};
-    View view{kRows};
+    View view{kIdAndName};
 
     void SetUp() override {
         ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
@@ -56,7 +46,7 @@ TEST_F(Handlers, ReplaceTheSqlOfAnUpdate) {
 
 TEST_F(Handlers, DestroyTheWindowWhileTheCurrentRowMoves) {
     for (const RvEventCode code : {RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGED}) {
-        View doomed{kRows};
+        View doomed{kIdAndName};
         ASSERT_EQ(rvSetTrans(doomed, db.transaction()), 0);
         ASSERT_EQ(rvRetrieve(doomed, nullptr, FALSE), 3);
         doomed.on(code, [&](const Event&) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/database.h"
+#include "support/definitions.h"
 #include "support/view.h"
 
 namespace {
@@ -319,23 +320,12 @@ const Row kRows[] = {
     {"TextLine", RV_TextLine, none, VM_TYPE_STRING, 0},
 };
 
-constexpr const char* kDefinition = R"rv(release 6;
-recordview(units=1)
-detail(height=20)
-table(
-    column=(type=long key=yes update=yes name=id dbname="t.id")
-    column=(type=char(10) update=yes name=name dbname="t.name")
-    retrieve="select id, name from t order by id" update="t")
-column(band=detail id=1 x="0" y="0" width="50" height="18" tabsequence=10)
-column(band=detail id=2 x="60" y="0" width="90" height="18" tabsequence=20)
-)rv";
-
 class ScriptFunctions : public testing::Test {
 protected:
     const Database db{
         "create table t(id integer primary key, name varchar(10));"
         "insert into t values (1, 'one'), (2, 'two'), (3, 'three')"};
-    View view{kDefinition};
+    View view{kIdAndName};
     Frame frame;
 
     void SetUp() override {
@@ -591,7 +581,7 @@ TEST_F(ScriptFunctions, ColumnAttributesAndStatusesChange) {
 }
 
 TEST_F(ScriptFunctions, RowsAreCopiedToAnotherControl) {
-    View target{kDefinition};
+    View target{kIdAndName};
     VmObject* other = frame.control(target);
     frame.call(RV_RowsCopy, frame.control(view), [other](VmContext* f) {
         vmFramePushLong(f, 2);

@@ -65,3 +65,15 @@ htmltable(border="1" generatecss="1" stylesheet="s~"~~")
 sparse(names="kind~tname")
 data(1, "Ann", 10.5, "y", "1", 1, 2001-03-05, 7, 2, "B~"~~", -2.25, null null 2, null 8)
 )rv";
+
+// Two updatable columns over "t(id integer primary key, name varchar(10))", for tests that edit and update.
+inline constexpr char kIdAndName[] = R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(
+    column=(type=long key=yes update=yes name=id dbname="t.id")
+    column=(type=char(10) update=yes name=name dbname="t.name")
+    retrieve="select id, name from t order by id" update="t")
+column(band=detail id=1 x="0" y="0" width="50" height="18" tabsequence=10)
+column(band=detail id=2 x="60" y="0" width="90" height="18" tabsequence=20)
+)rv";
