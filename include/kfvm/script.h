@@ -56,6 +56,7 @@ enum {
     VM_TYPE_DATE = 12,
     VM_TYPE_TIME = 13,
     VM_TYPE_DATETIME = 14,
+    VM_TYPE_CHAR = 18,
     VM_TYPE_ENUMERATION = 0x4000, /* Either of the two top bits: the number of an enumeration or class. */
     VM_TYPE_CLASS = 0x8000
 };
@@ -184,6 +185,44 @@ void VM_API vmRefSetBoolean(VmContext* session, VmRefDescriptor* ref, BOOL value
 void VM_API vmRefSetDateTime(VmContext* session, VmRefDescriptor* ref, VmDateTime* value, uint32_t reserved);
 void VM_API vmRefSetEnum(VmContext* session, VmRefDescriptor* ref, uint16_t enumeration, short value,
                          uint32_t reserved);
+
+/* The host's own script functions, which the libraries that work for the host may call. The owner context keeps them
+ * until vmScriptClear, which a host calls before it frees the context (vmFrameDestroy does it for a frame).
+ *
+ * A function reads its arguments from the session as a script function does (vmArgGetString, vmArgGetValue, ...) and
+ * sets its result there (vmSetReturnValue, vmReturnDouble, ...). It answers non-zero; answering 0, or raising an
+ * error in the session, fails the call. The session is a frame of its own whose words 1 and 2 and whose settings
+ * (quiet, permissions, title, printer settings, restrictions) are the owner's; `data` is what was given with the
+ * function. */
+typedef int(VM_API* VmScriptFunction)(VmContext* session, int argc, void* data);
+
+/* Adds a function, or replaces the one of the same name and argument types. Names are compared without regard to
+ * case. An argument of type VM_TYPE_ANY takes a value of any type, one of a numeric type any number, VM_TYPE_DATE and
+ * VM_TYPE_DATETIME a date or a datetime. FALSE for a null owner, name or function, or a count below 0. */
+BOOL VM_API vmScriptDefine(VmContext* owner, const char* name, uint16_t resultType, const uint16_t* argumentTypes,
+                           int argumentCount, VmScriptFunction function, void* data);
+void VM_API vmScriptClear(VmContext* owner);
+
+typedef struct VmScriptCall VmScriptCall;
+
+/* The status of vmScriptCall. */
+enum { VM_CALL_FOUND = 0, VM_CALL_NO_FUNCTION = 1, VM_CALL_BAD_ARGUMENTS = 2 };
+
+/* Finds the owner's function for arguments of these types (VM_TYPE_INT, _LONG, _DOUBLE, _STRING, _BOOLEAN, _DATE,
+ * _TIME or _DATETIME) and gives a call of it, with its result type, or null with the status that says why. Every call
+ * given is ended with vmScriptCallEnd; it may be ended without being made. */
+VmScriptCall* VM_API vmScriptCall(VmContext* owner, const char* name, const uint16_t* argumentTypes, int argumentCount,
+                                  uint16_t* resultType, int* status);
+/* Makes the call. `values` holds a pointer per argument, null for a null value, to: a short, a LONG, a double, the
+ * text, a 32-bit boolean, or a VmDateTime, by the type given to vmScriptCall. The result has the function's result
+ * type (a number of any numeric type as a VM_TYPE_DOUBLE whose data points to the double); it stays until
+ * vmValueRelease or the end of the call. Null when the call fails. */
+VmValue* VM_API vmScriptCallResult(VmContext* owner, VmScriptCall* call, const void* const* values);
+void VM_API vmValueRelease(VmContext* owner, VmValue* value);
+void VM_API vmScriptCallEnd(VmContext* owner, VmScriptCall* call);
+
+/* Any value as a number: a text is read as one, a null or a value of no number is 0. */
+double VM_API vmValueToDouble(VmContext* session, const VmValue* value);
 
 VM_END_DECLS
 

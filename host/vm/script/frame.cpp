@@ -81,8 +81,16 @@ T* pointer(uint32_t data) {
     return reinterpret_cast<T*>(static_cast<uintptr_t>(data));
 }
 
+// A host's own context may have no pool; what is copied for it then comes from one kept here.
+VmPool* poolOf(const VmContext* session) {
+    if (session->pool)
+        return session->pool;
+    static VmPool* const kept = vmPoolCreate(0);
+    return kept;
+}
+
 void* poolCopy(VmContext* session, const void* bytes, uint32_t size) {
-    void* block = vmPoolAlloc(session->pool, size, nullptr);
+    void* block = vmPoolAlloc(poolOf(session), size, nullptr);
     if (block)
         std::memcpy(block, bytes, size);
     return block;
@@ -101,6 +109,8 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
 }
 
 void VM_API vmFrameDestroy(VmContext* context) {
+    if (frameOf(context))
+        vmScriptClear(context);
     delete frameOf(context);
 }
 
@@ -338,13 +348,13 @@ char* VM_API vmValueGetString(VmContext* session, const VmValue* value) {
         return value->data ? static_cast<char*>(poolCopy(session, pointer<void>(value->data), sizeof(VmDateTime)))
                            : nullptr;
     if (value->type == VM_TYPE_STRING)
-        return value->data ? vmPoolStrDup(session->pool, pointer<const char>(value->data), nullptr) : nullptr;
+        return value->data ? vmPoolStrDup(poolOf(session), pointer<const char>(value->data), nullptr) : nullptr;
     char text[64];
     if (value->type == VM_TYPE_DOUBLE || value->type == VM_TYPE_REAL || value->type == VM_TYPE_DECIMAL)
         std::snprintf(text, sizeof text, "%.15g", vmValueGetDouble(session, value));
     else
         std::snprintf(text, sizeof text, "%ld", static_cast<long>(vmValueGetLong(session, value)));
-    return vmPoolStrDup(session->pool, text, nullptr);
+    return vmPoolStrDup(poolOf(session), text, nullptr);
 }
 
 short VM_API vmValueGetInt(VmContext* session, const VmValue* value) {
@@ -380,6 +390,13 @@ double VM_API vmValueGetDouble(VmContext*, const VmValue* value) {
     case VM_TYPE_STRING: return value->data ? std::strtod(pointer<const char>(value->data), nullptr) : 0;
     default: return static_cast<LONG>(value->data);
     }
+}
+
+double VM_API vmValueToDouble(VmContext* session, const VmValue* value) {
+    if (valueIsNull(value) || isDateKind(value->type) || value->type == VM_TYPE_BLOB ||
+        (value->flags & (VM_VALUE_ARRAY | VM_VALUE_OBJECT_MASK)))
+        return 0;
+    return vmValueGetDouble(session, value);
 }
 
 int VM_API vmValueGetType(uint16_t type) {
