@@ -71,6 +71,20 @@ TEST(CrosstabModify, AColourReachesEveryGeneratedCopyWithoutRecomputing) {
     EXPECT_EQ(view.item(1, "amount_1"), "5");
 }
 
+TEST(CrosstabModify, AnObjectThatOnlyTheCrosstabHasChangesInPlace) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const View& view = crosstab.view;
+    // The heading and the second year's column are generated; the definition has neither.
+    EXPECT_EQ(view.modify("amount_1.color='255' amount_1_t.text='Later'"), "");
+    EXPECT_EQ(view.describe("amount_1.color amount.color amount_1_t.text"), "255\n65280\nLater");
+    EXPECT_EQ(view.item(1, "amount_1"), "5");
+    EXPECT_NE(view.modify("nothing.color='255'"), "");
+    // The next generation starts from the definition again.
+    ASSERT_EQ(view.send(RVM_RETRIEVE, 0, 0), 2);
+    EXPECT_EQ(view.describe("amount_1.color"), "65280");
+}
+
 TEST(CrosstabModify, RowsRecalculateFromTheKeptRowsWithoutADatabase) {
     const Database db{kSales};
     const Retrieved crosstab{db};

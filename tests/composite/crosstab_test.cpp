@@ -217,6 +217,9 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
         "select sum(quantity * price) from orders, customers where customers.id = customer_id and region = 'North'");
     EXPECT_EQ(std::stod(crosstab.view.describe(fmt::format("evaluate('crosstabsum(1)', {})", crosstab.rowOf("North")))),
               std::stod(total));
+    // The cells of every combination show through onto the band, as the definition's columns do.
+    EXPECT_EQ(crosstab.view.describe("region.background.mode val_5.background.mode quantity_5.background.mode"),
+              "1\n1\n1");
 }
 
 TEST(CrosstabNames, ADefinitionOverItsSourceTakesTheSourceNames) {
