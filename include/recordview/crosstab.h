@@ -25,8 +25,8 @@ typedef struct RvCrosstabModel RvCrosstabModel;
 
 /* The lists are compiled against the source columns of `compiler`, or of `mapped` when it is null. Null without a
    crosstab object in `mapped`, or when a list does not compile or is empty. */
-RvCrosstabModel* RV_API rvCrosstabBuildModel(RvHandle mapped, const char* columns, const char* rows,
-                                             const char* values, RvHandle compiler);
+RvCrosstabModel* RV_API rvCrosstabBuildModel(RvHandle mapped, const char* columns, const char* rows, const char* values,
+                                             RvHandle compiler);
 /* A dynamic presentation for the model's lists, as rvCrosstabDefDynamic makes one, whose row columns and value
    columns keep the names and looks of those that they stood for. The crosstab object takes the new lists. */
 HWND RV_API rvCrosstabModifyDynamic(RvHandle crosstab, RvHandle* generated, RvCrosstabModel* model);

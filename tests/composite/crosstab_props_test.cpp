@@ -227,8 +227,7 @@ TEST(CrosstabModel, AModifiedPresentationKeepsNamesAndLooks) {
     ASSERT_TRUE(sum && count);
     EXPECT_EQ(rvSourceOf(sum->color), "255");
     EXPECT_NE(rvSourceOf(count->color), "255");
-    EXPECT_EQ(rvSourceOf(rvFindCrosstabObject(view)->values),
-              "count(amount for crosstab), sum(amount for crosstab)");
+    EXPECT_EQ(rvSourceOf(rvFindCrosstabObject(view)->values), "count(amount for crosstab), sum(amount for crosstab)");
     // A model serves once.
     EXPECT_EQ(rvCrosstabModifyDynamic(view.handle(), &handle, model), nullptr);
     EXPECT_EQ(handle, nullptr);

@@ -131,20 +131,19 @@ HWND RV_API rvCrosstabDefDynamic(RvHandle definition, RvHandle* generated) {
     return enter(definition, generated, [&](RvInstance& view) { return generate(view, generated, true); });
 }
 
-RvCrosstabModel* RV_API rvCrosstabBuildModel(RvHandle mapped, const char* columns, const char* rows,
-                                             const char* values, RvHandle compiler) {
+RvCrosstabModel* RV_API rvCrosstabBuildModel(RvHandle mapped, const char* columns, const char* rows, const char* values,
+                                             RvHandle compiler) {
     RvInstance* compiling = compiler ? RvInstance::fromHandle(compiler) : RvInstance::fromHandle(mapped);
     if (!columns || !rows || !values || !compiling)
         return nullptr;
-    return rvEnter(RvInstance::fromHandle(mapped), {.nested = RvWhenNested::Leave},
-                   [&](RvInstance& view) -> RvCrosstabModel* {
-                       const RvPin pin{*compiling};
-                       std::unique_ptr<RvCrosstabModel> model =
-                           rvCrosstabMakeModel(view, *compiling, {columns, rows, values});
-                       if (!model)
-                           return nullptr;
-                       return compiling->state<Models>().open.emplace_back(std::move(model)).get();
-                   });
+    return rvEnter(
+        RvInstance::fromHandle(mapped), {.nested = RvWhenNested::Leave}, [&](RvInstance& view) -> RvCrosstabModel* {
+            const RvPin pin{*compiling};
+            std::unique_ptr<RvCrosstabModel> model = rvCrosstabMakeModel(view, *compiling, {columns, rows, values});
+            if (!model)
+                return nullptr;
+            return compiling->state<Models>().open.emplace_back(std::move(model)).get();
+        });
 }
 
 HWND RV_API rvCrosstabModifyDynamic(RvHandle crosstab, RvHandle* generated, RvCrosstabModel* model) {
@@ -158,6 +157,7 @@ HWND RV_API rvCrosstabModifyStatic(RvHandle crosstab, RvHandle* generated, RvCro
 int32_t RV_API rvCrosstabSortCmp(const RvCrosstabSortContext* context, LONG first, LONG second) {
     if (!context)
         return 0;
-    return rvEnter(RvInstance::fromHandle(context->crosstab), {.nested = RvWhenNested::Leave, .refused = 0, .failed = 0},
+    return rvEnter(RvInstance::fromHandle(context->crosstab),
+                   {.nested = RvWhenNested::Leave, .refused = 0, .failed = 0},
                    [&](RvInstance& view) { return compareRows(view, *context, first, second); });
 }

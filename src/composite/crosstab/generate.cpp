@@ -138,9 +138,8 @@ private:
         for (int v = 0; v < exprs_.valueCount(); ++v) {
             const std::string_view text = exprs_.values[v]->source;
             Entry entry;
-            const std::optional<std::string> kept = first == static_cast<size_t>(exprs_.rowCount())
-                                                        ? keptName(kept_.values, v)
-                                                        : std::nullopt;
+            const std::optional<std::string> kept =
+                first == static_cast<size_t>(exprs_.rowCount()) ? keptName(kept_.values, v) : std::nullopt;
             entry.name = unique(kept.value_or(rvCrosstabValueName(text)), kept.has_value());
             entry.heading = exprs_.valueCount() == 1 ? combination.levels.back() : rvCrosstabValueLabel(text);
             entry.type = cells_.valueTypes[v];

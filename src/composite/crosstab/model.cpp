@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
+#include "base/strings.h"
 #include "composite/crosstab/rebuild.h"
 #include "model/composite_objects.h"
 #include "model/names.h"
 #include "model/objects.h"
-#include "base/strings.h"
 #include "services/frame.h"
 
 namespace {
 
 std::vector<std::string> textsOf(const std::vector<RvAttr>& list) {
     std::vector<std::string> texts;
+    texts.reserve(list.size());
     for (const RvAttr& item : list)
         texts.push_back(item->source);
     return texts;
@@ -64,7 +65,9 @@ void carryLooks(RvInstance& made, const RvCrosstabModel& model, const RvInstance
 RvCrosstabKeptNames keptNames(const RvCrosstabModel& model, const RvInstance& mapped) {
     RvCrosstabKeptNames kept;
     const RvTableDesc& table = mapped.table();
-    const auto nameOf = [&](int column) { return table.hasColumn(column) ? table.columns[column].name : std::string{}; };
+    const auto nameOf = [&](int column) {
+        return table.hasColumn(column) ? table.columns[column].name : std::string{};
+    };
     for (const int column : model.rowFrom)
         kept.rows.push_back(nameOf(column));
     for (const int column : model.valueFrom)
@@ -161,8 +164,8 @@ std::optional<RvCrosstabPresentation> rvCrosstabModifyPresentation(RvInstance& v
         const RvTableDesc& source = installed.source();
         if (!dynamic && source.rowCount() < 1)
             return std::nullopt;
-        const RvCrosstabCells cells = dynamic ? rvCrosstabPlaceholders(view, source, model.exprs)
-                                              : rvCrosstabCalculate(view, model.exprs, true);
+        const RvCrosstabCells cells =
+            dynamic ? rvCrosstabPlaceholders(view, source, model.exprs) : rvCrosstabCalculate(view, model.exprs, true);
         overflow = cells.overflow;
         presentation = rvCrosstabGenerate(view, source, *crosstab, model.exprs, cells, dynamic, kept);
     }
