@@ -7,8 +7,3 @@ std::optional<RvExprType> rvScriptFunctionType(void*, std::string_view, std::spa
 RvScriptOperand rvScriptFunctionCall(void*, std::string_view, std::span<const RvScriptOperand>, RvExprType wanted) {
     return {wanted, {}};
 }
-void* rvObjectHandleCreate(RvInstance&, RvObject*, int) {
-    return nullptr;
-}
-
-void rvObjectHandleFree(void*, void*) noexcept {}
