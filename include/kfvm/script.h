@@ -221,8 +221,84 @@ VmValue* VM_API vmScriptCallResult(VmContext* owner, VmScriptCall* call, const v
 void VM_API vmValueRelease(VmContext* owner, VmValue* value);
 void VM_API vmScriptCallEnd(VmContext* owner, VmScriptCall* call);
 
-/* Any value as a number: a text is read as one, a null or a value of no number is 0. */
+/* Host objects with counted references and native slots. An object is made with one reference; the call that takes
+ * the last one destroys it, and destroying runs the destroy function of its class, as a call on the object, first. */
+typedef int(VM_API* VmObjectFunction)(VmContext* frame, int argc);
+uint32_t VM_API vmObjectAddRef(VmContext* session, VmObject* object);
+/* The references left. */
+uint32_t VM_API vmObjectRelease(VmContext* session, VmObject* object);
+uint32_t VM_API vmObjectReferences(VmContext* session, VmObject* object);
+void VM_API vmObjectDestroy(VmContext* session, VmObject* object);
+BOOL VM_API vmObjectIsAlive(VmContext* session, VmObject* object);
+void VM_API vmObjectSetNative(VmContext* session, VmObject* object, uint32_t slot, void* native);
+/* Null for an empty slot and for a destroyed object. */
+void* VM_API vmObjectGetNative(VmContext* session, VmObject* object, uint32_t slot);
+void VM_API vmClassSetDestroy(VmContext* frame, uint16_t classNumber, VmObjectFunction destroy);
+/* Wraps what a call handed back: an object of the result, with the class number its type gives; null for another. */
+VmObject* VM_API vmValueGetObject(VmContext* session, const VmValue* value);
+
+/* Structures: objects whose fields are values. A structure value's type has a top bit set and its flags hold
+ * VM_VALUE_OBJECT; vmFramePushObject pushes one. Field indexes run from First up to Limit, exclusive. */
+VmObject* VM_API vmStructCreate(VmContext* frame, uint16_t classNumber, const VmValue* fields, int count);
+int32_t VM_API vmStructFieldFirst(VmContext* session, VmObject* structure);
+int32_t VM_API vmStructFieldLimit(VmContext* session, VmObject* structure);
+VmValue* VM_API vmStructFieldValue(VmContext* session, VmObject* structure, int32_t index);
+
+/* Arrays for results and for elements of other arrays. The element type word holds a type in its high half, or in
+ * its low half when the high one is empty. An array lives until the frame is reset. */
+void* VM_API vmArrayCreate(VmContext* session, int32_t count, uint32_t elementType, uint16_t flags, int dimensions,
+                           const int32_t* bounds);
+void VM_API vmArrayPrepare(VmContext* session, void* handle, uint32_t reserved);
+int32_t VM_API vmArrayCount(VmContext* session, void* handle);
+/* The array that a value holds, or null. */
+void* VM_API vmValueGetArray(VmContext* session, const VmValue* value, uint32_t* reserved);
+/* An array value (not pushed) with that many dimensions, for an element or a field. */
+void VM_API vmFrameMakeArray(VmContext* frame, uint16_t type, const VmValue* elements, int count, int dimensions,
+                             VmValue* value);
+void VM_API vmFramePushValue(VmContext* frame, const VmValue* value);
+unsigned short VM_API vmArgGetUInt(VmContext* session, BOOL* isNull);
+
+/* Conversions of values, and blocks that the host will own. A text is read as a number; a null or a value of no
+ * number is 0. */
 double VM_API vmValueToDouble(VmContext* session, const VmValue* value);
+LONG VM_API vmValueToLong(VmContext* session, const VmValue* value);
+ULONG VM_API vmValueToULong(VmContext* session, const VmValue* value);
+float VM_API vmValueToReal(VmContext* session, const VmValue* value);
+VmDecimal VM_API vmValueToDecimal(VmContext* session, const VmValue* value);
+void* VM_API vmResultAlloc(VmContext* session, uint32_t size);
+VmDecimal* VM_API vmResultDecimalAlloc(VmContext* session);
+VmDateTime* VM_API vmResultDateTimeAlloc(VmContext* session);
+
+/* Script events of controls. An event script gets the arguments, writes the by-reference ones, and answers 0 when it
+ * ran. */
+typedef int(VM_API* VmEventScript)(VmContext* frame, VmValue* arguments, int count, void* data);
+void VM_API vmObjectSetEvent(VmContext* frame, VmObject* object, const char* name, const uint16_t* types, int count,
+                             VmEventScript script, void* data);
+/* The event's id, or 0xFFFF when the object has no event of that name and those argument types. */
+uint32_t VM_API vmEventFind(VmContext* frame, VmObject* object, const char* name, const VmValue* signature,
+                            int count);
+/* 0 when the event ran. */
+int VM_API vmEventTrigger(VmContext* frame, VmObject* object, VmValue* arguments, int count, uint32_t id);
+void VM_API vmRefArgBind(VmContext* frame, VmValue* argument, VmValue* variable);
+void VM_API vmRefArgUnbind(VmContext* frame, VmValue* argument);
+void VM_API vmEventValueRelease(VmContext* frame, VmValue* value);
+void VM_API vmHostRefClear(VmContext* frame, VmValue* value);
+
+#pragma pack(push, 1)
+/* A run-time error about to be raised, as an error event sees it. */
+typedef struct VmErrorInfo {
+    const char* text;
+    uint16_t number;
+    uint16_t line;
+    const char* objectName;
+    const char* scriptName;
+    const char* routineName;
+} VmErrorInfo;
+#pragma pack(pop)
+VmErrorInfo* VM_API vmErrorInfoCreate(VmContext* frame, LONG error, const char* text);
+short VM_API vmErrorEventNumber(VmContext* frame, uint16_t number);
+void VM_API vmErrorInfoRaise(VmContext* frame, const VmErrorInfo* info);
+void VM_API vmErrorInfoFree(VmContext* frame, VmErrorInfo* info);
 
 VM_END_DECLS
 

@@ -6,13 +6,10 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
-struct VmObject {
-    uint16_t classNumber;
-    HWND window;
-    void* graph = nullptr;
-};
+#include "vm/script/object.h"
 
 namespace {
 
@@ -21,6 +18,7 @@ constexpr uint32_t kFrameTag = 0x4D524653;  // Tells a frame from any other owne
 struct Array {
     uint16_t type;
     std::vector<VmValue> elements;
+    int dimensions = 1;
 };
 
 struct Frame {
@@ -109,8 +107,11 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
 }
 
 void VM_API vmFrameDestroy(VmContext* context) {
-    if (frameOf(context))
-        vmScriptClear(context);
+    if (!frameOf(context))
+        return;
+    vmScriptClear(context);
+    vm::destroyAllObjects(context);
+    vm::forgetFrame(context);
     delete frameOf(context);
 }
 
@@ -136,7 +137,7 @@ void VM_API vmFrameSetRestrictions(VmContext* context, uint32_t restrictions) {
 
 VmObject* VM_API vmObjectCreate(VmContext* context, uint16_t classNumber, HWND window) {
     Frame* frame = frameOf(context);
-    return frame ? &frame->objects.emplace_back(VmObject{classNumber, window, nullptr}) : nullptr;
+    return frame ? &frame->objects.emplace_back(VmObject{classNumber, window}) : nullptr;
 }
 
 void VM_API vmFrameSetThis(VmContext* context, VmObject* object) {
@@ -392,13 +393,6 @@ double VM_API vmValueGetDouble(VmContext*, const VmValue* value) {
     }
 }
 
-double VM_API vmValueToDouble(VmContext* session, const VmValue* value) {
-    if (valueIsNull(value) || isDateKind(value->type) || value->type == VM_TYPE_BLOB ||
-        (value->flags & (VM_VALUE_ARRAY | VM_VALUE_OBJECT_MASK)))
-        return 0;
-    return vmValueGetDouble(session, value);
-}
-
 int VM_API vmValueGetType(uint16_t type) {
     switch (type) {
     case VM_TYPE_INT:
@@ -496,7 +490,7 @@ void VM_API vmFramePushArray(VmContext* context, uint16_t type, const VmValue* e
 VmArrayInfo VM_API vmArrayOpen(VmContext*, const VmValue* value) {
     auto* array = value && (value->flags & VM_VALUE_ARRAY) ? pointer<Array>(value->data) : nullptr;
     const auto count = array ? static_cast<int32_t>(array->elements.size()) : 0;
-    return {array, 1, count, 1};
+    return {array, array ? array->dimensions : 1, count, 1};
 }
 
 VmValue* VM_API vmArrayItem(VmContext* session, void* handle, int32_t index) {
@@ -523,4 +517,72 @@ void VM_API vmRefSetDateTime(VmContext*, VmRefDescriptor* ref, VmDateTime* value
         const uint16_t type = isDateKind(ref->variable->type) ? ref->variable->type : uint16_t{VM_TYPE_DATETIME};
         setVariable(ref, address(value), type);
     }
+}
+
+// Host objects: the frame's part.
+
+int vm::callOn(VmContext* context, VmObject* object, VmObjectFunction function) {
+    Frame* frame = frameOf(context);
+    if (!frame || !function)
+        return 0;
+    VmObject* const self = std::exchange(frame->self, object);
+    const size_t next = std::exchange(frame->next, frame->arguments.size());
+    const int result = function(context, 0);
+    frame->self = self;
+    frame->next = next;
+    return result;
+}
+
+void vm::destroyAllObjects(VmContext* context) {
+    if (Frame* frame = frameOf(context)) {
+        for (VmObject& object : frame->objects)
+            vmObjectDestroy(context, &object);
+    }
+}
+
+void VM_API vmFramePushValue(VmContext* context, const VmValue* value) {
+    if (value)
+        push(context, value->data, value->type, value->flags);
+}
+
+void VM_API vmFrameMakeArray(VmContext* context, uint16_t type, const VmValue* elements, int count, int dimensions,
+                             VmValue* value) {
+    Frame* frame = frameOf(context);
+    if (!value)
+        return;
+    *value = {0, VM_VALUE_NULL, type};
+    if (!frame || count < 0)
+        return;
+    Array& array = frame->arrays.emplace_back(Array{type, {}});
+    array.elements.assign(elements, elements + count);
+    array.dimensions = std::max(dimensions, 1);
+    *value = {address(&array), VM_VALUE_ARRAY, type};
+}
+
+void* VM_API vmArrayCreate(VmContext* context, int32_t count, uint32_t elementType, uint16_t, int dimensions,
+                           const int32_t*) {
+    Frame* frame = frameOf(context);
+    if (!frame || count < 0)
+        return nullptr;
+    const auto type = static_cast<uint16_t>(elementType >> 16 ? elementType >> 16 : elementType);
+    Array& array = frame->arrays.emplace_back(Array{type, {}});
+    array.elements.assign(static_cast<size_t>(count), VmValue{0, VM_VALUE_NULL, type});
+    array.dimensions = std::max(dimensions, 1);
+    return &array;
+}
+
+void VM_API vmArrayPrepare(VmContext*, void*, uint32_t) {}
+
+int32_t VM_API vmArrayCount(VmContext*, void* handle) {
+    return handle ? static_cast<int32_t>(static_cast<Array*>(handle)->elements.size()) : 0;
+}
+
+void* VM_API vmValueGetArray(VmContext*, const VmValue* value, uint32_t*) {
+    return value && (value->flags & VM_VALUE_ARRAY) ? pointer<Array>(value->data) : nullptr;
+}
+
+unsigned short VM_API vmArgGetUInt(VmContext* session, BOOL* isNull) {
+    const VmValue* value = nextArgument(session);
+    *isNull = valueIsNull(value);
+    return value && !*isNull ? static_cast<unsigned short>(vmValueGetLong(session, value)) : 0;
 }
