@@ -4,6 +4,7 @@
 #define KFVM_SCRIPT_H
 
 #include <kfvm/context.h>
+#include <kfvm/database.h>
 #include <kfvm/datetime.h>
 #include <kfvm/decimal.h>
 
@@ -28,9 +29,16 @@ typedef struct VmBlob {
     uint32_t length;
     uint8_t bytes[1];
 } VmBlob;
+
+/* What the host keeps behind a transaction object. */
+typedef struct VmTransactionRecord {
+    uint8_t reserved[22];
+    VmDbStatement* connection; /* 0 while the transaction is not connected. */
+} VmTransactionRecord;
 #pragma pack(pop)
 
 VM_STATIC_ASSERT(sizeof(VmValue) == 8);
+VM_STATIC_ASSERT(offsetof(VmTransactionRecord, connection) == 22);
 VM_STATIC_ASSERT(offsetof(VmRefDescriptor, variable) == 10);
 
 enum {
@@ -184,6 +192,17 @@ void VM_API vmRefSetBoolean(VmContext* session, VmRefDescriptor* ref, BOOL value
 void VM_API vmRefSetDateTime(VmContext* session, VmRefDescriptor* ref, VmDateTime* value, uint32_t reserved);
 void VM_API vmRefSetEnum(VmContext* session, VmRefDescriptor* ref, uint16_t enumeration, short value,
                          uint32_t reserved);
+
+/* Native slots of an object: a transaction's settings are texts in its slots 1 to 7 and 14. A slot not set is 0. */
+void* VM_API vmObjectGetNative(VmContext* session, VmObject* object, int slot);
+void VM_API vmObjectSetNative(VmContext* session, VmObject* object, int slot, void* value);
+/* A transaction object's record, which the host makes with vmObjectSetConnection; 0 for any other object. */
+VmTransactionRecord* VM_API vmObjectGetNativeTrans(VmContext* frame, VmObject* object, int slot);
+void VM_API vmObjectSetConnection(VmContext* frame, VmObject* object, VmDbStatement* connection);
+/* Binds a new window to a control in the place of its old one. */
+void VM_API vmObjectCreateHwnd(VmContext* frame, VmObject* object, HWND window);
+/* A blob argument {length; bytes}, copied. */
+void VM_API vmFramePushBlob(VmContext* frame, const void* bytes, uint32_t length);
 
 VM_END_DECLS
 

@@ -17,6 +17,9 @@ HWND RV_API rvCrosstabDef(RvHandle definition, RvHandle* generated);
    no rows. */
 HWND RV_API rvCrosstabDefDynamic(RvHandle definition, RvHandle* generated);
 
+/* Lets the user define the crosstab of a RecordView window: 1 when the dialog ended with OK, else 0. */
+int RV_API rvCrosstabDLG(HWND window);
+
 RV_END_DECLS
 
 #endif

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@ struct VmObject {
     uint16_t classNumber;
     HWND window;
     void* graph = nullptr;
+    std::map<int, void*> natives = {};
+    std::optional<VmTransactionRecord> transaction = {};
 };
 
 namespace {
@@ -506,4 +510,45 @@ void VM_API vmRefSetDateTime(VmContext*, VmRefDescriptor* ref, VmDateTime* value
         const uint16_t type = isDateKind(ref->variable->type) ? ref->variable->type : uint16_t{VM_TYPE_DATETIME};
         setVariable(ref, address(value), type);
     }
+}
+
+void* VM_API vmObjectGetNative(VmContext*, VmObject* object, int slot) {
+    if (!object)
+        return nullptr;
+    const auto found = object->natives.find(slot);
+    return found == object->natives.end() ? nullptr : found->second;
+}
+
+void VM_API vmObjectSetNative(VmContext*, VmObject* object, int slot, void* value) {
+    if (object)
+        object->natives[slot] = value;
+}
+
+VmTransactionRecord* VM_API vmObjectGetNativeTrans(VmContext*, VmObject* object, int) {
+    return object && object->transaction ? &*object->transaction : nullptr;
+}
+
+void VM_API vmObjectSetConnection(VmContext*, VmObject* object, VmDbStatement* connection) {
+    if (!object)
+        return;
+    object->transaction.emplace();
+    std::memset(&*object->transaction, 0, sizeof(VmTransactionRecord));
+    object->transaction->connection = connection;
+}
+
+void VM_API vmObjectCreateHwnd(VmContext*, VmObject* object, HWND window) {
+    if (object)
+        object->window = window;
+}
+
+void VM_API vmFramePushBlob(VmContext* context, const void* bytes, uint32_t length) {
+    if (!context)
+        return;
+    auto* blob = static_cast<VmBlob*>(vmPoolAlloc(context->pool, length + sizeof(uint32_t) + 1, nullptr));
+    if (!blob)
+        return;
+    blob->length = length;
+    if (length)
+        std::memcpy(blob->bytes, bytes, length);
+    push(context, address(blob), VM_TYPE_BLOB);
 }
