@@ -4,6 +4,7 @@
 #define KFVM_SCRIPT_H
 
 #include <kfvm/context.h>
+#include <kfvm/database.h>
 #include <kfvm/datetime.h>
 #include <kfvm/decimal.h>
 
@@ -28,9 +29,16 @@ typedef struct VmBlob {
     uint32_t length;
     uint8_t bytes[1];
 } VmBlob;
+
+/* What the host keeps behind a transaction object. */
+typedef struct VmTransactionRecord {
+    uint8_t reserved[22];
+    VmDbStatement* connection; /* 0 while the transaction is not connected. */
+} VmTransactionRecord;
 #pragma pack(pop)
 
 VM_STATIC_ASSERT(sizeof(VmValue) == 8);
+VM_STATIC_ASSERT(offsetof(VmTransactionRecord, connection) == 22);
 VM_STATIC_ASSERT(offsetof(VmRefDescriptor, variable) == 10);
 
 enum {
@@ -275,8 +283,7 @@ typedef int(VM_API* VmEventScript)(VmContext* frame, VmValue* arguments, int cou
 void VM_API vmObjectSetEvent(VmContext* frame, VmObject* object, const char* name, const uint16_t* types, int count,
                              VmEventScript script, void* data);
 /* The event's id, or 0xFFFF when the object has no event of that name and those argument types. */
-uint32_t VM_API vmEventFind(VmContext* frame, VmObject* object, const char* name, const VmValue* signature,
-                            int count);
+uint32_t VM_API vmEventFind(VmContext* frame, VmObject* object, const char* name, const VmValue* signature, int count);
 /* 0 when the event ran. */
 int VM_API vmEventTrigger(VmContext* frame, VmObject* object, VmValue* arguments, int count, uint32_t id);
 void VM_API vmRefArgBind(VmContext* frame, VmValue* argument, VmValue* variable);
@@ -299,6 +306,14 @@ VmErrorInfo* VM_API vmErrorInfoCreate(VmContext* frame, LONG error, const char* 
 short VM_API vmErrorEventNumber(VmContext* frame, uint16_t number);
 void VM_API vmErrorInfoRaise(VmContext* frame, const VmErrorInfo* info);
 void VM_API vmErrorInfoFree(VmContext* frame, VmErrorInfo* info);
+/* A transaction object's settings are texts in its native slots 1 to 7 and 14. */
+/* A transaction object's record, which the host makes with vmObjectSetConnection; 0 for any other object. */
+VmTransactionRecord* VM_API vmObjectGetNativeTrans(VmContext* frame, VmObject* object, int slot);
+void VM_API vmObjectSetConnection(VmContext* frame, VmObject* object, VmDbStatement* connection);
+/* Binds a new window to a control in the place of its old one. */
+void VM_API vmObjectCreateHwnd(VmContext* frame, VmObject* object, HWND window);
+/* A blob argument {length; bytes}, copied. */
+void VM_API vmFramePushBlob(VmContext* frame, const void* bytes, uint32_t length);
 
 VM_END_DECLS
 

@@ -51,6 +51,9 @@ RV_STATIC_ASSERT(sizeof(RvCrosstabSortContext) == 16);
    first, 0 when they group together. Nulls come first. 0 when neither mode is set or a row or level does not exist. */
 int32_t RV_API rvCrosstabSortCmp(const RvCrosstabSortContext* context, LONG first, LONG second);
 
+/* Lets the user define the crosstab of a RecordView window: 1 when the dialog ended with OK, else 0. */
+int RV_API rvCrosstabDLG(HWND window);
+
 RV_END_DECLS
 
 #endif

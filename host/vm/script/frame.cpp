@@ -5,15 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "vm/script/object.h"
 
 namespace {
-
-constexpr uint32_t kFrameTag = 0x4D524653;  // Tells a frame from any other owner context.
 
 struct Array {
     uint16_t type;
@@ -23,7 +25,6 @@ struct Array {
 
 struct Frame {
     VmContext context;  // First, so that the context's address is the frame's.
-    uint32_t tag = kFrameTag;
     std::deque<VmValue> arguments;
     size_t next = 0;
     std::deque<VmObject> objects;
@@ -41,9 +42,15 @@ struct Frame {
     std::string errorName;
 };
 
+// The live frames, which tell a frame from any other owner context without reading past the end of one.
+std::mutex liveFramesLock;
+std::unordered_set<const VmContext*> liveFrames;
+
 Frame* frameOf(VmContext* context) {
-    auto* frame = reinterpret_cast<Frame*>(context);
-    return frame && frame->tag == kFrameTag ? frame : nullptr;
+    if (!context)
+        return nullptr;
+    const std::lock_guard lock(liveFramesLock);
+    return liveFrames.contains(context) ? reinterpret_cast<Frame*>(context) : nullptr;
 }
 
 const Frame* frameOf(const VmContext* context) {
@@ -103,6 +110,8 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
     frame->context.self = &frame->context;
     frame->context.pool = pool;
     frame->context.resultHeap = resultHeap;
+    const std::lock_guard lock(liveFramesLock);
+    liveFrames.insert(&frame->context);
     return &frame->context;
 }
 
@@ -112,7 +121,12 @@ void VM_API vmFrameDestroy(VmContext* context) {
     vmScriptClear(context);
     vm::destroyAllObjects(context);
     vm::forgetFrame(context);
-    delete frameOf(context);
+    Frame* frame = frameOf(context);
+    {
+        const std::lock_guard lock(liveFramesLock);
+        liveFrames.erase(context);
+    }
+    delete frame;
 }
 
 void VM_API vmFrameReset(VmContext* context) {
@@ -585,4 +599,33 @@ unsigned short VM_API vmArgGetUInt(VmContext* session, BOOL* isNull) {
     const VmValue* value = nextArgument(session);
     *isNull = valueIsNull(value);
     return value && !*isNull ? static_cast<unsigned short>(vmValueGetLong(session, value)) : 0;
+}
+
+VmTransactionRecord* VM_API vmObjectGetNativeTrans(VmContext*, VmObject* object, int) {
+    return object && object->transaction ? &*object->transaction : nullptr;
+}
+
+void VM_API vmObjectSetConnection(VmContext*, VmObject* object, VmDbStatement* connection) {
+    if (!object)
+        return;
+    object->transaction.emplace();
+    std::memset(&*object->transaction, 0, sizeof(VmTransactionRecord));
+    object->transaction->connection = connection;
+}
+
+void VM_API vmObjectCreateHwnd(VmContext*, VmObject* object, HWND window) {
+    if (object)
+        object->window = window;
+}
+
+void VM_API vmFramePushBlob(VmContext* context, const void* bytes, uint32_t length) {
+    if (!context)
+        return;
+    auto* blob = static_cast<VmBlob*>(vmPoolAlloc(context->pool, length + sizeof(uint32_t) + 1, nullptr));
+    if (!blob)
+        return;
+    blob->length = length;
+    if (length)
+        std::memcpy(blob->bytes, bytes, length);
+    push(context, address(blob), VM_TYPE_BLOB);
 }

@@ -3,7 +3,8 @@
 
 #include <kfvm/script.h>
 
-#include <array>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@ struct VmObject {
     // Counted references and native slots; a destroyed object keeps its place but answers nothing.
     uint32_t references = 1;
     bool destroyed = false;
-    std::array<void*, 4> natives{};
-    std::vector<VmValue> fields;  // Of a structure.
+    std::map<uint32_t, void*> natives;
+    std::optional<VmTransactionRecord> transaction;  // Of a transaction object.
+    std::vector<VmValue> fields;                     // Of a structure.
     std::vector<VmEventEntry> events;
 };
 
