@@ -175,6 +175,26 @@ compute(band=summary x="0" y="2" width="80" height="16" expression="rowcount()" 
     EXPECT_EQ(rvSourceOf(view.instance().findObject("title")->as<RvText>()->text), "Sales by year");
 }
 
+TEST_P(DynamicCrosstab, AComputedFieldOverValueColumnsIsCopiedForEachCombination) {
+    const Database db{kSales, GetParam()};
+    const Crosstab crosstab{db, dynamicCrosstab() + R"x(
+compute(band=detail x="206" y="0" width="40" height="18" expression="amount * 2" name=twice)
+compute(band=detail x="250" y="0" width="40" height="18" expression="twice + amount_1" name=more))x"};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    const View& view = crosstab.view;
+    const int north = crosstab.rowOf("North");
+    // Each combination's sum doubled, then its count added: 1998 Q1, 1998 Q2, 1999 Q1, 1999 Q2.
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"twice", "30"}, {"twice_1", "14"}, {"twice_2", "2"}, {"more_3", ""}, {"more", "32"}, {"more_2", "3"}};
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(view.describe(fmt::format("evaluate('{}', {})", name, north)), value) << name;
+    const auto xOf = [&](std::string_view name) {
+        return int(view.instance().findObject(name)->as<RvBoxObject>()->x->defaultNumber);
+    };
+    EXPECT_EQ(xOf("twice_2") - xOf("twice"), xOf("amount_4") - xOf("amount"));
+    EXPECT_FALSE(view.instance().findObject("twice_4"));
+}
+
 ON_EACH_DATABASE(DynamicCrosstab);
 
 TEST(StaticCrosstab, FillsTheColumnsItWasGeneratedWith) {
