@@ -104,6 +104,20 @@ TEST(CrosstabModify, RowsRecalculateFromTheKeptRowsWithoutADatabase) {
     EXPECT_EQ(view.describe("amount_1.format"), "0.0");
 }
 
+TEST(CrosstabModify, NewValuesRebuildItAndDescribeAnswersForWhatShows) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const View& view = crosstab.view;
+    EXPECT_EQ(view.modify("recordview.crosstab.values='sum(amount for crosstab), count(amount for crosstab)'"), "");
+    ASSERT_EQ(view.rowCount(), 2);
+    EXPECT_EQ(view.instance().table().columnCount(), 1 + 2 * 2);
+    // The sum keeps its look; the count is new.
+    EXPECT_EQ(view.describe("amount.color amount_2.color"), "65280\n65280");
+    EXPECT_EQ(view.describe("evaluate('crosstabsum(2)', 1)"), "2");
+    // The rows as they show, not the source rows.
+    EXPECT_EQ(view.describe("recordview.data"), "North\t10.00\t1\t5.00\t1\r\nSouth\t20.00\t1\t4.00\t1");
+}
+
 }  // namespace
 
 namespace {
