@@ -297,6 +297,12 @@ TEST(CrosstabKeys, TotalsFollowTheirValueWhereAnotherHasNone) {
     EXPECT_EQ(totals,
               (std::vector<std::string>{"\"Grand Total\"", "max(amount_1 for all )", "max(amount_3 for all )"}));
     EXPECT_EQ(crosstab.view.describe(fmt::format("evaluate('crosstabmax(2)', {})", crosstab.rowOf("North"))), "10");
+    // The plain amount's heading would be a blank: there is none.
+    for (const auto& object : crosstab.view.instance().headers.back()->objects) {
+        if (const auto* text = object->as<RvText>()) {
+            EXPECT_NE(rvSourceOf(text->text), " ") << object->name;
+        }
+    }
 }
 
 TEST(CrosstabKeys, UnsignedValuesKeepTheirOrder) {
