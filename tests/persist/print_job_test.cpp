@@ -343,4 +343,25 @@ TEST(PrintDialog, AsksForAFileToPrintTo) {
     EXPECT_NE(printed.find("%!PS"), std::string::npos);
 }
 
+TEST(PrintJob, PrintsAGraphWithItsTexts) {
+    const TestPrinter printer;
+    const View view{R"rv(release 6;
+recordview(units=1)
+detail(height=900)
+table(column=(type=char(10) name=region dbname="region") column=(type=long name=n dbname="n"))
+column(band=detail id=1 x="10" y="10" height="40" width="300" font.height="-20" font.face="Arial")
+graph(band=detail name=chart graphtype="9" x="10" y="60" width="600" height="400" category="region"
+    values="sum(n for graph)" title="Northern Sales" category.label="Regions" values.label="")
+data("North", 5, "South", 7)
+)rv"};
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 2);
+    // Each row's graph shows every row's category.
+    for (int page = 1; page <= 2; ++page) {
+        const std::string text = printer.text(page);
+        for (const char* word : {"Northern", "Regions", "South"})
+            EXPECT_NE(text.find(word), std::string::npos) << page << ' ' << word << testing::PrintToString(text);
+    }
+}
+
 }  // namespace
