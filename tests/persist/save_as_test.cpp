@@ -2,12 +2,14 @@
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
 #include <recordview/storage.h>
+#include <recordview/recordview.h>
 #include <recordview/styles.h>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "model/instance.h"
+#include "support/database.h"
 #include "support/shell.h"
 #include "support/test_files.h"
 #include "support/view.h"
@@ -87,6 +89,24 @@ TEST(SaveAs, AsksForANameOnlyWhereItMay) {
     EXPECT_EQ(saveAs(quiet, 0, "asked.txt"), RV_SAVE_CANCELLED);
     EXPECT_EQ(readTestFile("asked.txt"), "");
     ASSERT_EQ(saveAs(quiet, -RV_SAVE_CLIPBOARD, nullptr), 2);
+}
+
+TEST(SaveAs, WritesDatesOfAnSqlFileAsTheDatabaseDoes) {
+    const Database db{"create table t(d timestamp); insert into t values ('2001-03-05 10:20:30.250')"};
+    const View view{
+        "release 6; detail(height=16)\n"
+        "table(column=(type=datetime name=d dbname=\"d\") retrieve=\"select d from t\")\n"
+        "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), RV_OK);
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 1);
+    ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "given.sql"), 1);
+    EXPECT_NE(readTestFile("given.sql").find("VALUES ('2001-03-05 10:20:30.250');"), std::string::npos)
+        << readTestFile("given.sql");
+    // Without the caller's connection the file holds the common form.
+    ASSERT_EQ(rvSetTrans(view, nullptr), RV_OK);
+    ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "plain.sql"), 1);
+    EXPECT_NE(readTestFile("plain.sql").find("VALUES ('2001-03-05 10:20:30.250000');"), std::string::npos)
+        << readTestFile("plain.sql");
 }
 
 }  // namespace
