@@ -5,15 +5,15 @@
 
 #include <dlgs.h>
 #include <fmt/format.h>
-#include <kfvm/printer.h>
 #include <gtest/gtest.h>
+#include <kfvm/printer.h>
 
 #include "model/instance.h"
 #include "persist/print/page_range.h"
 #include "persist/print/print_dialog_ids.h"
 #include "support/dialogs.h"
-#include "support/test_files.h"
 #include "support/printer.h"
+#include "support/test_files.h"
 #include "support/view.h"
 #include "window/layout/viewport.h"
 

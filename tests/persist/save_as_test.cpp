@@ -1,8 +1,8 @@
 // Saving rows through RVM_SAVEAS: the host's table formats read back by programs that we did not write.
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
-#include <recordview/storage.h>
 #include <recordview/recordview.h>
+#include <recordview/storage.h>
 #include <recordview/styles.h>
 
 #include <fmt/format.h>

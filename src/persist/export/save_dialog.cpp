@@ -8,8 +8,8 @@
 #include <span>
 
 #include "base/owner_window.h"
-#include "model/instance.h"
 #include "base/strings.h"
+#include "model/instance.h"
 #include "persist/export/save_as.h"
 #include "persist/import/import_prompt.h"
 

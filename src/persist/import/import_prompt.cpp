@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <kfvm/shell.h>
 
+#include <algorithm>
 #include <array>
 
 #include "base/owner_window.h"
@@ -80,6 +81,12 @@ UINT_PTR CALLBACK RV_ImportDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     });
 }
 
+std::string rvFileFilters(RvString id) {
+    std::string list = rvMessageLoad(id);
+    std::ranges::replace(list, '\t', '\0');
+    return list;
+}
+
 void rvSetFileDialogTopic(std::string topic) {
     helpTopic = std::move(topic);
 }
@@ -87,7 +94,7 @@ void rvSetFileDialogTopic(std::string topic) {
 std::optional<std::string> rvImportFilePrompt(RvInstance& view) {
     if (view.isQuiet() || rvOwnerIsQuiet(view.ownerContext) || !view.window)
         return std::nullopt;
-    const std::string filters = replaceAll(rvMessageLoad(RvString::ImportFilter), "\t", std::string_view{"", 1});
+    const std::string filters = rvFileFilters(RvString::ImportFilter);
     const std::string title = rvMessageLoad(RvString::ImportTitle);
     std::array<char, MAX_PATH> file{}, fileTitle{};
     OPENFILENAMEA dialog{};

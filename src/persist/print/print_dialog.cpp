@@ -3,13 +3,13 @@
 #include <windows.h>
 
 #include <commdlg.h>
-#include <kfvm/context.h>
 #include <fmt/format.h>
+#include <kfvm/context.h>
 #include <kfvm/shell.h>
 
 #include <array>
-#include <cstring>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "base/quoting.h"
@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "model/instance.h"
 #include "model/owner_context.h"
+#include "persist/import/import_prompt.h"
 #include "persist/print/print_dialog_ids.h"
 #include "services/enter.h"
 #include "services/persist.h"
@@ -184,12 +185,8 @@ UINT_PTR CALLBACK printFileHook(HWND dialog, UINT message, WPARAM, LPARAM) {
     return 0;
 }
 
-std::string filterList(RvString id) {
-    return replaceAll(rvMessageLoad(id), "\t", std::string_view{"", 1});
-}
-
 std::optional<std::string> askForPrintFile(RvInstance& view) {
-    const std::string filters = filterList(RvString::PrintFileFilter);
+    const std::string filters = rvFileFilters(RvString::PrintFileFilter);
     const std::string title = rvMessageLoad(RvString::PrintToFileTitle);
     std::array<char, MAX_PATH> file{}, fileTitle{};
     OPENFILENAMEA dialog{};
@@ -214,8 +211,8 @@ std::optional<std::string> askForPrintFile(RvInstance& view) {
 
 bool rvPrintDialog(RvInstance& view) {
     PrintDialogState state{view};
-    const INT_PTR result = DialogBoxParamA(rvModule(), MAKEINTRESOURCEA(IDD_PRINT), view.window,
-                                           printDialogProcedure, reinterpret_cast<LPARAM>(&state));
+    const INT_PTR result = DialogBoxParamA(rvModule(), MAKEINTRESOURCEA(IDD_PRINT), view.window, printDialogProcedure,
+                                           reinterpret_cast<LPARAM>(&state));
     view.checkAlive();
     if (result != 1)
         return false;
