@@ -109,4 +109,16 @@ TEST(SaveAs, WritesDatesOfAnSqlFileAsTheDatabaseDoes) {
         << readTestFile("plain.sql");
 }
 
+TEST(SaveAs, TextAndDbaseFilesImportAgainAsTheyWere) {
+    const View view{kOrders};
+    for (const char* file : {"again.txt", "again.dbf"}) {
+        ASSERT_EQ(saveAs(view, std::string_view{file}.ends_with("txt") ? RV_SAVE_TEXT : RV_SAVE_DBASE3, file), 2);
+        const View copy{std::string{kOrders}.substr(0, std::string_view{kOrders}.find("data("))};
+        RvImportRequest request{file, RV_IMPORT_FILE, 1, 0, 1, 0, 1};
+        ASSERT_EQ(copy.send(RVM_IMPORT, 0, &request), 2) << file;
+        for (const char* column : {"name", "day", "price", "n"})
+            EXPECT_EQ(copy.column(column), view.column(column)) << file << ' ' << column;
+    }
+}
+
 }  // namespace
