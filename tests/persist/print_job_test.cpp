@@ -307,6 +307,22 @@ TEST(PrintDialog, KeepsTypedTextWholeAndFallsBackToOneCopy) {
     EXPECT_EQ(printer.pageCount(), 12);
 }
 
+TEST(PrintDialog, PrintsThePreviewsCurrentPage) {
+    const TestPrinter printer;
+    const View view{twelvePages("")};
+    ASSERT_EQ(view.modify("recordview.print.preview=yes"), "");
+    view.send(RVM_SCROLLTOROW, 0, 3);
+    const DialogScripts scripts{[](HWND dialog) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_PRINT_CURRENT)));
+        CheckRadioButton(dialog, IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_CURRENT);
+        clickButton(dialog, IDOK);
+    }};
+    ASSERT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    EXPECT_EQ(view.instance().print.pageRange, "3");
+    ASSERT_EQ(printer.pageCount(), 1);
+    EXPECT_NE(printer.text(1).find("Row03"), std::string::npos);
+}
+
 TEST(PrintDialog, AsksForAFileToPrintTo) {
     const TestPrinter printer;
     const View view{twelvePages("")};
