@@ -6,6 +6,7 @@
 #include <dlgs.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <kfvm/context.h>
 #include <kfvm/printer.h>
 
 #include "model/instance.h"
@@ -321,6 +322,24 @@ TEST(PrintDialog, PrintsThePreviewsCurrentPage) {
     EXPECT_EQ(view.instance().print.pageRange, "3");
     ASSERT_EQ(printer.pageCount(), 1);
     EXPECT_NE(printer.text(1).find("Row03"), std::string::npos);
+}
+
+TEST(PrintDialog, KeepsWhatThePrinterSetUpChoseForTheHost) {
+    const TestPrinter printer;
+    VmContext host{};
+    host.self = &host;
+    const View view{twelvePages(""), {.ownerContext = &host}};
+    const DialogScripts scripts{
+        [](HWND dialog) {
+            clickButton(dialog, IDC_PRINT_SETUP);
+            EXPECT_NE(windowText(GetDlgItem(dialog, IDC_PRINT_PRINTER)).find(TestPrinter::kName), std::string::npos);
+            clickButton(dialog, IDCANCEL);
+        },
+        [](HWND setup) { clickButton(setup, IDOK); }};
+    EXPECT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    EXPECT_EQ(printer.pageCount(), 0);
+    ASSERT_NE(host.printerSettings, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(host.printerSettings->dmDeviceName), TestPrinter::kName);
 }
 
 TEST(PrintDialog, AsksForAFileToPrintTo) {
