@@ -17,6 +17,7 @@
 #include "model/instance.h"
 #include "model/nesting.h"
 #include "model/objects.h"
+#include "persist/report/nested_rows.h"
 #include "services/events.h"
 #include "services/frame.h"
 #include "services/nesting.h"
@@ -79,8 +80,12 @@ bool holdsReports(const RvInstance& view) {
     return !view.objectsOf<RvReport>().empty();
 }
 
-// Retrieves the attached child's rows for the parent row.
+// Retrieves the attached child's rows for the parent row, or reads them when the root was loaded with them.
 void retrieveFor(RvInstance& parent, const RvReport& report, int row, RvInstance& child) {
+    if (rvLoadSavedNestedRows(parent, report, row, child)) {
+        parent.checkAlive();
+        return;
+    }
     RvRetrieveRequest request;
     if (!report.nestArguments.empty() && !child.table().arguments.empty()) {
         request.arguments = rvNestEvalRetrieveArgs(parent, row, child.table().arguments, report.nestArguments);
