@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "common/handles.h"
 #include "compiler/compile.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
@@ -24,6 +22,7 @@
 #include "services/nesting.h"
 #include "support/database.h"
 #include "support/message_boxes.h"
+#include "support/second_process.h"
 #include "support/test_files.h"
 #include "support/view.h"
 
@@ -98,36 +97,6 @@ const std::vector<std::vector<Ids>> kSavedItems{
     {{}},
 };
 
-constexpr const char* kReloadVariable = "RV_TEST_RELOAD_NESTED";
-
-struct Outcome {
-    DWORD exitCode = 0;
-    std::string output;
-};
-
-// This program again, running the one test, which finds the variable set.
-Outcome runAgain(const char* test) {
-    SECURITY_ATTRIBUTES inherited{.nLength = sizeof inherited, .bInheritHandle = TRUE};
-    const UniqueFile log =
-        ownFile(CreateFileA("reload.log", GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr));
-    STARTUPINFOA startup{
-        .cb = sizeof startup, .dwFlags = STARTF_USESTDHANDLES, .hStdOutput = log.get(), .hStdError = log.get()};
-    std::string command = fmt::format("\"{}\" --gtest_filter={}", __argv[0], test);
-    SetEnvironmentVariableA(kReloadVariable, "1");
-    PROCESS_INFORMATION child{};
-    const bool started =
-        CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
-    SetEnvironmentVariableA(kReloadVariable, nullptr);
-    if (!started)
-        return {GetLastError(), "not started"};
-    const UniqueFile process{child.hProcess}, thread{child.hThread};
-    Outcome outcome;
-    WaitForSingleObject(process.get(), INFINITE);
-    GetExitCodeProcess(process.get(), &outcome.exitCode);
-    outcome.output = readTestFile("reload.log");
-    return outcome;
-}
-
 // Records are aligned to words only, so they are read byte by byte.
 int CALLBACK collectText(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM found) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(record);
@@ -200,16 +169,14 @@ void checkReloadedCustomers() {
 }
 
 TEST(NestedReportFile, ReloadsWithTheRowsOfEveryLevelInAnotherProcess) {
-    if (std::getenv(kReloadVariable)) {
+    if (isRunAgain()) {
         checkReloadedCustomers();
         return;
     }
     saveCustomersReport();
-    if (HasFatalFailure())
-        return;
-    const Outcome outcome = runAgain("NestedReportFile.ReloadsWithTheRowsOfEveryLevelInAnotherProcess");
-    EXPECT_EQ(outcome.exitCode, 0u) << outcome.output;
-    EXPECT_NE(outcome.output.find("[  PASSED  ] 1 test."), std::string::npos) << outcome.output;
+    if (!HasFatalFailure()) {
+        EXPECT_TRUE(runTestAgain());
+    }
 }
 
 TEST(NestedReportFile, StreamsAreNamedForTheRowsOfEachLevel) {

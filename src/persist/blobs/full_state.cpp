@@ -146,9 +146,10 @@ short RV_API rvLoadDataStorage(IStorage* storage, HWND window) {
     if (!storage)
         return RV_BAD_ARGUMENT;
     return rvEnter(window, {.nested = RvWhenNested::Leave, .failed = kStorageFailed}, [&](RvInstance& view) -> short {
+        // Without its map a whole state cannot be taken over; the rows stay as they are.
         const std::optional<std::string> map = rvReadStream(*storage, kStateMapStream);
         if (!map)
-            return RV_OK;
+            return kStorageFailed;
         try {
             // The map is checked on a scratch store first; the rows' reset empties the real one.
             std::vector<uint32_t> translation;
