@@ -40,7 +40,8 @@ constexpr char kCustomers[] = R"rv(release 6; recordview(units=1) detail(height=
 table(column=(type=long name=id dbname="customers.id" key=yes) column=(type=char(20) name=name dbname="customers.name")
     retrieve="select id, name from customers order by id")
 column(band=detail id=2 x="0" y="0" height="16" width="60")
-report(band=detail dataobject="orders" x="0" y="20" width="300" height="60" name=r nest_arguments=(("id"))))rv";
+report(band=detail dataobject="orders" x="0" y="20" width="300" height="60" name=r nest_arguments=(("id"))
+    criteria="> 10"))rv";
 
 constexpr char kOrders[] = R"rv(release 6; recordview(units=1) detail(height=40)
 table(column=(type=long name=id dbname="orders.id" key=yes)
@@ -91,8 +92,9 @@ std::vector<std::vector<Ids>> itemsOfEachCustomer(RvInstance& root) {
     return all;
 }
 
+// Ann's first order is below the criteria.
 const std::vector<std::vector<Ids>> kSavedItems{
-    {{"10", "11"}, {"100", "101"}, {"110"}},
+    {{"11"}, {"110"}},
     {{"20"}, {"200"}},
     {{}},
 };
@@ -154,8 +156,7 @@ void checkReloadedCustomers() {
     EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
     ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_METAFILE, "after.wmf"), 3);
     const std::vector<std::string> shown = textsOf("before.wmf");
-    // The reports keep their designed heights, which cut off Ann's second order and her first order's second item.
-    EXPECT_EQ(shown, (std::vector<std::string>{"Ann at 0,1", "10 at 0,22", "100 at 0,41", "1 at 60,41", "Bob at 0,81",
+    EXPECT_EQ(shown, (std::vector<std::string>{"Ann at 0,1", "11 at 0,22", "110 at 0,41", "3 at 60,41", "Bob at 0,81",
                                                "20 at 0,102", "200 at 0,121", "4 at 60,121", "Cy at 0,161"}));
     EXPECT_EQ(textsOf("after.wmf"), shown);
     EXPECT_EQ(itemsOfEachCustomer(view.instance()), kSavedItems);
@@ -197,12 +198,12 @@ TEST(NestedReportFile, StreamsAreNamedForTheRowsOfEachLevel) {
     ASSERT_EQ(KFStgOpenStorage(L"customers.rvr", nullptr, rv_elements::kOpenMode, nullptr, 0, &file), S_OK);
     ComPtr<IStorage> nested = rvOpenSubStorage(*file.Get(), L"neststg", rv_elements::kOpenMode);
     ASSERT_TRUE(nested);
-    // Customer row 2, detail band, report 1; order row 2 of report 1 of report 1, under customer row 1.
+    // Customer row 2, detail band, report 1; order row 1 of report 1 of report 1, under customer row 2.
     EXPECT_TRUE(rvReadStream(*nested.Get(), L"datanest_2_1_1"));
     EXPECT_TRUE(rvReadStream(*nested.Get(), L"datanest_3_1_1")) << "no orders are saved as well";
-    EXPECT_TRUE(rvReadStream(*nested.Get(), L"datanest_2_1_1_1_1"));
+    EXPECT_TRUE(rvReadStream(*nested.Get(), L"datanest_1_1_1_1_1"));
     EXPECT_TRUE(rvReadStream(*nested.Get(), L"datanest_1_1_1_1_2"));
-    EXPECT_FALSE(rvReadStream(*nested.Get(), L"datanest_2_1_1_1_2"));
+    EXPECT_FALSE(rvReadStream(*nested.Get(), L"datanest_2_1_1_1_1")) << "Ann has one order within the criteria";
     EXPECT_FALSE(rvReadStream(*nested.Get(), L"datanest_1_1_1_1_3")) << "customer 3 has no orders";
     const ComPtr<IStorage> children = rvOpenSubStorage(*file.Get(), L"rvstg", rv_elements::kReadMode);
     ASSERT_TRUE(children);

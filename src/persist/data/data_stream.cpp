@@ -347,6 +347,8 @@ void rebuildCrosstab(RvInstance& view, RvStoredRows stored, RvRowStatusMode mode
     appendRows(view, std::move(stored), mode);
     putBack.dismiss();
     rvCrosstabCalcData(view, result);
+    // The result asks for the arguments that its source was retrieved with.
+    view.table().argumentValues = source->argumentValues;
 }
 
 }  // namespace
