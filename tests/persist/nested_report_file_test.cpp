@@ -223,6 +223,39 @@ TEST(NestedReportFile, StreamsAreNamedForTheRowsOfEachLevel) {
     EXPECT_EQ(nestedIds(reloaded.instance(), 1), Ids{"20"});
 }
 
+TEST(NestedReportFile, AFullStateCarriesTheNestedRowsOfRowsInAnyOrder) {
+    const Database db{kSales};
+    for (const auto& [text, name] : {std::pair{kOrders, "orders"}, std::pair{kItems, "items"}}) {
+        const auto view = rvCompileQuietly(text).view;
+        ASSERT_TRUE(view && rvSaveToLibrary(*view, "nested.kfd", name)) << name;
+    }
+    auto customers = rvCompileQuietly(kCustomers).view;
+    customers->libraries = {"nested.kfd"};
+    const View from{std::move(customers), {.style = WS_CHILD}};
+    ASSERT_EQ(rvSetTrans(from, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(from, nullptr, FALSE), 3);
+    // The rows travel with their ids, which no longer follow their places.
+    ASSERT_EQ(from.send(RVM_SETSORT, 0, "name D"), 1);
+    ASSERT_EQ(from.send(RVM_SORT), 1);
+    void* blob = nullptr;
+    long rows = 0;
+    const long length = rvGetFullState(from, &blob, &rows);
+    ASSERT_GT(length, 0);
+    const std::string state{static_cast<const char*>(blob), static_cast<size_t>(length)};
+    DeleteFileA("nested.kfd");
+
+    const View into{kItems};
+    IStorage* storage = nullptr;
+    RvHandle definition = nullptr;
+    ASSERT_GT(rvSetFullState(into, state.data(), nullptr, length, &storage, &definition), 0);
+    const View received{RvInstance::fromHandle(definition)->shared_from_this(), {.style = WS_CHILD}};
+    EXPECT_EQ(rvLoadDataStorage(storage, received), 0);
+    storage->Release();
+    EXPECT_EQ(received.column("name"), (std::vector<std::string>{"Cy", "Bob", "Ann"}));
+    EXPECT_EQ(itemsOfEachCustomer(received.instance()),
+              (std::vector<std::vector<Ids>>{kSavedItems[2], kSavedItems[1], kSavedItems[0]}));
+}
+
 constexpr const char* kRegionSales = R"(
     create table sales(region varchar(10), yr integer, qtr varchar(2), amount integer);
     insert into sales values ('North', 1998, 'Q1', 10), ('North', 1998, 'Q1', 5), ('North', 1998, 'Q2', 7),

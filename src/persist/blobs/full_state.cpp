@@ -96,6 +96,8 @@ short RV_API rvSetFullState(HWND window, const void* blob, void* ownerContext, l
         const std::shared_ptr<RvInstance> fresh = rvLoadDefinition(*state.Get(), ownerContext);
         if (!fresh)
             return kFailed;
+        // Its drop-down and nested children's definitions came with it.
+        fresh->state<RvReportSource>().storage = state;
         RvInstance* old = RvInstance::fromWindow(window);
         const Carried carried =
             old ? rvEnter(old, {.nested = RvWhenNested::Leave, .refused = Carried::Nothing, .failed = Carried::Nothing},

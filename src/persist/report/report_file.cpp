@@ -183,9 +183,9 @@ std::shared_ptr<RvInstance> rvLoadDefinition(IStorage& storage, void* ownerConte
 }
 
 std::shared_ptr<RvInstance> rvLoadSavedChild(const RvReportSource& source, std::string_view name, void* ownerContext) {
-    ComPtr<IStorage> root;
-    if (KFStgOpenStorage(source.fileName.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root) !=
-        S_OK) {
+    ComPtr<IStorage> root = source.storage;
+    if (!root && KFStgOpenStorage(source.fileName.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                                  &root) != S_OK) {
         return nullptr;
     }
     const ComPtr<IStorage> children = rvOpenSubStorage(*root.Get(), kChildStorage, kReadMode);

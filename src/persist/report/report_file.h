@@ -8,13 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "common/com.h"
 #include "persist/data/data_stream.h"
 
 struct RvInstance;
 
-// Kept by an instance that was loaded from a storage file: its children are looked for there.
+// Kept by an instance that was loaded from a storage file, or from a whole state in memory: its children are looked
+// for there.
 struct RvReportSource {
     std::wstring fileName;
+    ComPtr<IStorage> storage;  // in memory, in place of the file
 };
 
 // The definition, from its image or else from its text. Null when the storage holds no "object" or neither reads.
