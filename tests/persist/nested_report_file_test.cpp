@@ -7,12 +7,14 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "compiler/compile.h"
+#include "model/column_object.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
 #include "model/objects.h"
@@ -25,6 +27,7 @@
 #include "support/second_process.h"
 #include "support/test_files.h"
 #include "support/view.h"
+#include "window/edit/editors.h"
 
 namespace {
 
@@ -254,6 +257,58 @@ TEST(NestedReportFile, AFullStateCarriesTheNestedRowsOfRowsInAnyOrder) {
     EXPECT_EQ(received.column("name"), (std::vector<std::string>{"Cy", "Bob", "Ann"}));
     EXPECT_EQ(itemsOfEachCustomer(received.instance()),
               (std::vector<std::vector<Ids>>{kSavedItems[2], kSavedItems[1], kSavedItems[0]}));
+}
+
+RvInstance* dropChildOf(RvInstance& view) {
+    for (const auto& object : view.detail->objects) {
+        if (const RvColumn* column = object->as<RvColumn>(); column && column->style.kind == RvEditKind::DropDownView) {
+            const auto editor = rvEditorOf(*column);
+            return editor ? editor->child() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+TEST(NestedReportFile, ANestedReportKeepsTheRowsOfItsDropDownLists) {
+    constexpr char kCustomerOrders[] = R"rv(release 6; recordview(units=1) detail(height=40)
+table(column=(type=long name=id dbname="orders.id" key=yes) column=(type=long name=customer dbname="orders.customer_id")
+    retrieve="select id, customer_id from orders where customer_id = :customer order by id"
+    arguments=(("customer", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="60")
+column(band=detail id=2 x="60" y="0" height="16" width="60" ddrv.name=people ddrv.datacolumn=id
+    ddrv.displaycolumn=name))rv";
+    constexpr char kPeople[] = R"rv(release 6; recordview(units=1) detail(height=16)
+table(column=(type=long name=id dbname="customers.id") column=(type=char(20) name=name dbname="customers.name")
+    retrieve="select id, name from customers order by id")
+column(band=detail id=2 x="0" y="0" height="16" width="60"))rv";
+    {
+        const Database db{kSales};
+        for (const auto& [text, name] : {std::pair{kCustomerOrders, "orders"}, std::pair{kPeople, "people"}}) {
+            const auto view = rvCompileQuietly(text).view;
+            ASSERT_TRUE(view && rvSaveToLibrary(*view, "nested.kfd", name)) << name;
+        }
+        auto customers = rvCompileQuietly(kCustomers).view;
+        customers->libraries = {"nested.kfd"};
+        const View view{std::move(customers), {.style = WS_CHILD}};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_METAFILE, "before.wmf"), 3);
+        ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_REPORT, "customers.rvr"), 3);
+        ASSERT_TRUE(DeleteFileA("nested.kfd"));
+    }
+    const std::vector<std::string> shown = textsOf("before.wmf");
+    EXPECT_NE(std::ranges::count(shown, "Bob at 62,102"), 0) << testing::PrintToString(shown);
+
+    const View view{RvInstance::fromHandle(rvLoadFile(L"customers.rvr", nullptr))->shared_from_this(),
+                    {.style = WS_CHILD}};
+    ASSERT_EQ(rvLoadData(L"customers.rvr", view), 0);
+    ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_METAFILE, "after.wmf"), 3);
+    EXPECT_EQ(textsOf("after.wmf"), shown);
+    const RvNestAttachment orders{view.instance(), reportOf(view.instance()), 1};
+    ASSERT_TRUE(orders.child());
+    RvInstance* people = dropChildOf(*orders.child());
+    ASSERT_TRUE(people);
+    EXPECT_EQ(people->table().rowCount(), 3);
 }
 
 constexpr const char* kRegionSales = R"(

@@ -137,6 +137,7 @@ short rvLoadNestedData(IStorage& storage, RvInstance& child, std::string_view ne
             RvStoredRows rows = rvReadDataStream(child, *stream, RvRowStatusMode::Off);
             rvReset(child);
             rvAppendStoredRows(child, std::move(rows), RvRowStatusMode::Off);
+            rvLoadDropChildRows(storage, child);
             result = RV_OK;
         } catch (const RvDamagedData&) {
         }

@@ -94,7 +94,7 @@ bool rvSaveNestedRows(IStorage& nested, RvInstance& parent, RvNestedRowsSide sid
                 continue;
             if (!rvWriteStream(nested, streamName(parent, *report, row, *child, side).c_str(),
                                rvEncodeDataStream(*child, RvRowStatusMode::Off)) ||
-                !rvSaveNestedRows(nested, *child, side)) {
+                !rvSaveDropChildRows(nested, *child, side) || !rvSaveNestedRows(nested, *child, side)) {
                 return false;
             }
         }

@@ -56,9 +56,16 @@ void forEachDropChild(RvInstance& view, Visit&& visit) {
     }
 }
 
-// "dataddrv_0_<column>_<row in the detail band>"; the depth is that of a top-level RecordView.
-std::wstring dropChildStream(const RvColumn& column) {
-    return L"dataddrv_0_" + std::to_wstring(column.column) + L"_" + std::to_wstring(column.rowInDetail);
+// "dataddrv_<depth>_<column>_<row in the detail band>", and for a nested owner "_" and the numbers of its parent rows.
+std::wstring dropChildStream(const RvColumn& column, const RvInstance& owner, RvNestedRowsSide side) {
+    int depth = 0;
+    for (const RvInstance* level = &owner; level->isNested() && rvNestParent(*level); level = rvNestParent(*level))
+        ++depth;
+    std::wstring name = L"dataddrv_" + std::to_wstring(depth) + L"_" + std::to_wstring(column.column) + L"_" +
+                        std::to_wstring(column.rowInDetail);
+    if (owner.isNested())
+        name += L"_" + toWide(rvNestNameLong(owner, side));
+    return rvFitElementName(name);
 }
 
 struct LookupEntry {
@@ -232,11 +239,8 @@ short rvSaveRows(IStorage& storage, RvInstance* view, RvRowStatusMode mode) {
     try {
         const ComPtr<IStorage> nested = rvCreateSubStorage(storage, kNestedStorage);
         bool written = nested && rvWriteStream(storage, kData, rvEncodeDataStream(*view, mode));
-        forEachDropChild(*view, [&](const RvColumn& column, RvInstance& child) {
-            written = written && rvWriteStream(*nested.Get(), dropChildStream(column).c_str(),
-                                               rvEncodeDataStream(child, RvRowStatusMode::Off));
-        });
         const auto side = mode == RvRowStatusMode::On ? RvNestedRowsSide::SavingWithStatus : RvNestedRowsSide::Saving;
+        written = written && rvSaveDropChildRows(*nested.Get(), *view, side);
         return written && rvSaveNestedRows(*nested.Get(), *view, side) ? RV_OK : kStorageFailed;
     } catch (const RvDamagedData&) {
         return kStorageFailed;
@@ -253,7 +257,8 @@ short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode) {
     std::vector<std::pair<RvInstance*, RvStoredRows>> childRows;
     forEachDropChild(view, [&](const RvColumn& column, RvInstance& child) {
         const std::optional<std::string> stream =
-            nested ? rvReadStream(*nested.Get(), dropChildStream(column).c_str()) : std::nullopt;
+            nested ? rvReadStream(*nested.Get(), dropChildStream(column, view, RvNestedRowsSide::Loading).c_str())
+                   : std::nullopt;
         rvRequireSound(stream.has_value());
         childRows.emplace_back(&child, rvReadDataStream(child, *stream, RvRowStatusMode::Off));
     });
@@ -273,6 +278,31 @@ short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode) {
     }
     refreshAfterLoad(view);
     return RV_OK;
+}
+
+bool rvSaveDropChildRows(IStorage& nested, RvInstance& view, RvNestedRowsSide side) {
+    bool written = true;
+    forEachDropChild(view, [&](const RvColumn& column, RvInstance& child) {
+        written = written && rvWriteStream(nested, dropChildStream(column, view, side).c_str(),
+                                           rvEncodeDataStream(child, RvRowStatusMode::Off));
+    });
+    return written;
+}
+
+void rvLoadDropChildRows(IStorage& nested, RvInstance& view) {
+    forEachDropChild(view, [&](const RvColumn& column, RvInstance& child) {
+        const std::optional<std::string> stream =
+            rvReadStream(nested, dropChildStream(column, view, RvNestedRowsSide::Loading).c_str());
+        if (!stream)
+            return;
+        try {
+            RvStoredRows rows = rvReadDataStream(child, *stream, RvRowStatusMode::Off);
+            rvReset(child);
+            rvAppendStoredRows(child, std::move(rows), RvRowStatusMode::Off);
+            refreshAfterLoad(child);
+        } catch (const RvDamagedData&) {
+        }
+    });
 }
 
 std::shared_ptr<RvInstance> rvLoadChild(RvInstance& owner, std::string_view name) {

@@ -10,6 +10,7 @@
 
 #include "common/com.h"
 #include "persist/data/data_stream.h"
+#include "persist/report/nested_rows.h"
 
 struct RvInstance;
 
@@ -33,6 +34,11 @@ short rvSaveChildDefinitions(IStorage& storage, RvInstance& view);
 short rvSaveRows(IStorage& storage, RvInstance* view, RvRowStatusMode mode = RvRowStatusMode::Off);
 // Reads and checks everything before the rows are replaced; throws RvDamagedData.
 short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode = RvRowStatusMode::Off);
+
+// The rows of the view's drop-down children, one stream for each, named for the view's place among nested reports.
+[[nodiscard]] bool rvSaveDropChildRows(IStorage& nested, RvInstance& view, RvNestedRowsSide side);
+// For a nested view, whose rows are read as they are needed: a child whose stream is missing or damaged keeps its rows.
+void rvLoadDropChildRows(IStorage& nested, RvInstance& view);
 
 // The rows of one named stream, added to those in the view without a reset: 0, RV_BAD_ARGUMENT or -8. A name that is
 // missing is looked for again without the underscores from its ninth character on.
