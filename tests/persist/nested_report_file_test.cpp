@@ -417,4 +417,52 @@ TEST(CrosstabReportFile, RefusesASourceItCannotHoldAndKeepsItsRows) {
     EXPECT_EQ(fresh.send(RVM_SAVEAS, RV_SAVE_REPORT, "fresh.rvr"), -1);
 }
 
+// Every cell of an instance that has no window of its own, row by row.
+std::vector<std::string> cellsOf(const RvInstance& view) {
+    std::vector<std::string> all;
+    const RvRowStore& rows = *view.table().rows;
+    std::string scratch;
+    for (const RvRow& row : rows.rows()) {
+        for (int column = 1; column <= view.table().columnCount(); ++column) {
+            const std::optional<double> number = rows.number(row, column);
+            const std::optional<std::string_view> text = rows.text(row, column, scratch);
+            all.push_back(number ? fmt::format("{}", *number) : std::string{text.value_or("null")});
+        }
+    }
+    return all;
+}
+
+TEST(CrosstabReportFile, ANestedCrosstabComesBackForEachParentRow) {
+    constexpr char kByCustomer[] = R"rv(release 6; recordview(units=1) detail(height=80)
+table(column=(type=long name=id dbname="customers.id" key=yes) column=(type=char(20) name=name dbname="customers.name")
+    retrieve="select id, name from customers order by id")
+column(band=detail id=2 x="0" y="0" height="16" width="60")
+report(band=detail dataobject="sums" x="0" y="20" width="300" height="60" name=r))rv";
+    {
+        const Database db{std::string{kSales} + ";" + kRegionSales};
+        const auto sums = rvCompileQuietly(crosstabOf(false)).view;
+        ASSERT_TRUE(sums && rvSaveToLibrary(*sums, "nested.kfd", "sums"));
+        auto customers = rvCompileQuietly(kByCustomer).view;
+        customers->libraries = {"nested.kfd"};
+        const View view{std::move(customers), {.style = WS_CHILD}};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_REPORT, "customers.rvr"), 3);
+        DeleteFileA("nested.kfd");
+    }
+    // North and South, with the sums of 1998 and 1999.
+    const std::vector<std::string> expected{"North", "22", "1", "South", "20", "4"};
+
+    const View view{RvInstance::fromHandle(rvLoadFile(L"customers.rvr", nullptr))->shared_from_this(),
+                    {.style = WS_CHILD}};
+    ASSERT_EQ(rvLoadData(L"customers.rvr", view), 0);
+    RvInstance& root = view.instance();
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_TRUE(rvNestCreateChild(root, reportOf(root), row, true));
+        const RvNestAttachment sums{root, reportOf(root), row};
+        ASSERT_TRUE(sums.child()) << row;
+        EXPECT_EQ(cellsOf(*sums.child()), expected) << row;
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/strings.h"
 #include "common/text.h"
+#include "composite/crosstab/state.h"
 #include "composite/nested/arguments.h"
 #include "data/order/aggregates.h"
 #include "data/order/groups.h"
@@ -58,6 +59,9 @@ void swapRows(RvInstance& child, RvNestEntry& entry) {
     RvTableDesc& table = child.table();
     std::swap(table.rows, entry.rows);
     std::swap(table.argumentValues, entry.argumentValues);
+    // A crosstab is calculated, and saved, from the source rows of the row that it shows.
+    if (child.processing == RvProcessing::Crosstab)
+        std::swap(rvCrosstabState(child).source, entry.crosstabSource);
     table.currentRow = table.firstVisibleRow = table.lastVisibleRow = -1;
 }
 

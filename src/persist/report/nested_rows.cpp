@@ -89,8 +89,7 @@ bool rvSaveNestedRows(IStorage& nested, RvInstance& parent, RvNestedRowsSide sid
             }
             const RvNestAttachment attachment{parent, *report, row};
             RvInstance* child = attachment.child();
-            // A nested crosstab keeps the source of its last calculation only, which is not that of every row.
-            if (!child || child->processing == RvProcessing::Crosstab)
+            if (!child)
                 continue;
             if (!rvWriteStream(nested, streamName(parent, *report, row, *child, side).c_str(),
                                rvEncodeDataStream(*child, RvRowStatusMode::Off)) ||
