@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/scope.h"
 #include "common/wide.h"
+#include "compiler/compile.h"
 #include "data/query/query_mode.h"
 #include "data/sql/statement.h"
 #include "data/values/entry.h"
@@ -115,13 +116,15 @@ long rvSaveAsHtmlFile(RvInstance& view, const std::string& fileName) {
 long rvSaveAsReportFile(RvInstance& view, const std::string& fileName) {
     const std::string syntax = rvDescribeText(view, "recordview.syntax");
     view.checkAlive();
+    // The definition as its text compiles, not what was generated into the view: a crosstab generates it again.
+    const RvCompiled copy = syntax.empty() ? RvCompiled{} : rvCompileQuietly(syntax, view.ownerContext);
     ReplacementFile replacement{fileName};
     ComPtr<IStorage> storage;
-    if (syntax.empty() || replacement.path().empty() ||
+    if (!copy.view || replacement.path().empty() ||
         StgCreateDocfile(toWide(replacement.path()).c_str(), rv_elements::kCreateMode, 0, &storage) != S_OK) {
         return RV_ERROR;
     }
-    const bool saved = rvSaveDefinition(*storage.Get(), view, syntax) == 1 &&
+    const bool saved = rvSaveDefinition(*storage.Get(), *copy.view, syntax) == 1 &&
                        rvSaveChildDefinitions(*storage.Get(), view) == RV_OK &&
                        rvSaveRows(*storage.Get(), &view) == RV_OK && storage->Commit(STGC_DEFAULT) == S_OK;
     storage.Reset();
