@@ -13,6 +13,9 @@ LRESULT RV_API RV_SubClassArgEditProc(HWND edit, UINT message, WPARAM wParam, LP
 /* The filter dialog. */
 INT_PTR RV_API rvFilterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+/* The sort dialog. */
+INT_PTR RV_API RV_SortDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 RV_END_DECLS
 
 #endif

@@ -1,8 +1,5 @@
 #include "services/dialogs.h"
 
-std::optional<std::string> rvSortDialog(RvInstance&) {
-    return std::nullopt;
-}
 std::optional<std::string> rvAskForCriteria(RvInstance&, std::string_view) {
     return std::nullopt;
 }

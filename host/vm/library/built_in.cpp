@@ -29,7 +29,7 @@ constexpr std::string_view kNameList =
     "detail(height=166)\n"
     "summary(height=0)\n"
     "footer(height=0)\n"
-    "table(column=(type=char(255) name=name))\n"
+    "table(column=(type=char(255) name=name dbname=\"name\"))\n"
     "column(band=detail id=1 name=name x=\"41\" y=\"10\" width=\"3000\" height=\"146\" tabsequence=0 " RV_LIST_FONT
     ")\n" RV_DROP_MARKER;
 
@@ -41,8 +41,8 @@ constexpr std::string_view kSortKeys =
     "detail(height=166)\n"
     "summary(height=0)\n"
     "footer(height=0)\n"
-    "table(column=(type=char(255) name=expression)\n"
-    "    column=(type=char(1) name=ascending initial=\"a\"))\n"
+    "table(column=(type=char(255) name=expression dbname=\"expression\")\n"
+    "    column=(type=char(1) name=ascending dbname=\"ascending\" initial=\"a\"))\n"
     "column(band=detail id=1 name=expression x=\"41\" y=\"10\" width=\"1800\" height=\"146\" "
     "tabsequence=0 " RV_LIST_FONT
     ")\n"
