@@ -5,6 +5,7 @@
 
 #include "api/dialogs/dialog_ids.h"
 #include "dialogs/dialog_controls.h"
+#include "dialogs/pictures.h"
 #include "support/database.h"
 #include "support/dialogs.h"
 #include "support/message_boxes.h"
@@ -73,6 +74,7 @@ TEST_F(ArgumentDialog, SixArgumentsAreTypedRowByRowWithScrolling) {
         press(edit(dialog, 3), VK_TAB);
         EXPECT_EQ(shownRow(dialog, 3), "6 names String Array");
         setText(dialog, IDC_ARG_VALUE + 15, "'Ann Lee' Zed");
+        savePicture(dialog, "arguments");
         press(edit(dialog, 3), VK_TAB);
         EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDOK));
 

@@ -10,6 +10,7 @@
 #include <kfvm/pool.h>
 
 #include "api/dialogs/dialog_ids.h"
+#include "dialogs/pictures.h"
 #include "support/database.h"
 #include "support/dialogs.h"
 #include "support/message_boxes.h"
@@ -77,6 +78,7 @@ TEST_F(CriteriaDialog, CriteriaReachTheSelectAndComeBackNextTime) {
             EXPECT_TRUE(type(dialog, 1, 1, "> 1"));
             EXPECT_TRUE(type(dialog, 1, 2, "like 'B%'"));
             EXPECT_TRUE(type(dialog, 2, 1, "4"));
+            savePicture(dialog, "criteria");
             clickButton(dialog, IDOK);
         },
         [&](HWND dialog) {

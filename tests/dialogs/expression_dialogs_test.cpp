@@ -5,6 +5,7 @@
 
 #include "api/dialogs/dialog_ids.h"
 #include "dialogs/dialog_controls.h"
+#include "dialogs/pictures.h"
 #include "support/dialogs.h"
 #include "support/message_boxes.h"
 #include "support/view.h"
@@ -46,6 +47,7 @@ TEST_F(ExpressionDialogs, FilterIsBuiltFromPicksVerifiedAndApplied) {
         SendDlgItemMessageA(dialog, IDC_FILTER_TEXT, EM_REPLACESEL, FALSE, (LPARAM) "'a' and");
         ASSERT_TRUE(pickListItem(dialog, IDC_FILTER_COLUMNS, "region"));
         SendDlgItemMessageA(dialog, IDC_FILTER_TEXT, EM_REPLACESEL, FALSE, (LPARAM) "= 'north'");
+        savePicture(dialog, "filter");
         clickButton(dialog, IDC_FILTER_VERIFY);
         EXPECT_EQ(boxes.lastText(), "Filter is OK.");
         clickButton(dialog, IDOK);
@@ -105,6 +107,7 @@ TEST_F(ExpressionDialogs, ExpressionIsEditedAndVerified) {
         EXPECT_EQ(selectedText(dialog, IDC_EXPR_TEXT), "#x");
         ASSERT_TRUE(pickListItem(dialog, IDC_EXPR_COLUMNS, "#3"));
         EXPECT_EQ(textOf(dialog, IDC_EXPR_TEXT), "sum(  #3  for all )");
+        savePicture(dialog, "expression");
         clickButton(dialog, IDC_EXPR_MINUS);
         clickButton(dialog, IDC_EXPR_VERIFY);
         EXPECT_NE(boxes.lastText(), "Expression is OK.");

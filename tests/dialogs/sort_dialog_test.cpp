@@ -7,6 +7,7 @@
 
 #include "api/dialogs/dialog_ids.h"
 #include "dialogs/dialog_controls.h"
+#include "dialogs/pictures.h"
 #include "model/instance.h"
 #include "support/dialogs.h"
 #include "support/message_boxes.h"
@@ -84,6 +85,7 @@ TEST_F(SortDialog, KeysAreDraggedIntoPlace) {
         EXPECT_EQ(rowsOf(keys), (std::vector<std::string>{"region /* orders.region */", "id /* orders.id */"}));
         EXPECT_EQ(rowsOf(keys, 2), (std::vector<std::string>{"a", "a"}));
         rvSetItemString(keys, 2, 2, "d");
+        savePicture(dialog, "sort");
         clickButton(dialog, IDOK);
     }};
     EXPECT_EQ(view.sort(nullptr), 1);

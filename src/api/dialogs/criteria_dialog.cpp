@@ -29,6 +29,7 @@
 #include "services/dialogs.h"
 #include "services/enter.h"
 #include "services/frame.h"
+#include "services/window.h"
 
 namespace {
 
@@ -61,12 +62,13 @@ std::string fontSettings(HWND dialog, HWND measuring) {
     LOGFONTA description{};
     if (!font || !GetObjectA(font, sizeof description, &description))
         GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
-    const UniqueDc dc{GetDC(measuring)};
+    HDC dc = GetDC(measuring);
     TEXTMETRICA metrics{};
-    const HGDIOBJ old = SelectObject(dc.get(), font ? font : GetStockObject(DEFAULT_GUI_FONT));
-    GetTextMetricsA(dc.get(), &metrics);
-    SelectObject(dc.get(), old);
-    const int points = -MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, GetDeviceCaps(dc.get(), LOGPIXELSY));
+    const HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    const int points = -MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, GetDeviceCaps(dc, LOGPIXELSY));
+    ReleaseDC(measuring, dc);
     const int pitch = description.lfPitchAndFamily & FIXED_PITCH      ? 1
                       : description.lfPitchAndFamily & VARIABLE_PITCH ? 2
                                                                       : 0;
@@ -225,6 +227,26 @@ void markDropDowns(const CriteriaDialog& data) {
     }
 }
 
+// Each label stands level with the part of the grid that it names: the heading, the first row, the second.
+void alignLabels(HWND dialog, HWND grid) {
+    RvInstance* criteria = RvInstance::fromWindow(grid);
+    const std::optional<RECT> first = criteria ? rvGetRowRect(*criteria, 0) : std::nullopt;
+    const std::optional<RECT> second = criteria ? rvGetRowRect(*criteria, 1) : std::nullopt;
+    if (!first || !second)
+        return;
+    const std::pair<LONG, LONG> spans[] = {{0, first->top}, {first->top, first->bottom}, {second->top, second->bottom}};
+    for (int index = 0; const auto& [top, bottom] : spans) {
+        HWND label = GetDlgItem(dialog, IDC_CRITERIA_HEADING + index++);
+        RECT place{};
+        GetWindowRect(label, &place);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+        POINT middle{0, (top + bottom) / 2};
+        MapWindowPoints(grid, dialog, &middle, 1);
+        const int height = place.bottom - place.top;
+        SetWindowPos(label, nullptr, place.left, middle.y - height / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+}
+
 void initialise(HWND dialog, CriteriaDialog& data) {
     if (data.view.help.file.empty())
         ShowWindow(GetDlgItem(dialog, IDC_CRITERIA_HELP), SW_HIDE);
@@ -251,6 +273,7 @@ void initialise(HWND dialog, CriteriaDialog& data) {
     rvSetTrans(data.grid, rvTransactionOf(data.view.table()));
     if (char* error = rvModify(data.grid, "recordview.querymode=yes"))
         rvStgFree(data.grid, error);
+    alignLabels(dialog, data.grid);
     if (const RvSavedCriteria* saved = data.view.findState<RvSavedCriteria>(); saved && saved->text) {
         RvImportRequest request{saved->text->c_str(), RV_IMPORT_TEXT, 0, 0, 0, 0, 0};
         rvSendMessage(data.grid, RVM_IMPORT, 0, reinterpret_cast<LPARAM>(&request));

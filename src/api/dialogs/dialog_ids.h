@@ -55,3 +55,4 @@
 #define IDC_CRITERIA_FRAME 110
 #define IDC_CRITERIA_GRID 111
 #define IDC_CRITERIA_HELP 112
+#define IDC_CRITERIA_HEADING 113  // The labels of the grid's heading, first row and second row.
