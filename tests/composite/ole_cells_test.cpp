@@ -24,6 +24,7 @@
 
 namespace {
 
+using namespace std::literals;
 using testing::Contains;
 using testing::IsSupersetOf;
 
@@ -31,7 +32,7 @@ constexpr CLSID kServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 0x22, 
 constexpr CLSID kAbsentServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 0x22, 0x33, 0x44, 0x55, 0x02}};
 
 // Bytes that no server reads: a NUL, a high byte, and a compound file's signature cut short.
-const std::string kPlainBytes{"\0\xff plain \xD0\xCF\x11\xE0 bytes", 20};
+const std::string kPlainBytes{"\0\xff plain \xD0\xCF\x11\xE0 bytes"sv};
 
 std::string definition(std::string_view className, std::string_view keyClause = "id = :id") {
     return fmt::format(R"rv(release 6;
@@ -52,9 +53,10 @@ tableblob(band=detail name=picture id=3 x="100" y="0" height="30" width="60" tab
 class OleCells : public DatabaseTest {
 protected:
     OleCells() {
-        db.run("create table t(id integer primary key, name varchar(20), b $BLOB);"
-               "insert into t values (1, 'one', null); insert into t values (2, 'two', null);"
-               "insert into t values (3, 'three', null); insert into t values (4, 'four', null)");
+        db.run(
+            "create table t(id integer primary key, name varchar(20), b $BLOB);"
+            "insert into t values (1, 'one', null); insert into t values (2, 'two', null);"
+            "insert into t values (3, 'three', null); insert into t values (4, 'four', null)");
         store(1, server.storedObject("first"));
         store(2, server.storedObject("second"));
         store(3, kPlainBytes);

@@ -20,10 +20,11 @@ namespace {
 constexpr CLSID kServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 0x22, 0x33, 0x44, 0x55, 0x11}};
 constexpr CLSID kWorksheet = {0x00020820, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-constexpr char kSales[] = "create table sales(region varchar(10), kind varchar(10), amount integer);"
-                          "insert into sales values ('N', 'a', 1); insert into sales values ('S', 'a', 2);"
-                          "insert into sales values ('N', 'b', 4); insert into sales values ('N', 'a', 8);"
-                          "insert into sales values ('S', 'a', 16)";
+constexpr char kSales[] =
+    "create table sales(region varchar(10), kind varchar(10), amount integer);"
+    "insert into sales values ('N', 'a', 1); insert into sales values ('S', 'a', 2);"
+    "insert into sales values ('N', 'b', 4); insert into sales values ('N', 'a', 8);"
+    "insert into sales values ('S', 'a', 16)";
 
 constexpr char kChart[] = R"rv(release 6;
 recordview(units=1)
@@ -49,10 +50,10 @@ std::vector<std::string> transfers(const OleTestServer& server) {
 }
 
 std::string rtfRow(bool first, std::string_view region, std::string_view kind, int sum) {
-    return fmt::format("{}\\trowd \\trgaph108\\trleft-108  \\cellx1157 \\cellx2657 \\cellx4157 {}{}\\cell {}\\cell "
-                       "{}\\cell \\pard \\intbl \\row",
-                       first ? "" : " ", first ? "\\pard\\plain \\intbl \\f4\\fs20 " : "\\pard \\intbl ", region,
-                       kind, sum);
+    return fmt::format(
+        "{}\\trowd \\trgaph108\\trleft-108  \\cellx1157 \\cellx2657 \\cellx4157 {}{}\\cell {}\\cell "
+        "{}\\cell \\pard \\intbl \\row",
+        first ? "" : " ", first ? "\\pard\\plain \\intbl \\f4\\fs20 " : "\\pard \\intbl ", region, kind, sum);
 }
 
 struct Server {
@@ -92,26 +93,30 @@ const std::string kNorthLines = "\"N\"\t\"a\"\t9\r\n\"N\"\t\"b\"\t4\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     , OleServerForms,
-    testing::Values(
-        Server{"Test Server", CLSID_NULL, {"SetData text: " + kAllLines, "Update"},
-               {"SetData text: " + kNorthLines, "Update"}},
-        Server{"microsoft graph 2000 Chart", CLSID_NULL, {"SetData text: \r\n" + kAllLines, "Update"},
-               {"SetData text: \r\n" + kNorthLines, "Update"}},
-        Server{"Microsoft Excel Worksheet",
-               kWorksheet,
-               {"ActiveSheet", "Cells(3,3) = 137", "Cells(1,1) = ''N'", "Cells(1,2) = ''a'", "Cells(1,3) = 9",
-                "Cells(2,1) = ''N'", "Cells(2,2) = ''b'", "Cells(2,3) = 4", "Cells(3,1) = ''S'",
-                "Cells(3,2) = ''a'", "Cells(3,3) = 18"},
-               {"ActiveSheet", "Cells(2,3) = 137", "Cells(1,1) = ''N'", "Cells(1,2) = ''a'", "Cells(1,3) = 9",
-                "Cells(2,1) = ''N'", "Cells(2,2) = ''b'", "Cells(2,3) = 4"}},
-        Server{"Microsoft Excel Worksheet",
-               CLSID_NULL,
-               {"Cells(3,3)", "Cells(3,3).Value = 99", "SetData text: " + kAllLines, "Update"},
-               {"Cells(2,3)", "Cells(2,3).Value = 99", "SetData text: " + kNorthLines, "Update"}}));
+    testing::Values(Server{"Test Server",
+                           CLSID_NULL,
+                           {"SetData text: " + kAllLines, "Update"},
+                           {"SetData text: " + kNorthLines, "Update"}},
+                    Server{"microsoft graph 2000 Chart",
+                           CLSID_NULL,
+                           {"SetData text: \r\n" + kAllLines, "Update"},
+                           {"SetData text: \r\n" + kNorthLines, "Update"}},
+                    Server{"Microsoft Excel Worksheet",
+                           kWorksheet,
+                           {"ActiveSheet", "Cells(3,3) = 137", "Cells(1,1) = ''N'", "Cells(1,2) = ''a'",
+                            "Cells(1,3) = 9", "Cells(2,1) = ''N'", "Cells(2,2) = ''b'", "Cells(2,3) = 4",
+                            "Cells(3,1) = ''S'", "Cells(3,2) = ''a'", "Cells(3,3) = 18"},
+                           {"ActiveSheet", "Cells(2,3) = 137", "Cells(1,1) = ''N'", "Cells(1,2) = ''a'",
+                            "Cells(1,3) = 9", "Cells(2,1) = ''N'", "Cells(2,2) = ''b'", "Cells(2,3) = 4"}},
+                    Server{"Microsoft Excel Worksheet",
+                           CLSID_NULL,
+                           {"Cells(3,3)", "Cells(3,3).Value = 99", "SetData text: " + kAllLines, "Update"},
+                           {"Cells(2,3)", "Cells(2,3).Value = 99", "SetData text: " + kNorthLines, "Update"}}));
 
 TEST(OleObjects, WordGetsAnRtfTableWithItsTextEscaped) {
-    const Database db{"create table sales(region varchar(10), kind varchar(10), amount integer);"
-                      "insert into sales values ('{N}', 'a\\b', 1); insert into sales values ('S', 'a', 2)"};
+    const Database db{
+        "create table sales(region varchar(10), kind varchar(10), amount integer);"
+        "insert into sales values ('{N}', 'a\\b', 1); insert into sales values ('S', 'a', 2)"};
     OleTestServer server{kServer, "Microsoft Word Document"};
     View view{kChart};
     view.instance().objectsOf<RvOle>()[0]->contents = std::make_shared<const std::string>(server.storedObject("doc"));
@@ -121,8 +126,8 @@ TEST(OleObjects, WordGetsAnRtfTableWithItsTextEscaped) {
     const std::vector<std::string> sent = server.callsOf("SetData rtf: ");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].starts_with("SetData rtf: {\\rtf1\\ansi \\deff4")) << sent[0];
-    EXPECT_TRUE(sent[0].ends_with(rtfRow(true, "\\{N\\}", "a\\\\b", 1) + rtfRow(false, "S", "a", 2) +
-                                  " \\pard \\par }"))
+    EXPECT_TRUE(
+        sent[0].ends_with(rtfRow(true, "\\{N\\}", "a\\\\b", 1) + rtfRow(false, "S", "a", 2) + " \\pard \\par }"))
         << sent[0];
     EXPECT_EQ(server.callsOf("Update").size(), 1u);
 }

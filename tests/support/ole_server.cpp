@@ -104,8 +104,7 @@ private:
 
 }  // namespace
 
-class OleServerObject
-    : public ComObject<IOleObject, IDataObject, IPersistStorage, IViewObject, IDispatch> {
+class OleServerObject : public ComObject<IOleObject, IDataObject, IPersistStorage, IViewObject, IDispatch> {
 public:
     explicit OleServerObject(OleTestServer& server) : server_{&server} { server.objects_.push_back(this); }
     ~OleServerObject() override {

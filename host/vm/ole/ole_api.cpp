@@ -24,7 +24,8 @@ std::optional<CLSID> classOf(const char* name) {
         return std::nullopt;
     const std::wstring wide = toWide(name);
     CLSID id{};
-    const HRESULT found = wide.front() == L'{' ? CLSIDFromString(wide.c_str(), &id) : CLSIDFromProgID(wide.c_str(), &id);
+    const HRESULT found =
+        wide.front() == L'{' ? CLSIDFromString(wide.c_str(), &id) : CLSIDFromProgID(wide.c_str(), &id);
     return SUCCEEDED(found) ? std::optional{id} : std::nullopt;
 }
 
@@ -271,7 +272,8 @@ int VM_API vmOleDeactivate(VmOleObject* object) {
 }
 
 int VM_API vmOleHitTest(VmOleObject* object, POINT point) {
-    return guarded(object, [&](VmOleObject& site) -> int { return site.server && PtInRect(&site.rect, point) ? 1 : 0; });
+    return guarded(object,
+                   [&](VmOleObject& site) -> int { return site.server && PtInRect(&site.rect, point) ? 1 : 0; });
 }
 
 int VM_API vmOleInPlaceResize(VmOleObject* object, const RECT* rect) {

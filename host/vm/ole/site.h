@@ -3,7 +3,9 @@
 
 #include <kfvm/ole.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/com.h"
 

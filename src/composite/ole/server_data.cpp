@@ -50,8 +50,8 @@ bool isNumberKind(const RvAttr& expression) {
 }
 
 bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), a.size(), b.data(),
-                                                  b.size()) == CSTR_EQUAL;
+    return a.size() == b.size() &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), a.size(), b.data(), b.size()) == CSTR_EQUAL;
 }
 
 RvRanks ranksOf(RvInstance& view, const RvAttr& key, std::span<const int> rows) {
@@ -163,7 +163,8 @@ HRESULT markCorner(IOleObject& server, int rows, int columns) {
         return E_NOINTERFACE;
     Automation sheet{dispatch};
     const std::optional<ComPtr<IDispatch>> range = sheet.get(
-        L"Cells", {integerArgument(std::min(rows, kMostSheetRows)), integerArgument(std::min(columns, kMostSheetColumns))});
+        L"Cells",
+        {integerArgument(std::min(rows, kMostSheetRows)), integerArgument(std::min(columns, kMostSheetColumns))});
     if (!range)
         return E_FAIL;
     return Automation{*range}.put(L"Value", {numberArgument(kCornerMark)});
@@ -238,7 +239,8 @@ Form formOf(IDataObject& data, IOleObject& server, bool& header) {
         return Form::Text;
     }
     const std::string type = userTypeOf(server);
-    if (type.size() >= kGraphPrefix.size() && sameText(std::string_view{type}.substr(0, kGraphPrefix.size()), kGraphPrefix))
+    if (type.size() >= kGraphPrefix.size() &&
+        sameText(std::string_view{type}.substr(0, kGraphPrefix.size()), kGraphPrefix))
         return Form::Graph;
     if (std::any_of(kExcelTypes.begin(), kExcelTypes.end(), [&](const char* name) { return sameText(type, name); })) {
         CLSID id{};
@@ -268,10 +270,8 @@ HRESULT setData(IDataObject& data, IOleObject& server, CLIPFORMAT format, std::s
 RvOleLines rvOleGroupRows(RvInstance& view, const RvOle& object, std::vector<int> rows) {
     const std::span<const RvAttr> keys = itemsOf(object.groupBy);
     const std::span<const RvAttr> targets = itemsOf(object.target);
-    const bool grouping =
-        !keys.empty() && std::any_of(targets.begin(), targets.end(), [](const RvAttr& target) {
-            return rvExprHasAggregate(target);
-        });
+    const bool grouping = !keys.empty() && std::any_of(targets.begin(), targets.end(),
+                                                       [](const RvAttr& target) { return rvExprHasAggregate(target); });
     RvOleLines lines;
     if (!grouping) {
         lines.rows = std::move(rows);
@@ -341,8 +341,7 @@ std::string rvOleRtfTable(RvInstance& view, const RvOle& object, const RvOleLine
     return block;
 }
 
-int rvOleSendData(RvInstance& view, VmOleObject* host, const RvOle& object, std::vector<int> rows,
-                  IDataObject& data) {
+int rvOleSendData(RvInstance& view, VmOleObject* host, const RvOle& object, std::vector<int> rows, IDataObject& data) {
     const RvOleLines lines = rvOleGroupRows(view, object, std::move(rows));
     ComPtr<IOleObject> server;
     if (FAILED(data.QueryInterface(IID_PPV_ARGS(&server))))

@@ -26,5 +26,4 @@ std::string rvOleTextData(RvInstance& view, const RvOle& object, const RvOleLine
 std::string rvOleRtfTable(RvInstance& view, const RvOle& object, const RvOleLines& lines);
 
 // Hands the rows to the server. 0, or -8 when the server refused them.
-int rvOleSendData(RvInstance& view, VmOleObject* host, const RvOle& object, std::vector<int> rows,
-                  IDataObject& data);
+int rvOleSendData(RvInstance& view, VmOleObject* host, const RvOle& object, std::vector<int> rows, IDataObject& data);
