@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "composite/ole/live_object.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
+#include "services/ole.h"
 #include "support/database.h"
 #include "support/ole_server.h"
 #include "support/view.h"
@@ -130,6 +132,68 @@ TEST(OleObjects, WordGetsAnRtfTableWithItsTextEscaped) {
         sent[0].ends_with(rtfRow(true, "\\{N\\}", "a\\\\b", 1) + rtfRow(false, "S", "a", 2) + " \\pard \\par }"))
         << sent[0];
     EXPECT_EQ(server.callsOf("Update").size(), 1u);
+}
+
+// A chart that has been fed with the rows of the sales.
+struct FedChart {
+    explicit FedChart(const char* sales = kSales) : db{sales} {
+        chart.contents = std::make_shared<const std::string>(server.storedObject("chart"));
+        rvSetTrans(view, db.transaction());
+        EXPECT_GT(rvRetrieve(view, nullptr, FALSE), 0);
+        pumpMessages();
+    }
+
+    Database db;
+    OleTestServer server{kServer};
+    View view{kChart};
+    RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
+};
+
+TEST(OleObjects, TextFieldsKeepToOneFieldAndOneLine) {
+    const FedChart fed{
+        "create table sales(region varchar(10), kind varchar(10), amount integer);"
+        "insert into sales values ('say \"hi\"', 'a' || char(9) || 'b', 1)"};
+    EXPECT_EQ(fed.server.callsOf("SetData"),
+              (std::vector<std::string>{"SetData text: \"say \"\"hi\"\"\"\t\"a b\"\t1\r\n"}));
+}
+
+TEST(OleObjects, RowsThatTheServerRefusedAreOfferedAgain) {
+    FedChart fed;
+    fed.server.refusesData = true;
+    fed.view.filter("region <> 'S'");
+    for (int drawing = 0; drawing < 2; ++drawing) {
+        fed.server.calls.clear();
+        InvalidateRect(fed.view, nullptr, TRUE);
+        pumpMessages();
+        EXPECT_EQ(transfers(fed.server), (std::vector<std::string>{})) << "SetData is refused, so no Update follows";
+        EXPECT_TRUE(fed.chart.state<RvOleLive>().stale);
+    }
+    fed.server.refusesData = false;
+    InvalidateRect(fed.view, nullptr, TRUE);
+    pumpMessages();
+    EXPECT_EQ(transfers(fed.server), (std::vector<std::string>{"SetData text: " + kNorthLines, "Update"}));
+    EXPECT_FALSE(fed.chart.state<RvOleLive>().stale);
+}
+
+TEST(OleObjects, ActivateInPlaceAndDeactivateWhenTheServerAllows) {
+    FedChart fed;
+    RvInstance& instance = fed.view.instance();
+    ASSERT_TRUE(rvOleActivateObject(instance, fed.chart));
+    EXPECT_EQ(fed.server.callsOf("InPlace"), (std::vector<std::string>{"InPlace (200,0,350,100) framed"}));
+    EXPECT_EQ(fed.view.codes({RVN_OLE_MOUSE_ACTIVATE, RVN_OLE_ACTIVATED}),
+              (std::vector<RvEventCode>{RVN_OLE_MOUSE_ACTIVATE, RVN_OLE_ACTIVATED}));
+    EXPECT_TRUE(instance.modeFlags.has(RvMode::OleActive));
+    EXPECT_FALSE(rvOlePointOutside(instance, {250, 50}));
+    EXPECT_TRUE(rvOlePointOutside(instance, {10, 50}));
+
+    fed.server.refusesDeactivation = true;
+    EXPECT_FALSE(rvOleDeactivate(instance, false, nullptr));
+    EXPECT_TRUE(instance.modeFlags.has(RvMode::OleActive));
+    fed.server.refusesDeactivation = false;
+    pumpMessages();  // The deactivation is tried again.
+    EXPECT_EQ(fed.server.callsOf("InPlaceDeactivate").size(), 1u);
+    EXPECT_FALSE(instance.modeFlags.has(RvMode::OleActive));
+    EXPECT_EQ(fed.view.eventsOf(RVN_OLE_DEACTIVATED).size(), 1u);
 }
 
 }  // namespace

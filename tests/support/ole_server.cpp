@@ -104,7 +104,8 @@ private:
 
 }  // namespace
 
-class OleServerObject : public ComObject<IOleObject, IDataObject, IPersistStorage, IViewObject, IDispatch> {
+class OleServerObject
+    : public ComObject<IOleObject, IDataObject, IPersistStorage, IViewObject, IDispatch, IOleInPlaceObject> {
 public:
     explicit OleServerObject(OleTestServer& server) : server_{&server} { server.objects_.push_back(this); }
     ~OleServerObject() override {
@@ -148,6 +149,16 @@ public:
         record(fmt::format("DoVerb {} {}", verb, window == parent && rect ? "in its window" : "elsewhere"));
         if (server_)
             server_->lastActivated_ = this;
+        if (inPlace && inPlace->CanInPlaceActivate() == S_OK && SUCCEEDED(inPlace->OnInPlaceActivate())) {
+            inPlaceSite_ = inPlace;
+            ComPtr<IOleInPlaceFrame> frame;
+            ComPtr<IOleInPlaceUIWindow> document;
+            RECT position{}, clip{};
+            OLEINPLACEFRAMEINFO info{sizeof info};
+            if (SUCCEEDED(inPlace->GetWindowContext(&frame, &document, &position, &clip, &info)))
+                record(fmt::format("InPlace ({},{},{},{}){}", position.left, position.top, position.right,
+                                   position.bottom, info.hwndFrame == GetAncestor(window, GA_ROOT) ? " framed" : ""));
+        }
         return S_OK;
     }
     STDMETHODIMP EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
@@ -195,6 +206,8 @@ public:
             return E_INVALIDARG;
         const std::string block{bytes, strnlen(bytes, GlobalSize(medium->hGlobal))};
         GlobalUnlock(medium->hGlobal);
+        if (server_ && server_->refusesData)
+            return DV_E_FORMATETC;
         const bool isRtf = format->cfFormat == RegisterClipboardFormatA("Rich Text Format");
         record(fmt::format("SetData {}: {}", format->cfFormat == CF_TEXT ? "text" : isRtf ? "rtf" : "other", block));
         return S_OK;
@@ -241,6 +254,23 @@ public:
     STDMETHODIMP SetAdvise(DWORD, DWORD, IAdviseSink*) override { return E_NOTIMPL; }
     STDMETHODIMP GetAdvise(DWORD*, DWORD*, IAdviseSink**) override { return E_NOTIMPL; }
 
+    // IOleInPlaceObject
+    STDMETHODIMP GetWindow(HWND* window) override { return *window = nullptr, E_FAIL; }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return S_OK; }
+    STDMETHODIMP InPlaceDeactivate() override {
+        if (server_ && server_->refusesDeactivation)
+            return E_UNEXPECTED;
+        const ComPtr<IOleInPlaceSite> site = std::move(inPlaceSite_);
+        if (site) {
+            record("InPlaceDeactivate");
+            site->OnInPlaceDeactivate();
+        }
+        return S_OK;
+    }
+    STDMETHODIMP UIDeactivate() override { return S_OK; }
+    STDMETHODIMP SetObjectRects(LPCRECT, LPCRECT) override { return S_OK; }
+    STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
+
     // IDispatch: the workbook, whose sheet is itself.
     STDMETHODIMP GetTypeInfoCount(UINT* count) override { return *count = 0, S_OK; }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
@@ -262,6 +292,7 @@ private:
     OleTestServer* server_;
     ComPtr<IOleClientSite> site_;
     ComPtr<IAdviseSink> sink_;
+    ComPtr<IOleInPlaceSite> inPlaceSite_;
     std::string text_;
     bool dirty_ = false;
 };

@@ -24,9 +24,14 @@ public:
     std::string classText() const;
 
     // In order, from every object of the class: "Load <text>", "Save <text>", "InitNew", "DoVerb <verb>",
-    // "HostNames <container>/<object>", "Draw", "Update", "SetData text|rtf|<format>: <block>", and the automation
+    // "HostNames <container>/<object>", "InPlace (<position>) framed", "InPlaceDeactivate",
+    // "Draw <text>", "Update", "SetData text|rtf|<format>: <block>", and the automation
     // calls as written: "Cells(1,2) = 'text'", "Cells(3,2).Value = 99", "ActiveSheet".
     std::vector<std::string> calls;
+    // What the objects of the class refuse.
+    bool refusesData = false;
+    bool refusesDeactivation = false;
+
     // The calls that begin with the prefix.
     std::vector<std::string> callsOf(std::string_view prefix) const;
 

@@ -215,8 +215,8 @@ void VmOleObject::unload() {
         return;
     // The server may call back while it closes; it finds the site as it was.
     const ComPtr<IOleObject> leaving = server;
-    if (inPlace)
-        inPlace->InPlaceDeactivate();
+    if (const ComPtr<IOleInPlaceObject> active = inPlace)
+        active->InPlaceDeactivate();
     inPlace.Reset();
     if (adviseConnection_)
         leaving->Unadvise(adviseConnection_);
