@@ -5,11 +5,13 @@
 #include <recordview/storage.h>
 #include <recordview/styles.h>
 
+#include <dlgs.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "model/instance.h"
 #include "support/database.h"
+#include "support/dialogs.h"
 #include "support/shell.h"
 #include "support/test_files.h"
 #include "support/view.h"
@@ -119,6 +121,20 @@ TEST(SaveAs, TextAndDbaseFilesImportAgainAsTheyWere) {
         for (const char* column : {"name", "day", "price", "n"})
             EXPECT_EQ(copy.column(column), view.column(column)) << file << ' ' << column;
     }
+}
+
+TEST(SaveAs, AsksForTheFileAndTheFormat) {
+    const View view{kOrders};
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    const std::string file = std::string{folder} + "\\asked.csv";
+    DeleteFileA(file.c_str());
+    const DialogScripts scripts{[&](HWND dialog) {
+        SetDlgItemTextA(dialog, cmb13, file.c_str());
+        clickButton(dialog, IDOK);
+    }};
+    ASSERT_EQ(saveAs(view, -RV_SAVE_CSV, nullptr), 2);
+    EXPECT_EQ(readAsSpreadsheet("asked.csv").substr(0, 17), "name|day|price|n\n");
 }
 
 }  // namespace
