@@ -1,9 +1,11 @@
 // Printing a RecordView on the spooler's printer.
+#include <windows.h>
+
+#include <dlgs.h>
 #include <recordview/events.h>
 #include <recordview/messages.h>
 #include <recordview/results.h>
 
-#include <dlgs.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <kfvm/context.h>

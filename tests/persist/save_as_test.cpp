@@ -1,11 +1,13 @@
 // Saving rows through RVM_SAVEAS: the host's table formats read back by programs that we did not write.
+#include <windows.h>
+
+#include <dlgs.h>
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
 #include <recordview/recordview.h>
 #include <recordview/storage.h>
 #include <recordview/styles.h>
 
-#include <dlgs.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
