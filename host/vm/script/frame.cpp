@@ -5,15 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <new>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "vm/script/object.h"
 
 namespace {
-
-constexpr uint32_t kFrameTag = 0x4D524653;  // Tells a frame from any other owner context.
 
 struct Array {
     uint16_t type;
@@ -23,7 +24,6 @@ struct Array {
 
 struct Frame {
     VmContext context;  // First, so that the context's address is the frame's.
-    uint32_t tag = kFrameTag;
     std::deque<VmValue> arguments;
     size_t next = 0;
     std::deque<VmObject> objects;
@@ -41,9 +41,22 @@ struct Frame {
     std::string errorName;
 };
 
+// Frames are told from other owner contexts by their addresses: a host's own context ends with its last field, so
+// nothing may be read beyond it.
+struct LiveFrames {
+    std::mutex lock;
+    std::unordered_set<const VmContext*> frames;
+};
+
+LiveFrames& liveFrames() {
+    static LiveFrames* const live = new LiveFrames;  // Never destroyed: frames may go while the process unloads.
+    return *live;
+}
+
 Frame* frameOf(VmContext* context) {
-    auto* frame = reinterpret_cast<Frame*>(context);
-    return frame && frame->tag == kFrameTag ? frame : nullptr;
+    LiveFrames& live = liveFrames();
+    const std::scoped_lock hold{live.lock};
+    return context && live.frames.contains(context) ? reinterpret_cast<Frame*>(context) : nullptr;
 }
 
 const Frame* frameOf(const VmContext* context) {
@@ -103,6 +116,14 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
     frame->context.self = &frame->context;
     frame->context.pool = pool;
     frame->context.resultHeap = resultHeap;
+    try {
+        LiveFrames& live = liveFrames();
+        const std::scoped_lock hold{live.lock};
+        live.frames.insert(&frame->context);
+    } catch (const std::bad_alloc&) {
+        delete frame;
+        return nullptr;
+    }
     return &frame->context;
 }
 
@@ -112,7 +133,13 @@ void VM_API vmFrameDestroy(VmContext* context) {
     vmScriptClear(context);
     vm::destroyAllObjects(context);
     vm::forgetFrame(context);
-    delete frameOf(context);
+    Frame* frame = frameOf(context);
+    {
+        LiveFrames& live = liveFrames();
+        const std::scoped_lock hold{live.lock};
+        live.frames.erase(context);
+    }
+    delete frame;
 }
 
 void VM_API vmFrameReset(VmContext* context) {
