@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
-#include <optional>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -42,15 +41,22 @@ struct Frame {
     std::string errorName;
 };
 
-// The live frames, which tell a frame from any other owner context without reading past the end of one.
-std::mutex liveFramesLock;
-std::unordered_set<const VmContext*> liveFrames;
+// Frames are told from other owner contexts by their addresses: a host's own context ends with its last field, so
+// nothing may be read beyond it.
+struct LiveFrames {
+    std::mutex lock;
+    std::unordered_set<const VmContext*> frames;
+};
+
+LiveFrames& liveFrames() {
+    static LiveFrames* const live = new LiveFrames;  // Never destroyed: frames may go while the process unloads.
+    return *live;
+}
 
 Frame* frameOf(VmContext* context) {
-    if (!context)
-        return nullptr;
-    const std::lock_guard lock(liveFramesLock);
-    return liveFrames.contains(context) ? reinterpret_cast<Frame*>(context) : nullptr;
+    LiveFrames& live = liveFrames();
+    const std::scoped_lock hold{live.lock};
+    return context && live.frames.contains(context) ? reinterpret_cast<Frame*>(context) : nullptr;
 }
 
 const Frame* frameOf(const VmContext* context) {
@@ -110,8 +116,14 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
     frame->context.self = &frame->context;
     frame->context.pool = pool;
     frame->context.resultHeap = resultHeap;
-    const std::lock_guard lock(liveFramesLock);
-    liveFrames.insert(&frame->context);
+    try {
+        LiveFrames& live = liveFrames();
+        const std::scoped_lock hold{live.lock};
+        live.frames.insert(&frame->context);
+    } catch (const std::bad_alloc&) {
+        delete frame;
+        return nullptr;
+    }
     return &frame->context;
 }
 
@@ -123,8 +135,9 @@ void VM_API vmFrameDestroy(VmContext* context) {
     vm::forgetFrame(context);
     Frame* frame = frameOf(context);
     {
-        const std::lock_guard lock(liveFramesLock);
-        liveFrames.erase(context);
+        LiveFrames& live = liveFrames();
+        const std::scoped_lock hold{live.lock};
+        live.frames.erase(context);
     }
     delete frame;
 }
