@@ -8,6 +8,7 @@
 #include "common/wide.h"
 #include "compiler/compile.h"
 #include "data/query/query_mode.h"
+#include "data/sql/statement.h"
 #include "data/values/entry.h"
 #include "model/instance.h"
 #include "persist/export/html_table.h"
@@ -56,9 +57,12 @@ std::string headingOf(const RvColumnDesc& column) {
     return name.substr(name.rfind('.') + 1);
 }
 
-bool writeValue(VmTableWriter* writer, const RvValueView& value) {
+// With a statement, dates and times of an SQL file are written as that database writes them.
+bool writeValue(VmTableWriter* writer, const RvValueView& value, VmDbStatement* statement, RvColumnType type) {
     if (rvIsNull(value))
         return vmSaveAsValue(writer, nullptr);
+    if (statement && std::holds_alternative<RvDateTime>(value))
+        return vmSaveAsLiteral(writer, rvSqlLiteral(statement, value, type).c_str());
     if (const auto* text = std::get_if<std::string_view>(&value))
         return vmSaveAsValue(writer, std::string{*text}.c_str());
     if (const auto* moment = std::get_if<RvDateTime>(&value))
@@ -78,6 +82,12 @@ long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
         if (const auto written = writtenAs(table.columns[number]))
             columns.push_back(*written);
     }
+    // Only the connection that the caller has given is asked: saving a file opens none.
+    std::optional<RvDbStatement> statement;
+    if (request.format == RV_SAVE_SQL && table.source != RvSourceKind::None && rvTransactionOf(table))
+        statement = rvDbStatementBegin(view);
+    view.checkAlive();
+    VmDbStatement* literals = statement ? static_cast<VmDbStatement*>(*statement) : nullptr;
     VmTableWriter* writer = vmSaveAsOpen(request.format, request.fileName.c_str(), request.flags);
     if (!writer)
         return RV_ERROR;
@@ -91,7 +101,7 @@ long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
     for (int row = 0; written && row < rowCount; ++row) {
         const RvRow& record = rows.row(row);
         for (const WrittenColumn& column : columns)
-            written = written && writeValue(writer, rows.view(record, column.number, scratch));
+            written = written && writeValue(writer, rows.view(record, column.number, scratch), literals, column.type);
     }
     return vmSaveAsEnd(writer, written) ? rowCount : RV_ERROR;
 }
