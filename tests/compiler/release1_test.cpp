@@ -1,12 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <recordview/database.h>
 #include <recordview/syntax.h>
+
+#include <cstring>
 
 #include "compiler/compile.h"
 #include "compiler/release1/convert.h"
 #include "expr/attributes.h"
 #include "model/instance.h"
 #include "model/objects.h"
+#include "support/database.h"
+#include "support/message_boxes.h"
+#include "support/view.h"
 
 namespace {
 
@@ -22,7 +28,7 @@ rv.col.id.x = 3;
 top: AREGION(w, 0, 0, 0, 0, 1, 0, 40, 1);
 rows: aregion(w, 0, 0, 0, 0, 1, 0, 25, 65538);
 t: TABLE "id" as double, "name" as text 20, "paid" as text 1, "due" as date$, "logo" as bitmapname, "twice" as "id * 2"
-   from "select * from orders where name = :who" update "sales.orders"
+   from "select id, name, paid, due, logo from orders where ~"name~" <> :who" update "sales.orders"
    using "(u)orders.id", "(u)orders.name", "(-)orders.paid", "due", "logo" key "ID";
 t.filter = "name <> ~"x~"";
 undeclared.anything = 1 2 3;
@@ -117,6 +123,36 @@ TEST_F(Release1, ConvertsRegionsAndDrawings) {
     EXPECT_EQ(only<RvLine>().y1->source + only<RvLine>().x2->source, "23");
 }
 
+// The arguments of the orders: a name and an empty list of dates.
+class OrderArguments {
+public:
+    explicit OrderArguments(const char* who) {
+        const RvArgSlot slots[] = {{RV_ARG_STRING, RV_ARG_SINGLE, who}, {RV_ARG_DATE, 0, nullptr}};
+        const uint16_t count = std::size(slots);
+        std::memcpy(bytes_, &count, sizeof count);
+        std::memcpy(bytes_ + offsetof(RvArgBlock, slots), slots, sizeof slots);
+    }
+    operator const RvArgBlock*() const { return reinterpret_cast<const RvArgBlock*>(bytes_); }
+
+private:
+    unsigned char bytes_[RV_ARG_BLOCK_SIZE(2)];
+};
+
+TEST(Release1Window, ShowsTheRowsOfTheConvertedTable) {
+    const Database db{
+        "create table orders(id integer, name varchar(20), paid char(1), due date, logo varchar(128));"
+        "insert into orders values (2, 'Ann', 'Y', '2001-02-03', null); insert into orders values (1, 'Bob', 'N', null, null);"
+        "insert into orders values (3, 'x', 'Y', null, null); insert into orders values (1, 'Cy', 'Y', null, null)"};
+    const View view{kOrders};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), RV_OK);
+    ASSERT_EQ(rvRetrieve(view, OrderArguments{"Bob"}, FALSE), 2);
+    pumpMessages();
+
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Cy", "Ann"}));
+    EXPECT_EQ(view.describe("evaluate('twice', 2) evaluate('paid', 1)"), "4\nY");
+    EXPECT_EQ(view.item(2, "due"), "2001-02-03");
+}
+
 TEST(Release1Text, WritesWhatTheCompilerNeeds) {
     EXPECT_EQ(convert(kOneColumn).text,
               "release 2;\r\ntable(\r\ncolumn=(type=number name=a dbname=\"a\" )\r\nretrieve=\"select 1\" )\r\n");
@@ -157,9 +193,11 @@ TEST(Release1Text, RefusesFaultyRecords) {
 }
 
 TEST(Release1Text, ReportsAnErrorLikeAnyCompile) {
+    const MessageBoxes boxes;
     char error[256] = "";
     EXPECT_FALSE(rvCompile((kOneColumn + "\nt.other = 1;").c_str(), error, nullptr, 0));
     EXPECT_STREQ(error, "Line 2  Column 10: incorrect syntax.");
+    EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST(Release1Text, SurvivesBeingCutShort) {
