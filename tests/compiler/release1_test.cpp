@@ -161,6 +161,43 @@ TEST(Release1Text, WritesWhatTheCompilerNeeds) {
     EXPECT_EQ(rvCompileQuietly(bareCheckBox, nullptr).error, "");
 }
 
+// A quote in any value stays in that value and adds no attribute.
+TEST(Release1Text, KeepsQuotesInEveryValue) {
+    const std::string text = R"(release 1;
+        t: table "a" as text 5, "c" as "a + ~"~~~"" from "select ~"a~" from t" update "s.t~" x=~"1" using "(u)t~" x=~".a";
+        rv.col.a.initial = "i~" x=~"n"; rv.col.a.values = "v~" x=~"1/"; rv.col.a.pattern = "a <> ~"q~"";
+        r: aregion(w, 0, 0, 0, 0, 1, 0, 9, 2); dbitmap(w, r, 0, 0, 0, 1, 1, "f~" x=~"1.bmp");)";
+    const RvCompiled compiled = rvCompileQuietly(text, nullptr);
+    ASSERT_TRUE(compiled.view) << compiled.error << '\n' << convert(text).text;
+    const RvTableDesc& table = compiled.view->table();
+    EXPECT_EQ(table.selectText, R"(select "a" from t)");
+    EXPECT_EQ(table.updateTable, R"(s.t" x="1)");
+    const RvColumnDesc& a = table.columns[1];
+    EXPECT_EQ(a.dbName, R"(t" x=".a)");
+    EXPECT_TRUE(a.flags.has(RvColumnFlag::Update));
+    EXPECT_EQ(a.initial, R"(i" x="n)");
+    EXPECT_EQ(a.values, R"(v" x="1/)");
+    EXPECT_EQ(a.validation->source, R"(a <> "q")");
+    EXPECT_THAT(convert(text).text, HasSubstr(R"(compute="a + ~"~~~"")"));
+    EXPECT_EQ(compiled.view->objectsOf<RvBitmap>().at(0)->fileName->source, R"(f" x="1.bmp)");
+}
+
+TEST(Release1Text, KeepsLongValuesWhole) {
+    const std::string entry(300, 'y'), name(50, 'n'), words(1500, 'w');
+    const std::string text = R"(release 1; t: table "a" as text 1 from "select a from t";
+        f: afont; b: abkgrnd; rv.col.a.font = f; rv.col.a.bk = b; rv.col.a.editstyle = 4; rv.col.a.values = ")" +
+                             entry + R"(/N"; sort t by rv.col.a, rv.in.a desc, rv.col.a; tableargs(t, ")" + name +
+                             R"(" as double); r: aregion(w, 0, 0, 0, 0, 1, 0, 9, 2);
+        dtextrect(w, r, f, b, 0, 0, 0, 0, 0, 0, 1, 1, ")" + words + R"(");)";
+    const RvCompiled compiled = rvCompileQuietly(text, nullptr);
+    ASSERT_TRUE(compiled.view) << compiled.error;
+    RvInstance& view = *compiled.view;
+    EXPECT_EQ(view.objectsOf<RvColumn>().at(0)->style.checkBox.on, entry);
+    EXPECT_EQ(view.table().sort.size(), 3u);
+    EXPECT_EQ(view.table().arguments.at(0).name, name);
+    EXPECT_EQ(rvExprEvalStringAttr(view, view.objectsOf<RvText>().at(0)->text, 0), words);
+}
+
 TEST(Release1Text, RoundsSpansToTheScreen) {
     const auto sized = [](const char* corners, int resolution) {
         return convert(kOneColumn + "r: aregion(w,0,0,0,0,1,0,9,2); dbitmap(w, r, 0," + corners + ", 'x');", resolution)
