@@ -141,7 +141,8 @@ private:
 TEST(Release1Window, ShowsTheRowsOfTheConvertedTable) {
     const Database db{
         "create table orders(id integer, name varchar(20), paid char(1), due date, logo varchar(128));"
-        "insert into orders values (2, 'Ann', 'Y', '2001-02-03', null); insert into orders values (1, 'Bob', 'N', null, null);"
+        "insert into orders values (2, 'Ann', 'Y', '2001-02-03', null); insert into orders values (1, 'Bob', 'N', "
+        "null, null);"
         "insert into orders values (3, 'x', 'Y', null, null); insert into orders values (1, 'Cy', 'Y', null, null)"};
     const View view{kOrders};
     ASSERT_EQ(rvSetTrans(view, db.transaction()), RV_OK);
@@ -184,11 +185,13 @@ TEST(Release1Text, KeepsQuotesInEveryValue) {
 
 TEST(Release1Text, KeepsLongValuesWhole) {
     const std::string entry(300, 'y'), name(50, 'n'), words(1500, 'w');
-    const std::string text = R"(release 1; t: table "a" as text 1 from "select a from t";
-        f: afont; b: abkgrnd; rv.col.a.font = f; rv.col.a.bk = b; rv.col.a.editstyle = 4; rv.col.a.values = ")" +
-                             entry + R"(/N"; sort t by rv.col.a, rv.in.a desc, rv.col.a; tableargs(t, ")" + name +
-                             R"(" as double); r: aregion(w, 0, 0, 0, 0, 1, 0, 9, 2);
-        dtextrect(w, r, f, b, 0, 0, 0, 0, 0, 0, 1, 1, ")" + words + R"(");)";
+    const std::string text =
+        "release 1; t: table \"a\" as text 1 from \"select a from t\"; f: afont; b: abkgrnd;"
+        " rv.col.a.font = f; rv.col.a.bk = b; rv.col.a.editstyle = 4; rv.col.a.values = \"" +
+        entry + "/N\"; sort t by rv.col.a, rv.in.a desc, rv.col.a; tableargs(t, \"" + name +
+        "\" as double); r: aregion(w, 0, 0, 0, 0, 1, 0, 9, 2);"
+        " dtextrect(w, r, f, b, 0, 0, 0, 0, 0, 0, 1, 1, \"" +
+        words + "\");";
     const RvCompiled compiled = rvCompileQuietly(text, nullptr);
     ASSERT_TRUE(compiled.view) << compiled.error;
     RvInstance& view = *compiled.view;
@@ -210,12 +213,27 @@ TEST(Release1Text, RoundsSpansToTheScreen) {
 
 TEST(Release1Text, RefusesFaultyRecords) {
     for (const char* record :
-         {"apen;", "t: apen;", "rv.in.a: afont;", "aregion(w,0,0,0,0,1,0,9,2);", "nonsense;", "nodot = 1;", "5;",
-          "t.other = 'x';", "rv.col.a.alignment = middle;", "rv.col.a.x = 1;", "undeclared.x = 1", "sort t by t;",
-          "sort t by rv.col.a up;", "tableargs(t, 'a' as blob);",
+         {"apen;",
+          "t: apen;",
+          "rv.in.a: afont;",
+          "aregion(w,0,0,0,0,1,0,9,2);",
+          "nonsense;",
+          "nodot = 1;",
+          "5;",
+          "t.other = 'x';",
+          "rv.col.a.alignment = middle;",
+          "rv.col.a.x = 1;",
+          "undeclared.x = 1",
+          "sort t by t;",
+          "sort t by rv.col.a up;",
+          "tableargs(t, 'a' as blob);",
           "r: aregion(w,0,0,0,0,0,0,9,2); dbitmap(w, r, 0, 0, 0, 1, 1, 'x');",
           "r: aregion(w,0,0,0,0,1,0,9,2); s: aregion(w,0,0,0,0,1,0,9,2); dbitmap(w, r, 0, 0, 0, 1, 1, 'x');",
-          "r: aregion(w,0,0,0,0,1,0,9,2); b: abkgrnd; dline(w, r, b, b, 0, 1, 2, 3, 4);"}) {
+          "r: aregion(w,0,0,0,0,1,0,9,2); b: abkgrnd; dline(w, r, b, b, 0, 1, 2, 3, 4);",
+          "r: aregion(w,0,0,0,0,1,0,9,2); p: apen; b: abkgrnd; drect(w, r, p, nobrush, b, 0, 0, 0, 1, 1);",
+          "abkgrnd;",
+          "b: abkgrnd; rv.col.a.font = b; rv.col.a.bk = b;",
+          "f: afont; b: abkgrnd; dtable(w, t, a, a, a, a, b, nofont, 0); rv.col.a.x = 1;"}) {
         EXPECT_THAT(convert(kOneColumn + record).error, HasSubstr("incorrect syntax")) << record;
     }
     for (const char* table :
