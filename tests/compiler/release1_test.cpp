@@ -245,6 +245,7 @@ TEST(Release1Text, RefusesFaultyRecords) {
           "t: table 'a' as double none update 't' using '(u)t.a' key 'b';"}) {
         EXPECT_THAT(convert(std::string{"release 1;"} + table).error, HasSubstr("incorrect syntax")) << table;
     }
+    EXPECT_THAT(convert("release 2; t: table 'a' as double none;").error, HasSubstr("Line 1  Column 11:"));
 }
 
 TEST(Release1Text, ReportsAnErrorLikeAnyCompile) {
