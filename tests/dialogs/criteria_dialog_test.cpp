@@ -22,11 +22,11 @@ constexpr char kPeople[] = R"rv(release 6;
 table(
     column=(type=long name=id dbname="people.id" criteria.dialog=yes)
     column=(type=char(20) name=name dbname="people.name" criteria.dialog=yes)
-    column=(type=char(1) name=kind dbname="people.kind")
+    column=(type=char(1) name=kind dbname="people.kind" values="Adult~ta/Baby~tb")
     retrieve="select id, name, kind from people order by id")
 column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
 column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20 CRITERIA)
-column(band=detail id=3 x="90" y="0" height="16" width="20" tabsequence=30)
+column(band=detail id=3 x="90" y="0" height="16" width="20" tabsequence=30 ddlb.allowedit=no)
 )rv";
 
 constexpr char kRows[] =
@@ -123,8 +123,10 @@ TEST_F(CriteriaDialog, WithArgumentNamesTheAnswerIsTheCriteria) {
     View view{withNameOptions("")};
     open(view);
     DialogScripts scripts{[&](HWND dialog) {
-        // Every column is offered.
+        // Every column is offered, a list of values as a list that takes any text.
         EXPECT_EQ(describe(gridOf(dialog), "#3.visible"), "1");
+        EXPECT_EQ(describe(gridOf(dialog), "#3.ddlb.allowedit #3.values"), "yes\nAdult\ta/Baby\tb");
+        EXPECT_EQ(describe(gridOf(dialog), "#1.ddlb.allowedit"), "?");
         EXPECT_TRUE(type(dialog, 1, 3, "'a'"));
         clickButton(dialog, IDOK);
     }};

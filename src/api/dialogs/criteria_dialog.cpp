@@ -11,7 +11,10 @@
 #include <recordview/syntax.h>
 #include <recordview/window.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <iterator>
 
 #include "api/dialogs/dialog_ids.h"
 #include "api/dialogs/dialog_support.h"
@@ -123,37 +126,41 @@ std::shared_ptr<RvInstance> makeGrid(HWND dialog, const CriteriaDialog& data) {
     return grid;
 }
 
-void appendEditStyle(std::string& out, const std::string& n, const RvColumnDesc& column, const RvColumn& object) {
+void appendEditStyle(std::string& out, int number, const RvColumnDesc& column, const RvColumn& object) {
+    const auto put = [&](fmt::format_string<int&> format) { fmt::format_to(std::back_inserter(out), format, number); };
+    const auto putFlag = [&](std::string_view name, bool on) {
+        fmt::format_to(std::back_inserter(out), "#{}.{}={} ", number, name, on ? "yes" : "no");
+    };
+    const auto putName = [&](std::string_view name, const std::string& value) {
+        if (!value.empty())
+            fmt::format_to(std::back_inserter(out), "#{}.{}={} ", number, name, rvSyntaxString(value));
+    };
     const RvColumnStyle& style = object.style;
     const bool overrides = object.fieldFlags.has(RvFieldFlag::CriteriaOverrideEdit);
-    const auto yesNo = [](bool on) { return on ? "yes " : "no "; };
     if (style.kind == RvEditKind::DropDownView && !overrides) {
-        out += n + ".ddrv.limit=0 " + n + ".ddrv.allowedit=yes " + n + ".ddrv.case=any ";
-        out += n + ".ddrv.autohscroll=yes " + n + ".ddrv.useasborder=no ";
-        if (!style.ddrv.dataColumn.empty())
-            out += n + ".ddrv.datacolumn=" + rvSyntaxString(style.ddrv.dataColumn) + " ";
-        if (!style.ddrv.displayColumn.empty())
-            out += n + ".ddrv.displaycolumn=" + rvSyntaxString(style.ddrv.displayColumn) + " ";
-        out += n + ".ddrv.hscrollbar=" + yesNo(style.has(RvDdrvOption::HScrollBar));
-        out += n + ".ddrv.hsplitscroll=" + yesNo(style.has(RvDdrvOption::HSplitScroll));
-        if (!style.ddrv.name.empty())
-            out += n + ".ddrv.name=" + rvSyntaxString(style.ddrv.name) + " ";
-        out += n + ".ddrv.percentwidth=" + std::to_string(style.ddrv.percentWidth) + " ";
-        out += n + ".ddrv.vscrollbar=" + yesNo(style.has(RvDdrvOption::VScrollBar));
+        put("#{0}.ddrv.limit=0 #{0}.ddrv.allowedit=yes #{0}.ddrv.case=any #{0}.ddrv.autohscroll=yes "
+            "#{0}.ddrv.useasborder=no ");
+        putName("ddrv.datacolumn", style.ddrv.dataColumn);
+        putName("ddrv.displaycolumn", style.ddrv.displayColumn);
+        putFlag("ddrv.hscrollbar", style.has(RvDdrvOption::HScrollBar));
+        putFlag("ddrv.hsplitscroll", style.has(RvDdrvOption::HSplitScroll));
+        putName("ddrv.name", style.ddrv.name);
+        fmt::format_to(std::back_inserter(out), "#{}.ddrv.percentwidth={} ", number, style.ddrv.percentWidth);
+        putFlag("ddrv.vscrollbar", style.has(RvDdrvOption::VScrollBar));
         return;
     }
     const bool listsValues = style.kind == RvEditKind::DropDownList || style.kind == RvEditKind::CheckBox ||
                              style.kind == RvEditKind::RadioButtons ||
                              (style.kind == RvEditKind::Edit && column.values);
     if (!listsValues || overrides) {
-        out += n + ".criteria.override_edit=yes ";
+        put("#{}.criteria.override_edit=yes ");
         return;
     }
-    out += n + ".ddlb.limit=0 " + n + ".ddlb.allowedit=yes " + n + ".ddlb.case=any ";
-    out += n + ".ddlb.autohscroll=yes " + n + ".ddlb.useasborder=no ";
+    put("#{0}.ddlb.limit=0 #{0}.ddlb.allowedit=yes #{0}.ddlb.case=any #{0}.ddlb.autohscroll=yes "
+        "#{0}.ddlb.useasborder=no ");
     if (style.has(RvDdlbOption::Sorted))
-        out += n + ".ddlb.sorted=yes ";
-    out += n + ".ddlb.vscrollbar=" + yesNo(style.has(RvDdlbOption::VScrollBar));
+        put("#{}.ddlb.sorted=yes ");
+    putFlag("ddlb.vscrollbar", style.has(RvDdlbOption::VScrollBar));
     if (!column.values)
         return;
     std::string values;
@@ -162,14 +169,16 @@ void appendEditStyle(std::string& out, const std::string& n, const RvColumnDesc&
         int taken = 0;
         for (const std::string_view entry : split(*column.values, '/')) {
             const size_t tab = entry.find('\t');
-            if (entry.empty() || tab == std::string_view::npos || taken++ == 3)
+            if (tab == std::string_view::npos || taken == 3)
                 continue;
-            values += rvSyntaxTildeEscape(entry.substr(tab + 1, 75)) + "/";
+            ++taken;
+            values += rvSyntaxTildeEscape(entry.substr(tab + 1, 75));
+            values += '/';
         }
     } else {
         values = rvSyntaxTildeEscape(*column.values);
     }
-    out += n + ".values=\"" + values + "\" ";
+    fmt::format_to(std::back_inserter(out), "#{}.values=\"{}\" ", number, values);
 }
 
 // Every column takes the parent's database name and a look for criteria; a column that the user is not asked about is
@@ -180,26 +189,27 @@ int fitColumns(const CriteriaDialog& data) {
     int first = 0;
     for (int number = 1; number <= table.columnCount(); ++number) {
         const RvColumnDesc& column = table.columns[number];
-        const std::string n = "#" + std::to_string(number);
-        const std::string heading = "column_" + std::to_string(number) + "_t";
-        out += n + ".dbname=" + rvSyntaxString(column.dbName) + " ";
+        const auto put = [&](fmt::format_string<int&> format) {
+            fmt::format_to(std::back_inserter(out), format, number);
+        };
+        fmt::format_to(std::back_inserter(out), "#{}.dbname={} ", number, rvSyntaxString(column.dbName));
         if (!data.argumentNames && (!column.flags.has(RvColumnFlag::CriteriaDialog) || column.dbName.empty()))
-            out += n + ".visible=0 " + n + ".tabsequence=0 ";
+            put("#{0}.visible=0 #{0}.tabsequence=0 ");
         else if (first == 0)
             first = number;
         const RvColumn* object = column.object.as<RvColumn>();
         if (!object) {
-            out += n + ".criteria.override_edit=yes ";
+            put("#{}.criteria.override_edit=yes ");
             continue;
         }
-        out += n + ".alignment=0 " + heading + ".alignment=0 ";
-        if (std::atol(describe(data.grid, n + ".width").c_str()) < 1000)
-            out += n + ".width=1000 ";
-        appendEditStyle(out, n, column, *object);
+        put("#{0}.alignment=0 column_{0}_t.alignment=0 ");
+        if (std::atol(describe(data.grid, fmt::format("#{}.width", number)).c_str()) < 1000)
+            put("#{}.width=1000 ");
+        appendEditStyle(out, number, column, *object);
         if (object->fieldFlags.has(RvFieldFlag::CriteriaRequired))
-            out += n + ".criteria.required=yes " + heading + ".font.underline=1 ";
+            put("#{0}.criteria.required=yes column_{0}_t.font.underline=1 ");
         if (object->fieldFlags.has(RvFieldFlag::CriteriaOverrideEdit))
-            out += n + ".criteria.override_edit=yes ";
+            put("#{}.criteria.override_edit=yes ");
     }
     if (char* error = rvModify(data.grid, out.c_str()))
         rvStgFree(data.grid, error);
@@ -210,16 +220,15 @@ int fitColumns(const CriteriaDialog& data) {
 void markDropDowns(const CriteriaDialog& data) {
     std::string out;
     for (int number = 1; number <= data.view.table().columnCount(); ++number) {
-        const std::string n = "#" + std::to_string(number);
-        const std::string answer = describe(data.grid, n + ".ddlb.autohscroll " + n + ".ddrv.autohscroll");
-        if ((answer.size() < 1 || answer[0] == '?') && (answer.size() < 3 || answer[2] == '?'))
+        const std::string answer =
+            describe(data.grid, fmt::format("#{0}.ddlb.autohscroll #{0}.ddrv.autohscroll", number));
+        if ((answer.empty() || answer[0] == '?') && (answer.size() < 3 || answer[2] == '?'))
             continue;
-        out +=
-            "create text(band=header color='0' alignment='1' border='0' y='20' height='125' width='500' "
-            "font.face='Wingdings' font.height='-8' font.weight='400' font.family='0' font.pitch='2' "
-            "font.charset='2' background.mode='1' x='" +
-            describe(data.grid, n + ".x") + "' text='~242' background.color='" +
-            std::to_string(GetSysColor(COLOR_WINDOW)) + "') ";
+        fmt::format_to(std::back_inserter(out),
+                       "create text(band=header color='0' alignment='1' border='0' y='20' height='125' width='500' "
+                       "font.face='Wingdings' font.height='-8' font.weight='400' font.family='0' font.pitch='2' "
+                       "font.charset='2' background.mode='1'x='{}' text='~242' background.color='{}') ",
+                       describe(data.grid, fmt::format("#{}.x", number)), GetSysColor(COLOR_WINDOW));
     }
     if (!out.empty()) {
         if (char* error = rvModify(data.grid, out.c_str()))

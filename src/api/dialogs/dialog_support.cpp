@@ -54,7 +54,7 @@ void rvForgetDialogData(HWND dialog) noexcept {
     RemovePropA(dialog, kFailureProperty);
 }
 
-void rvDialogFailed(HWND dialog, std::exception_ptr failure) noexcept {
+void rvDialogFailed(HWND dialog, const std::exception_ptr& failure) noexcept {
     if (auto* run = static_cast<Run*>(GetPropA(dialog, kFailureProperty)); run && !run->failure)
         run->failure = failure;
     rvForgetDialogData(dialog);

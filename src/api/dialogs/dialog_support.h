@@ -45,7 +45,7 @@ Data* dialogData(HWND dialog) {
 void rvStoreDialogData(HWND dialog, void* data);
 void rvForgetDialogData(HWND dialog) noexcept;
 
-void rvDialogFailed(HWND dialog, std::exception_ptr failure) noexcept;
+void rvDialogFailed(HWND dialog, const std::exception_ptr& failure) noexcept;
 
 // Ends the dialog when the handler throws: with -1, or at once with RvInstanceGone kept for rvRunDialog.
 template <class Handler>
