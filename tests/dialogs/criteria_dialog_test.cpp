@@ -109,6 +109,35 @@ TEST_F(CriteriaDialog, RequiredColumnKeepsTheDialogOpen) {
     EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2"}));
 }
 
+TEST_F(CriteriaDialog, EnterActsAsOkAndTabLeavesTheGrid) {
+    View view{withNameOptions("")};
+    open(view);
+    DialogScripts scripts{[&](HWND dialog) {
+        EXPECT_TRUE(type(dialog, 1, 2, "'Cy'"));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CRITERIA_GRID, RVN_TAB_OUT), (LPARAM)gridOf(dialog));
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDOK));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CRITERIA_GRID, RVN_BACK_TAB_OUT), (LPARAM)gridOf(dialog));
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDCANCEL));
+        SetFocus(gridOf(dialog));
+        rvSetCurrentRowCol(gridOf(dialog), 1, 2);
+        SendMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+    }};
+    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), 1);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Cy"}));
+}
+
+TEST_F(CriteriaDialog, DatabaseNamesReachTheGridAsTheyAre) {
+    std::string text = withNameOptions("");
+    text.replace(text.find(R"(dbname="people.name")"), 20, R"(dbname="people.~"na me~"")");
+    View view{text};
+    open(view);
+    DialogScripts scripts{[&](HWND dialog) {
+        EXPECT_EQ(describe(gridOf(dialog), "#2.dbname"), "people.\"na me\"");
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), -1);
+}
+
 TEST_F(CriteriaDialog, UnionTakesNoCriteria) {
     std::string text = withNameOptions("");
     text.replace(text.find("order by id"), 11, "union select 9, 'x', 'y'");

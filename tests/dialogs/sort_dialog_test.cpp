@@ -94,6 +94,37 @@ TEST_F(SortDialog, KeysAreDraggedIntoPlace) {
     EXPECT_EQ(view.column("id"), (std::vector<std::string>{"3", "1", "2"}));
 }
 
+TEST_F(SortDialog, KeyIsEditedByDoubleClickAndItsOrderByClick) {
+    DialogScripts scripts{
+        [&](HWND dialog) {
+            HWND keys = GetDlgItem(dialog, IDC_SORT_KEYS);
+            EXPECT_EQ(rvSendMessage(keys, RVM_ROWCOUNT, 0, 0), 0);
+            drag(dialog, IDC_SORT_SOURCE, 4, IDC_SORT_KEYS, 3 * kRowPixels);
+            ASSERT_EQ(rowsOf(keys), (std::vector<std::string>{"amount /* amount */"}));
+            SendMessageA(keys, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, kRowPixels / 2));
+            EXPECT_EQ(rowsOf(keys), (std::vector<std::string>{"region"}));
+            // A click on the order is no drag: the box is ticked off, and the key stays where it is.
+            RECT client{};
+            GetClientRect(keys, &client);
+            const LPARAM box = MAKELPARAM(client.right - 30, kRowPixels / 2);
+            SendMessageA(keys, WM_LBUTTONDOWN, MK_LBUTTON, box);
+            SendMessageA(keys, WM_LBUTTONUP, 0, box);
+            SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+            EXPECT_EQ(rowsOf(keys), (std::vector<std::string>{"region"}));
+            EXPECT_EQ(rowsOf(keys, 2), (std::vector<std::string>{"d"}));
+            clickButton(dialog, IDOK);
+        },
+        [&](HWND expression) {
+            EXPECT_EQ(windowText(expression), "Modify Expression");
+            EXPECT_EQ(textOf(expression, IDC_EXPR_TEXT), "amount /* amount */");
+            setText(expression, IDC_EXPR_TEXT, "region");
+            clickButton(expression, IDOK);
+        },
+    };
+    EXPECT_EQ(view.sort(nullptr), 1);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "1", "3"}));
+}
+
 TEST_F(SortDialog, KeyThatDoesNotCompileKeepsTheDialogOpen) {
     ASSERT_EQ(view.sort("amount D"), 1);
     DialogScripts scripts{[&](HWND dialog) {
