@@ -245,7 +245,10 @@ INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         if (message == WM_INITDIALOG) {
             rvStoreDialogData(dialog, reinterpret_cast<void*>(lParam));
             initialise(dialog, *dialogData<SortDialog>(dialog));
-            return TRUE;
+            // The lists are worked with the mouse, and keep the keys that they get; OK leaves Enter and Esc to the
+            // dialog.
+            SetFocus(GetDlgItem(dialog, IDOK));
+            return FALSE;
         }
         SortDialog* data = dialogData<SortDialog>(dialog);
         if (!data)
