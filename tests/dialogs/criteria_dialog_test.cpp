@@ -7,9 +7,15 @@
 #include <recordview/rows.h>
 #include <recordview/syntax.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+#include <kfvm/criteria_page.h>
 #include <kfvm/pool.h>
+#include <prsht.h>
 
 #include "api/dialogs/dialog_ids.h"
+#include "base/strings.h"
 #include "dialogs/pictures.h"
 #include "support/database.h"
 #include "support/dialogs.h"
@@ -168,6 +174,93 @@ TEST_F(CriteriaDialog, WithArgumentNamesTheAnswerIsTheCriteria) {
     rvStgFree(view, answer);
     vmListDestroy(names);
     vmPoolDestroy(pool);
+}
+
+}  // namespace
+
+namespace {
+
+int applied = 0;
+
+void VM_API takeCriteria(VmCritPage* page) {
+    ++applied;
+    rvInvokeCriteriaUpdate(page);
+}
+
+class CriteriaPage : public CriteriaDialog {
+protected:
+    View view{withNameOptions("")};
+    VmPool* pool = vmPoolCreate(0);
+    char* criteria = vmPoolStrDup(pool, "> 3\t", nullptr);
+    char select[64] = "select id, name, kind from people order by id";
+    VmList* names = vmListCreate(pool, nullptr);
+    VmCritPage record{view, 0, pool, nullptr, takeCriteria, select, &criteria, 0, names, nullptr, 0};
+
+    void SetUp() override {
+        open(view);
+        applied = 0;
+    }
+    void TearDown() override {
+        vmListDestroy(names);
+        vmPoolDestroy(pool);
+    }
+
+    // A sheet of the one page, whose OK applies it.
+    void showSheet() {
+        PROPSHEETPAGEA page{};
+        page.dwSize = sizeof page;
+        page.hInstance = rvModule();
+        page.pszTemplate = MAKEINTRESOURCEA(IDD_CRITERIA);
+        page.pfnDlgProc = RV_LWXcritDlgProc;
+        page.lParam = reinterpret_cast<LPARAM>(&record);
+        PROPSHEETHEADERA sheet{};
+        sheet.dwSize = sizeof sheet;
+        sheet.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+        sheet.hwndParent = view.parent();
+        sheet.pszCaption = "Query";
+        sheet.nPages = 1;
+        sheet.ppsp = &page;
+        PropertySheetA(&sheet);
+    }
+};
+
+HWND pageOf(HWND sheet) {
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+TEST_F(CriteriaPage, HandsTheCriteriaBackWhenTheSheetApplies) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND page = pageOf(sheet);
+        ASSERT_NE(gridOf(page), nullptr);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDOK)));
+        // The criteria that the caller gave come back into the grid.
+        EXPECT_EQ(describe(gridOf(page), "recordview.data").substr(0, 5), "> 3\t\t");
+        EXPECT_TRUE(type(page, 1, 2, "'Cy'"));
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CRITERIA_GRID, RVN_EDIT_CHANGED), (LPARAM)gridOf(page));
+        SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    }};
+    showSheet();
+    EXPECT_EQ(applied, 1);
+    EXPECT_STREQ(criteria, "> 3\t'Cy'\t");
+    EXPECT_TRUE(record.flags & VM_CRIT_HANDED_OVER);
+}
+
+TEST_F(CriteriaPage, RefusedCriteriaKeepTheSheetOnThePage) {
+    std::string text = withNameOptions("criteria.required=yes");
+    View required{text};
+    open(required);
+    record.view = required;
+    DialogScripts scripts{[&](HWND sheet) {
+        SendMessageA(pageOf(sheet), WM_COMMAND, MAKEWPARAM(IDC_CRITERIA_GRID, RVN_EDIT_CHANGED), 0);
+        SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        pumpMessages();
+        EXPECT_TRUE(IsWindowVisible(sheet));
+        EXPECT_EQ(boxes.lastText(), "One or more values for 'name' must be provided.  Only equality (=) is allowed.");
+        SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    }};
+    showSheet();
+    EXPECT_EQ(applied, 0);
+    EXPECT_STREQ(criteria, "> 3\t");
 }
 
 }  // namespace

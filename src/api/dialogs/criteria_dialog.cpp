@@ -1,6 +1,8 @@
 // The dialog in which the user types retrieval criteria into a grid of the RecordView's columns in query mode. The
 // grid that was confirmed is kept with the RecordView and shown again by the next dialog.
+#include <kfvm/criteria_page.h>
 #include <kfvm/shell.h>
+#include <prsht.h>
 #include <recordview/database.h>
 #include <recordview/dialogs.h>
 #include <recordview/events.h>
@@ -409,7 +411,157 @@ std::optional<std::string> runDialog(RvInstance& view, std::string_view select,
     return std::move(data.select);
 }
 
+// A criteria page of a host's property sheet. It holds on to the instance, which may end while the sheet is open.
+struct CriteriaPage {
+    std::shared_ptr<RvInstance> view;
+    CriteriaDialog dialog;
+};
+
+constexpr int kHelpForCriteria = 200;
+
+CriteriaPage* pageOf(const VmCritPage& page) {
+    return static_cast<CriteriaPage*>(page.dialog);
+}
+
+void buildPage(HWND dialog, VmCritPage& page) {
+    page.flags = static_cast<uint8_t>((page.flags | VM_CRIT_BUILT) & ~VM_CRIT_REBUILD);
+    if (!pageOf(page)) {
+        RvInstance* view = RvInstance::fromWindow(page.view);
+        if (!view)
+            return;
+        std::optional<std::vector<std::string>> names;
+        if (page.argumentNames) {
+            names.emplace();
+            for (uint32_t index = 0; index < vmListCount(page.argumentNames); ++index)
+                names->emplace_back(textOf(static_cast<const char*>(vmListItem(page.argumentNames, index))));
+            if (page.criteria && *page.criteria)
+                view->state<RvSavedCriteria>().text = std::string{*page.criteria};
+        }
+        page.dialog = new CriteriaPage{view->shared_from_this(),
+                                       {*view, std::string{textOf(page.select)}, std::move(names), nullptr, {}}};
+    }
+    CriteriaPage& built = *pageOf(page);
+    if (!built.view->isAlive())
+        return;
+    if (built.dialog.grid)
+        DestroyWindow(std::exchange(built.dialog.grid, nullptr));
+    for (const int id : {IDOK, IDCANCEL, IDC_CRITERIA_HELP})
+        ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+    initialise(dialog, built.dialog);
+}
+
+// A page that may not be left keeps the sheet open on it.
+void stayOnPage(HWND dialog, bool stays) {
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, stays ? TRUE : FALSE);
+}
+
+INT_PTR pageNotification(HWND dialog, VmCritPage& page, const NMHDR& notice) {
+    HWND sheet = GetParent(dialog);
+    switch (notice.code) {
+    case PSN_SETACTIVE:
+        if (!(page.flags & VM_CRIT_BUILT) || page.flags & VM_CRIT_REBUILD)
+            buildPage(dialog, page);
+        if (!vmCritDlgState(dialog))
+            SendMessageA(sheet, PSM_UNCHANGED, reinterpret_cast<WPARAM>(dialog), 0);
+        stayOnPage(dialog, false);
+        return TRUE;
+    case PSN_KILLACTIVE:
+    case PSN_APPLY: {
+        CriteriaPage* built = pageOf(page);
+        const bool wanted = vmCritDlgState(dialog) || !(page.flags & VM_CRIT_HANDED_OVER);
+        if (!IsWindowVisible(sheet) || !built || !built->view->isAlive() || !wanted) {
+            stayOnPage(dialog, false);
+            return TRUE;
+        }
+        if (!apply(dialog, built->dialog)) {
+            stayOnPage(dialog, true);
+            return TRUE;
+        }
+        if (notice.code == PSN_APPLY && vmCritDlgState(dialog)) {
+            if (page.applied)
+                page.applied(&page);
+            SendMessageA(sheet, PSM_UNCHANGED, reinterpret_cast<WPARAM>(dialog), 0);
+        }
+        stayOnPage(dialog, false);
+        return TRUE;
+    }
+    case PSN_HELP:
+        if (const UniqueLibrary help{LoadLibraryA("kfsys60.dll")}) {
+            using Help = int(WINAPI*)(DWORD, int);
+            if (const auto show =
+                    reinterpret_cast<Help>(reinterpret_cast<void*>(GetProcAddress(help.get(), "KF_HelpForDialogEx"))))
+                show(page.helpContext, kHelpForCriteria);
+        }
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+INT_PTR pageCommand(HWND dialog, VmCritPage& page, WPARAM wParam, LPARAM lParam) {
+    vmCritDlgNotify(dialog, wParam, lParam);
+    CriteriaPage* built = pageOf(page);
+    if (LOWORD(wParam) != IDC_CRITERIA_GRID || !built)
+        return FALSE;
+    HWND sheet = GetParent(dialog);
+    switch (HIWORD(wParam)) {
+    case RVN_TAB_OUT: SetFocus(GetDlgItem(sheet, IDOK)); return TRUE;
+    case RVN_BACK_TAB_OUT: SetFocus(GetDlgItem(sheet, IDCANCEL)); return TRUE;
+    case RVN_ENTER_KEY:
+        rvSetRC(built->dialog.grid, 1);
+        PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+INT_PTR pageMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        if (VmCritPage* page = vmCritDlgQuery(dialog, lParam)) {
+            buildPage(dialog, *page);
+            SendMessageA(GetParent(dialog), PSM_UNCHANGED, reinterpret_cast<WPARAM>(dialog), 0);
+        }
+        return FALSE;
+    }
+    VmCritPage* page = vmCritDlgInit(dialog);
+    if (!page)
+        return FALSE;
+    switch (message) {
+    case WM_NOTIFY: return pageNotification(dialog, *page, *reinterpret_cast<const NMHDR*>(lParam));
+    case WM_COMMAND: return pageCommand(dialog, *page, wParam, lParam);
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+        return pageOf(*page) ? pageOf(*page)->dialog.brush.paint(reinterpret_cast<HDC>(wParam)) : FALSE;
+    case WM_DESTROY: delete static_cast<CriteriaPage*>(std::exchange(page->dialog, nullptr)); return FALSE;
+    default: return FALSE;
+    }
+}
+
 }  // namespace
+
+INT_PTR CALLBACK RV_LWXcritDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR result = FALSE;
+    try {
+        result = pageMessage(dialog, message, wParam, lParam);
+    } catch (...) {
+        // The page stays as it is; the sheet goes on.
+        result = FALSE;
+    }
+    vmCritDlgControl(dialog, message);
+    return result;
+}
+
+void RV_API rvInvokeCriteriaUpdate(VmCritPage* page) {
+    rvGuarded(false, [&] {
+        RvInstance* view = page ? RvInstance::fromWindow(page->view) : nullptr;
+        if (!view || !page->criteria)
+            return false;
+        vmPoolFree(page->pool, std::exchange(*page->criteria, nullptr));
+        if (const RvSavedCriteria* saved = view->findState<RvSavedCriteria>(); saved && saved->text)
+            *page->criteria = vmPoolStrDup(page->pool, saved->text->c_str(), page->heap);
+        page->flags |= VM_CRIT_HANDED_OVER;
+        return true;
+    });
+}
 
 INT_PTR CALLBACK rvQryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return procedure(dialog, message, wParam, lParam);
