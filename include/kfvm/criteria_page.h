@@ -18,17 +18,17 @@ enum VmCritPageFlag {
 
 typedef struct VmCritPage VmCritPage;
 struct VmCritPage {
-    HWND view;        /* The RecordView whose select takes the criteria. */
+    HWND view; /* The RecordView whose select takes the criteria. */
     DWORD helpContext;
-    VmPool* pool;     /* Where `*criteria` lives. */
+    VmPool* pool; /* Where `*criteria` lives. */
     VmHeap* heap;
     void(VM_API* applied)(VmCritPage* page); /* Called when the sheet applies changed criteria; may be null. */
-    char* select;     /* The select that the criteria are for. */
-    char** criteria;  /* The caller's criteria text, tab-separated rows, or null. */
+    char* select;                            /* The select that the criteria are for. */
+    char** criteria;                         /* The caller's criteria text, tab-separated rows, or null. */
     DWORD callerWord;
     const VmList* argumentNames; /* Names (char texts) that criteria may refer to; null for none. */
-    void* dialog;     /* The page's own; null until it is built. */
-    uint8_t flags;    /* VmCritPageFlag */
+    void* dialog;                /* The page's own; null until it is built. */
+    uint8_t flags;               /* VmCritPageFlag */
 };
 
 /* At WM_INITDIALOG of the page: the record from the PROPSHEETPAGE that lParam points at, which the page then keeps. */
