@@ -369,7 +369,8 @@ bool command(HWND dialog, CriteriaDialog& data, int id, int code) {
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
-            rvStoreDialogData(dialog, reinterpret_cast<void*>(lParam));
+            if (!rvStoreDialogData(dialog, lParam))
+                return TRUE;
             initialise(dialog, *dialogData<CriteriaDialog>(dialog));
             vmDialogCenter(dialog);
             return FALSE;

@@ -42,7 +42,8 @@ template <class Data>
 Data* dialogData(HWND dialog) {
     return static_cast<Data*>(GetPropA(dialog, "RVDLGDATA"));
 }
-void rvStoreDialogData(HWND dialog, void* data);
+// At WM_INITDIALOG. A parameter that rvRunDialog did not give ends the dialog with -1 and answers false.
+bool rvStoreDialogData(HWND dialog, LPARAM parameter);
 void rvForgetDialogData(HWND dialog) noexcept;
 
 void rvDialogFailed(HWND dialog, const std::exception_ptr& failure) noexcept;
