@@ -50,12 +50,15 @@ LPARAM inDialog(HWND dialog, HWND list, int y) {
     return MAKELPARAM(point.x, point.y);
 }
 
-// Presses the button on a row of one list and lets it go at a height in another, or outside both.
-void drag(HWND dialog, int from, int row, int to, int y) {
+// Presses the button on a row of one list and lets it go at a height in another, or outside both. With a name, the
+// dialog is pictured on the way.
+void drag(HWND dialog, int from, int row, int to, int y, std::string_view picture = {}) {
     HWND source = GetDlgItem(dialog, from);
     SendMessageA(source, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, (row - 1) * kRowPixels + kRowPixels / 2));
     const LPARAM target = to ? inDialog(dialog, GetDlgItem(dialog, to), y) : MAKELPARAM(2, 2);
     SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, target);
+    if (!picture.empty())
+        savePicture(dialog, picture);
     SendMessageA(dialog, WM_LBUTTONUP, 0, target);
 }
 
@@ -78,7 +81,7 @@ TEST_F(SortDialog, KeysAreDraggedIntoPlace) {
         drag(dialog, IDC_SORT_SOURCE, 1, IDC_SORT_KEYS, 2);
         EXPECT_EQ(rowsOf(keys),
                   (std::vector<std::string>{"id /* orders.id */", "amount", "region /* orders.region */"}));
-        drag(dialog, IDC_SORT_KEYS, 3, IDC_SORT_KEYS, 2);
+        drag(dialog, IDC_SORT_KEYS, 3, IDC_SORT_KEYS, 2, "sort-dragging");
         // Dropped on its own row, a key stays; dragged out of the list, it goes.
         drag(dialog, IDC_SORT_KEYS, 2, IDC_SORT_KEYS, kRowPixels + 2);
         drag(dialog, IDC_SORT_KEYS, 3, 0, 0);
