@@ -1,7 +1,6 @@
 // Each command sends the RecordView the messages that a script would send, and adds nothing of its own. The library
-// does not yet save rows as files through its own dialog or import them; each of those becomes a row of kCommands when
-// it does (RVM_SAVEAS with a format of 0, RVM_IMPORT), and Print gives way to RVM_PRINTDIALOG once the library has
-// that dialog.
+// does not yet save rows as files through its own dialog; that becomes a row of kCommands when it does (RVM_SAVEAS
+// with a format of 0).
 #include "commands.h"
 
 #include <commdlg.h>
@@ -164,11 +163,23 @@ void toggleQueryMode(Viewer& viewer) {
     viewer.showCounts();
 }
 
-// On the default printer, with the library's progress dialog.
+// The library's Print dialog first, then its progress dialog.
 void print(Viewer& viewer) {
     if (!acceptText(viewer))
         return;
-    viewer.say(viewer.send(RVM_PRINT) < 0 ? "The rows were not printed." : "");
+    viewer.say(viewer.send(RVM_PRINTDIALOG) < 0 ? "The rows were not printed." : "");
+}
+
+// The library asks for a text or dBase file and appends its rows.
+void importRows(Viewer& viewer) {
+    if (!acceptText(viewer))
+        return;
+    const LRESULT rows = viewer.send(RVM_IMPORT);
+    if (rows < 0)
+        viewer.report(fmt::format("The file could not be imported (error {}).", rows));
+    else
+        viewer.say(rows > 0 ? fmt::format("{} rows imported", rows) : "");
+    viewer.showCounts();
 }
 
 void togglePreview(Viewer& viewer) {
@@ -193,7 +204,8 @@ bool mayQuery(const Viewer& viewer) {
 const Command kCommands[] = {
     {100, "&File", "&Open definition...\tCtrl+O", openDefinition, idle, nullptr, 'O', FVIRTKEY | FCONTROL},
     {0, "&File", nullptr, nullptr},
-    {102, "&File", "&Print\tCtrl+P", print, hasRows, nullptr, 'P', FVIRTKEY | FCONTROL},
+    {103, "&File", "&Import rows...", importRows, showsRows},
+    {102, "&File", "&Print...\tCtrl+P", print, hasRows, nullptr, 'P', FVIRTKEY | FCONTROL},
     {0, "&File", nullptr, nullptr},
     {101, "&File", "E&xit", quit},
 
