@@ -302,7 +302,7 @@ INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // The keys that the value edits keep from the edit control.
-std::optional<LRESULT> editKey(HWND edit, HWND dialog, int row, WPARAM key) {
+std::optional<LRESULT> editKey(HWND dialog, int row, WPARAM key) {
     ArgumentDialog* data = dialogData<ArgumentDialog>(dialog);
     if (!data)
         return std::nullopt;
@@ -355,7 +355,6 @@ std::optional<LRESULT> editKey(HWND edit, HWND dialog, int row, WPARAM key) {
     case VK_DELETE: return control ? std::optional<LRESULT>{0} : std::nullopt;
     default: return std::nullopt;
     }
-    (void)edit;
 }
 
 bool isKeptKey(WPARAM key) {
@@ -383,7 +382,7 @@ LRESULT CALLBACK RV_SubClassArgEditProc(HWND edit, UINT message, WPARAM wParam, 
         break;
     case WM_KEYDOWN:
         if (row >= 0) {
-            if (const std::optional<LRESULT> handled = editKey(edit, dialog, row, wParam))
+            if (const std::optional<LRESULT> handled = editKey(dialog, row, wParam))
                 return *handled;
         }
         break;
