@@ -82,6 +82,7 @@ TEST_F(ExpressionDialogs, FilterThatIsNoConditionKeepsTheDialogOpen) {
 TEST_F(ExpressionDialogs, BlankFilterClearsIt) {
     ASSERT_GE(view.filter("amount > 6"), 0);
     DialogScripts scripts{[&](HWND dialog) {
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_FILTER_HELP)));
         setText(dialog, IDC_FILTER_TEXT, "   ");
         clickButton(dialog, IDC_FILTER_VERIFY);
         EXPECT_EQ(boxes.lastText(), "Filter is OK.");
@@ -125,7 +126,10 @@ TEST_F(ExpressionDialogs, ExpressionIsEditedAndVerified) {
 
 TEST_F(ExpressionDialogs, CancelledExpressionLeavesTheText) {
     char* text = const_cast<char*>("amount");
+    ASSERT_EQ(view.modify("recordview.help.file='orders.hlp'"), "");
     DialogScripts scripts{[&](HWND dialog) {
+        // With a help file there is help.
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_EXPR_HELP)));
         setText(dialog, IDC_EXPR_TEXT, "id");
         clickButton(dialog, IDCANCEL);
     }};
