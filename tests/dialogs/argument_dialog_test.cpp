@@ -101,7 +101,11 @@ TEST_F(ArgumentDialog, SixArgumentsAreTypedRowByRowWithScrolling) {
 
 TEST_F(ArgumentDialog, CancelEndsTheRetrieve) {
     DialogScripts scripts{[&](HWND dialog) {
-        setText(dialog, IDC_ARG_VALUE, "Bob");
+        // The characters of the keys that the edits keep reach the text all the same.
+        for (const char c : std::string_view{"!\"Bob"})
+            SendMessageA(edit(dialog, 0), WM_CHAR, static_cast<unsigned char>(c), 0);
+        SendMessageA(edit(dialog, 0), WM_CHAR, '\t', 0);
+        EXPECT_EQ(textOf(dialog, IDC_ARG_VALUE), "!\"Bob");
         press(edit(dialog, 0), VK_ESCAPE);
     }};
     EXPECT_EQ(view.send(RVM_RETRIEVE, 0, 0), -1);

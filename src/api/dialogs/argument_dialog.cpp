@@ -357,7 +357,10 @@ std::optional<LRESULT> editKey(HWND dialog, int row, WPARAM key) {
     }
 }
 
-bool isKeptKey(WPARAM key) {
+// The keys that move between the rows and end the dialog, whose releases and characters the edit does not see either.
+bool isKeptKey(UINT message, WPARAM key) {
+    if (message == WM_CHAR)
+        return key == '\t' || key == '\r' || key == '\x1B';
     return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_PRIOR || key == VK_NEXT;
 }
 
@@ -388,7 +391,7 @@ LRESULT CALLBACK RV_SubClassArgEditProc(HWND edit, UINT message, WPARAM wParam, 
         break;
     case WM_KEYUP:
     case WM_CHAR:
-        if (isKeptKey(wParam) || (message == WM_CHAR && (wParam == '\t' || wParam == '\r' || wParam == 27)))
+        if (isKeptKey(message, wParam))
             return 0;
         break;
     default: break;
