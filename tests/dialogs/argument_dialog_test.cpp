@@ -101,7 +101,8 @@ TEST_F(ArgumentDialog, SixArgumentsAreTypedRowByRowWithScrolling) {
 
 TEST_F(ArgumentDialog, CancelEndsTheRetrieve) {
     DialogScripts scripts{[&](HWND dialog) {
-        // The characters of the keys that the edits keep reach the text all the same.
+        // A character whose code is that of a key that the edits keep, as "!" is that of Page Up, reaches the text;
+        // a tab does not.
         for (const char c : std::string_view{"!\"Bob"})
             SendMessageA(edit(dialog, 0), WM_CHAR, static_cast<unsigned char>(c), 0);
         SendMessageA(edit(dialog, 0), WM_CHAR, '\t', 0);
