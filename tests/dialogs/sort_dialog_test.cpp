@@ -160,11 +160,9 @@ namespace {
 TEST(DialogLists, LoadFromTheHostLibrary) {
     const char* library = "kfvm60.dll";
     for (const char* name : {"sort_expr", "crosstab"}) {
-        char error[300] = "";
         RvHandle definition = rvLoadLibrary(&library, 1, name, nullptr);
         ASSERT_NE(definition, nullptr) << name;
         rvFree(definition);
-        (void)error;
     }
 }
 
