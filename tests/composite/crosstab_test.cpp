@@ -140,6 +140,41 @@ TEST_P(DynamicCrosstab, GeneratedColumnsTakeTheLookOfTheDefinition) {
     EXPECT_EQ(view.describe("region.color"), "255");
 }
 
+TEST_P(DynamicCrosstab, ObjectsBesideTheColumnsAreCopiedOnceIntoEachPresentation) {
+    const Database db{kSales, GetParam()};
+    const Crosstab crosstab{db, dynamicCrosstab() + R"x(
+rectangle(band=background x="0" y="0" width="300" height="40" brush.color="255" brush.hatch="6" name=frame)
+text(band=header x="0" y="2" width="200" height="16" text="Sales" name=title)
+line(band=footer x1="0" y1="1" x2="300" y2="1")
+compute(band=summary x="0" y="2" width="80" height="16" expression="rowcount()" name=regions))x"};
+    const View& view = crosstab.view;
+    const auto kinds = [&] {
+        std::vector<std::string> found;
+        for (const RvObject* object : view.instance().objects()) {
+            if (object->as<RvRectangle>() || object->as<RvLine>() || object->name == "title" ||
+                object->name == "regions")
+                found.push_back(std::to_string(int(object->band->kind)) + ":" + object->name);
+        }
+        return found;
+    };
+    const std::vector<std::string> expected{"2:title", "4:regions", "3:", "7:frame"};
+    for (int retrieve = 0; retrieve < 2; ++retrieve) {
+        ASSERT_EQ(crosstab.retrieve(), 2);
+        std::vector<std::string> found = kinds();
+        std::ranges::sort(found);
+        std::vector<std::string> wanted = expected;
+        std::ranges::sort(wanted);
+        EXPECT_EQ(found, wanted);
+    }
+    EXPECT_EQ(view.describe("evaluate('regions', 1)"), "2");
+    // A change of the definition's object reaches its copy without a new calculation.
+    EXPECT_EQ(view.modify("frame.brush.color='65280' title.text='Sales by year'"), "");
+    const RvRectangle* frame = view.instance().findObject("frame")->as<RvRectangle>();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(rvSourceOf(frame->brush.color), "65280");
+    EXPECT_EQ(rvSourceOf(view.instance().findObject("title")->as<RvText>()->text), "Sales by year");
+}
+
 ON_EACH_DATABASE(DynamicCrosstab);
 
 TEST(StaticCrosstab, FillsTheColumnsItWasGeneratedWith) {
@@ -217,6 +252,9 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
         "select sum(quantity * price) from orders, customers where customers.id = customer_id and region = 'North'");
     EXPECT_EQ(std::stod(crosstab.view.describe(fmt::format("evaluate('crosstabsum(1)', {})", crosstab.rowOf("North")))),
               std::stod(total));
+    // The cells of every combination show through onto the band, as the definition's columns do.
+    EXPECT_EQ(crosstab.view.describe("region.background.mode val_5.background.mode quantity_5.background.mode"),
+              "1\n1\n1");
 }
 
 TEST(CrosstabNames, ADefinitionOverItsSourceTakesTheSourceNames) {

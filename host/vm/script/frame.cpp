@@ -5,18 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <map>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-struct VmObject {
-    uint16_t classNumber;
-    HWND window;
-    void* graph = nullptr;
-    std::map<int, void*> natives = {};
-    std::optional<VmTransactionRecord> transaction = {};
-};
+#include "vm/script/object.h"
 
 namespace {
 
@@ -25,6 +18,7 @@ constexpr uint32_t kFrameTag = 0x4D524653;  // Tells a frame from any other owne
 struct Array {
     uint16_t type;
     std::vector<VmValue> elements;
+    int dimensions = 1;
 };
 
 struct Frame {
@@ -85,8 +79,16 @@ T* pointer(uint32_t data) {
     return reinterpret_cast<T*>(static_cast<uintptr_t>(data));
 }
 
+// A host's own context may have no pool; what is copied for it then comes from one kept here.
+VmPool* poolOf(const VmContext* session) {
+    if (session->pool)
+        return session->pool;
+    static VmPool* const kept = vmPoolCreate(0);
+    return kept;
+}
+
 void* poolCopy(VmContext* session, const void* bytes, uint32_t size) {
-    void* block = vmPoolAlloc(session->pool, size, nullptr);
+    void* block = vmPoolAlloc(poolOf(session), size, nullptr);
     if (block)
         std::memcpy(block, bytes, size);
     return block;
@@ -105,6 +107,11 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
 }
 
 void VM_API vmFrameDestroy(VmContext* context) {
+    if (!frameOf(context))
+        return;
+    vmScriptClear(context);
+    vm::destroyAllObjects(context);
+    vm::forgetFrame(context);
     delete frameOf(context);
 }
 
@@ -130,7 +137,7 @@ void VM_API vmFrameSetRestrictions(VmContext* context, uint32_t restrictions) {
 
 VmObject* VM_API vmObjectCreate(VmContext* context, uint16_t classNumber, HWND window) {
     Frame* frame = frameOf(context);
-    return frame ? &frame->objects.emplace_back(VmObject{classNumber, window, nullptr}) : nullptr;
+    return frame ? &frame->objects.emplace_back(VmObject{classNumber, window}) : nullptr;
 }
 
 void VM_API vmFrameSetThis(VmContext* context, VmObject* object) {
@@ -342,13 +349,13 @@ char* VM_API vmValueGetString(VmContext* session, const VmValue* value) {
         return value->data ? static_cast<char*>(poolCopy(session, pointer<void>(value->data), sizeof(VmDateTime)))
                            : nullptr;
     if (value->type == VM_TYPE_STRING)
-        return value->data ? vmPoolStrDup(session->pool, pointer<const char>(value->data), nullptr) : nullptr;
+        return value->data ? vmPoolStrDup(poolOf(session), pointer<const char>(value->data), nullptr) : nullptr;
     char text[64];
     if (value->type == VM_TYPE_DOUBLE || value->type == VM_TYPE_REAL || value->type == VM_TYPE_DECIMAL)
         std::snprintf(text, sizeof text, "%.15g", vmValueGetDouble(session, value));
     else
         std::snprintf(text, sizeof text, "%ld", static_cast<long>(vmValueGetLong(session, value)));
-    return vmPoolStrDup(session->pool, text, nullptr);
+    return vmPoolStrDup(poolOf(session), text, nullptr);
 }
 
 short VM_API vmValueGetInt(VmContext* session, const VmValue* value) {
@@ -483,7 +490,7 @@ void VM_API vmFramePushArray(VmContext* context, uint16_t type, const VmValue* e
 VmArrayInfo VM_API vmArrayOpen(VmContext*, const VmValue* value) {
     auto* array = value && (value->flags & VM_VALUE_ARRAY) ? pointer<Array>(value->data) : nullptr;
     const auto count = array ? static_cast<int32_t>(array->elements.size()) : 0;
-    return {array, 1, count, 1};
+    return {array, array ? array->dimensions : 1, count, 1};
 }
 
 VmValue* VM_API vmArrayItem(VmContext* session, void* handle, int32_t index) {
@@ -512,16 +519,72 @@ void VM_API vmRefSetDateTime(VmContext*, VmRefDescriptor* ref, VmDateTime* value
     }
 }
 
-void* VM_API vmObjectGetNative(VmContext*, VmObject* object, int slot) {
-    if (!object)
-        return nullptr;
-    const auto found = object->natives.find(slot);
-    return found == object->natives.end() ? nullptr : found->second;
+// Host objects: the frame's part.
+
+int vm::callOn(VmContext* context, VmObject* object, VmObjectFunction function) {
+    Frame* frame = frameOf(context);
+    if (!frame || !function)
+        return 0;
+    VmObject* const self = std::exchange(frame->self, object);
+    const size_t next = std::exchange(frame->next, frame->arguments.size());
+    const int result = function(context, 0);
+    frame->self = self;
+    frame->next = next;
+    return result;
 }
 
-void VM_API vmObjectSetNative(VmContext*, VmObject* object, int slot, void* value) {
-    if (object)
-        object->natives[slot] = value;
+void vm::destroyAllObjects(VmContext* context) {
+    if (Frame* frame = frameOf(context)) {
+        for (VmObject& object : frame->objects)
+            vmObjectDestroy(context, &object);
+    }
+}
+
+void VM_API vmFramePushValue(VmContext* context, const VmValue* value) {
+    if (value)
+        push(context, value->data, value->type, value->flags);
+}
+
+void VM_API vmFrameMakeArray(VmContext* context, uint16_t type, const VmValue* elements, int count, int dimensions,
+                             VmValue* value) {
+    Frame* frame = frameOf(context);
+    if (!value)
+        return;
+    *value = {0, VM_VALUE_NULL, type};
+    if (!frame || count < 0)
+        return;
+    Array& array = frame->arrays.emplace_back(Array{type, {}});
+    array.elements.assign(elements, elements + count);
+    array.dimensions = std::max(dimensions, 1);
+    *value = {address(&array), VM_VALUE_ARRAY, type};
+}
+
+void* VM_API vmArrayCreate(VmContext* context, int32_t count, uint32_t elementType, uint16_t, int dimensions,
+                           const int32_t*) {
+    Frame* frame = frameOf(context);
+    if (!frame || count < 0)
+        return nullptr;
+    const auto type = static_cast<uint16_t>(elementType >> 16 ? elementType >> 16 : elementType);
+    Array& array = frame->arrays.emplace_back(Array{type, {}});
+    array.elements.assign(static_cast<size_t>(count), VmValue{0, VM_VALUE_NULL, type});
+    array.dimensions = std::max(dimensions, 1);
+    return &array;
+}
+
+void VM_API vmArrayPrepare(VmContext*, void*, uint32_t) {}
+
+int32_t VM_API vmArrayCount(VmContext*, void* handle) {
+    return handle ? static_cast<int32_t>(static_cast<Array*>(handle)->elements.size()) : 0;
+}
+
+void* VM_API vmValueGetArray(VmContext*, const VmValue* value, uint32_t*) {
+    return value && (value->flags & VM_VALUE_ARRAY) ? pointer<Array>(value->data) : nullptr;
+}
+
+unsigned short VM_API vmArgGetUInt(VmContext* session, BOOL* isNull) {
+    const VmValue* value = nextArgument(session);
+    *isNull = valueIsNull(value);
+    return value && !*isNull ? static_cast<unsigned short>(vmValueGetLong(session, value)) : 0;
 }
 
 VmTransactionRecord* VM_API vmObjectGetNativeTrans(VmContext*, VmObject* object, int) {

@@ -24,12 +24,16 @@ void appendRows(RvTableDesc& table, const std::vector<std::vector<RvValue>>& row
     }
 }
 
+// Columns, computed fields and texts are generated in a place of their own and show their own value; any other copy
+// stands where its pattern does and takes all of it.
 template <class Record>
 void copyLookOf(Record& copy, const Record& pattern) {
     Record look = pattern;
     look.band = copy.band;
     look.name = copy.name;
-    if constexpr (std::is_base_of_v<RvBoxObject, Record>) {
+    constexpr bool placed =
+        std::is_same_v<Record, RvColumn> || std::is_same_v<Record, RvCompute> || std::is_same_v<Record, RvText>;
+    if constexpr (placed && std::is_base_of_v<RvBoxObject, Record>) {
         look.x = copy.x;
         look.width = copy.width;
     }
@@ -130,6 +134,77 @@ void copyLooks(RvInstance& view, const RvInstance& definition, int rowColumns, i
             rvCrosstabCopyLook(*column, *pattern);
             state.copies[pattern].emplace_back(column);
             break;
+        }
+    }
+}
+
+// The band of the view that stands where the definition's band does; null when the view has none there.
+RvBand* counterpart(RvInstance& view, const RvBand& band) {
+    switch (band.kind) {
+    case RvBandKind::Detail: return view.detail.get();
+    case RvBandKind::Header: return view.findHeader(band.index + 1);
+    case RvBandKind::Footer: return view.footer.get();
+    case RvBandKind::Summary: return view.summary.get();
+    case RvBandKind::Background: return &view.backgroundBand();
+    case RvBandKind::Foreground: return &view.foregroundBand();
+    case RvBandKind::GroupHeader:
+    case RvBandKind::GroupTrailer:
+        for (const auto& group : view.groups) {
+            if (group->level == band.index)
+                return band.kind == RvBandKind::GroupHeader ? &group->header : &group->trailer;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+std::string_view mainText(const RvObject& object) {
+    if (const auto* text = object.as<RvText>())
+        return rvSourceOf(text->text);
+    if (const auto* compute = object.as<RvCompute>())
+        return rvSourceOf(compute->expression);
+    return {};
+}
+
+// Whether the generator made the object again: under its name, as the heading of a column level, or as a total with
+// the same expression in the same band.
+bool isGeneratedAgain(const RvInstance& view, const RvObject& object, const RvBand& band) {
+    if (!object.name.empty())
+        return view.findObject(object.name) != nullptr;
+    if (object.as<RvText>() && band.kind == RvBandKind::Header && band.index > 0 && mainText(object).starts_with('@'))
+        return true;
+    if (!object.as<RvText>() && !object.as<RvCompute>())
+        return false;
+    return std::ranges::any_of(band.objects, [&](const std::shared_ptr<RvObject>& other) {
+        return other->kind == object.kind && mainText(*other) == mainText(object);
+    });
+}
+
+// Every object that the definition places beside the columns (pictures, drawings, graphs, nested reports, texts and
+// computed fields of its own) is copied once into the presentation, in the band where the definition has it.
+void cloneOthers(RvInstance& view, const RvInstance& definition) {
+    RvCrosstabState& state = rvCrosstabState(view);
+    for (RvObject* pattern : definition.objects()) {
+        if (!pattern->band || pattern->as<RvColumn>() || pattern->as<RvCrosstabDef>())
+            continue;
+        RvBand* band = counterpart(view, *pattern->band);
+        if (!band)
+            continue;
+        if (!pattern->name.empty()) {
+            if (RvObject* made = view.findObject(pattern->name); made && made->kind == pattern->kind) {
+                rvCrosstabCopyLook(*made, *pattern);
+                state.copies[pattern].emplace_back(made);
+                continue;
+            }
+        }
+        if (isGeneratedAgain(view, *pattern, *band))
+            continue;
+        RvObject& copy = band->add(pattern->clone());
+        state.copies[pattern].emplace_back(&copy);
+        // A nested report's rows decide the height of the band that holds it.
+        if (copy.as<RvReport>()) {
+            view.modeFlags.set(RvMode::HasNestedReports);
+            band->heightAutosize |= band->kind == RvBandKind::Detail;
         }
     }
 }
@@ -240,6 +315,8 @@ void rvCrosstabAdopt(RvInstance& view, RvCrosstabPresentation& presentation, con
     view.pageAggregates.clear();
     view.objectAggregates.clear();
     copyLooks(view, definition, cells.rowColumns, cells.valueCount);
+    cloneOthers(view, definition);
+    view.rebuildNames();
     rvBindExpressions(view);
     for (RvObject* object : view.objects())
         rvRegisterObjectDeps(view, *object);
@@ -251,8 +328,7 @@ void rvCrosstabCopyLook(RvObject& copy, const RvObject& pattern) {
         return;
     rvVisit(copy, [&](auto& record) {
         using Record = std::decay_t<decltype(record)>;
-        if constexpr (std::is_same_v<Record, RvColumn> || std::is_same_v<Record, RvCompute> ||
-                      std::is_same_v<Record, RvText>)
+        if constexpr (!std::is_same_v<Record, RvCrosstabDef>)
             copyLookOf(record, *pattern.as<Record>());
     });
 }
