@@ -68,26 +68,25 @@ TEST_F(RequestFile, DescribesAndReadsItems) {
 }
 
 TEST_F(RequestFile, MissingPartsOfARequestWriteNothing) {
-    struct Case {
-        int command;
-        const char* section;
-        const char* key;
-        const char* value;
+    set("Describe", "Command", "");
+    EXPECT_EQ(request(1), RV_BAD_ARGUMENT);
+    set("Save", "Filename", "");
+    EXPECT_EQ(request(3), RV_ERROR);
+    struct Item {
+        const char* row;
+        const char* column;
         long result;
     };
-    const Case cases[] = {
-        {1, "Describe", "Command", "", RV_BAD_ARGUMENT},
-        {2, "Item", "Row", "0", RV_BAD_ARGUMENT},
-        {2, "Item", "Row", "9", RV_ERROR},  // The item getter's own code: no such row.
-        {3, "Save", "Filename", "", RV_ERROR},
-    };
-    set("Item", "Column", "1");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
-        set(c.section, c.key, c.value);
-        EXPECT_EQ(request(c.command), c.result);
-        EXPECT_FALSE(answered());
+    // The item getter's own codes pass through.
+    for (const Item& item : {Item{"0", "1", RV_BAD_ARGUMENT}, Item{"1", "0", RV_BAD_ARGUMENT}, Item{"9", "1", RV_ERROR},
+                             Item{"1", "1001", RV_BAD_COLUMN}}) {
+        SCOPED_TRACE(std::string{item.row} + ", " + item.column);
+        set("Item", "Row", item.row);
+        set("Item", "Column", item.column);
+        EXPECT_EQ(request(2), item.result);
     }
+    EXPECT_FALSE(answered());
+
     set("Describe", "Command", "name.type");
     set("Output", "Filename", "");
     EXPECT_EQ(request(1), RV_ERROR);

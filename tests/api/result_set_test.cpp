@@ -135,6 +135,18 @@ TEST_F(ResultSet, FailsAsTheServerSays) {
     serverPresent({.refuseSendAt = 2});
     EXPECT_EQ(rvSendResultSet(view, 0), kServerRefused);
     EXPECT_NE(log().find("refused\nend 1\n"), std::string::npos) << log();
+    // A decimal that the character-set library will not convert ends the result set with no rows.
+    serverPresent();
+    const HMODULE charset = LoadLibraryA(kServerCharsetLibrary);
+    ASSERT_NE(charset, nullptr);
+    const auto refuse =
+        reinterpret_cast<void (*)(int)>(reinterpret_cast<void*>(GetProcAddress(charset, "standinRefuseConversions")));
+    refuse(1);
+    EXPECT_EQ(rvSendResultSet(view, 0), kServerUnavailable);
+    EXPECT_NE(log().find("bind 6 length 35\nend 0\n"), std::string::npos) << log();
+    refuse(0);
+    FreeLibrary(charset);
+
     serverPresent();
     EXPECT_EQ(rvSendResultSet(view, 1), 0);
     EXPECT_NE(log().find("bind 6 length 35\nend 0\n"), std::string::npos) << log();

@@ -6,14 +6,13 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "vm/script/object.h"
 
 namespace {
-
-constexpr uint32_t kFrameTag = 0x4D524653;  // Tells a frame from any other owner context.
 
 struct Array {
     uint16_t type;
@@ -23,7 +22,6 @@ struct Array {
 
 struct Frame {
     VmContext context;  // First, so that the context's address is the frame's.
-    uint32_t tag = kFrameTag;
     std::deque<VmValue> arguments;
     size_t next = 0;
     std::deque<VmObject> objects;
@@ -41,9 +39,15 @@ struct Frame {
     std::string errorName;
 };
 
+// The frames that live. Any other owner context is the host's own record, which may be smaller than a frame and less
+// aligned, so nothing is read through it to tell.
+std::unordered_set<const VmContext*>& liveFrames() {
+    static std::unordered_set<const VmContext*> frames;
+    return frames;
+}
+
 Frame* frameOf(VmContext* context) {
-    auto* frame = reinterpret_cast<Frame*>(context);
-    return frame && frame->tag == kFrameTag ? frame : nullptr;
+    return context && liveFrames().contains(context) ? reinterpret_cast<Frame*>(context) : nullptr;
 }
 
 const Frame* frameOf(const VmContext* context) {
@@ -103,6 +107,7 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
     frame->context.self = &frame->context;
     frame->context.pool = pool;
     frame->context.resultHeap = resultHeap;
+    liveFrames().insert(&frame->context);
     return &frame->context;
 }
 
@@ -112,7 +117,9 @@ void VM_API vmFrameDestroy(VmContext* context) {
     vmScriptClear(context);
     vm::destroyAllObjects(context);
     vm::forgetFrame(context);
-    delete frameOf(context);
+    Frame* frame = frameOf(context);
+    liveFrames().erase(context);
+    delete frame;
 }
 
 void VM_API vmFrameReset(VmContext* context) {

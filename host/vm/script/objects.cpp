@@ -47,6 +47,7 @@ double asDouble(const VmValue* value) {
     case VM_TYPE_UINT: return static_cast<uint16_t>(value->data);
     case VM_TYPE_LONG: return static_cast<int32_t>(value->data);
     case VM_TYPE_ULONG: return value->data;
+    case VM_TYPE_BOOLEAN: return value->data != 0 ? 1 : 0;
     case VM_TYPE_REAL: {
         float real;
         std::memcpy(&real, &value->data, sizeof real);
@@ -264,8 +265,11 @@ VmErrorInfo* VM_API vmErrorInfoCreate(VmContext* frame, LONG error, const char* 
     auto* info = static_cast<VmErrorInfo*>(vmPoolAlloc(frame->pool, sizeof(VmErrorInfo), nullptr));
     if (!info)
         return nullptr;
-    *info = VmErrorInfo{vmPoolStrDup(frame->pool, text ? text : "", nullptr), static_cast<uint16_t>(error), 0,
-                        vmPoolStrDup(frame->pool, "", nullptr), vmPoolStrDup(frame->pool, "", nullptr),
+    *info = VmErrorInfo{vmPoolStrDup(frame->pool, text ? text : "", nullptr),
+                        static_cast<uint16_t>(error),
+                        0,
+                        vmPoolStrDup(frame->pool, "", nullptr),
+                        vmPoolStrDup(frame->pool, "", nullptr),
                         vmPoolStrDup(frame->pool, "", nullptr)};
     return info;
 }
