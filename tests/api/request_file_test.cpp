@@ -3,6 +3,7 @@
 #include <recordview/database.h>
 #include <recordview/messages.h>
 
+#include <cstdio>
 #include <string>
 
 #include "support/database.h"
@@ -110,6 +111,30 @@ TEST_F(RequestFile, SavesTheRowsAndSignalsCompletionWithAnEmptyAnswer) {
     writeTestFile(answer, "old");
     EXPECT_EQ(request(7), 0);
     EXPECT_EQ(readTestFile(answer), "");
+}
+
+// The driver is another process; the view answers while the test waits for it.
+TEST_F(RequestFile, AnswersADriverInAnotherProcess) {
+    set("Describe", "Command", "name.type");
+    char program[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string driver = program;
+    driver = driver.substr(0, driver.find_last_of('\\')) + "\\request_driver.exe";
+    char arguments[64] = "";
+    std::snprintf(arguments, sizeof arguments, "request_driver %lx 1",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(view.window())));
+    STARTUPINFOA startup{.cb = sizeof startup};
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(
+        CreateProcessA(driver.c_str(), arguments, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 20000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        pumpMessages();
+    DWORD exitCode = 1;
+    EXPECT_TRUE(GetExitCodeProcess(process.hProcess, &exitCode));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(readTestFile(answer), view.describe("name.type"));
 }
 
 }  // namespace
