@@ -23,9 +23,9 @@ struct VmObject {
     // Counted references and native slots; a destroyed object keeps its place but answers nothing.
     uint32_t references = 1;
     bool destroyed = false;
-    std::array<void*, 15> natives{};  // A transaction's settings reach slot 14.
+    std::array<void*, 15> natives{};                 // A transaction's settings reach slot 14.
     std::optional<VmTransactionRecord> transaction;  // Of a transaction object.
-    std::vector<VmValue> fields;  // Of a structure.
+    std::vector<VmValue> fields;                     // Of a structure.
     std::vector<VmEventEntry> events;
 };
 
