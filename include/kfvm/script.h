@@ -306,8 +306,7 @@ VmErrorInfo* VM_API vmErrorInfoCreate(VmContext* frame, LONG error, const char* 
 short VM_API vmErrorEventNumber(VmContext* frame, uint16_t number);
 void VM_API vmErrorInfoRaise(VmContext* frame, const VmErrorInfo* info);
 void VM_API vmErrorInfoFree(VmContext* frame, VmErrorInfo* info);
-
-/* Transaction objects: their settings are texts in the native slots 1 to 7 and 14. */
+/* A transaction object's settings are texts in its native slots 1 to 7 and 14. */
 /* A transaction object's record, which the host makes with vmObjectSetConnection; 0 for any other object. */
 VmTransactionRecord* VM_API vmObjectGetNativeTrans(VmContext* frame, VmObject* object, int slot);
 void VM_API vmObjectSetConnection(VmContext* frame, VmObject* object, VmDbStatement* connection);

@@ -1,5 +1,6 @@
 #include <recordview/crosstab.h>
 #include <recordview/database.h>
+#include <recordview/syntax.h>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,20 @@ TEST(CrosstabModify, RowsRecalculateFromTheKeptRowsWithoutADatabase) {
     EXPECT_EQ(view.describe("amount_1.format"), "0.0");
 }
 
+TEST(CrosstabModify, NewValuesRebuildItAndDescribeAnswersForWhatShows) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const View& view = crosstab.view;
+    EXPECT_EQ(view.modify("recordview.crosstab.values='sum(amount for crosstab), count(amount for crosstab)'"), "");
+    ASSERT_EQ(view.rowCount(), 2);
+    EXPECT_EQ(view.instance().table().columnCount(), 1 + 2 * 2);
+    // The sum keeps its look; the count is new.
+    EXPECT_EQ(view.describe("amount.color amount_2.color"), "65280\n65280");
+    EXPECT_EQ(view.describe("evaluate('crosstabsum(2)', 1)"), "2");
+    // The rows as they show, not the source rows.
+    EXPECT_EQ(view.describe("recordview.data"), "North\t10.00\t1\t5.00\t1\r\nSouth\t20.00\t1\t4.00\t1");
+}
+
 }  // namespace
 
 namespace {
@@ -150,6 +165,27 @@ TEST(CrosstabDefinition, AStaticOneTakesTheColumnValuesOfTheRows) {
     EXPECT_FALSE(rvFindCrosstabObject(*made.view)->dynamic);
     // The crosstab it was made from still shows its own result.
     EXPECT_EQ(crosstab.view.item(1, "amount_1"), "5");
+}
+
+TEST(CrosstabDefinition, AStaticOneSurvivesItsSyntaxAndFillsOnlyTheValuesItKnows) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    RvHandle handle = nullptr;
+    const Generated made{rvCrosstabDef(crosstab.view.instance().handle(), &handle), handle};
+    ASSERT_TRUE(made.window);
+    char* syntax = rvDescribe(made.window, "recordview.syntax");
+    ASSERT_TRUE(syntax);
+    const View again{syntax};
+    rvStgFree(made.window, syntax);
+    // 1998 goes; 2000 comes, and has no column.
+    db.run("delete from sales where yr = 1998; insert into sales values ('North', 2000, 99)");
+    rvSetTrans(again, db.transaction());
+    ASSERT_EQ(again.send(RVM_RETRIEVE, 0, 0), 2);
+    EXPECT_EQ(again.instance().table().columnCount(), 3);
+    EXPECT_EQ(again.item(1, "amount"), "null");
+    EXPECT_EQ(again.item(1, "amount_1"), "5");
+    EXPECT_EQ(again.item(2, "amount_1"), "4");
+    EXPECT_EQ(again.describe("evaluate('crosstabsum(1)', 1)"), "5");
 }
 
 TEST(CrosstabDefinition, ADynamicOneNeedsNoRowsAndStandsForEachCombination) {

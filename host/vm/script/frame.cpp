@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -39,15 +41,22 @@ struct Frame {
     std::string errorName;
 };
 
-// The frames that live. Any other owner context is the host's own record, which may be smaller than a frame and less
-// aligned, so nothing is read through it to tell.
-std::unordered_set<const VmContext*>& liveFrames() {
-    static std::unordered_set<const VmContext*> frames;
-    return frames;
+// Frames are told from other owner contexts by their addresses: a host's own context ends with its last field, so
+// nothing may be read beyond it.
+struct LiveFrames {
+    std::mutex lock;
+    std::unordered_set<const VmContext*> frames;
+};
+
+LiveFrames& liveFrames() {
+    static LiveFrames* const live = new LiveFrames;  // Never destroyed: frames may go while the process unloads.
+    return *live;
 }
 
 Frame* frameOf(VmContext* context) {
-    return context && liveFrames().contains(context) ? reinterpret_cast<Frame*>(context) : nullptr;
+    LiveFrames& live = liveFrames();
+    const std::scoped_lock hold{live.lock};
+    return context && live.frames.contains(context) ? reinterpret_cast<Frame*>(context) : nullptr;
 }
 
 const Frame* frameOf(const VmContext* context) {
@@ -107,7 +116,14 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
     frame->context.self = &frame->context;
     frame->context.pool = pool;
     frame->context.resultHeap = resultHeap;
-    liveFrames().insert(&frame->context);
+    try {
+        LiveFrames& live = liveFrames();
+        const std::scoped_lock hold{live.lock};
+        live.frames.insert(&frame->context);
+    } catch (const std::bad_alloc&) {
+        delete frame;
+        return nullptr;
+    }
     return &frame->context;
 }
 
@@ -118,7 +134,11 @@ void VM_API vmFrameDestroy(VmContext* context) {
     vm::destroyAllObjects(context);
     vm::forgetFrame(context);
     Frame* frame = frameOf(context);
-    liveFrames().erase(context);
+    {
+        LiveFrames& live = liveFrames();
+        const std::scoped_lock hold{live.lock};
+        live.frames.erase(context);
+    }
     delete frame;
 }
 

@@ -128,6 +128,11 @@ void copySettings(VmContext& session, const VmContext& owner) {
     session.restrictions = owner.restrictions;
 }
 
+// The conversions of values make 0 of a boolean; a result declared as a number or a boolean takes it as 1 or 0.
+double numberIn(VmContext* session, const VmValue& value) {
+    return value.type == VM_TYPE_BOOLEAN ? (value.data != 0 ? 1 : 0) : vmValueToDouble(session, &value);
+}
+
 uint32_t address(const void* pointer) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
 }
@@ -148,11 +153,11 @@ VmValue resultOf(VmScriptCall& call) {
         value = {address(&call.number), 0, VM_TYPE_DOUBLE};
     }
     if (isNumeric(declared)) {
-        call.number = vmValueToDouble(session, &value);
+        call.number = numberIn(session, value);
         return {address(&call.number), 0, VM_TYPE_DOUBLE};
     }
     if (declared == VM_TYPE_BOOLEAN)
-        return {vmValueToDouble(session, &value) != 0 ? 1u : 0u, 0, VM_TYPE_BOOLEAN};
+        return {numberIn(session, value) != 0 ? 1u : 0u, 0, VM_TYPE_BOOLEAN};
     if (isDateKind(declared))
         return isDateKind(value.type) && value.data ? VmValue{value.data, 0, declared}
                                                     : VmValue{0, VM_VALUE_NULL, declared};

@@ -3,7 +3,7 @@
 
 #include <kfvm/script.h>
 
-#include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ struct VmObject {
     // Counted references and native slots; a destroyed object keeps its place but answers nothing.
     uint32_t references = 1;
     bool destroyed = false;
-    std::array<void*, 15> natives{};                 // A transaction's settings reach slot 14.
+    std::map<uint32_t, void*> natives;
     std::optional<VmTransactionRecord> transaction;  // Of a transaction object.
     std::vector<VmValue> fields;                     // Of a structure.
     std::vector<VmEventEntry> events;

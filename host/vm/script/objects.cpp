@@ -47,7 +47,6 @@ double asDouble(const VmValue* value) {
     case VM_TYPE_UINT: return static_cast<uint16_t>(value->data);
     case VM_TYPE_LONG: return static_cast<int32_t>(value->data);
     case VM_TYPE_ULONG: return value->data;
-    case VM_TYPE_BOOLEAN: return value->data != 0 ? 1 : 0;
     case VM_TYPE_REAL: {
         float real;
         std::memcpy(&real, &value->data, sizeof real);
@@ -56,6 +55,8 @@ double asDouble(const VmValue* value) {
     case VM_TYPE_DOUBLE: return value->data ? *pointer<double>(value->data) : 0;
     case VM_TYPE_DECIMAL: return value->data ? vmDecimalToDouble(pointer<VmDecimal>(value->data)) : 0;
     case VM_TYPE_STRING: return value->data ? std::strtod(pointer<const char>(value->data), nullptr) : 0;
+    case VM_TYPE_BOOLEAN:
+    case VM_TYPE_CHAR: return static_cast<int32_t>(value->data);
     default: return 0;
     }
 }
@@ -112,7 +113,8 @@ void VM_API vmObjectDestroy(VmContext* session, VmObject* object) {
         vm::callOn(session, object, destroy);
         object->destroyed = true;
     }
-    object->natives.fill(nullptr);
+    object->natives.clear();
+    object->transaction.reset();
     object->fields.clear();
     object->events.clear();
 }
@@ -122,12 +124,15 @@ BOOL VM_API vmObjectIsAlive(VmContext*, VmObject* object) {
 }
 
 void VM_API vmObjectSetNative(VmContext*, VmObject* object, uint32_t slot, void* native) {
-    if (isAlive(object) && slot < object->natives.size())
+    if (isAlive(object))
         object->natives[slot] = native;
 }
 
 void* VM_API vmObjectGetNative(VmContext*, VmObject* object, uint32_t slot) {
-    return isAlive(object) && slot < object->natives.size() ? object->natives[slot] : nullptr;
+    if (!isAlive(object))
+        return nullptr;
+    const auto found = object->natives.find(slot);
+    return found == object->natives.end() ? nullptr : found->second;
 }
 
 void VM_API vmClassSetDestroy(VmContext* frame, uint16_t classNumber, VmObjectFunction destroy) {

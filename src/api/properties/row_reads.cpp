@@ -121,17 +121,19 @@ struct ReadRange {
 };
 
 ReadRange rangeOf(const RvObjectHandle& handle) {
-    return {rvHandleBuffer(handle),      handle.flags.has(RvHandleFlag::Original),
-            handle.flags.has(RvHandleFlag::Selected), handle.firstRow,
-            handle.lastRow,               handle.firstColumn,
+    return {rvHandleBuffer(handle),
+            handle.flags.has(RvHandleFlag::Original),
+            handle.flags.has(RvHandleFlag::Selected),
+            handle.firstRow,
+            handle.lastRow,
+            handle.firstColumn,
             handle.lastColumn};
 }
 
 // The rows of a reader's frame: a secondary reads its primary's, and query mode's criteria are put aside.
 class ReadFrame : NonCopyable {
 public:
-    explicit ReadFrame(RvInstance& view)
-        : slot_{view.table().layoutSlot}, owner_{rvDataOwner(view)}, rows_{owner_} {}
+    explicit ReadFrame(RvInstance& view) : slot_{view.table().layoutSlot}, owner_{rvDataOwner(view)}, rows_{owner_} {}
     RvInstance& view() const { return owner_; }
     const RvTableDesc& table() const { return owner_.table(); }
     RvRowStore& store() const { return *owner_.table().rows; }

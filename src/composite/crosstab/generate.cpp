@@ -245,6 +245,19 @@ std::vector<std::vector<std::string>> sourceValuesOf(const RvCrosstabCells& cell
     return values;
 }
 
+// A heading of a single blank, as a value without a function gets, stands for none.
+void dropBlankHeadings(RvInstance& made) {
+    if (made.headers.empty())
+        return;
+    std::vector<RvObject*> blank;
+    for (const auto& object : made.headers.back()->objects) {
+        if (const auto* text = object->as<RvText>(); text && rvSourceOf(text->text) == " ")
+            blank.push_back(object.get());
+    }
+    for (RvObject* object : blank)
+        made.destroyObject(*object);
+}
+
 }  // namespace
 
 bool rvCrosstabIsExpressionText(std::string_view text) {
@@ -327,6 +340,7 @@ std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const
     RvCompiled compiled = rvCompileQuietly(text, view.ownerContext);
     if (!compiled.view)
         return std::nullopt;
+    dropBlankHeadings(*compiled.view);
     // Dynamic presentations take their source column names back from the source names at every retrieve.
     compiled.view->table().crosstabData = rvCrosstabWriteData(sourceValuesOf(cells));
     return RvCrosstabPresentation{std::move(compiled.view), sourceValuesOf(cells)};

@@ -1,5 +1,7 @@
 #include "composite/crosstab/rebuild.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "compiler/recompile.h"
@@ -7,7 +9,9 @@
 #include "expr/attributes.h"
 #include "expr/compile.h"
 #include "expr/dependencies.h"
+#include "expr/reference_registry.h"
 #include "expr/scope.h"
+#include "expr/tree.h"
 #include "model/composite_objects.h"
 #include "model/objects.h"
 #include "window/grid/grid.h"
@@ -138,6 +142,10 @@ void copyLooks(RvInstance& view, const RvInstance& definition, int rowColumns, i
     }
 }
 
+int unitsOf(const RvAttr& attribute) {
+    return attribute ? static_cast<int>(attribute->defaultNumber) : 0;
+}
+
 // The band of the view that stands where the definition's band does; null when the view has none there.
 RvBand* counterpart(RvInstance& view, const RvBand& band) {
     switch (band.kind) {
@@ -180,10 +188,75 @@ bool isGeneratedAgain(const RvInstance& view, const RvObject& object, const RvBa
     });
 }
 
-// Every object that the definition places beside the columns (pictures, drawings, graphs, nested reports, texts and
-// computed fields of its own) is copied once into the presentation, in the band where the definition has it.
-void cloneOthers(RvInstance& view, const RvInstance& definition) {
+// Whether a computed field reads a value column of the definition, so that each combination needs a copy of its own.
+bool readsValueColumns(const RvObject& object, const RvInstance& definition, int rowColumns) {
+    const RvCompute* compute = object.as<RvCompute>();
+    if (!compute)
+        return false;
+    return std::ranges::any_of(rvExprCollectColumns(compute->expression), [&](const RvColumnRef& reference) {
+        return reference.column > rowColumns && definition.table().hasColumn(reference.column);
+    });
+}
+
+// The detail column object that shows a result column.
+RvColumn* shownColumn(const RvInstance& view, int column) {
+    for (RvColumn* object : view.objectsOf<RvColumn>()) {
+        if (object->column == column && object->band == view.detail.get())
+            return object;
+    }
+    return nullptr;
+}
+
+// A unique name made of the base and a number, from the number given on.
+std::string numberedName(const RvInstance& view, std::string_view base, int number) {
+    for (;; ++number) {
+        std::string name = fmt::format("{}_{}", base.substr(0, 34), number);
+        if (!view.findObject(name))
+            return name;
+    }
+}
+
+// One copy of each computed field that reads value columns for each combination, beside the combination's columns,
+// reading them and the copies made for the same combination in place of the definition's.
+void cloneForCombinations(RvInstance& view, const RvInstance& definition, const RvCrosstabCells& cells,
+                          const std::vector<RvObject*>& fields) {
     RvCrosstabState& state = rvCrosstabState(view);
+    const int rows = cells.rowColumns, values = std::max(cells.valueCount, 1);
+    const RvColumn* firstValue = shownColumn(definition, rows + 1);
+    for (int c = 0; c < std::ssize(cells.combinations); ++c) {
+        RvExprRefRegistry registry{view.table(), definition.table()};
+        for (int v = 1; v <= values; ++v) {
+            RvColumn* made = shownColumn(view, rows + c * values + v);
+            const RvColumn* pattern = shownColumn(definition, rows + v);
+            if (made && pattern)
+                registry.add(*made, *pattern);
+        }
+        const RvColumn* first = shownColumn(view, rows + c * values + 1);
+        const int shift = first && firstValue ? unitsOf(first->x) - unitsOf(firstValue->x) : 0;
+        for (RvObject* pattern : fields) {
+            RvBand* band = counterpart(view, *pattern->band);
+            if (!band)
+                continue;
+            auto copy = std::static_pointer_cast<RvCompute>(pattern->clone());
+            if (c > 0)
+                copy->name = pattern->name.empty() ? std::string{} : numberedName(view, pattern->name, c);
+            if (shift != 0)
+                copy->x = rvIntegerAttr(unitsOf(pattern->as<RvCompute>()->x) + shift, RvUnitKind::Horizontal);
+            RvObject& placed = band->add(copy);
+            view.rebuildNames();
+            registry.add(placed, *pattern, &copy->expression);
+            state.copies[pattern].emplace_back(&placed);
+        }
+        registry.redirect();
+    }
+}
+
+// Every object that the definition places beside the columns (pictures, drawings, graphs, nested reports, texts and
+// computed fields of its own) is copied into the presentation, in the band where the definition has it: once, or for
+// a computed field that reads value columns, once for each combination.
+void cloneOthers(RvInstance& view, const RvInstance& definition, const RvCrosstabCells& cells) {
+    RvCrosstabState& state = rvCrosstabState(view);
+    std::vector<RvObject*> perCombination;
     for (RvObject* pattern : definition.objects()) {
         if (!pattern->band || pattern->as<RvColumn>() || pattern->as<RvCrosstabDef>())
             continue;
@@ -199,6 +272,10 @@ void cloneOthers(RvInstance& view, const RvInstance& definition) {
         }
         if (isGeneratedAgain(view, *pattern, *band))
             continue;
+        if (readsValueColumns(*pattern, definition, cells.rowColumns)) {
+            perCombination.push_back(pattern);
+            continue;
+        }
         RvObject& copy = band->add(pattern->clone());
         state.copies[pattern].emplace_back(&copy);
         // A nested report's rows decide the height of the band that holds it.
@@ -207,10 +284,7 @@ void cloneOthers(RvInstance& view, const RvInstance& definition) {
             band->heightAutosize |= band->kind == RvBandKind::Detail;
         }
     }
-}
-
-int unitsOf(const RvAttr& attribute) {
-    return attribute ? static_cast<int>(attribute->defaultNumber) : 0;
+    cloneForCombinations(view, definition, cells, perCombination);
 }
 
 // One heading over each run of value columns that share their values down to a level, in the header band of that level.
@@ -315,7 +389,7 @@ void rvCrosstabAdopt(RvInstance& view, RvCrosstabPresentation& presentation, con
     view.pageAggregates.clear();
     view.objectAggregates.clear();
     copyLooks(view, definition, cells.rowColumns, cells.valueCount);
-    cloneOthers(view, definition);
+    cloneOthers(view, definition, cells);
     view.rebuildNames();
     rvBindExpressions(view);
     for (RvObject* object : view.objects())
