@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
+#include <recordview/rows.h>
 #include <recordview/script.h>
 
 #include <string>
@@ -150,6 +151,18 @@ TEST_F(ResultSet, FailsAsTheServerSays) {
     serverPresent();
     EXPECT_EQ(rvSendResultSet(view, 1), 0);
     EXPECT_NE(log().find("bind 6 length 35\nend 0\n"), std::string::npos) << log();
+}
+
+TEST_F(ResultSet, ASecondarySendsItsPrimarysResultSetFirst) {
+    View secondary{kMixed};
+    ASSERT_EQ(rvShareData(view, secondary), 0);
+    serverPresent();
+    EXPECT_EQ(rvSendResultSet(secondary, 0), 0);
+    const std::string sent = log();
+    const size_t second = sent.find("begin 6", 1);
+    ASSERT_EQ(sent.rfind("begin 6", 0), 0u) << sent;
+    ASSERT_NE(second, std::string::npos) << sent;
+    EXPECT_EQ(sent.substr(0, second), sent.substr(second));
 }
 
 TEST_F(ResultSet, ScriptFunctionAnswersOneOrMinusOne) {
