@@ -777,6 +777,18 @@ column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
     EXPECT_GT(blobIn(status)->length, 0u);
 }
 
+TEST_F(ScriptFunctions, ARowCountBeyondAnIntStopsAtTheLargestOne) {
+    std::string rows;
+    for (int i = 0; i < 0x8000; ++i)
+        rows += std::to_string(i + 10) + "\tn\r\n";
+    frame.call(RV_ImportString, frame.control(view), [&](VmContext* f) { vmFramePushString(f, rows.c_str()); });
+    ASSERT_EQ(frame.number(), 0x8000);
+    VmValue changes{0, 0, VM_TYPE_BLOB};
+    frame.call(RV_GetChanges, frame.control(view), [&](VmContext* f) { vmFramePushRef(f, &changes); });
+    EXPECT_EQ(frame.number(), 0x7FFF);
+    EXPECT_GT(blobIn(changes)->length, 0x8000u);
+}
+
 TEST_F(ScriptFunctions, AFullStateTakesTheControlsPlaceInANewWindow) {
     VmValue state{0, 0, VM_TYPE_BLOB};
     frame.call(RV_GetFullState, frame.control(view), [&](VmContext* f) { vmFramePushRef(f, &state); });
