@@ -240,6 +240,13 @@ TEST(CrosstabModel, MapsTheExpressionsThatStay) {
         EXPECT_EQ(model->rowsChanged, test.rowsChanged);
         EXPECT_EQ(model->valuesChanged, test.valuesChanged);
     }
+    // Row expressions that only change places keep their columns without counting as a change.
+    ASSERT_EQ(crosstab.view.modify("recordview.crosstab.columns='region' recordview.crosstab.rows='region, yr'"), "");
+    const RvCrosstabModel* swapped = built("region", "yr, region", "sum(amount for crosstab)");
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(swapped->rowFrom, (std::vector<int>{2, 1}));
+    EXPECT_FALSE(swapped->rowsChanged);
+    EXPECT_FALSE(swapped->columnsChanged);
     EXPECT_FALSE(built("yr", "", "sum(amount for crosstab)"));
     EXPECT_FALSE(built("yr", "region", "sum(nothing for crosstab)"));
     EXPECT_FALSE(built("yr", "region", nullptr));
