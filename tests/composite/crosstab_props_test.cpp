@@ -74,6 +74,22 @@ TEST(CrosstabModify, AColourReachesEveryGeneratedCopyWithoutRecomputing) {
     EXPECT_EQ(view.item(1, "amount_1"), "5");
 }
 
+TEST(CrosstabModify, TheHeadingOfEveryValueColumnFollowsTheDefinitionsHeading) {
+    const Database db{kSales};
+    std::string definition = kByYear;
+    definition.insert(definition.find("crosstab(band"),
+                      "text(band=header x=\"82\" y=\"0\" width=\"60\" height=\"18\" text=\"Amount\" "
+                      "color=\"255\" name=amount_t)\n");
+    View view{definition};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE, 0, 0), 2);
+    EXPECT_EQ(view.describe("amount_t.color amount_1_t.color"), "255\n255");
+    EXPECT_EQ(view.modify("amount_t.color='65280'"), "");
+    EXPECT_EQ(view.describe("amount_1_t.color"), "65280");
+    // Each keeps its own text.
+    EXPECT_EQ(view.describe("amount_1_t.text"), "1999");
+}
+
 TEST(CrosstabModify, AnObjectThatOnlyTheCrosstabHasChangesInPlace) {
     const Database db{kSales};
     const Retrieved crosstab{db};

@@ -127,6 +127,18 @@ int templateColumn(int column, int rowColumns, int valueCount) {
     return column <= rowColumns ? column : rowColumns + (column - rowColumns - 1) % std::max(valueCount, 1) + 1;
 }
 
+// The heading of a generated column, named after it, looks like the heading of the definition's column.
+void copyHeadingLook(RvInstance& view, const RvInstance& definition, const RvColumn& column, const RvColumn& pattern) {
+    if (column.name.empty() || pattern.name.empty())
+        return;
+    RvObject* heading = view.findObject(column.name + "_t");
+    const RvObject* model = definition.findObject(pattern.name + "_t");
+    if (!heading || !model || !heading->as<RvText>() || !model->as<RvText>())
+        return;
+    rvCrosstabCopyLook(*heading, *model);
+    rvCrosstabState(view).copies[model].emplace_back(heading);
+}
+
 void copyLooks(RvInstance& view, const RvInstance& definition, int rowColumns, int valueCount) {
     RvCrosstabState& state = rvCrosstabState(view);
     state.copies.clear();
@@ -137,6 +149,7 @@ void copyLooks(RvInstance& view, const RvInstance& definition, int rowColumns, i
                 continue;
             rvCrosstabCopyLook(*column, *pattern);
             state.copies[pattern].emplace_back(column);
+            copyHeadingLook(view, definition, *column, *pattern);
             break;
         }
     }
@@ -258,7 +271,7 @@ void cloneOthers(RvInstance& view, const RvInstance& definition, const RvCrossta
     RvCrosstabState& state = rvCrosstabState(view);
     std::vector<RvObject*> perCombination;
     for (RvObject* pattern : definition.objects()) {
-        if (!pattern->band || pattern->as<RvColumn>() || pattern->as<RvCrosstabDef>())
+        if (!pattern->band || pattern->as<RvColumn>() || pattern->as<RvCrosstabDef>() || state.copies.contains(pattern))
             continue;
         RvBand* band = counterpart(view, *pattern->band);
         if (!band)
