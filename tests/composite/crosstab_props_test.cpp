@@ -179,6 +179,11 @@ TEST(CrosstabDefinition, AStaticOneTakesTheColumnValuesOfTheRows) {
     EXPECT_EQ(made.names(), (std::vector<std::string>{"region", "amount", "amount_1"}));
     EXPECT_EQ(made.view->table().crosstabData.front(), "1998\t1999");
     EXPECT_FALSE(rvFindCrosstabObject(*made.view)->dynamic);
+    // Each year's column looks like the definition's.
+    const auto* later = made.view->findObject("amount_1")->as<RvColumn>();
+    ASSERT_TRUE(later);
+    EXPECT_EQ(rvSourceOf(later->color), "65280");
+    EXPECT_EQ(rvSourceOf(later->format), "#,##0.00");
     // The crosstab it was made from still shows its own result.
     EXPECT_EQ(crosstab.view.item(1, "amount_1"), "5");
 }
