@@ -350,6 +350,19 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
         "select sum(quantity * price) from orders, customers where customers.id = customer_id and region = 'North'");
     EXPECT_EQ(std::stod(crosstab.view.describe(fmt::format("evaluate('crosstabsum(1)', {})", crosstab.rowOf("North")))),
               std::stod(total));
+    // The totals show in the format of what they add up.
+    const auto formatOf = [&](const RvObject& object) {
+        return std::string{rvSourceOf(object.as<RvCompute>()->format)};
+    };
+    const RvObject* subtotal = view.findObject("sum_val");
+    ASSERT_TRUE(subtotal);
+    EXPECT_EQ(formatOf(*subtotal), "$#,##0");
+    for (const auto& object : view.summary->objects) {
+        if (const auto* total = object->as<RvCompute>();
+            total && rvSourceOf(total->expression).starts_with("sum(val")) {
+            EXPECT_EQ(formatOf(*total), "$#,##0");
+        }
+    }
     // The cells of every combination show through onto the band, as the definition's columns do.
     EXPECT_EQ(crosstab.view.describe("region.background.mode val_5.background.mode quantity_5.background.mode"),
               "1\n1\n1");

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "compiler/recompile.h"
 #include "composite/crosstab/state.h"
@@ -264,6 +265,45 @@ void cloneForCombinations(RvInstance& view, const RvInstance& definition, const 
     }
 }
 
+// The field whose values a generated total adds up: the first value column of its value for a crosstab function,
+// else the column or computed field that it reads.
+const RvFieldObject* totalledField(const RvInstance& view, const RvCompute& total, int rowColumns) {
+    for (const RvExpr& node : rvExprCollectCrosstab(total.expression)) {
+        if (const RvColumn* column = shownColumn(view, rowColumns + node->as<RvCrosstabRef>().value))
+            return column;
+    }
+    // The labels of the totals read the row columns.
+    for (const RvColumnRef& reference : rvExprCollectColumns(total.expression)) {
+        if (const RvColumn* column = reference.column > rowColumns ? shownColumn(view, reference.column) : nullptr)
+            return column;
+    }
+    for (const std::string& name : rvExprCollectComputeRefs(total.expression)) {
+        if (const RvObject* field = view.findObject(name); field && field->as<RvCompute>() && field != &total)
+            return field->as<RvCompute>();
+    }
+    return nullptr;
+}
+
+// The totals that the generator wrote show their values in the format of what they add up. Those in the detail
+// come first, as the totals below them add those up in turn.
+void formatTotals(RvInstance& view, int rowColumns) {
+    std::unordered_set<const RvObject*> copied;
+    for (const auto& [pattern, copies] : rvCrosstabState(view).copies) {
+        for (const RvObjectRef& copy : copies)
+            copied.insert(copy.get());
+    }
+    std::vector<RvCompute*> totals = view.objectsOf<RvCompute>();
+    std::ranges::stable_partition(totals, [&](const RvCompute* total) { return total->band == view.detail.get(); });
+    for (RvCompute* total : totals) {
+        if (copied.contains(total))
+            continue;
+        if (const RvFieldObject* field = totalledField(view, *total, rowColumns); field && field->format) {
+            total->format = field->format;
+            total->alignment = field->alignment;
+        }
+    }
+}
+
 // Every object that the definition places beside the columns (pictures, drawings, graphs, nested reports, texts and
 // computed fields of its own) is copied into the presentation, in the band where the definition has it: once, or for
 // a computed field that reads value columns, once for each combination.
@@ -404,6 +444,7 @@ void rvCrosstabAdopt(RvInstance& view, RvCrosstabPresentation& presentation, con
     copyLooks(view, definition, cells.rowColumns, cells.valueCount);
     cloneOthers(view, definition, cells);
     view.rebuildNames();
+    formatTotals(view, cells.rowColumns);
     rvBindExpressions(view);
     for (RvObject* object : view.objects())
         rvRegisterObjectDeps(view, *object);
