@@ -1,9 +1,6 @@
 #include "composite/crosstab/rebuild.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
-#include <unordered_set>
 
 #include "compiler/recompile.h"
 #include "composite/crosstab/clones.h"
@@ -11,9 +8,7 @@
 #include "expr/attributes.h"
 #include "expr/compile.h"
 #include "expr/dependencies.h"
-#include "expr/reference_registry.h"
 #include "expr/scope.h"
-#include "expr/tree.h"
 #include "model/composite_objects.h"
 #include "model/objects.h"
 #include "window/grid/grid.h"
