@@ -10,6 +10,7 @@
 
 #include "composite/crosstab/calculate.h"
 #include "composite/crosstab/state.h"
+#include "expr/attributes.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
 #include "model/objects.h"
@@ -194,6 +195,24 @@ compute(band=detail x="250" y="0" width="40" height="18" expression="twice + amo
     };
     EXPECT_EQ(xOf("twice_2") - xOf("twice"), xOf("amount_4") - xOf("amount"));
     EXPECT_FALSE(view.instance().findObject("twice_4"));
+}
+
+TEST_P(DynamicCrosstab, ALookThatReadsTheValueReadsThatOfItsOwnCombination) {
+    const Database db{kSales, GetParam()};
+    std::string definition = dynamicCrosstab();
+    const std::string plain = R"(format="#,##0" name=amount)";
+    definition.replace(definition.find(plain), plain.size(),
+                       R"x(format="#,##0" color="0~tif(amount > 9, 255, 0)" name=amount)x");
+    const Crosstab crosstab{db, definition};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    RvInstance& view = crosstab.view.instance();
+    const int north = crosstab.rowOf("North") - 1;
+    const auto colorOf = [&](std::string_view name) {
+        return rvExprEvalNumberAttr(view, view.findObject(name)->as<RvColumn>()->color, north);
+    };
+    // 1998 Q1 sums to 15, 1998 Q2 to 7.
+    EXPECT_EQ(colorOf("amount"), 255);
+    EXPECT_EQ(colorOf("amount_2"), 0);
 }
 
 ON_EACH_DATABASE(DynamicCrosstab);

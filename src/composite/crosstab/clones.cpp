@@ -89,8 +89,9 @@ std::string numberedName(const RvInstance& view, std::string_view base, int numb
     }
 }
 
-// One copy of each computed field that reads value columns for each combination, beside the combination's columns,
-// reading them and the copies made for the same combination in place of the definition's.
+// One copy of each computed field that reads value columns for each combination, beside the combination's columns.
+// What the fields and the looks of the columns read of the definition's value columns and fields, they read of those
+// of their own combination.
 void cloneForCombinations(RvInstance& view, const RvInstance& definition, const RvCrosstabCells& cells,
                           const std::vector<RvObject*>& fields) {
     RvCrosstabState& state = rvCrosstabState(view);
@@ -153,7 +154,8 @@ void rvCrosstabFormatTotals(RvInstance& view, int rowColumns) {
             copied.insert(copy.get());
     }
     std::vector<RvCompute*> totals = view.objectsOf<RvCompute>();
-    std::ranges::stable_partition(totals, [&](const RvCompute* total) { return total->band == view.detail.get(); });
+    std::stable_partition(totals.begin(), totals.end(),
+                          [&](const RvCompute* total) { return total->band == view.detail.get(); });
     for (RvCompute* total : totals) {
         if (copied.contains(total))
             continue;
