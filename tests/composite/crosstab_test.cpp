@@ -295,6 +295,8 @@ TEST(CrosstabKeys, TwoExpressionRowsGetTheirOwnNamesAndOrder) {
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(names[0], "row_column");
     EXPECT_EQ(names[1], "row_column_1");
+    // The outer row value shows once for the rows that share it.
+    EXPECT_EQ(crosstab.view.instance().sparseNames, "row_column");
     // A boolean row keeps its text, and the rows come in the order of both row values.
     std::vector<std::string> rows;
     for (int row = 1; row <= crosstab.view.rowCount(); ++row)
