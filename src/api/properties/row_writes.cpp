@@ -382,8 +382,10 @@ void rvPropWriteData(RvPropStep& step, RvInstance& view, RvSubscripts subscripts
         rvPropRequire(subscript(subscripts, 0) >= 1, RvPropStatus::BadRow);
         h.firstRow = h.lastRow = subscript(subscripts, 0) - 1;
     } else {
-        const auto [top, bottom] = std::minmax(subscript(subscripts, 0), subscript(subscripts, 2));
-        const auto [left, right] = std::minmax(subscript(subscripts, 1), subscript(subscripts, 3));
+        const int top = std::min(subscript(subscripts, 0), subscript(subscripts, 2));
+        const int bottom = std::max(subscript(subscripts, 0), subscript(subscripts, 2));
+        const int left = std::min(subscript(subscripts, 1), subscript(subscripts, 3));
+        const int right = std::max(subscript(subscripts, 1), subscript(subscripts, 3));
         rvPropRequire(top >= 1, RvPropStatus::BadRow);
         rvPropRequire(left >= 1, RvPropStatus::BadColumn);
         h.firstRow = top - 1;
@@ -416,7 +418,8 @@ void rvPropWriteColumn(RvPropStep& step, RvInstance& view, RvSubscripts subscrip
         h.flags.set(RvHandleFlag::WholeBuffer);
         h.firstRow = h.lastRow = 0;
     } else {
-        const auto [top, bottom] = std::minmax(subscript(subscripts, 0), subscript(subscripts, 1));
+        const int top = std::min(subscript(subscripts, 0), subscript(subscripts, 1));
+        const int bottom = std::max(subscript(subscripts, 0), subscript(subscripts, 1));
         rvPropRequire(top >= 1, RvPropStatus::BadRow);
         h.firstRow = top - 1;
         h.lastRow = bottom - 1;
