@@ -238,8 +238,7 @@ typedef int(VM_API* VmEventScript)(VmContext* frame, VmValue* arguments, int cou
 void VM_API vmObjectSetEvent(VmContext* frame, VmObject* object, const char* name, const uint16_t* types, int count,
                              VmEventScript script, void* data);
 /* The event's id, or 0xFFFF when the object has no event of that name and those argument types. */
-uint32_t VM_API vmEventFind(VmContext* frame, VmObject* object, const char* name, const VmValue* signature,
-                            int count);
+uint32_t VM_API vmEventFind(VmContext* frame, VmObject* object, const char* name, const VmValue* signature, int count);
 /* 0 when the event ran. */
 int VM_API vmEventTrigger(VmContext* frame, VmObject* object, VmValue* arguments, int count, uint32_t id);
 void VM_API vmRefArgBind(VmContext* frame, VmValue* argument, VmValue* variable);

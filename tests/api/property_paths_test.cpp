@@ -98,18 +98,16 @@ public:
         return result();
     }
     int set(VmObject* on, const char* word, const Push& value) const {
-        return call(setProperty, on,
-            [&](VmContext* f) {
-                vmFramePushString(f, word);
-                value(f);
-            });
+        return call(setProperty, on, [&](VmContext* f) {
+            vmFramePushString(f, word);
+            value(f);
+        });
     }
     int setItem(VmObject* on, const char* word, std::vector<LONG> subscripts, const Push& value) const {
-        return call(setPropertyItem, on,
-            [&](VmContext* f) {
-                pushSubscripts(f, word, subscripts);
-                value(f);
-            });
+        return call(setPropertyItem, on, [&](VmContext* f) {
+            pushSubscripts(f, word, subscripts);
+            value(f);
+        });
     }
 
     VmValue result() const {
@@ -160,6 +158,7 @@ private:
         vmFramePushString(f, word);
         vmFramePushInt(f, static_cast<short>(subscripts.size()));
         std::vector<VmValue> values;
+        values.reserve(subscripts.size());
         for (const LONG subscript : subscripts)
             values.push_back({static_cast<uint32_t>(subscript), 0, VM_TYPE_LONG});
         vmFramePushArray(f, VM_TYPE_LONG, values.data(), static_cast<int>(values.size()));
@@ -190,9 +189,10 @@ Host::Push number(LONG value) {
 }
 
 // An array of texts, or of row arrays made from lists of texts.
-Host::Push texts(std::vector<const char*> values) {
+Host::Push texts(const std::vector<const char*>& values) {
     return [values](VmContext* f) {
         std::vector<VmValue> elements;
+        elements.reserve(values.size());
         for (const char* value : values)
             elements.push_back({address(vmPoolStrDup(f->pool, value, nullptr)), 0, VM_TYPE_STRING});
         vmFramePushArray(f, VM_TYPE_ANY, elements.data(), static_cast<int>(elements.size()));
@@ -207,9 +207,10 @@ VmValue mixedRow(VmContext* f, LONG id, const char* name) {
     return row;
 }
 
-Host::Push rows(std::vector<std::pair<LONG, const char*>> values) {
+Host::Push rows(const std::vector<std::pair<LONG, const char*>>& values) {
     return [values](VmContext* f) {
         std::vector<VmValue> elements;
+        elements.reserve(values.size());
         for (const auto& [id, name] : values)
             elements.push_back(mixedRow(f, id, name));
         vmFramePushArray(f, VM_TYPE_ANY, elements.data(), static_cast<int>(elements.size()));
@@ -229,7 +230,7 @@ TEST(ObjectHandles, AreNamedForTheirObjectForGoodOrForTheNumberTheyWereAddressed
     const auto nameOf = [&](void* object) {
         const RvObjectHandle* handle = rvHandleOf(host.frame(), static_cast<VmObject*>(object));
         EXPECT_NE(handle, nullptr);
-        const std::string name = handle && handle->name ? *handle->name : "<none>";
+        std::string name = handle && handle->name ? *handle->name : "<none>";
         rvObjectHandleFree(host.frame(), object);
         return name;
     };
@@ -336,19 +337,40 @@ TEST(ReadingPaths, BadSubscriptsAndWordsFailWithTheirErrors) {
     const Case cases[] = {
         {"row 0", [&] { host.readItem(host.storage(), "data", {0}); }, RV_ERROR_BAD_ROW},
         {"row 4", [&] { host.readItem(host.storage(), "data", {4}); }, RV_ERROR_BAD_ROW},
-        {"a later row 0", [&] { host.readItem(host.storage(), "data", {2, 1, 0, 2}); }, RV_ERROR_BAD_ROW},
-        {"column 9", [&] { host.readItem(host.storage(), "data", {1, 9, 2, 9}); }, RV_ERROR_BAD_COLUMN},
-        {"three subscripts", [&] { host.readItem(host.storage(), "data", {1, 1, 1}); }, RV_ERROR_BAD_SUBSCRIPTS},
-        {"item of row 0", [&] { host.readItem(host.storage(), "data", {0, 1}); }, RV_ERROR_PROPERTY},
-        {"column item, three", [&] { host.readItem(host.storage(), "name", {1, 1, 1}); }, RV_ERROR_BAD_SUBSCRIPTS},
+        {"a later row 0",
+         [&] {
+             host.readItem(host.storage(), "data", {2, 1, 0, 2});
+         },
+         RV_ERROR_BAD_ROW},
+        {"column 9",
+         [&] {
+             host.readItem(host.storage(), "data", {1, 9, 2, 9});
+         },
+         RV_ERROR_BAD_COLUMN},
+        {"three subscripts",
+         [&] {
+             host.readItem(host.storage(), "data", {1, 1, 1});
+         },
+         RV_ERROR_BAD_SUBSCRIPTS},
+        {"item of row 0",
+         [&] {
+             host.readItem(host.storage(), "data", {0, 1});
+         },
+         RV_ERROR_PROPERTY},
+        {"column item, three",
+         [&] {
+             host.readItem(host.storage(), "name", {1, 1, 1});
+         },
+         RV_ERROR_BAD_SUBSCRIPTS},
         {"no such word", [&] { host.read(host.storage(), "nothing"); }, RV_ERROR_NO_PROPERTY},
         {"word after data", [&] { host.read(host.get(host.storage(), "data"), "visible"); }, RV_ERROR_PROPERTY},
-        {"attribute Describe rejects", [&] { host.read(host.get(host.storage(), "name"), "blah"); },
-         RV_ERROR_PROPERTY},
-        {"method on a column", [&] {
+        {"attribute Describe rejects", [&] { host.read(host.get(host.storage(), "name"), "blah"); }, RV_ERROR_PROPERTY},
+        {"method on a column",
+         [&] {
              host.call(rvInvokeMethod, host.get(host.storage(), "name"),
                        [](VmContext* f) { vmFramePushString(f, "show"); });
-         }, RV_ERROR_PROPERTY},
+         },
+         RV_ERROR_PROPERTY},
     };
     for (const Case& c : cases) {
         c.step();
@@ -456,14 +478,16 @@ TEST(AssigningPaths, AFailedTransferKeepsWhatItHadWrittenAndAFailedReplacementKe
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Hal", "Ivy", "Cy"}));
 
     const VmDateTime day{0, 100, 0, 1, 255, 0, 0, 0};
-    EXPECT_EQ(host.set(host.storage(), "data", [&](VmContext* f) {
-        const VmValue second[] = {{2, 0, VM_TYPE_LONG},
-                                  {address(vmPoolStrDup(f->pool, "x", nullptr)), 0, VM_TYPE_STRING},
-                                  {address(&day), 0, VM_TYPE_DATE}};
-        VmValue elements[2] = {mixedRow(f, 1, "y"), {}};
-        vmFrameMakeArray(f, VM_TYPE_ANY, second, 3, 1, &elements[1]);
-        vmFramePushArray(f, VM_TYPE_ANY, elements, 2);
-    }), 0);
+    EXPECT_EQ(host.set(host.storage(), "data",
+                       [&](VmContext* f) {
+                           const VmValue second[] = {{2, 0, VM_TYPE_LONG},
+                                                     {address(vmPoolStrDup(f->pool, "x", nullptr)), 0, VM_TYPE_STRING},
+                                                     {address(&day), 0, VM_TYPE_DATE}};
+                           VmValue elements[2] = {mixedRow(f, 1, "y"), {}};
+                           vmFrameMakeArray(f, VM_TYPE_ANY, second, 3, 1, &elements[1]);
+                           vmFramePushArray(f, VM_TYPE_ANY, elements, 2);
+                       }),
+              0);
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
     EXPECT_EQ(host.view.rowCount(), 3) << "the old rows stay when a new one does not fit";
 
@@ -487,24 +511,30 @@ TEST(AssigningPaths, AWholeBufferIsReplacedByRowsOrByOneFlatRow) {
     const Host host;
     host.set(host.storage(), "data", rows({{5, "Max"}}));
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY) << "a row array must fill every column";
-    EXPECT_EQ(host.set(host.storage(), "data", [](VmContext* f) {
-        VmValue elements[2];
-        for (int i = 0; i < 2; ++i) {
-            const VmValue cells[] = {{static_cast<uint32_t>(5 + i), 0, VM_TYPE_LONG},
-                                     {address(vmPoolStrDup(f->pool, i ? "Ned" : "Max", nullptr)), 0, VM_TYPE_STRING},
-                                     {0, VM_VALUE_NULL, VM_TYPE_DOUBLE},
-                                     {0, VM_VALUE_NULL, VM_TYPE_DATE}};
-            vmFrameMakeArray(f, VM_TYPE_ANY, cells, 4, 1, &elements[i]);
-        }
-        vmFramePushArray(f, VM_TYPE_ANY, elements, 2);
-    }), 1);
+    EXPECT_EQ(host.set(host.storage(), "data",
+                       [](VmContext* f) {
+                           VmValue elements[2];
+                           for (int i = 0; i < 2; ++i) {
+                               const VmValue cells[] = {
+                                   {static_cast<uint32_t>(5 + i), 0, VM_TYPE_LONG},
+                                   {address(vmPoolStrDup(f->pool, i ? "Ned" : "Max", nullptr)), 0, VM_TYPE_STRING},
+                                   {0, VM_VALUE_NULL, VM_TYPE_DOUBLE},
+                                   {0, VM_VALUE_NULL, VM_TYPE_DATE}};
+                               vmFrameMakeArray(f, VM_TYPE_ANY, cells, 4, 1, &elements[i]);
+                           }
+                           vmFramePushArray(f, VM_TYPE_ANY, elements, 2);
+                       }),
+              1);
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Max", "Ned"}));
     EXPECT_EQ(rvGetItemStatus(host.view, 1, 0, 0), RV_STATUS_NEW);
 
-    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "primary", [](VmContext* f) {
-        const VmValue cells[] = {{4, 0, VM_TYPE_LONG}, {address(vmPoolStrDup(f->pool, "Oz", nullptr)), 0, VM_TYPE_STRING}};
-        vmFramePushArray(f, VM_TYPE_ANY, cells, 2);
-    }), 1);
+    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "primary",
+                       [](VmContext* f) {
+                           const VmValue cells[] = {{4, 0, VM_TYPE_LONG},
+                                                    {address(vmPoolStrDup(f->pool, "Oz", nullptr)), 0, VM_TYPE_STRING}};
+                           vmFramePushArray(f, VM_TYPE_ANY, cells, 2);
+                       }),
+              1);
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Oz"}));
 }
 
@@ -515,13 +545,15 @@ TEST(AssigningPaths, SelectedRowsTakeASingleValueOrAStructure) {
     EXPECT_EQ(host.set(host.get(host.storage(), "name"), "selected", text("Sel")), 1);
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Sel", "Bob", "Sel"}));
 
-    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", [](VmContext* f) {
-        const VmValue fields[] = {{9, 0, VM_TYPE_LONG},
-                                  {address(vmPoolStrDup(f->pool, "St", nullptr)), 0, VM_TYPE_STRING},
-                                  {0, VM_VALUE_NULL, VM_TYPE_DOUBLE},
-                                  {0, VM_VALUE_NULL, VM_TYPE_DATE}};
-        vmFramePushObject(f, vmStructCreate(f, 300, fields, 4));
-    }), 1);
+    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected",
+                       [](VmContext* f) {
+                           const VmValue fields[] = {{9, 0, VM_TYPE_LONG},
+                                                     {address(vmPoolStrDup(f->pool, "St", nullptr)), 0, VM_TYPE_STRING},
+                                                     {0, VM_VALUE_NULL, VM_TYPE_DOUBLE},
+                                                     {0, VM_VALUE_NULL, VM_TYPE_DATE}};
+                           vmFramePushObject(f, vmStructCreate(f, 300, fields, 4));
+                       }),
+              1);
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"St", "Bob", "St"}));
     EXPECT_EQ(itemText(host.view, 3, 1), "9");
 }
@@ -563,13 +595,15 @@ TEST(ErrorEvent, CanIgnoreAFailureOrGiveTheResultInstead) {
     const Host host;
     LONG number = 0;
     vmObjectSetEvent(host.frame(), host.control, "Error", kErrorEvent, 8, ignoring, &number);
-    EXPECT_EQ(host.call(rvGetPropertyItem, host.storage(), [](VmContext* f) {
-        vmFramePushString(f, "data");
-        vmFramePushInt(f, 1);
-        const VmValue row{9, 0, VM_TYPE_LONG};
-        vmFramePushArray(f, VM_TYPE_LONG, &row, 1);
-        vmFramePushBoolean(f, TRUE);
-    }), 1);
+    EXPECT_EQ(host.call(rvGetPropertyItem, host.storage(),
+                        [](VmContext* f) {
+                            vmFramePushString(f, "data");
+                            vmFramePushInt(f, 1);
+                            const VmValue row{9, 0, VM_TYPE_LONG};
+                            vmFramePushArray(f, VM_TYPE_LONG, &row, 1);
+                            vmFramePushBoolean(f, TRUE);
+                        }),
+              1);
     EXPECT_EQ(number, RV_ERROR_BAD_ROW);
     EXPECT_EQ(host.error(), 0) << "nothing raised";
     EXPECT_EQ(host.result().type, VM_TYPE_ANY);

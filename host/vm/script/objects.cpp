@@ -262,8 +262,11 @@ VmErrorInfo* VM_API vmErrorInfoCreate(VmContext* frame, LONG error, const char* 
     auto* info = static_cast<VmErrorInfo*>(vmPoolAlloc(frame->pool, sizeof(VmErrorInfo), nullptr));
     if (!info)
         return nullptr;
-    *info = VmErrorInfo{vmPoolStrDup(frame->pool, text ? text : "", nullptr), static_cast<uint16_t>(error), 0,
-                        vmPoolStrDup(frame->pool, "", nullptr), vmPoolStrDup(frame->pool, "", nullptr),
+    *info = VmErrorInfo{vmPoolStrDup(frame->pool, text ? text : "", nullptr),
+                        static_cast<uint16_t>(error),
+                        0,
+                        vmPoolStrDup(frame->pool, "", nullptr),
+                        vmPoolStrDup(frame->pool, "", nullptr),
                         vmPoolStrDup(frame->pool, "", nullptr)};
     return info;
 }

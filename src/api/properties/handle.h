@@ -37,7 +37,7 @@ struct RvNestStep {
 };
 
 struct RvObjectHandle {
-    HWND window = nullptr;         // The RecordView, or the drop-down RecordView that "object" entered.
+    HWND window = nullptr;          // The RecordView, or the drop-down RecordView that "object" entered.
     std::vector<RvNestStep> nests;  // Outermost first; they are attached again for each step.
     std::optional<std::string> name;
     RvObjectRef object;

@@ -39,8 +39,9 @@ bool isNumeric(const VmValue& value) {
 // The value as the column holds it; refused with BadType for a type that the column does not take.
 RvValue toCell(VmContext* session, RvColumnType column, const VmValue& value) {
     constexpr uint16_t kBlockedTypes[] = {VM_TYPE_BOOLEAN, VM_TYPE_BLOB, 18};
-    rvPropRequire(kindOf(value) == Kind::Single && std::ranges::find(kBlockedTypes, value.type) == std::end(kBlockedTypes),
-                  RvPropStatus::BadType);
+    rvPropRequire(
+        kindOf(value) == Kind::Single && std::ranges::find(kBlockedTypes, value.type) == std::end(kBlockedTypes),
+        RvPropStatus::BadType);
     const bool isNull = (value.flags & VM_VALUE_NULL) || value.data == 0;
     const auto accept = [&](bool accepted) { rvPropRequire(accepted, RvPropStatus::BadType); };
     switch (column) {

@@ -18,8 +18,7 @@ constexpr LONG kErrorIds[][6] = {
      RV_ERROR_PROPERTY},
     {RV_ERROR_NO_PROPERTY, RV_ERROR_BAD_SUBSCRIPTS, RV_ERROR_BAD_VALUE_TYPE, RV_ERROR_PROPERTY, RV_ERROR_BAD_COLUMN,
      RV_ERROR_BAD_ROW},
-    {RV_ERROR_PROPERTY, RV_ERROR_PROPERTY, RV_ERROR_PROPERTY, RV_ERROR_PROPERTY, RV_ERROR_PROPERTY,
-     RV_ERROR_PROPERTY},
+    {RV_ERROR_PROPERTY, RV_ERROR_PROPERTY, RV_ERROR_PROPERTY, RV_ERROR_PROPERTY, RV_ERROR_PROPERTY, RV_ERROR_PROPERTY},
 };
 
 LONG errorIdOf(RvStepKind kind, RvPropStatus status) {
@@ -50,9 +49,8 @@ const BufferWord kBufferWords[] = {
 };
 
 // The error event's arguments: number, four texts, line, and the action and value that it may set.
-constexpr uint16_t kErrorEventTypes[] = {VM_TYPE_UINT,         VM_TYPE_STRING, VM_TYPE_STRING, VM_TYPE_STRING,
-                                         VM_TYPE_STRING,       VM_TYPE_UINT,   RV_ENUM_ERROR_ACTION,
-                                         VM_TYPE_ANY};
+constexpr uint16_t kErrorEventTypes[] = {VM_TYPE_UINT,   VM_TYPE_STRING, VM_TYPE_STRING,       VM_TYPE_STRING,
+                                         VM_TYPE_STRING, VM_TYPE_UINT,   RV_ENUM_ERROR_ACTION, VM_TYPE_ANY};
 constexpr int kErrorEventArguments = 8;
 
 uint32_t address(const void* pointer) {

@@ -152,13 +152,13 @@ bool enterObject(RvPropStep& step, RvObjectHandle h) {
 void readBuffer(RvPropStep& step, RvInstance& view, RvObjectHandle h) {
     coverBuffer(h, view);
     if (h.isCompute())
-        return rvPropReadCompute(step, view, nullptr, std::move(h));
+        return rvPropReadCompute(step, view, nullptr, h);
     if (h.flags.has(Selected))
-        return rvPropReadSelected(step, view, std::move(h));
+        return rvPropReadSelected(step, view, h);
     if (h.isColumn())
-        return rvPropReadColumn(step, view, nullptr, std::move(h));
+        return rvPropReadColumn(step, view, nullptr, h);
     rvPropRequire(h.isData());
-    rvPropReadData(step, view, nullptr, std::move(h));
+    rvPropReadData(step, view, nullptr, h);
 }
 
 void getProperty(RvPropStep& step) {
@@ -230,7 +230,7 @@ void getPropertyItem(RvPropStep& step) {
     if (h.isData() && final) {
         requireCount(count, {1, 2, 4});
         rvPropRequire(rvApplyBufferWord(h, word));
-        return rvPropReadData(step, view, &subscripts, std::move(h));
+        return rvPropReadData(step, view, &subscripts, h);
     }
     if ((h.isColumn() || h.isCompute()) && final) {
         requireCount(count, {1, 2});
@@ -238,8 +238,8 @@ void getPropertyItem(RvPropStep& step) {
         if (!underColumn || rvApplyBufferWord(h, word)) {
             coverBuffer(h, view);
             if (h.isColumn())
-                return rvPropReadColumn(step, view, &subscripts, std::move(h));
-            return rvPropReadCompute(step, view, &subscripts, std::move(h));
+                return rvPropReadColumn(step, view, &subscripts, h);
+            return rvPropReadCompute(step, view, &subscripts, h);
         }
     }
     h.name.reset();
