@@ -1,5 +1,6 @@
 // Property paths walked as a host's script walks them: one call per step, each on a host object that it consumes.
 #include <gtest/gtest.h>
+#include <recordview/database.h>
 #include <recordview/items.h>
 #include <recordview/properties.h>
 #include <recordview/rows.h>
@@ -12,8 +13,13 @@
 #include "api/properties/handle.h"
 #include "api/properties/step.h"
 #include "common/handles.h"
+#include "compiler/compile.h"
+#include "data/rows/buffer.h"
+#include "model/column_object.h"
 #include "model/instance.h"
+#include "persist/image/library_images.h"
 #include "services/script.h"
+#include "support/database.h"
 #include "support/view.h"
 
 namespace {
@@ -53,14 +59,27 @@ public:
           heap_{vmHeapCreate(pool_)},
           frame_{vmFrameCreate(pool_, heap_)},
           view{definition, {.ownerContext = frame_}} {
-        vmClassSetDestroy(frame_, kControlClass, rvDestroyObjectStorage);
-        vmClassSetDestroy(frame_, RV_CLASS_OBJECT_HANDLE, rvDestroyObjectStorage);
-        control = vmObjectCreate(frame_, kControlClass, view);
-        vmObjectSetNative(frame_, control, 1, rvCreateObjectStorage(view, control, frame_));
+        bind();
+    }
+    // A definition that the test has compiled, with the session as its owner.
+    explicit Host(const std::function<std::shared_ptr<RvInstance>(VmContext*)>& make,
+                  const ViewOptions& options = {.style = WS_CHILD})
+        : pool_{vmPoolCreate(0)},
+          heap_{vmHeapCreate(pool_)},
+          frame_{vmFrameCreate(pool_, heap_)},
+          view{make(frame_), options} {
+        bind();
     }
     ~Host() {
         vmFrameDestroy(frame_);
         vmPoolDestroy(pool_);
+    }
+
+    void bind() {
+        vmClassSetDestroy(frame_, kControlClass, rvDestroyObjectStorage);
+        vmClassSetDestroy(frame_, RV_CLASS_OBJECT_HANDLE, rvDestroyObjectStorage);
+        control = vmObjectCreate(frame_, kControlClass, view);
+        vmObjectSetNative(frame_, control, 1, rvCreateObjectStorage(view, control, frame_));
     }
 
     VmContext* frame() const { return frame_; }
@@ -572,6 +591,85 @@ TEST(AssigningPaths, OriginalsAndOtherBuffersAreWrittenWithoutTouchingTheCurrent
     rvSelectRow(host.view, 1, TRUE, FALSE);
     VmObject* deleted = host.get(host.get(host.storage(), "data"), "delete");
     EXPECT_EQ(host.show(host.read(deleted, "selected")), "[]") << "delete rows carry their own marks";
+}
+
+TEST(AssigningPaths, WorkTheSameOnRowsKeptOnDisk) {
+    for (const RvStorageMode mode : {RvStorageMode::Memory, RvStorageMode::Disk}) {
+        const Host host;
+        rvSetStorageMode(host.view.instance(), mode);
+        EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 3, 2}, rows({{8, "Hal"}, {9, "Ivy"}, {10, "Jo"}})), 1);
+        EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {1, 1, 3, 2})), "[[8,Hal],[9,Ivy],[10,Jo]]");
+        EXPECT_EQ(host.show(host.read(host.get(host.storage(), "data"), "original")),
+                  "[[1,Ann,10,5],[2,Bob,20,6],[3,Cy,30,null]]");
+        EXPECT_EQ(host.view.instance().table().rows->storageMode(), mode);
+    }
+}
+
+TEST(AssigningPaths, SurviveAHandlerThatDestroysTheRecordView) {
+    std::string empty{kPeople};
+    const size_t data = empty.find("data(");
+    empty.erase(data, empty.rfind(')') + 1 - data);
+    Host host{empty};
+    ASSERT_EQ(host.view.rowCount(), 0);
+    host.view.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) {
+        DestroyWindow(host.view);
+        return 0L;
+    });
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 2}, text("Ann")), 0);
+    EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
+    EXPECT_FALSE(IsWindow(host.view));
+    host.read(host.storage(), "data");
+    EXPECT_EQ(host.error(), RV_ERROR_PROPERTY) << "the storage of a RecordView that has gone";
+}
+
+TEST(ReadingPaths, ADropDownWithoutItsWindowIsNotEntered) {
+    std::string definition{kPeople};
+    definition.insert(definition.find("tag=\"plain\""),
+                      R"(ddrv.name=nowhere ddrv.datacolumn=id ddrv.displaycolumn=id )");
+    const Host host{definition};
+    const auto* column = host.view.instance().table().columns[2].object.as<RvColumn>();
+    ASSERT_TRUE(column && column->style.kind == RvEditKind::DropDownView);
+    host.read(host.get(host.storage(), "name"), "object");
+    EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
+}
+
+constexpr char kSales[] =
+    "create table customers(id integer primary key, name varchar(20));"
+    "create table orders(id integer primary key, customer_id integer);"
+    "insert into customers values (1, 'Ann'), (2, 'Bob'), (3, 'Cy');"
+    "insert into orders values (10, 1), (20, 2), (30, 3), (31, 3)";
+
+constexpr char kCustomers[] = R"rv(release 6; recordview(units=1) detail(height=80)
+table(column=(type=long name=id dbname="customers.id" key=yes) column=(type=char(20) name=name dbname="customers.name")
+    retrieve="select id, name from customers order by id")
+column(band=detail id=2 x="0" y="0" height="16" width="60")
+report(band=detail dataobject="orders" x="0" y="20" width="300" height="60" name=r nest_arguments=(("id"))))rv";
+
+constexpr char kOrders[] = R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=long name=id dbname="orders.id" key=yes)
+    retrieve="select id from orders where customer_id = :customer order by id" arguments=(("customer", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="60"))rv";
+
+TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNames) {
+    const Database db{kSales};
+    ASSERT_TRUE(rvSaveToLibrary(*rvCompileQuietly(kOrders).view, "nested.kfd", "orders"));
+    const Host host{[](VmContext* session) {
+        auto view = rvCompileQuietly(kCustomers, session).view;
+        view->libraries = {"nested.kfd"};
+        return view;
+    }};
+    ASSERT_EQ(rvSetTrans(host.view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(host.view, nullptr, FALSE), 3);
+
+    host.getItem(host.storage(), "r", {0});
+    EXPECT_EQ(host.error(), RV_ERROR_BAD_SUBSCRIPTS);
+    const auto ofRow = [&](LONG row) { return host.get(host.getItem(host.storage(), "r", {row}), "object"); };
+    EXPECT_EQ(host.show(host.read(ofRow(3), "data")), "[[30],[31]]");
+    EXPECT_EQ(host.show(host.read(ofRow(1), "data")), "[[10]]");
+    EXPECT_EQ(host.setItem(ofRow(3), "data", {2, 1}, number(32)), 1);
+    EXPECT_EQ(host.show(host.read(ofRow(3), "data")), "[[30],[32]]") << "kept for the parent row";
+    EXPECT_EQ(host.show(host.read(ofRow(2), "data")), "[[20]]");
+    DeleteFileA("nested.kfd");
 }
 
 int VM_API ignoring(VmContext* frame, VmValue* arguments, int, void* data) {
