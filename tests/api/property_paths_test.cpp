@@ -287,6 +287,10 @@ TEST(ObjectHandles, StorageIsMadeOnlyForARecordViewAndEachStepConsumesOneReferen
     EXPECT_TRUE(vmObjectIsAlive(host.frame(), column));
     host.read(column, "tag");
     EXPECT_FALSE(vmObjectIsAlive(host.frame(), column)) << "the last reference went with the step";
+    VmObject* failing = host.get(host.storage(), "name");
+    host.read(failing, "blah");
+    EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
+    EXPECT_FALSE(vmObjectIsAlive(host.frame(), failing)) << "a failed step takes its reference too";
 
     vmFrameSetThis(host.frame(), nullptr);
     EXPECT_EQ(rvDestroyObjectStorage(host.frame(), 0), 0);
@@ -396,6 +400,20 @@ TEST(ReadingPaths, BadSubscriptsAndWordsFailWithTheirErrors) {
         EXPECT_EQ(host.error(), c.error) << c.name;
     }
     EXPECT_STREQ(vmFrameErrorName(host.frame()), "show");
+}
+
+TEST(ReadingPaths, ABlobItemIsNullAndARangeWithABlobIsRefused) {
+    const Host host{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=long name=id dbname="id") column=(type=blob name=photo dbname="photo") retrieve="select id from t")
+column(band=detail id=1 x="0" y="0" width="40" height="18")
+data(1, null))rv"};
+    const VmValue blob = host.readItem(host.storage(), "data", {1, 2});
+    EXPECT_EQ(host.ok, 1);
+    EXPECT_EQ(blob.type, VM_TYPE_BLOB);
+    EXPECT_TRUE(blob.flags & VM_VALUE_NULL);
+    host.readItem(host.storage(), "data", {1});
+    EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
+    EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {1, 1, 1, 1})), "[[1]]");
 }
 
 TEST(ReadingPaths, ColumnsComputedFieldsAndAttributes) {
