@@ -1,5 +1,7 @@
 // Writers first turn the host's values into the columns' values, and change rows only with what they have turned: a
 // whole buffer is replaced only when every value fits, and a transfer that fails part-way keeps what it had written.
+#include <kfrtc/messages.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "data/rows/refresh.h"
 #include "data/rows/share.h"
 #include "data/values/item_change.h"
+#include "services/frame.h"
 #include "services/window.h"
 
 namespace {
@@ -318,6 +321,9 @@ void Writer::apply(bool singleItem) {
 }
 
 void Writer::refresh(bool singleItem) {
+    // A rich-text document lays out its fields anew from the rows.
+    if (view_.isRichText() && view_.window)
+        return static_cast<void>(rvSend(view_, RTC_ROWSCHANGED));
     rvDataChanged(view_);
     if (buffer_ == RvBuffer::Primary && singleItem) {
         rvSetItemCommon(view_, writes_.front().row, writes_.front().column);
