@@ -244,6 +244,7 @@ std::string itemText(HWND view, LONG row, short column, short buffer = 0, BOOL o
 
 TEST(ObjectHandles, AreNamedForTheirObjectForGoodOrForTheNumberTheyWereAddressedWith) {
     const Host host;
+    vmClassSetDestroy(host.frame(), RV_CLASS_OBJECT_HANDLE, nullptr);  // Freed all the same, as the leak count shows.
     RvInstance& view = host.view.instance();
     RvObject* twice = view.findObject("twice");
     const auto nameOf = [&](void* object) {

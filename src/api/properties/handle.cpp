@@ -39,7 +39,14 @@ VmObject* rvWrapHandle(VmContext* session, std::unique_ptr<RvObjectHandle> handl
 }
 
 void rvReleaseHostObject(VmContext* session, VmObject* object) noexcept {
-    if (object && vmObjectRelease(session, object) < 1)
+    if (!object)
+        return;
+    // A handle whose last reference goes here is freed here, whether or not the host's class frees its natives.
+    if (vmObjectReferences(session, object) <= 1 && vmObjectClassNumber(session, object) == RV_CLASS_OBJECT_HANDLE) {
+        delete rvHandleOf(session, object);
+        vmObjectSetNative(session, object, kNativeSlot, nullptr);
+    }
+    if (vmObjectRelease(session, object) < 1)
         vmObjectDestroy(session, object);
 }
 
