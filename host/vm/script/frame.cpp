@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -41,9 +43,17 @@ struct Frame {
     std::string errorName;
 };
 
+// Any owner context may be handed where a frame is asked for; only those made here are read as frames.
+std::unordered_set<const VmContext*>& liveFrames() {
+    static std::unordered_set<const VmContext*> frames;
+    return frames;
+}
+
 Frame* frameOf(VmContext* context) {
+    if (!context || !liveFrames().contains(context))
+        return nullptr;
     auto* frame = reinterpret_cast<Frame*>(context);
-    return frame && frame->tag == kFrameTag ? frame : nullptr;
+    return frame->tag == kFrameTag ? frame : nullptr;
 }
 
 const Frame* frameOf(const VmContext* context) {
@@ -95,6 +105,12 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
     frame->context.self = &frame->context;
     frame->context.pool = pool;
     frame->context.resultHeap = resultHeap;
+    try {
+        liveFrames().insert(&frame->context);
+    } catch (const std::bad_alloc&) {
+        delete frame;
+        return nullptr;
+    }
     return &frame->context;
 }
 
@@ -104,6 +120,7 @@ void VM_API vmFrameDestroy(VmContext* context) {
     vm::destroyAllObjects(context);
     vm::forgetFrame(context);
     delete frameOf(context);
+    liveFrames().erase(context);
 }
 
 void VM_API vmFrameReset(VmContext* context) {

@@ -52,7 +52,8 @@ void rvReleaseHostObject(VmContext* session, VmObject* object) noexcept {
 
 void* rvObjectHandleCreate(RvInstance& view, RvObject* object, int number) {
     auto* session = static_cast<VmContext*>(view.ownerContext);
-    if (!session)
+    VmObject* hostObject = session ? vmObjectCreate(session, RV_CLASS_OBJECT_HANDLE, nullptr) : nullptr;
+    if (!hostObject)
         return nullptr;
     auto handle = std::make_unique<RvObjectHandle>();
     handle->window = view.window;
@@ -72,7 +73,8 @@ void* rvObjectHandleCreate(RvInstance& view, RvObject* object, int number) {
     } else {
         handle->name = "recordview";
     }
-    return rvWrapHandle(session, std::move(handle));
+    vmObjectSetNative(session, hostObject, kNativeSlot, handle.release());
+    return hostObject;
 }
 
 void rvObjectHandleFree(void* ownerContext, void* hostObject) noexcept {
