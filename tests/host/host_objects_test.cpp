@@ -67,6 +67,14 @@ TEST_F(HostObjects, TheLastReferenceDestroysAndTheDestroyFunctionSeesTheNative) 
     (void)left;
 }
 
+TEST_F(HostObjects, AnOwnerContextThatIsNoFrameMakesNoObjects) {
+    alignas(8) char bytes[sizeof(VmContext) + 1] = {};
+    auto* plain = reinterpret_cast<VmContext*>(bytes + 1);  // A host's own record, as loosely placed as it likes.
+    EXPECT_EQ(vmObjectCreate(plain, kClass, nullptr), nullptr);
+    EXPECT_EQ(vmArrayCreate(plain, 1, VM_TYPE_ANY, 0, 1, nullptr), nullptr);
+    EXPECT_EQ(vmFrameArgumentCount(plain), 0);
+}
+
 TEST_F(HostObjects, StructuresAndResultArraysHoldValues) {
     const VmValue fields[] = {{5, 0, VM_TYPE_LONG}, {0, VM_VALUE_NULL, VM_TYPE_STRING}};
     VmObject* structure = vmStructCreate(frame, kClass, fields, 2);
