@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameTag = 0x4D524653;  // Tells a frame from any other owner context.
-
 struct Array {
     uint16_t type;
     std::vector<VmValue> elements;
@@ -25,7 +24,6 @@ struct Array {
 
 struct Frame {
     VmContext context;  // First, so that the context's address is the frame's.
-    uint32_t tag = kFrameTag;
     std::deque<VmValue> arguments;
     size_t next = 0;
     std::deque<VmObject> objects;
@@ -43,17 +41,22 @@ struct Frame {
     std::string errorName;
 };
 
-// Any owner context may be handed where a frame is asked for; only those made here are read as frames.
-std::unordered_set<const VmContext*>& liveFrames() {
-    static std::unordered_set<const VmContext*> frames;
-    return frames;
+// Frames are told from other owner contexts by their addresses: a host's own context ends with its last field, so
+// nothing may be read beyond it.
+struct LiveFrames {
+    std::mutex lock;
+    std::unordered_set<const VmContext*> frames;
+};
+
+LiveFrames& liveFrames() {
+    static LiveFrames* const live = new LiveFrames;  // Never destroyed: frames may go while the process unloads.
+    return *live;
 }
 
 Frame* frameOf(VmContext* context) {
-    if (!context || !liveFrames().contains(context))
-        return nullptr;
-    auto* frame = reinterpret_cast<Frame*>(context);
-    return frame->tag == kFrameTag ? frame : nullptr;
+    LiveFrames& live = liveFrames();
+    const std::scoped_lock hold{live.lock};
+    return context && live.frames.contains(context) ? reinterpret_cast<Frame*>(context) : nullptr;
 }
 
 const Frame* frameOf(const VmContext* context) {
@@ -89,8 +92,16 @@ T* pointer(uint32_t data) {
     return reinterpret_cast<T*>(static_cast<uintptr_t>(data));
 }
 
+// A host's own context may have no pool; what is copied for it then comes from one kept here.
+VmPool* poolOf(const VmContext* session) {
+    if (session->pool)
+        return session->pool;
+    static VmPool* const kept = vmPoolCreate(0);
+    return kept;
+}
+
 void* poolCopy(VmContext* session, const void* bytes, uint32_t size) {
-    void* block = vmPoolAlloc(session->pool, size, nullptr);
+    void* block = vmPoolAlloc(poolOf(session), size, nullptr);
     if (block)
         std::memcpy(block, bytes, size);
     return block;
@@ -106,7 +117,9 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
     frame->context.pool = pool;
     frame->context.resultHeap = resultHeap;
     try {
-        liveFrames().insert(&frame->context);
+        LiveFrames& live = liveFrames();
+        const std::scoped_lock hold{live.lock};
+        live.frames.insert(&frame->context);
     } catch (const std::bad_alloc&) {
         delete frame;
         return nullptr;
@@ -117,10 +130,16 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
 void VM_API vmFrameDestroy(VmContext* context) {
     if (!frameOf(context))
         return;
+    vmScriptClear(context);
     vm::destroyAllObjects(context);
     vm::forgetFrame(context);
-    delete frameOf(context);
-    liveFrames().erase(context);
+    Frame* frame = frameOf(context);
+    {
+        LiveFrames& live = liveFrames();
+        const std::scoped_lock hold{live.lock};
+        live.frames.erase(context);
+    }
+    delete frame;
 }
 
 void VM_API vmFrameReset(VmContext* context) {
@@ -357,13 +376,13 @@ char* VM_API vmValueGetString(VmContext* session, const VmValue* value) {
         return value->data ? static_cast<char*>(poolCopy(session, pointer<void>(value->data), sizeof(VmDateTime)))
                            : nullptr;
     if (value->type == VM_TYPE_STRING)
-        return value->data ? vmPoolStrDup(session->pool, pointer<const char>(value->data), nullptr) : nullptr;
+        return value->data ? vmPoolStrDup(poolOf(session), pointer<const char>(value->data), nullptr) : nullptr;
     char text[64];
     if (value->type == VM_TYPE_DOUBLE || value->type == VM_TYPE_REAL || value->type == VM_TYPE_DECIMAL)
         std::snprintf(text, sizeof text, "%.15g", vmValueGetDouble(session, value));
     else
         std::snprintf(text, sizeof text, "%ld", static_cast<long>(vmValueGetLong(session, value)));
-    return vmPoolStrDup(session->pool, text, nullptr);
+    return vmPoolStrDup(poolOf(session), text, nullptr);
 }
 
 short VM_API vmValueGetInt(VmContext* session, const VmValue* value) {
@@ -529,7 +548,7 @@ void VM_API vmRefSetDateTime(VmContext*, VmRefDescriptor* ref, VmDateTime* value
 
 // Host objects: the frame's part.
 
-int vm::callOn(VmContext* context, VmObject* object, VmScriptFunction function) {
+int vm::callOn(VmContext* context, VmObject* object, VmObjectFunction function) {
     Frame* frame = frameOf(context);
     if (!frame || !function)
         return 0;
@@ -593,4 +612,33 @@ unsigned short VM_API vmArgGetUInt(VmContext* session, BOOL* isNull) {
     const VmValue* value = nextArgument(session);
     *isNull = valueIsNull(value);
     return value && !*isNull ? static_cast<unsigned short>(vmValueGetLong(session, value)) : 0;
+}
+
+VmTransactionRecord* VM_API vmObjectGetNativeTrans(VmContext*, VmObject* object, int) {
+    return object && object->transaction ? &*object->transaction : nullptr;
+}
+
+void VM_API vmObjectSetConnection(VmContext*, VmObject* object, VmDbStatement* connection) {
+    if (!object)
+        return;
+    object->transaction.emplace();
+    std::memset(&*object->transaction, 0, sizeof(VmTransactionRecord));
+    object->transaction->connection = connection;
+}
+
+void VM_API vmObjectCreateHwnd(VmContext*, VmObject* object, HWND window) {
+    if (object)
+        object->window = window;
+}
+
+void VM_API vmFramePushBlob(VmContext* context, const void* bytes, uint32_t length) {
+    if (!context)
+        return;
+    auto* blob = static_cast<VmBlob*>(vmPoolAlloc(context->pool, length + sizeof(uint32_t) + 1, nullptr));
+    if (!blob)
+        return;
+    blob->length = length;
+    if (length)
+        std::memcpy(blob->bytes, bytes, length);
+    push(context, address(blob), VM_TYPE_BLOB);
 }

@@ -3,7 +3,8 @@
 
 #include <kfvm/script.h>
 
-#include <array>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,18 +23,19 @@ struct VmObject {
     // Counted references and native slots; a destroyed object keeps its place but answers nothing.
     uint32_t references = 1;
     bool destroyed = false;
-    std::array<void*, 4> natives{};
-    std::vector<VmValue> fields;  // Of a structure.
+    std::map<uint32_t, void*> natives;
+    std::optional<VmTransactionRecord> transaction;  // Of a transaction object.
+    std::vector<VmValue> fields;                     // Of a structure.
     std::vector<VmEventEntry> events;
 };
 
 namespace vm {
 
 // Runs a script function on the object in a call of its own; the frame's own call is left as it was.
-int callOn(VmContext* frame, VmObject* object, VmScriptFunction function);
+int callOn(VmContext* frame, VmObject* object, VmObjectFunction function);
 
 // The object's class's destroy function, or null.
-VmScriptFunction destroyFunctionOf(VmContext* frame, uint16_t classNumber);
+VmObjectFunction destroyFunctionOf(VmContext* frame, uint16_t classNumber);
 
 // Destroys every object that is still alive, as the frame goes.
 void destroyAllObjects(VmContext* frame);

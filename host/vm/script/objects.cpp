@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -16,8 +17,8 @@
 namespace {
 
 // Per frame: the destroy function of each class.
-std::map<VmContext*, std::map<uint16_t, VmScriptFunction>>& destroyFunctions() {
-    static std::map<VmContext*, std::map<uint16_t, VmScriptFunction>> functions;
+std::map<VmContext*, std::map<uint16_t, VmObjectFunction>>& destroyFunctions() {
+    static std::map<VmContext*, std::map<uint16_t, VmObjectFunction>> functions;
     return functions;
 }
 
@@ -39,7 +40,7 @@ bool isNull(const VmValue* value) {
 }
 
 double asDouble(const VmValue* value) {
-    if (isNull(value))
+    if (isNull(value) || (value->flags & (VM_VALUE_ARRAY | VM_VALUE_OBJECT_MASK)))
         return 0;
     switch (value->type) {
     case VM_TYPE_INT: return static_cast<int16_t>(value->data);
@@ -53,6 +54,9 @@ double asDouble(const VmValue* value) {
     }
     case VM_TYPE_DOUBLE: return value->data ? *pointer<double>(value->data) : 0;
     case VM_TYPE_DECIMAL: return value->data ? vmDecimalToDouble(pointer<VmDecimal>(value->data)) : 0;
+    case VM_TYPE_STRING: return value->data ? std::strtod(pointer<const char>(value->data), nullptr) : 0;
+    case VM_TYPE_BOOLEAN:
+    case VM_TYPE_CHAR: return static_cast<int32_t>(value->data);
     default: return 0;
     }
 }
@@ -70,7 +74,7 @@ Whole asWhole(const VmValue* value) {
 
 }  // namespace
 
-VmScriptFunction vm::destroyFunctionOf(VmContext* frame, uint16_t classNumber) {
+VmObjectFunction vm::destroyFunctionOf(VmContext* frame, uint16_t classNumber) {
     const auto functions = destroyFunctions().find(frame);
     if (functions == destroyFunctions().end())
         return nullptr;
@@ -104,12 +108,13 @@ void VM_API vmObjectDestroy(VmContext* session, VmObject* object) {
     // Marked first, so that the destroy function cannot come back here.
     object->references = 0;
     object->destroyed = true;
-    if (VmScriptFunction destroy = vm::destroyFunctionOf(session, object->classNumber)) {
+    if (VmObjectFunction destroy = vm::destroyFunctionOf(session, object->classNumber)) {
         object->destroyed = false;
         vm::callOn(session, object, destroy);
         object->destroyed = true;
     }
-    object->natives.fill(nullptr);
+    object->natives.clear();
+    object->transaction.reset();
     object->fields.clear();
     object->events.clear();
 }
@@ -119,15 +124,18 @@ BOOL VM_API vmObjectIsAlive(VmContext*, VmObject* object) {
 }
 
 void VM_API vmObjectSetNative(VmContext*, VmObject* object, uint32_t slot, void* native) {
-    if (isAlive(object) && slot < object->natives.size())
+    if (isAlive(object))
         object->natives[slot] = native;
 }
 
 void* VM_API vmObjectGetNative(VmContext*, VmObject* object, uint32_t slot) {
-    return isAlive(object) && slot < object->natives.size() ? object->natives[slot] : nullptr;
+    if (!isAlive(object))
+        return nullptr;
+    const auto found = object->natives.find(slot);
+    return found == object->natives.end() ? nullptr : found->second;
 }
 
-void VM_API vmClassSetDestroy(VmContext* frame, uint16_t classNumber, VmScriptFunction destroy) {
+void VM_API vmClassSetDestroy(VmContext* frame, uint16_t classNumber, VmObjectFunction destroy) {
     if (frame)
         destroyFunctions()[frame][classNumber] = destroy;
 }

@@ -38,16 +38,6 @@ std::vector<int> rowsOfGroup(const RvTableDesc& table, int level, int row) {
     return rowsFrom(first, end);
 }
 
-std::vector<int> rowsInRange(const RvTableDesc& table, int range, int row) {
-    if (range == 0 || table.rowCount() == 0)
-        return rowsFrom(0, table.rowCount());
-    if (range > 0)
-        return rowsOfGroup(table, range, row);
-    if (table.firstVisibleRow < 0)
-        return {};
-    return rowsFrom(table.firstVisibleRow, std::min(table.lastVisibleRow + 1, table.rowCount()));
-}
-
 RvRanks ranksBy(RvInstance& view, const RvAttr& key, std::span<const int> rows) {
     if (key && key->kind != RvAttrKind::Boolean)
         return rvRankRows(view, {key}, rows, RvSortOf::Groups);
@@ -125,8 +115,18 @@ private:
 
 }  // namespace
 
+std::vector<int> bgrRowsInRange(const RvTableDesc& table, int range, int row) {
+    if (range == 0 || table.rowCount() == 0)
+        return rowsFrom(0, table.rowCount());
+    if (range > 0)
+        return rowsOfGroup(table, range, row);
+    if (table.firstVisibleRow < 0)
+        return {};
+    return rowsFrom(table.firstVisibleRow, std::min(table.lastVisibleRow + 1, table.rowCount()));
+}
+
 void bgrFeedRows(BgrGraph& graph, RvInstance& view, const RvGraph& object, int row) {
-    const std::vector<int> rows = rowsInRange(view.table(), object.range, row);
+    const std::vector<int> rows = bgrRowsInRange(view.table(), object.range, row);
     const size_t seriesExpressions = std::max<size_t>(object.series ? object.series->items.size() : 0, 1);
     BgrDataLoad load{graph.data};
     for (size_t index = 0; index < seriesExpressions; ++index)

@@ -2,11 +2,17 @@
 #pragma once
 
 #include <compare>
+#include <vector>
 
 #include "bgraph/model/graph.h"
 
 struct RvGraph;
 struct RvInstance;
+struct RvTableDesc;
+
+// The primary rows that a graph's or OLE object's range selects: 0 all, -1 those on the page, n the group of level n
+// that holds the row.
+std::vector<int> bgrRowsInRange(const RvTableDesc& table, int range, int row);
 
 // Takes the rows that the object's range selects: all, the page's, or those of the group that holds the row.
 void bgrFeedRows(BgrGraph& graph, RvInstance& view, const RvGraph& object, int row);

@@ -1,0 +1,143 @@
+#include "composite/ole/blob_sql.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+
+#include "base/strings.h"
+#include "common/files.h"
+#include "composite/ole/cell.h"
+#include "data/sql/statement.h"
+#include "model/composite_objects.h"
+#include "model/instance.h"
+#include "services/ole.h"
+
+namespace {
+
+bool startsName(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+bool continuesName(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+}
+
+// The column that a reference names: by its name in any case, or after "#" by its number.
+int referencedColumn(const RvTableDesc& table, std::string_view name, bool byNumber) {
+    if (!byNumber)
+        return table.columnNumber(name);
+    int number = 0;
+    for (const char digit : name) {
+        if (!std::isdigit(static_cast<unsigned char>(digit)) || number > table.columnCount())
+            return 0;
+        number = number * 10 + (digit - '0');
+    }
+    return number;
+}
+
+std::optional<std::string> keyLiteral(RvInstance& view, VmDbStatement* statement, const RvRow& row, int column) {
+    const RvColumnDesc* desc = view.table().findColumn(column);
+    if (!desc || desc->isBlob() || desc->type == RvColumnType::RowStatus)
+        return std::nullopt;
+    std::string scratch;
+    return rvSqlLiteral(statement, view.table().rows->view(row, column, scratch), desc->type);
+}
+
+const RvTableBlob* blobObjectOf(const RvInstance& view, int column) {
+    const RvColumnDesc* desc = view.table().findColumn(column);
+    return desc && desc->isBlob() ? desc->object.as<RvTableBlob>() : nullptr;
+}
+
+struct BlobTarget {
+    std::string table, column, condition;
+};
+
+std::optional<BlobTarget> targetOf(RvInstance& view, VmDbStatement* statement, const RvTableBlob& object,
+                                   const RvRow& row) {
+    std::optional<std::string> condition = rvOleKeyClause(view, statement, object, row);
+    if (!condition)
+        return std::nullopt;
+    return BlobTarget{rvSqlName(statement, object.table),
+                      rvSqlColumnName(statement, *view.table().findColumn(object.column)), std::move(*condition)};
+}
+
+}  // namespace
+
+std::optional<std::string> rvOleKeyClause(RvInstance& view, VmDbStatement* statement, const RvTableBlob& object,
+                                          const RvRow& row) {
+    const std::string_view clause = object.keyClause;
+    std::string sql;
+    for (size_t at = 0; at < clause.size();) {
+        const char c = clause[at];
+        if (c == '\'') {
+            // A literal runs to the next single quote; two quotes stand for one inside it.
+            size_t end = at + 1;
+            while (end < clause.size() && (clause[end] != '\'' || (end + 1 < clause.size() && clause[end + 1] == '\'')))
+                end += clause[end] == '\'' ? 2 : 1;
+            end = std::min(end + 1, clause.size());
+            sql.append(clause.substr(at, end - at));
+            at = end;
+            continue;
+        }
+        const bool byNumber = c == ':' && at + 1 < clause.size() && clause[at + 1] == '#';
+        if (c != ':' || at + 1 == clause.size() || (!byNumber && !startsName(clause[at + 1]))) {
+            sql.push_back(c);
+            ++at;
+            continue;
+        }
+        const size_t first = at + (byNumber ? 2 : 1);
+        size_t end = first;
+        while (end < clause.size() && continuesName(clause[end]))
+            ++end;
+        const int column = referencedColumn(view.table(), clause.substr(first, end - first), byNumber);
+        std::optional<std::string> literal = keyLiteral(view, statement, row, column);
+        if (!literal)
+            return std::nullopt;
+        sql += *literal;
+        at = end;
+    }
+    return sql;
+}
+
+bool rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row) {
+    const RvRow& fetched = view.table().rows->row(row);
+    for (int column = 1; column <= view.table().columnCount(); ++column) {
+        const RvTableBlob* object = blobObjectOf(view, column);
+        if (!object)
+            continue;
+        const std::optional<BlobTarget> target = targetOf(view, statement, *object, fetched);
+        if (!target)
+            return false;
+        VmDbBytes bytes{};
+        if (vmDbSelectBlob(statement, target->table.c_str(), target->column.c_str(), target->condition.c_str(),
+                           &bytes) != VM_DB_OK)
+            return false;
+        if (bytes.size > 0)
+            rvOleFillCell(view, *object, row, {bytes.data, bytes.size});
+    }
+    return true;
+}
+
+std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* statement, const RvRow& row) {
+    for (const auto& [column, cell] : row.oleCells()) {
+        const RvTableBlob* object = blobObjectOf(view, column);
+        if (!cell->modified || !object)
+            continue;
+        const std::optional<BlobTarget> target = targetOf(view, statement, *object, row);
+        if (!target)
+            return RvBlobFailure{rvMessageLoad(RvString::BlobKeyUnresolved, {object->keyClause}), {}};
+        const std::string sql =
+            fmt::format("UPDATEBLOB {} FROM {} WHERE {}", target->column, target->table, target->condition);
+        // A cell whose file is gone must not empty the database's value.
+        const std::optional<std::string> bytes = cell->file.empty() ? std::nullopt : readWholeFile(cell->file);
+        if (!bytes)
+            return RvBlobFailure{rvMessageLoad(RvString::BlobFileUnreadable, {cell->file}), sql};
+        const int code = vmDbUpdateBlob(statement, target->table.c_str(), target->column.c_str(),
+                                        target->condition.c_str(), {bytes->data(), bytes->size()});
+        if (code == VM_DB_NO_ROW)
+            return RvBlobFailure{rvMessageLoad(RvString::BlobWriteFailed), sql};
+        if (code != VM_DB_OK)
+            return RvBlobFailure{vmDbErrorText(statement) ? vmDbErrorText(statement) : "", sql};
+    }
+    return std::nullopt;
+}

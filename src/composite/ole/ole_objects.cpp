@@ -1,0 +1,282 @@
+// Ole objects: the server object behind each, fed with the rows, drawn, activated in place and released.
+#include <recordview/events.h>
+#include <recordview/messages.h>
+
+#include "bgraph/feed/rows.h"
+#include "common/com.h"
+#include "common/handles.h"
+#include "composite/ole/live_object.h"
+#include "composite/ole/server_data.h"
+#include "model/composite_objects.h"
+#include "model/instance.h"
+#include "services/events.h"
+#include "services/ole.h"
+
+namespace {
+
+constexpr int kAllRows = 0;
+constexpr int kPageRows = -1;
+constexpr int kDrawnRow = -2;
+
+HWND frameWindow(const RvInstance& view) {
+    const RvOleState* state = view.findState<RvOleState>();
+    return state && state->topLevel ? GetAncestor(view.window, GA_ROOT) : GetParent(view.window);
+}
+
+RECT clientRectOf(HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    return rect;
+}
+
+// Whether tools of these widths fit between the frame's edges and the RecordView window.
+bool bordersFit(const RvInstance& view, const RECT& widths) {
+    const HWND frame = frameWindow(view);
+    RECT inner = clientRectOf(view.window);
+    MapWindowPoints(view.window, frame, reinterpret_cast<POINT*>(&inner), 2);
+    const RECT outer = clientRectOf(frame);
+    return widths.left <= inner.left - outer.left && widths.top <= inner.top - outer.top &&
+           widths.right <= outer.right - inner.right && widths.bottom <= outer.bottom - inner.bottom;
+}
+
+long answerBorderSpace(RvInstance& view, const RECT& widths) {
+    const RvOleState& state = view.state<RvOleState>();
+    if (!state.topLevel)
+        return bordersFit(view, widths) ? 0 : 1;
+    const RECT frame = clientRectOf(frameWindow(view));
+    if (state.borderWindow)
+        SetWindowPos(state.borderWindow, nullptr, frame.left + widths.left, frame.top + widths.top,
+                     frame.right - frame.left - widths.left - widths.right,
+                     frame.bottom - frame.top - widths.top - widths.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+long answer(RvOleLive& live, VmOleNotice& notice) {
+    RvInstance& view = *live.view;
+    switch (notice.code) {
+    case VM_OLE_DATA_CHANGED:
+    case VM_OLE_VIEW_CHANGED:
+    case VM_OLE_RENAMED:
+    case VM_OLE_SAVED_VIEW:
+    case VM_OLE_SHOWN:
+    case VM_OLE_WINDOW_SHOWN:
+    case VM_OLE_CLOSED:
+    case VM_OLE_WINDOW_HIDDEN:
+    case VM_OLE_SERVER_SAVED:
+        if (IsWindowVisible(view.window) && !live.noRepaint)
+            InvalidateRect(view.window, nullptr, TRUE);
+        return 0;
+    case VM_OLE_ACTIVATED: {
+        RvOleState& state = view.state<RvOleState>();
+        state.active = live.object;
+        state.activeHost = live.host;
+        view.modeFlags.set(RvMode::OleActive);
+        rvFireEvent(view, RVN_OLE_ACTIVATED);
+        return 0;
+    }
+    case VM_OLE_DEACTIVATED: rvFireEvent(view, RVN_OLE_DEACTIVATED); return 0;
+    case VM_OLE_ASK_FRAME:
+    case VM_OLE_ASK_FRAME_WINDOW: notice.answer.window = frameWindow(view); return 0;
+    case VM_OLE_ASK_WINDOW: notice.answer.window = view.window; return 0;
+    case VM_OLE_ASK_POSITION:
+    case VM_OLE_ASK_CLIP: notice.answer.rect = live.rect; return 0;
+    case VM_OLE_ASK_TOP_LEVEL: notice.answer.number = view.state<RvOleState>().topLevel; return 0;
+    case VM_OLE_ASK_BORDER: notice.answer.rect = clientRectOf(frameWindow(view)); return 0;
+    case VM_OLE_ASK_BORDER_SPACE: return answerBorderSpace(view, notice.answer.rect);
+    case VM_OLE_ASK_DEACTIVATION: rvOleDeactivate(view, false, nullptr); return 0;
+    case VM_OLE_ASK_IN_PLACE: notice.answer.number = 1; return 0;
+    default: return 0;
+    }
+}
+
+long VM_API objectNotify(VmOleNotice* notice, void* data) {
+    auto* live = static_cast<RvOleLive*>(data);
+    if (!notice || !live || !live->view || !live->view->isAlive() || live->releasing)
+        return 0;
+    const RvPin pin{*live->view};
+    try {
+        return answer(*live, *notice);
+    } catch (...) {
+        // The instance ended in an event; the server is told nothing more.
+        return 0;
+    }
+}
+
+VmOleObject* createControl(RvInstance& view, RvOle& object, RvOleLive& live) {
+    const std::string name = object.clientName.value_or("");
+    const std::string container = view.objectName.empty() ? "RecordView" : view.objectName;
+    const VmOleSite site{name.c_str(), container.c_str(), objectNotify, &live, view.ownerContext};
+    VmOleObject* host = nullptr;
+    if (vmOleLinkQuery(&site, &host) != VM_OLE_OK)
+        return nullptr;
+    vmOleObjectOptionB(host, object.displayType);
+    vmOleObjectOptionA(host, object.contentsAllowed);
+    vmOleObjectOptionC(host, object.linkUpdateOptions);
+    return host;
+}
+
+std::vector<int> rowsToSend(const RvInstance& view, const RvOle& object, int row, bool reuse) {
+    const RvTableDesc& table = view.table();
+    if (reuse)
+        return bgrRowsInRange(table, kAllRows, row);
+    if (object.range == kDrawnRow)
+        return table.rows->contains(row) ? std::vector<int>{row} : std::vector<int>{};
+    if (object.range == kPageRows && table.firstVisibleRow < 0)
+        return {};
+    return bgrRowsInRange(table, object.range, row);
+}
+
+// The server object, brought up to date with the rows that the object's range selects; null when there is none.
+VmOleObject* refresh(RvInstance& view, RvOle& object, int row, const RECT& rect) {
+    RvOleLive& live = object.state<RvOleLive>();
+    live.view = &view;
+    live.object = &object;
+    const bool hasTargets = object.target && !object.target->items.empty();
+    const bool reuse = !hasTargets || (object.range == kAllRows && !view.isNested());
+    if (reuse && !live.stale) {
+        live.rect = rect;
+        if (live.host || hasTargets)
+            return live.host;
+    }
+    const std::vector<int> rows = rowsToSend(view, object, row, reuse);
+    live.rect = rect;
+    if (hasTargets && rows.empty()) {
+        live.release();
+        return nullptr;
+    }
+    if (!object.contents)
+        return nullptr;
+    if (!live.host) {
+        live.host = createControl(view, object, live);
+        if (!live.host)
+            return nullptr;
+        vmOleObjectConnect(live.host, object.contents->data(), object.contents->size());
+        view.modeFlags.set(RvMode::HasOle);
+    }
+    live.stale = false;
+    if (!hasTargets)
+        return live.host;
+    void* data = nullptr;
+    if (vmOleObjectUpdate(live.host, &data) == VM_OLE_OK && data) {
+        const ComPtr<IDataObject> server{static_cast<IDataObject*>(data)};
+        server->Release();
+        // A server that refused the rows is asked again at the next drawing.
+        if (rvOleSendData(view, live.host, object, rows, *server.Get()) != 0)
+            live.stale = true;
+    }
+    return live.host;
+}
+
+RvOleLive* activeLive(const RvInstance& view) {
+    const RvOleState* state = view.findState<RvOleState>();
+    RvOle* object = state ? state->active.as<RvOle>() : nullptr;
+    RvOleLive* live = object ? object->findState<RvOleLive>() : nullptr;
+    return live && live->host ? live : nullptr;
+}
+
+}  // namespace
+
+RvOleLive::~RvOleLive() {
+    release();
+}
+
+void RvOleLive::release() {
+    if (!host)
+        return;
+    const ScopedValue freeing{releasing, true};
+    VmOleObject* leaving = host;
+    host = nullptr;
+    vmOleObjectFree(leaving);
+}
+
+void rvOleDrawObject(RvInstance& view, RvOle& object, int row, HDC dc, const RECT& bounds) {
+    VmOleObject* host = refresh(view, object, row, bounds);
+    view.checkAlive();
+    int holds = 0;
+    if (!host || vmOleObjectCall(host, &holds) != VM_OLE_OK || !holds)
+        return;
+    const VmOleDrawing drawing{dc, bounds, view.window};
+    vmOleObjectDraw(host, &drawing);
+}
+
+bool rvOleActivateObject(RvInstance& view, RvObject& object) {
+    RvOle* ole = object.as<RvOle>();
+    RvOleLive* live = ole ? ole->findState<RvOleLive>() : nullptr;
+    if (!live || !live->host)
+        return false;
+    int activated = VM_OLE_FAILED;
+    {
+        const WaitCursor waiting;
+        rvFireEvent(view, RVN_OLE_MOUSE_ACTIVATE);
+        view.checkAlive();
+        if (!live->host)
+            return false;
+        // The in-place site answers in the RecordView window's coordinates, so the activation speaks them too.
+        const VmOleActivation activation{VM_OLE_ACTIVATE_OBJECT, view.window, live->rect};
+        activated = vmOleObjectCreate(live->host, &activation);
+    }
+    view.checkAlive();
+    if (activated < 0)
+        return false;
+    InvalidateRect(view.window, nullptr, TRUE);
+    UpdateWindow(view.window);
+    return true;
+}
+
+bool rvOleDeactivate(RvInstance& view, bool keep, HWND closeAfterwards) {
+    RvOleLive* live = activeLive(view);
+    if (!live) {
+        view.modeFlags.clear(RvMode::OleActive);
+        return true;
+    }
+    const int answer = vmOleDeactivate(live->host);
+    view.checkAlive();
+    if ((static_cast<unsigned>(answer) & 0xFFFF0000u) == static_cast<unsigned>(VM_OLE_DEFERRED)) {
+        if (!keep)
+            PostMessageA(view.window, RVM_OLECLOSE, reinterpret_cast<WPARAM>(view.window),
+                         reinterpret_cast<LPARAM>(closeAfterwards));
+        return false;
+    }
+    if (answer != VM_OLE_OK)
+        return false;
+    const HWND frame = frameWindow(view);
+    SetFocus(frame);
+    DrawMenuBar(frame);
+    RvOleState& state = view.state<RvOleState>();
+    state.active = {};
+    state.activeHost = nullptr;
+    view.modeFlags.clear(RvMode::OleActive);
+    return true;
+}
+
+void rvOleFrameActivate(RvInstance& view, bool active) {
+    if (RvOleLive* live = activeLive(view))
+        vmOleInPlaceActivate(live->host, active);
+}
+
+bool rvOlePointOutside(RvInstance& view, POINT point) {
+    const RvOleLive* live = activeLive(view);
+    return live && vmOleHitTest(live->host, point) == 0;
+}
+
+void rvOleClientNameChanged(RvInstance&, RvOle& object) {
+    if (RvOleLive* live = object.findState<RvOleLive>(); live && live->host)
+        vmOleObjectCommand(live->host, object.clientName.value_or("").c_str());
+}
+
+void rvOleReleaseObjects(RvInstance&, RvOle& object, bool release) {
+    RvOleLive& live = object.state<RvOleLive>();
+    if (release)
+        live.release();
+    else
+        live.stale = true;
+}
+
+void rvOleReset(RvInstance& view, bool release) {
+    if (!view.modeFlags.has(RvMode::HasOle))
+        return;
+    for (RvOle* object : view.objectsOf<RvOle>())
+        rvOleReleaseObjects(view, *object, release);
+    if (release)
+        view.modeFlags.clear(RvMode::HasOle);
+}

@@ -1,9 +1,0 @@
-#include "services/script.h"
-
-std::optional<RvExprType> rvScriptFunctionType(void*, std::string_view, std::span<const RvExprType>) {
-    return RvExprType::None;
-}
-
-RvScriptOperand rvScriptFunctionCall(void*, std::string_view, std::span<const RvScriptOperand>, RvExprType wanted) {
-    return {wanted, {}};
-}

@@ -1,0 +1,215 @@
+// Blob columns whose values are OLE objects: read after a retrieve, activated, saved by the server, written back.
+#include <recordview/database.h>
+#include <recordview/events.h>
+#include <recordview/items.h>
+#include <recordview/messages.h>
+#include <recordview/objects.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "composite/ole/blob_sql.h"
+#include "composite/ole/cell.h"
+#include "model/composite_objects.h"
+#include "model/instance.h"
+#include "support/database.h"
+#include "support/ole_server.h"
+#include "support/view.h"
+
+namespace {
+
+using namespace std::literals;
+using testing::Contains;
+using testing::IsSupersetOf;
+
+constexpr CLSID kServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 0x22, 0x33, 0x44, 0x55, 0x01}};
+constexpr CLSID kAbsentServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 0x22, 0x33, 0x44, 0x55, 0x02}};
+
+// Bytes that no server reads: a NUL, a high byte, and a compound file's signature cut short.
+const std::string kPlainBytes{"\0\xff plain \xD0\xCF\x11\xE0 bytes"sv};
+
+std::string definition(std::string_view className, std::string_view keyClause = "id = :id") {
+    return fmt::format(R"rv(release 6;
+recordview(units=1)
+detail(height=40)
+table(column=(type=long key=yes name=id dbname="t.id")
+      column=(type=char(20) update=yes name=name dbname="t.name")
+      column=(type=blob name=b dbname="t.b")
+      retrieve="select id, name from t order by id" update="t" updatewhere=0)
+column(band=detail id=1 x="0" y="0" height="16" width="40")
+column(band=detail id=2 x="40" y="0" height="16" width="60")
+tableblob(band=detail name=picture id=3 x="100" y="0" height="30" width="60" table="t" keyclause="{}"
+    oleclass="{}" clientname="'row ' + string(id)")
+)rv",
+                       keyClause, className);
+}
+
+class OleCells : public DatabaseTest {
+protected:
+    OleCells() {
+        db.run(
+            "create table t(id integer primary key, name varchar(20), b $BLOB);"
+            "insert into t values (1, 'one', null); insert into t values (2, 'two', null);"
+            "insert into t values (3, 'three', null); insert into t values (4, 'four', null)");
+        store(1, server.storedObject("first"));
+        store(2, server.storedObject("second"));
+        store(3, kPlainBytes);
+        db.commit();
+        rvSetTrans(view, db.transaction());
+        view.on(RVN_DB_ERROR, [&](const Event& event) {
+            errors.push_back(event);
+            return 1L;
+        });
+    }
+
+    void store(int id, const std::string& bytes) const {
+        ASSERT_EQ(vmDbUpdateBlob(db.transaction(), "t", "b", fmt::format("id = {}", id).c_str(),
+                                 {bytes.data(), bytes.size()}),
+                  VM_DB_OK);
+    }
+
+    std::string blob(int id) const {
+        VmDbBytes bytes{};
+        EXPECT_EQ(vmDbSelectBlob(db.transaction(), "t", "b", fmt::format("id = {}", id).c_str(), &bytes), VM_DB_OK);
+        return {bytes.data, bytes.size};
+    }
+
+    // The cell of the row, counted from 1.
+    RvOleCell* cell(int row) const { return view.instance().table().rows->row(row - 1).oleCell(3); }
+
+    OleTestServer server{kServer};
+    Database db{{}, GetParam()};
+    View view{definition(server.classText())};
+    std::vector<Event> errors;
+};
+
+TEST_P(OleCells, ActivatedCellSavedByItsServerIsWrittenAloneToItsRow) {
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    pumpMessages();
+    EXPECT_THAT(server.callsOf("Draw"), IsSupersetOf({"Draw first", "Draw second"}));
+    ASSERT_TRUE(cell(1) && cell(2) && cell(3));
+    EXPECT_FALSE(cell(4)) << "a null blob makes no cell";
+    ASSERT_EQ(view.sort("id D"), 1);
+
+    // Row 3 now holds id 2.
+    server.calls.clear();
+    ASSERT_EQ(rvOleActivateItem(view, 3, 3, 0), RV_OK);
+    EXPECT_EQ(server.callsOf("DoVerb"), (std::vector<std::string>{"DoVerb 0 in its window"}));
+    EXPECT_THAT(server.calls, Contains("HostNames RecordView/row 2"));
+    ASSERT_TRUE(server.editAndSave("second, edited"));
+    pumpMessages();
+    EXPECT_TRUE(cell(3)->modified);
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 1);
+
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(OleTestServer::textOf(blob(2)), "second, edited");
+    EXPECT_EQ(OleTestServer::textOf(blob(1)), "first");
+    EXPECT_EQ(blob(3), kPlainBytes);
+    EXPECT_EQ(blob(4), "");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_P(OleCells, UpdateFailsWithTheBlobIntactWhenTheCellFileIsGone) {
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    const std::string before = blob(1);
+    ASSERT_EQ(rvOleActivateItem(view, 1, 3, 0), RV_OK);
+    ASSERT_TRUE(server.editAndSave("lost"));
+    pumpMessages();
+    ASSERT_TRUE(DeleteFileA(cell(1)->file.c_str()));
+
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].args[0], RV_SQLCODE_BLOB_FAILED);
+    EXPECT_TRUE(errors[0].text(2).starts_with("UPDATEBLOB b FROM t WHERE id = 1")) << errors[0].text(2);
+    db.rollback();
+    EXPECT_EQ(blob(1), before);
+}
+
+TEST_P(OleCells, BlobsThatNoServerReadsSurviveRetrieveActivationAndUpdate) {
+    const std::string orphan = OleTestServer{kAbsentServer}.storedObject("orphan");
+    store(4, orphan);
+    db.commit();
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    EXPECT_EQ(readWholeFile(cell(3)->file), kPlainBytes);
+    EXPECT_EQ(readWholeFile(cell(4)->file), orphan);
+
+    for (const int row : {3, 4}) {
+        ASSERT_EQ(rvOleActivateItem(view, row, 3, 0), RV_OK);
+        ASSERT_EQ(rvSetItemString(view, row, 2, "renamed"), 0);
+    }
+    EXPECT_TRUE(server.callsOf("DoVerb").empty());
+    EXPECT_TRUE(server.callsOf("InitNew").empty()) << "a cell that holds bytes is not given a new object";
+    pumpMessages();
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(blob(3), kPlainBytes);
+    EXPECT_EQ(blob(4), orphan);
+    EXPECT_EQ(db.scalar("select name from t where id = 4"), "renamed");
+}
+
+TEST_P(OleCells, AnEmptyCellGetsANewObjectThatTheUpdateWrites) {
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    ASSERT_EQ(rvOleActivateItem(view, 4, 3, 0), RV_OK);
+    EXPECT_EQ(server.callsOf("InitNew").size(), 1u);
+    ASSERT_TRUE(server.editAndSave("made here"));
+    pumpMessages();
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(OleTestServer::textOf(blob(4)), "made here");
+}
+
+TEST_P(OleCells, SaveAfterTheRowWasDeletedMarksNoOtherRow) {
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    ASSERT_EQ(rvOleActivateItem(view, 2, 3, 0), RV_OK);
+    const LPARAM saved = reinterpret_cast<LPARAM>(cell(2));
+    ASSERT_EQ(view.deleteRow(2), 1);
+    view.send(RVM_OLECELLSAVE, 0, saved);
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 0);
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.scalar("select count(*) from t"), "3");
+}
+
+ON_EACH_DATABASE(OleCells);
+
+TEST(OleKeyClause, PutsTheRowsLiteralsInPlaceOfReferences) {
+    const Database db;
+    View view{definition("{00000000-0000-0000-0000-000000000000}")};
+    RvInstance& instance = view.instance();
+    RvRowStore& rows = *instance.table().rows;
+    const RvValueView values[] = {int32_t{7}, std::string_view{"O'Neil"}};
+    rows.append(rows.makeRow(values));
+    rows.append(rows.makeRow());
+    RvTableBlob object = *instance.objectsOf<RvTableBlob>()[0];
+
+    struct Case {
+        const char* clause;
+        int row;
+        std::optional<std::string> sql;
+    };
+    const Case cases[] = {
+        {"id = :id and name = 'a:b'", 0, "id = 7 and name = 'a:b'"},
+        {"name = :NAME", 0, "name = 'O''Neil'"},
+        {"id = :#1 or x = :3", 0, "id = 7 or x = :3"},
+        {"name = 'it''s :id' and id = :id", 0, "name = 'it''s :id' and id = 7"},
+        {"id = :id", 1, "id = NULL"},
+        {"id = :nothing", 0, std::nullopt},
+        {"id = :#0", 0, std::nullopt},
+        {"id = :#4", 0, std::nullopt},
+        {"id = :b", 0, std::nullopt},
+        {"a = 'open", 0, "a = 'open"},
+    };
+    for (const Case& c : cases) {
+        object.keyClause = c.clause;
+        EXPECT_EQ(rvOleKeyClause(instance, db.transaction(), object, rows.row(c.row)), c.sql) << c.clause;
+    }
+}
+
+}  // namespace

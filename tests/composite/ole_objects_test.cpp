@@ -1,0 +1,199 @@
+// Ole objects fed with the rows: the form of the data follows the server's name.
+#include <recordview/database.h>
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "composite/ole/live_object.h"
+#include "model/composite_objects.h"
+#include "model/instance.h"
+#include "services/ole.h"
+#include "support/database.h"
+#include "support/ole_server.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr CLSID kServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 0x22, 0x33, 0x44, 0x55, 0x11}};
+constexpr CLSID kWorksheet = {0x00020820, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+constexpr char kSales[] =
+    "create table sales(region varchar(10), kind varchar(10), amount integer);"
+    "insert into sales values ('N', 'a', 1); insert into sales values ('S', 'a', 2);"
+    "insert into sales values ('N', 'b', 4); insert into sales values ('N', 'a', 8);"
+    "insert into sales values ('S', 'a', 16)";
+
+constexpr char kChart[] = R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(column=(type=char(10) name=region dbname="sales.region")
+      column=(type=char(10) name=kind dbname="sales.kind")
+      column=(type=number name=amount dbname="sales.amount")
+      retrieve="select region, kind, amount from sales order by amount")
+column(band=detail id=1 x="0" y="0" height="16" width="40")
+ole(band=foreground name=chart x="200" y="0" height="100" width="150" groupby="region, kind"
+    target="region, kind, sum(amount for object)" clientname="chart")
+)rv";
+
+// The calls through which the rows reach the server.
+std::vector<std::string> transfers(const OleTestServer& server) {
+    std::vector<std::string> found;
+    for (const std::string& call : server.calls) {
+        if (call.starts_with("SetData") || call.starts_with("Cells") || call.starts_with("ActiveSheet") ||
+            call == "Update")
+            found.push_back(call);
+    }
+    return found;
+}
+
+std::string rtfRow(bool first, std::string_view region, std::string_view kind, int sum) {
+    return fmt::format(
+        "{}\\trowd \\trgaph108\\trleft-108  \\cellx1157 \\cellx2657 \\cellx4157 {}{}\\cell {}\\cell "
+        "{}\\cell \\pard \\intbl \\row",
+        first ? "" : " ", first ? "\\pard\\plain \\intbl \\f4\\fs20 " : "\\pard \\intbl ", region, kind, sum);
+}
+
+struct Server {
+    const char* userType;
+    CLSID userClass;
+    std::vector<std::string> all, filtered;
+};
+
+class OleServerForms : public testing::TestWithParam<Server> {};
+
+TEST_P(OleServerForms, SendTheGroupedRowsInTheServersForm) {
+    const Database db{kSales};
+    OleTestServer server{kServer, GetParam().userType, GetParam().userClass};
+    View view{kChart};
+    RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
+    chart.contents = std::make_shared<const std::string>(server.storedObject("chart"));
+    rvSetTrans(view, db.transaction());
+    pumpMessages();
+    EXPECT_TRUE(transfers(server).empty()) << "nothing is sent before there are rows";
+
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 5);
+    pumpMessages();
+    EXPECT_EQ(transfers(server), GetParam().all);
+    server.calls.clear();
+    view.filter("region <> 'S'");
+    ASSERT_EQ(view.rowCount(), 3);
+    pumpMessages();
+    EXPECT_EQ(transfers(server), GetParam().filtered);
+    server.calls.clear();
+    InvalidateRect(view, nullptr, TRUE);
+    pumpMessages();
+    EXPECT_TRUE(transfers(server).empty()) << "the rows are sent again only after they changed";
+}
+
+const std::string kAllLines = "\"N\"\t\"a\"\t9\r\n\"N\"\t\"b\"\t4\r\n\"S\"\t\"a\"\t18\r\n";
+const std::string kNorthLines = "\"N\"\t\"a\"\t9\r\n\"N\"\t\"b\"\t4\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    , OleServerForms,
+    testing::Values(Server{"Test Server",
+                           CLSID_NULL,
+                           {"SetData text: " + kAllLines, "Update"},
+                           {"SetData text: " + kNorthLines, "Update"}},
+                    Server{"microsoft graph 2000 Chart",
+                           CLSID_NULL,
+                           {"SetData text: \r\n" + kAllLines, "Update"},
+                           {"SetData text: \r\n" + kNorthLines, "Update"}},
+                    Server{"Microsoft Excel Worksheet",
+                           kWorksheet,
+                           {"ActiveSheet", "Cells(3,3) = 137", "Cells(1,1) = ''N'", "Cells(1,2) = ''a'",
+                            "Cells(1,3) = 9", "Cells(2,1) = ''N'", "Cells(2,2) = ''b'", "Cells(2,3) = 4",
+                            "Cells(3,1) = ''S'", "Cells(3,2) = ''a'", "Cells(3,3) = 18"},
+                           {"ActiveSheet", "Cells(2,3) = 137", "Cells(1,1) = ''N'", "Cells(1,2) = ''a'",
+                            "Cells(1,3) = 9", "Cells(2,1) = ''N'", "Cells(2,2) = ''b'", "Cells(2,3) = 4"}},
+                    Server{"Microsoft Excel Worksheet",
+                           CLSID_NULL,
+                           {"Cells(3,3)", "Cells(3,3).Value = 99", "SetData text: " + kAllLines, "Update"},
+                           {"Cells(2,3)", "Cells(2,3).Value = 99", "SetData text: " + kNorthLines, "Update"}}));
+
+TEST(OleObjects, WordGetsAnRtfTableWithItsTextEscaped) {
+    const Database db{
+        "create table sales(region varchar(10), kind varchar(10), amount integer);"
+        "insert into sales values ('{N}', 'a\\b', 1); insert into sales values ('S', 'a', 2)"};
+    OleTestServer server{kServer, "Microsoft Word Document"};
+    View view{kChart};
+    view.instance().objectsOf<RvOle>()[0]->contents = std::make_shared<const std::string>(server.storedObject("doc"));
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    pumpMessages();
+    const std::vector<std::string> sent = server.callsOf("SetData rtf: ");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].starts_with("SetData rtf: {\\rtf1\\ansi \\deff4")) << sent[0];
+    EXPECT_TRUE(
+        sent[0].ends_with(rtfRow(true, "\\{N\\}", "a\\\\b", 1) + rtfRow(false, "S", "a", 2) + " \\pard \\par }"))
+        << sent[0];
+    EXPECT_EQ(server.callsOf("Update").size(), 1u);
+}
+
+// A chart that has been fed with the rows of the sales.
+struct FedChart {
+    explicit FedChart(const char* sales = kSales) : db{sales} {
+        chart.contents = std::make_shared<const std::string>(server.storedObject("chart"));
+        rvSetTrans(view, db.transaction());
+        EXPECT_GT(rvRetrieve(view, nullptr, FALSE), 0);
+        pumpMessages();
+    }
+
+    Database db;
+    OleTestServer server{kServer};
+    View view{kChart};
+    RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
+};
+
+TEST(OleObjects, TextFieldsKeepToOneFieldAndOneLine) {
+    const FedChart fed{
+        "create table sales(region varchar(10), kind varchar(10), amount integer);"
+        "insert into sales values ('say \"hi\"', 'a' || char(9) || 'b', 1)"};
+    EXPECT_EQ(fed.server.callsOf("SetData"),
+              (std::vector<std::string>{"SetData text: \"say \"\"hi\"\"\"\t\"a b\"\t1\r\n"}));
+}
+
+TEST(OleObjects, RowsThatTheServerRefusedAreOfferedAgain) {
+    FedChart fed;
+    fed.server.refusesData = true;
+    fed.view.filter("region <> 'S'");
+    for (int drawing = 0; drawing < 2; ++drawing) {
+        fed.server.calls.clear();
+        InvalidateRect(fed.view, nullptr, TRUE);
+        pumpMessages();
+        EXPECT_EQ(transfers(fed.server), (std::vector<std::string>{})) << "SetData is refused, so no Update follows";
+        EXPECT_TRUE(fed.chart.state<RvOleLive>().stale);
+    }
+    fed.server.refusesData = false;
+    InvalidateRect(fed.view, nullptr, TRUE);
+    pumpMessages();
+    EXPECT_EQ(transfers(fed.server), (std::vector<std::string>{"SetData text: " + kNorthLines, "Update"}));
+    EXPECT_FALSE(fed.chart.state<RvOleLive>().stale);
+}
+
+TEST(OleObjects, ActivateInPlaceAndDeactivateWhenTheServerAllows) {
+    FedChart fed;
+    RvInstance& instance = fed.view.instance();
+    ASSERT_TRUE(rvOleActivateObject(instance, fed.chart));
+    EXPECT_EQ(fed.server.callsOf("InPlace"), (std::vector<std::string>{"InPlace (200,0,350,100) framed"}));
+    EXPECT_EQ(fed.view.codes({RVN_OLE_MOUSE_ACTIVATE, RVN_OLE_ACTIVATED}),
+              (std::vector<RvEventCode>{RVN_OLE_MOUSE_ACTIVATE, RVN_OLE_ACTIVATED}));
+    EXPECT_TRUE(instance.modeFlags.has(RvMode::OleActive));
+    EXPECT_FALSE(rvOlePointOutside(instance, {250, 50}));
+    EXPECT_TRUE(rvOlePointOutside(instance, {10, 50}));
+
+    fed.server.refusesDeactivation = true;
+    EXPECT_FALSE(rvOleDeactivate(instance, false, nullptr));
+    EXPECT_TRUE(instance.modeFlags.has(RvMode::OleActive));
+    fed.server.refusesDeactivation = false;
+    pumpMessages();  // The deactivation is tried again.
+    EXPECT_EQ(fed.server.callsOf("InPlaceDeactivate").size(), 1u);
+    EXPECT_FALSE(instance.modeFlags.has(RvMode::OleActive));
+    EXPECT_EQ(fed.view.eventsOf(RVN_OLE_DEACTIVATED).size(), 1u);
+}
+
+}  // namespace
