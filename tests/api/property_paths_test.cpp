@@ -91,7 +91,7 @@ public:
     }
 
     using Push = std::function<void(VmContext*)>;
-    int call(VmScriptFunction step, VmObject* on, const Push& push) const {
+    int call(VmObjectFunction step, VmObject* on, const Push& push) const {
         vmFrameReset(frame_);
         vmFrameSetThis(frame_, on);
         push(frame_);
