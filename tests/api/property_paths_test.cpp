@@ -295,6 +295,8 @@ TEST(ObjectHandles, StorageIsMadeOnlyForARecordViewAndEachStepConsumesOneReferen
 
     vmFrameSetThis(host.frame(), nullptr);
     EXPECT_EQ(rvDestroyObjectStorage(host.frame(), 0), 0);
+    vmObjectDestroy(host.frame(), host.control);
+    EXPECT_EQ(host.view.instance().hostObject, nullptr) << "the control's storage went with it";
 }
 
 TEST(BufferWords, StandOnlyWhereTheEarlierWordsAllowThem) {
@@ -620,6 +622,13 @@ TEST(AssigningPaths, WorkTheSameOnRowsKeptOnDisk) {
         EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {1, 1, 3, 2})), "[[8,Hal],[9,Ivy],[10,Jo]]");
         EXPECT_EQ(host.show(host.read(host.get(host.storage(), "data"), "original")),
                   "[[1,Ann,10,5],[2,Bob,20,6],[3,Cy,30,null]]");
+        EXPECT_EQ(host.setItem(host.get(host.storage(), "data"), "original", {3, 2}, text("Was")), 1);
+        EXPECT_EQ(itemText(host.view, 3, 2) + itemText(host.view, 3, 2, 0, TRUE), "JoWas");
+        EXPECT_EQ(host.setItem(host.get(host.storage(), "data"), "delete", {1, 2}, text("Gone")), 1);
+        EXPECT_EQ(itemText(host.view, 1, 2, 1), "Gone");
+        rvSelectRow(host.view, 2, TRUE, FALSE);
+        EXPECT_EQ(host.set(host.get(host.storage(), "name"), "selected", texts({"Sel"})), 1);
+        EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Hal", "Sel", "Jo"}));
         EXPECT_EQ(host.view.instance().table().rows->storageMode(), mode);
     }
 }

@@ -101,6 +101,9 @@ int RV_API rvDestroyObjectStorage(VmContext* frame, int) {
     if (!handle)
         return 0;
     vmObjectSetNative(frame, object, kNativeSlot, nullptr);
+    // The error event is never fired on a control object that has gone.
+    if (RvInstance* view = RvInstance::fromWindow(handle->window); view && view->hostObject == object)
+        view->hostObject = nullptr;
     delete handle;
     return 1;
 }
