@@ -482,6 +482,8 @@ TEST(AssigningPaths, RefusesValuesAndPlacesThatHaveNoStatement) {
     EXPECT_EQ(host.error(), RV_ERROR_BAD_SUBSCRIPTS);
     host.setItem(host.storage(), "data", {1, 3}, [&](VmContext* f) { vmFramePushDateTime(f, VM_TYPE_DATE, &day); });
     EXPECT_EQ(host.error(), RV_ERROR_BAD_VALUE_TYPE) << "a date into a number column";
+    host.setItem(host.storage(), "data", {1, 2}, texts({"a"}));
+    EXPECT_EQ(host.error(), RV_ERROR_BAD_VALUE_TYPE) << "an array into one item";
     EXPECT_EQ(itemText(host.view, 1, 2), "Ann");
 }
 

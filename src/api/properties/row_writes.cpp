@@ -342,10 +342,13 @@ void Writer::refresh(bool singleItem) {
         rvMoveCurrentCell(view_, 1, 0);
 }
 
-// Writes what the value gives into the writer's range, and applies what was turned even when it failed part-way.
+// Writes what the value gives into the writer's range, and applies what was turned even when it failed part-way. A
+// single item takes a single value only.
 void transfer(Writer& writer, const VmValue& value, bool singleItem, const std::function<void()>& single) {
     try {
-        if (kindOf(value) == Kind::Array) {
+        if (singleItem) {
+            single();
+        } else if (kindOf(value) == Kind::Array) {
             writer.writeArray(value);
         } else if (kindOf(value) == Kind::Structure) {
             writer.rowFromStruct(writer.handle().firstRow, value);
