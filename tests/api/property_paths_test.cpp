@@ -582,21 +582,23 @@ TEST(AssigningPaths, AWholeBufferIsReplacedByRowsOrByOneFlatRow) {
 
 TEST(AssigningPaths, SelectedRowsTakeASingleValueOrAStructure) {
     const Host host;
+    const auto structure = [](VmContext* f) {
+        const VmValue fields[] = {{9, 0, VM_TYPE_LONG},
+                                  {address(vmPoolStrDup(f->pool, "St", nullptr)), 0, VM_TYPE_STRING},
+                                  {0, VM_VALUE_NULL, VM_TYPE_DOUBLE},
+                                  {0, VM_VALUE_NULL, VM_TYPE_DATE}};
+        vmFramePushObject(f, vmStructCreate(f, 300, fields, 4));
+    };
+    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", structure), 1) << "no row selected";
+    EXPECT_EQ(host.setItem(host.storage(), "name", {3, 2}, text("One")), 1);
+    EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Ann", "One", "Cy"})) << "the range's first row only";
+
     rvSelectRow(host.view, 1, TRUE, FALSE);
     rvSelectRow(host.view, 3, TRUE, FALSE);
     EXPECT_EQ(host.set(host.get(host.storage(), "name"), "selected", text("Sel")), 1);
-    EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Sel", "Bob", "Sel"}));
-
-    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected",
-                       [](VmContext* f) {
-                           const VmValue fields[] = {{9, 0, VM_TYPE_LONG},
-                                                     {address(vmPoolStrDup(f->pool, "St", nullptr)), 0, VM_TYPE_STRING},
-                                                     {0, VM_VALUE_NULL, VM_TYPE_DOUBLE},
-                                                     {0, VM_VALUE_NULL, VM_TYPE_DATE}};
-                           vmFramePushObject(f, vmStructCreate(f, 300, fields, 4));
-                       }),
-              1);
-    EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"St", "Bob", "St"}));
+    EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Sel", "One", "Sel"}));
+    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", structure), 1);
+    EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"St", "One", "St"}));
     EXPECT_EQ(itemText(host.view, 3, 1), "9");
 }
 
