@@ -98,7 +98,7 @@ std::string quotedValue(std::string_view text) {
 }
 
 // The right-hand side of a Modify statement for the value; BadType for a value that has no text there.
-std::string modifyValueText(VmContext* session, const VmValue& value) {
+std::string modifyValueText(const VmValue& value) {
     switch (value.type) {
     case VM_TYPE_STRING: {
         const char* text = (value.flags & VM_VALUE_NULL) || !value.data
@@ -112,7 +112,7 @@ std::string modifyValueText(VmContext* session, const VmValue& value) {
     case VM_TYPE_INT: return fmt::format("{}", static_cast<int16_t>(value.data));
     case VM_TYPE_LONG: return fmt::format("{}", static_cast<int32_t>(value.data));
     case VM_TYPE_BOOLEAN: return static_cast<uint16_t>(value.data) ? "TRUE" : "FALSE";
-    default: (void)session; rvPropFail(RvPropStatus::BadType);
+    default: rvPropFail(RvPropStatus::BadType);
     }
 }
 
@@ -279,7 +279,7 @@ void setProperty(RvPropStep& step, int argc) {
         if (rvApplyBufferWord(h, word))
             return writeBuffer(step, view, std::move(h), value);
     }
-    runModify(view, caller, word, modifyValueText(step.session(), value));
+    runModify(view, caller, word, modifyValueText(value));
 }
 
 void setPropertyItem(RvPropStep& step) {
@@ -313,7 +313,7 @@ void setPropertyItem(RvPropStep& step) {
             return rvPropWriteColumn(step, view, &subscripts, std::move(h), value);
         }
     }
-    const std::string valueText = modifyValueText(step.session(), value);
+    const std::string valueText = modifyValueText(value);
     runModify(view, caller, fmt::format("{}{}", word, bracketed(subscripts)), valueText);
 }
 
