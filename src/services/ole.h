@@ -32,6 +32,9 @@ void rvOleSaveCell(RvInstance& view, const void* cell);
 void rvOleClientNameChanged(RvInstance& view, RvOle& object);
 void rvOleCellSetName(RvInstance& view, const RvTableBlob& object, int row);
 
+// The bytes of the object's server object as they stand, or else its stored data; nothing without either.
+std::optional<std::string> rvOleObjectData(RvInstance& view, RvOle& object);
+
 // Without `release`, server objects are only marked as needing the rows again.
 void rvOleReleaseObjects(RvInstance& view, RvOle& object, bool release);
 void rvOleReset(RvInstance& view, bool release);

@@ -1,5 +1,6 @@
 // Ole objects fed with the rows: the form of the data follows the server's name.
 #include <recordview/database.h>
+#include <recordview/storage.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 
 namespace {
 
+using namespace std::literals;
+
 constexpr CLSID kServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 0x22, 0x33, 0x44, 0x55, 0x11}};
 constexpr CLSID kWorksheet = {0x00020820, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
@@ -37,7 +40,7 @@ table(column=(type=char(10) name=region dbname="sales.region")
       retrieve="select region, kind, amount from sales order by amount")
 column(band=detail id=1 x="0" y="0" height="16" width="40")
 ole(band=foreground name=chart x="200" y="0" height="100" width="150" groupby="region, kind"
-    target="region, kind, sum(amount for object)" clientname="chart")
+    target="region, kind, sum(amount for object)" clientname="chart" binaryindex=1)
 )rv";
 
 // The calls through which the rows reach the server.
@@ -194,6 +197,53 @@ TEST(OleObjects, ActivateInPlaceAndDeactivateWhenTheServerAllows) {
     EXPECT_EQ(fed.server.callsOf("InPlaceDeactivate").size(), 1u);
     EXPECT_FALSE(instance.modeFlags.has(RvMode::OleActive));
     EXPECT_EQ(fed.view.eventsOf(RVN_OLE_DEACTIVATED).size(), 1u);
+}
+
+TEST(OleObjects, DataTravelsWithTheSavedFileByteForByte) {
+    std::string stored;
+    {
+        const FedChart fed;
+        stored = *fed.chart.contents;
+        EXPECT_EQ(rvLoadData(L"chart.rvr", fed.view), -8) << "no such file";
+        ASSERT_EQ(rvSaveFile(L"chart.rvr", nullptr, fed.view.instance().handle(), 0, 0), 1);
+        ASSERT_EQ(rvSaveData(L"chart.rvr", fed.view), 0);
+        // The running object has not changed, so it hands back the bytes that it came from.
+        ASSERT_EQ(rvSaveOle(L"chart.rvr", fed.view), 0);
+    }
+    const RvHandle loaded = rvLoadFile(L"chart.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
+    ASSERT_TRUE(chart.contents);
+    EXPECT_EQ(*chart.contents, stored);
+    EXPECT_EQ(rvLoadData(L"chart.rvr", view), 0);
+    EXPECT_EQ(view.rowCount(), 5);
+}
+
+TEST(OleObjects, DataWithoutAServerIsSavedAsItCame) {
+    const std::string data{"\0not an object\xff"sv};
+    {
+        const View view{kChart};
+        view.instance().objectsOf<RvOle>()[0]->contents = std::make_shared<const std::string>(data);
+        ASSERT_EQ(rvSaveFile(L"plain.rvr", nullptr, view.instance().handle(), 0, 0), 1);
+        ASSERT_EQ(rvSaveOle(L"plain.rvr", view), 0);
+    }
+    const RvHandle loaded = rvLoadFile(L"plain.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
+    ASSERT_TRUE(chart.contents);
+    EXPECT_EQ(*chart.contents, data);
+}
+
+TEST(OleObjects, ServerObjectsSaveWhatTheyHold) {
+    FedChart fed;
+    const OleTestServer& server = fed.server;
+    EXPECT_EQ(OleTestServer::textOf(rvOleObjectData(fed.view.instance(), fed.chart).value_or("")), "chart");
+    fed.chart.contents.reset();
+    rvOleReleaseObjects(fed.view.instance(), fed.chart, true);
+    EXPECT_FALSE(rvOleObjectData(fed.view.instance(), fed.chart));
+    EXPECT_EQ(server.callsOf("Save").size(), 0u) << "an unchanged object is not saved again";
 }
 
 }  // namespace

@@ -280,3 +280,17 @@ void rvOleReset(RvInstance& view, bool release) {
     if (release)
         view.modeFlags.clear(RvMode::HasOle);
 }
+
+std::optional<std::string> rvOleObjectData(RvInstance&, RvOle& object) {
+    if (const RvOleLive* live = object.findState<RvOleLive>(); live && live->host) {
+        int holds = 0;
+        VmOleData data{};
+        if (vmOleObjectCall(live->host, &holds) == VM_OLE_OK && holds &&
+            vmOleGetObjectData(live->host, &data) == VM_OLE_OK) {
+            std::string bytes{static_cast<const char*>(data.bytes), data.size};
+            vmOleFreeObjectData(&data);
+            return bytes;
+        }
+    }
+    return object.contents ? std::optional{*object.contents} : std::nullopt;
+}
