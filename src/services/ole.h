@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <kfvm/database.h>
+#include <kfvm/ole.h>
 
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ void rvOleCellSetName(RvInstance& view, const RvTableBlob& object, int row);
 
 // The bytes of the object's server object as they stand, or else its stored data; nothing without either.
 std::optional<std::string> rvOleObjectData(RvInstance& view, RvOle& object);
+
+// What a script's method call on the object goes to (vmOleAutoInvoke); null while no server object runs.
+VmOleObject* rvOleAutomationObject(RvInstance& view, RvOle& object);
 
 // Without `release`, server objects are only marked as needing the rows again.
 void rvOleReleaseObjects(RvInstance& view, RvOle& object, bool release);

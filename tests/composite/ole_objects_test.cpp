@@ -2,6 +2,9 @@
 #include <recordview/database.h>
 #include <recordview/storage.h>
 
+#include <kfvm/pool.h>
+#include <kfvm/script.h>
+
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -244,6 +247,30 @@ TEST(OleObjects, ServerObjectsSaveWhatTheyHold) {
     rvOleReleaseObjects(fed.view.instance(), fed.chart, true);
     EXPECT_FALSE(rvOleObjectData(fed.view.instance(), fed.chart));
     EXPECT_EQ(server.callsOf("Save").size(), 0u) << "an unchanged object is not saved again";
+}
+
+TEST(OleObjects, ScriptsCallTheServersMethods) {
+    FedChart fed;
+    VmOleObject* automation = rvOleAutomationObject(fed.view.instance(), fed.chart);
+    ASSERT_TRUE(automation);
+    VmPool* pool = vmPoolCreate(0);
+    VmContext* frame = vmFrameCreate(pool, vmHeapCreate(pool));
+    for (const char* method : {"Echo", "Missing"}) {
+        vmFrameReset(frame);
+        vmFramePushString(frame, method);
+        vmFramePushDouble(frame, 2.5);
+        vmFramePushString(frame, "two");
+        const bool known = std::string_view{method} == "Echo";
+        EXPECT_EQ(vmOleAutoInvoke(automation, frame, vmFrameArgumentCount(frame)), known ? 1 : 0) << method;
+        const VmValue* result = vmFrameResult(frame);
+        if (known) {
+            ASSERT_TRUE(result);
+            ASSERT_EQ(result->type, VM_TYPE_STRING);
+            EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(result->data)), "Echo(2.5,'two')");
+        }
+    }
+    vmFrameDestroy(frame);
+    vmPoolDestroy(pool);
 }
 
 }  // namespace

@@ -294,3 +294,8 @@ std::optional<std::string> rvOleObjectData(RvInstance&, RvOle& object) {
     }
     return object.contents ? std::optional{*object.contents} : std::nullopt;
 }
+
+VmOleObject* rvOleAutomationObject(RvInstance&, RvOle& object) {
+    const RvOleLive* live = object.findState<RvOleLive>();
+    return live ? live->host : nullptr;
+}
