@@ -138,7 +138,7 @@ std::shared_ptr<RvInstance> rvLoadSavedChild(const RvReportSource& source, std::
     for (const LookupEntry& entry : readLookup(*children.Get())) {
         if (!equalsNoCase(entry.name, name))
             continue;
-        const std::shared_ptr<RvInstance> child = fromImageOrText(
+        std::shared_ptr<RvInstance> child = fromImageOrText(
             rvReadStream(*children.Get(), rvNumberedElement(kObject, entry.index).c_str()),
             rvReadStream(*children.Get(), rvNumberedElement(kSource, entry.index).c_str()), ownerContext);
         if (child) {
