@@ -1,7 +1,7 @@
 // Each command sends the RecordView the messages that a script would send, and adds nothing of its own. The library
 // does not yet save rows as files through its own dialog or import them; each of those becomes a row of kCommands when
-// it does (RVM_SAVEAS with a format of 0, RVM_IMPORT), Print gives way to RVM_PRINTDIALOG once the library has that
-// dialog, and the sort and filter prompts give way to the library's own dialogs, which a null text opens.
+// it does (RVM_SAVEAS with a format of 0, RVM_IMPORT), and Print gives way to RVM_PRINTDIALOG once the library has
+// that dialog.
 #include "commands.h"
 
 #include <commdlg.h>
@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "prompt.h"
 #include "viewer.h"
 
 namespace {
@@ -136,34 +135,23 @@ void update(Viewer& viewer) {
     updateAndCommit(viewer);
 }
 
-// Criteria that the library refuses leave the rows as they are.
+// The library's own dialogs, which a null text opens; cancelled or refused, they leave the rows as they are.
 void sort(Viewer& viewer) {
-    const auto criteria =
-        askForText(viewer.frame(), "Sort",
-                   "Sort by, as \"column A, column D\":", unquote(viewer.describe("recordview.table.sort")));
-    if (!criteria || !acceptText(viewer))
+    if (!acceptText(viewer) || viewer.send(RVM_SETSORT, 0, 0) < 0)
         return;
-    if (viewer.send(RVM_SETSORT, 0, reinterpret_cast<LPARAM>(criteria->c_str())) < 0) {
-        viewer.report(fmt::format("The rows cannot be sorted by \"{}\".", *criteria));
-        return;
-    }
     viewer.send(RVM_SORT);
     rvGroupCalc(viewer.view());
-    viewer.say(criteria->empty() ? "Sorted as retrieved" : "Sorted by " + *criteria);
+    const std::string criteria = unquote(viewer.describe("recordview.table.sort"));
+    viewer.say(criteria.empty() ? "Sorted as retrieved" : "Sorted by " + criteria);
 }
 
 void filter(Viewer& viewer) {
-    const auto condition = askForText(viewer.frame(), "Filter", "Show the rows for which this is true (empty: all):",
-                                      unquote(viewer.describe("recordview.table.filter")));
-    if (!condition || !acceptText(viewer))
+    if (!acceptText(viewer) || viewer.send(RVM_SETFILTER, 0, 0) < 0)
         return;
-    if (viewer.send(RVM_SETFILTER, 0, reinterpret_cast<LPARAM>(condition->c_str())) < 0) {
-        viewer.report(fmt::format("\"{}\" is not a condition that the rows can be filtered by.", *condition));
-        return;
-    }
     viewer.send(RVM_FILTER);
     rvGroupCalc(viewer.view());
-    viewer.say(condition->empty() ? "All rows shown" : "Shown where " + *condition);
+    const std::string condition = unquote(viewer.describe("recordview.table.filter"));
+    viewer.say(condition.empty() ? "All rows shown" : "Shown where " + condition);
     viewer.showCounts();
 }
 
@@ -176,11 +164,23 @@ void toggleQueryMode(Viewer& viewer) {
     viewer.showCounts();
 }
 
-// On the default printer, with the library's progress dialog.
+// The library's Print dialog first, then its progress dialog.
 void print(Viewer& viewer) {
     if (!acceptText(viewer))
         return;
-    viewer.say(viewer.send(RVM_PRINT) < 0 ? "The rows were not printed." : "");
+    viewer.say(viewer.send(RVM_PRINTDIALOG) < 0 ? "The rows were not printed." : "");
+}
+
+// The library asks for a text or dBase file and appends its rows.
+void importRows(Viewer& viewer) {
+    if (!acceptText(viewer))
+        return;
+    const LRESULT rows = viewer.send(RVM_IMPORT);
+    if (rows < 0)
+        viewer.report(fmt::format("The file could not be imported (error {}).", rows));
+    else
+        viewer.say(rows > 0 ? fmt::format("{} rows imported", rows) : "");
+    viewer.showCounts();
 }
 
 void togglePreview(Viewer& viewer) {
@@ -205,7 +205,8 @@ bool mayQuery(const Viewer& viewer) {
 const Command kCommands[] = {
     {100, "&File", "&Open definition...\tCtrl+O", openDefinition, idle, nullptr, 'O', FVIRTKEY | FCONTROL},
     {0, "&File", nullptr, nullptr},
-    {102, "&File", "&Print\tCtrl+P", print, hasRows, nullptr, 'P', FVIRTKEY | FCONTROL},
+    {103, "&File", "&Import rows...", importRows, showsRows},
+    {102, "&File", "&Print...\tCtrl+P", print, hasRows, nullptr, 'P', FVIRTKEY | FCONTROL},
     {0, "&File", nullptr, nullptr},
     {101, "&File", "E&xit", quit},
 

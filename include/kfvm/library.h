@@ -15,7 +15,8 @@ enum VmLibraryMode {
     VM_LIB_WRITE = 3 /* A missing file is made when the first entry is ended. */
 };
 
-/* Null when the file is missing (for reading) or is no object library. */
+/* Null when the file is missing (for reading) or is no object library. The name of this library itself, "kfvm60.dll",
+   opens for reading the definitions that it holds; their entries hold definition text. */
 VmLibrary* VM_API vmLibOpenFile(const char* fileName, int mode);
 void VM_API vmLibClose(VmLibrary* library);
 

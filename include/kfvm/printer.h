@@ -16,6 +16,16 @@ typedef struct VmPrinter {
 /* Names the system's default printer. False when there is none. */
 BOOL VM_API vmGetPrinter(VmPrinter* printer);
 
+/* A document that the host has started on the default printer, into which several reports may print their pages. */
+typedef struct VmPrintJob VmPrintJob;
+
+/* Null when there is no printer or the spooler refuses the document. */
+VmPrintJob* VM_API vmPrintJobOpen(const char* documentName);
+/* The job's device context; null for a null job. */
+HDC VM_API vmPrintJobCall(VmPrintJob* job);
+/* Sends the document, or without `complete` drops it, and frees the job. False when the spooler fails. */
+BOOL VM_API vmPrintJobClose(VmPrintJob* job, BOOL complete);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,6 +4,7 @@
 #define KFVM_SCRIPT_H
 
 #include <kfvm/context.h>
+#include <kfvm/database.h>
 #include <kfvm/datetime.h>
 #include <kfvm/decimal.h>
 
@@ -28,9 +29,16 @@ typedef struct VmBlob {
     uint32_t length;
     uint8_t bytes[1];
 } VmBlob;
+
+/* What the host keeps behind a transaction object. */
+typedef struct VmTransactionRecord {
+    uint8_t reserved[22];
+    VmDbStatement* connection; /* 0 while the transaction is not connected. */
+} VmTransactionRecord;
 #pragma pack(pop)
 
 VM_STATIC_ASSERT(sizeof(VmValue) == 8);
+VM_STATIC_ASSERT(offsetof(VmTransactionRecord, connection) == 22);
 VM_STATIC_ASSERT(offsetof(VmRefDescriptor, variable) == 10);
 
 enum {
@@ -56,6 +64,7 @@ enum {
     VM_TYPE_DATE = 12,
     VM_TYPE_TIME = 13,
     VM_TYPE_DATETIME = 14,
+    VM_TYPE_CHAR = 18,
     VM_TYPE_ENUMERATION = 0x4000, /* Either of the two top bits: the number of an enumeration or class. */
     VM_TYPE_CLASS = 0x8000
 };
@@ -184,6 +193,127 @@ void VM_API vmRefSetBoolean(VmContext* session, VmRefDescriptor* ref, BOOL value
 void VM_API vmRefSetDateTime(VmContext* session, VmRefDescriptor* ref, VmDateTime* value, uint32_t reserved);
 void VM_API vmRefSetEnum(VmContext* session, VmRefDescriptor* ref, uint16_t enumeration, short value,
                          uint32_t reserved);
+
+/* The host's own script functions, which the libraries that work for the host may call. The owner context keeps them
+ * until vmScriptClear, which a host calls before it frees the context (vmFrameDestroy does it for a frame).
+ *
+ * A function reads its arguments from the session as a script function does (vmArgGetString, vmArgGetValue, ...) and
+ * sets its result there (vmSetReturnValue, vmReturnDouble, ...). It answers non-zero; answering 0, or raising an
+ * error in the session, fails the call. The session is a frame of its own whose words 1 and 2 and whose settings
+ * (quiet, permissions, title, printer settings, restrictions) are the owner's; `data` is what was given with the
+ * function. */
+typedef int(VM_API* VmScriptFunction)(VmContext* session, int argc, void* data);
+
+/* Adds a function, or replaces the one of the same name and argument types. Names are compared without regard to
+ * case. An argument of type VM_TYPE_ANY takes a value of any type, one of a numeric type any number, VM_TYPE_DATE and
+ * VM_TYPE_DATETIME a date or a datetime. FALSE for a null owner, name or function, or a count below 0. */
+BOOL VM_API vmScriptDefine(VmContext* owner, const char* name, uint16_t resultType, const uint16_t* argumentTypes,
+                           int argumentCount, VmScriptFunction function, void* data);
+void VM_API vmScriptClear(VmContext* owner);
+
+typedef struct VmScriptCall VmScriptCall;
+
+/* The status of vmScriptCall. */
+enum { VM_CALL_FOUND = 0, VM_CALL_NO_FUNCTION = 1, VM_CALL_BAD_ARGUMENTS = 2 };
+
+/* Finds the owner's function for arguments of these types (VM_TYPE_INT, _LONG, _DOUBLE, _STRING, _BOOLEAN, _DATE,
+ * _TIME or _DATETIME) and gives a call of it, with its result type, or null with the status that says why. Every call
+ * given is ended with vmScriptCallEnd; it may be ended without being made. */
+VmScriptCall* VM_API vmScriptCall(VmContext* owner, const char* name, const uint16_t* argumentTypes, int argumentCount,
+                                  uint16_t* resultType, int* status);
+/* Makes the call. `values` holds a pointer per argument, null for a null value, to: a short, a LONG, a double, the
+ * text, a 32-bit boolean, or a VmDateTime, by the type given to vmScriptCall. The result has the function's result
+ * type (a number of any numeric type as a VM_TYPE_DOUBLE whose data points to the double); it stays until
+ * vmValueRelease or the end of the call. Null when the call fails. */
+VmValue* VM_API vmScriptCallResult(VmContext* owner, VmScriptCall* call, const void* const* values);
+void VM_API vmValueRelease(VmContext* owner, VmValue* value);
+void VM_API vmScriptCallEnd(VmContext* owner, VmScriptCall* call);
+
+/* Host objects with counted references and native slots. An object is made with one reference; the call that takes
+ * the last one destroys it, and destroying runs the destroy function of its class, as a call on the object, first. */
+typedef int(VM_API* VmObjectFunction)(VmContext* frame, int argc);
+uint32_t VM_API vmObjectAddRef(VmContext* session, VmObject* object);
+/* The references left. */
+uint32_t VM_API vmObjectRelease(VmContext* session, VmObject* object);
+uint32_t VM_API vmObjectReferences(VmContext* session, VmObject* object);
+void VM_API vmObjectDestroy(VmContext* session, VmObject* object);
+BOOL VM_API vmObjectIsAlive(VmContext* session, VmObject* object);
+void VM_API vmObjectSetNative(VmContext* session, VmObject* object, uint32_t slot, void* native);
+/* Null for an empty slot and for a destroyed object. */
+void* VM_API vmObjectGetNative(VmContext* session, VmObject* object, uint32_t slot);
+void VM_API vmClassSetDestroy(VmContext* frame, uint16_t classNumber, VmObjectFunction destroy);
+/* Wraps what a call handed back: an object of the result, with the class number its type gives; null for another. */
+VmObject* VM_API vmValueGetObject(VmContext* session, const VmValue* value);
+
+/* Structures: objects whose fields are values. A structure value's type has a top bit set and its flags hold
+ * VM_VALUE_OBJECT; vmFramePushObject pushes one. Field indexes run from First up to Limit, exclusive. */
+VmObject* VM_API vmStructCreate(VmContext* frame, uint16_t classNumber, const VmValue* fields, int count);
+int32_t VM_API vmStructFieldFirst(VmContext* session, VmObject* structure);
+int32_t VM_API vmStructFieldLimit(VmContext* session, VmObject* structure);
+VmValue* VM_API vmStructFieldValue(VmContext* session, VmObject* structure, int32_t index);
+
+/* Arrays for results and for elements of other arrays. The element type word holds a type in its high half, or in
+ * its low half when the high one is empty. An array lives until the frame is reset. */
+void* VM_API vmArrayCreate(VmContext* session, int32_t count, uint32_t elementType, uint16_t flags, int dimensions,
+                           const int32_t* bounds);
+void VM_API vmArrayPrepare(VmContext* session, void* handle, uint32_t reserved);
+int32_t VM_API vmArrayCount(VmContext* session, void* handle);
+/* The array that a value holds, or null. */
+void* VM_API vmValueGetArray(VmContext* session, const VmValue* value, uint32_t* reserved);
+/* An array value (not pushed) with that many dimensions, for an element or a field. */
+void VM_API vmFrameMakeArray(VmContext* frame, uint16_t type, const VmValue* elements, int count, int dimensions,
+                             VmValue* value);
+void VM_API vmFramePushValue(VmContext* frame, const VmValue* value);
+unsigned short VM_API vmArgGetUInt(VmContext* session, BOOL* isNull);
+
+/* Conversions of values, and blocks that the host will own. A text is read as a number; a null or a value of no
+ * number is 0. */
+double VM_API vmValueToDouble(VmContext* session, const VmValue* value);
+LONG VM_API vmValueToLong(VmContext* session, const VmValue* value);
+ULONG VM_API vmValueToULong(VmContext* session, const VmValue* value);
+float VM_API vmValueToReal(VmContext* session, const VmValue* value);
+VmDecimal VM_API vmValueToDecimal(VmContext* session, const VmValue* value);
+void* VM_API vmResultAlloc(VmContext* session, uint32_t size);
+VmDecimal* VM_API vmResultDecimalAlloc(VmContext* session);
+VmDateTime* VM_API vmResultDateTimeAlloc(VmContext* session);
+
+/* Script events of controls. An event script gets the arguments, writes the by-reference ones, and answers 0 when it
+ * ran. */
+typedef int(VM_API* VmEventScript)(VmContext* frame, VmValue* arguments, int count, void* data);
+void VM_API vmObjectSetEvent(VmContext* frame, VmObject* object, const char* name, const uint16_t* types, int count,
+                             VmEventScript script, void* data);
+/* The event's id, or 0xFFFF when the object has no event of that name and those argument types. */
+uint32_t VM_API vmEventFind(VmContext* frame, VmObject* object, const char* name, const VmValue* signature, int count);
+/* 0 when the event ran. */
+int VM_API vmEventTrigger(VmContext* frame, VmObject* object, VmValue* arguments, int count, uint32_t id);
+void VM_API vmRefArgBind(VmContext* frame, VmValue* argument, VmValue* variable);
+void VM_API vmRefArgUnbind(VmContext* frame, VmValue* argument);
+void VM_API vmEventValueRelease(VmContext* frame, VmValue* value);
+void VM_API vmHostRefClear(VmContext* frame, VmValue* value);
+
+#pragma pack(push, 1)
+/* A run-time error about to be raised, as an error event sees it. */
+typedef struct VmErrorInfo {
+    const char* text;
+    uint16_t number;
+    uint16_t line;
+    const char* objectName;
+    const char* scriptName;
+    const char* routineName;
+} VmErrorInfo;
+#pragma pack(pop)
+VmErrorInfo* VM_API vmErrorInfoCreate(VmContext* frame, LONG error, const char* text);
+short VM_API vmErrorEventNumber(VmContext* frame, uint16_t number);
+void VM_API vmErrorInfoRaise(VmContext* frame, const VmErrorInfo* info);
+void VM_API vmErrorInfoFree(VmContext* frame, VmErrorInfo* info);
+/* A transaction object's settings are texts in its native slots 1 to 7 and 14. */
+/* A transaction object's record, which the host makes with vmObjectSetConnection; 0 for any other object. */
+VmTransactionRecord* VM_API vmObjectGetNativeTrans(VmContext* frame, VmObject* object, int slot);
+void VM_API vmObjectSetConnection(VmContext* frame, VmObject* object, VmDbStatement* connection);
+/* Binds a new window to a control in the place of its old one. */
+void VM_API vmObjectCreateHwnd(VmContext* frame, VmObject* object, HWND window);
+/* A blob argument {length; bytes}, copied. */
+void VM_API vmFramePushBlob(VmContext* frame, const void* bytes, uint32_t length);
 
 VM_END_DECLS
 

@@ -42,10 +42,49 @@ typedef struct RvImportRequest {
 RV_STATIC_ASSERT(sizeof(RvImportRequest) == 20 && offsetof(RvImportRequest, firstRow) == 6);
 RV_STATIC_ASSERT(offsetof(RvImportRequest, targetColumn) == 18);
 
+/* What every entry point of an importer receives. An importer of files named *.EXT exports EXT_import_begin,
+   EXT_import_get_item, EXT_import_next_row and EXT_import_end. Begin answers 0 on the first requested row, -1 when
+   there is none, or a negative import code; get_item leaves the next field's text, a block of `pool`, in `item` and
+   answers 0, or -2 at the end of the row; next_row answers 0, or -1 at the end of the data; end, called only after a
+   begin that answered 0, releases what the importer keeps in `state`. */
+typedef struct RvImportRecord RvImportRecord;
+typedef int(RV_API* RvImportEntry)(RvImportRecord* record);
+
+#pragma pack(push, 1)
+struct RvImportRecord {
+    void* pool; /* the host library's VmPool and VmHeap */
+    void* heap;
+    const char* source; /* the file's name, or the text */
+    int32_t kind;
+    int32_t firstRow, lastRow;
+    int32_t targetColumn, firstColumn, lastColumn;
+    HWND window;
+    RvImportEntry textNextRow, textGetItem, textBegin, textEnd; /* the tab-separated text reader */
+    RvImportEntry nextRow, getItem, begin, end;                 /* the importer in use */
+    char* item;
+    const char* position;
+    void* state;
+    uint32_t reserved[2];
+    HMODULE module;
+};
+#pragma pack(pop)
+
+RV_STATIC_ASSERT(sizeof(RvImportRecord) == 96 && offsetof(RvImportRecord, item) == 72);
+
 /* The whole RecordView, every row with all its bands, as a picture: a global METAFILEPICT or an enhanced metafile.
    A width and a height, both non-zero and in pixels, replace the report's own size. Null without a RecordView or when
    the picture would be more than 32767 pixels across or down. The second argument is reserved. */
 RV_BEGIN_DECLS
+
+/* The importers of tab-separated text (*.txt) and of dBase II and III tables (*.dbf). */
+int RV_API txt_import_begin(RvImportRecord* record);
+int RV_API txt_import_get_item(RvImportRecord* record);
+int RV_API txt_import_next_row(RvImportRecord* record);
+int RV_API txt_import_end(RvImportRecord* record);
+int RV_API dbf_import_begin(RvImportRecord* record);
+int RV_API dbf_import_get_item(RvImportRecord* record);
+int RV_API dbf_import_next_row(RvImportRecord* record);
+int RV_API dbf_import_end(RvImportRecord* record);
 
 HGLOBAL RV_API rvMetaFile(HWND window, LONG reserved, LONG width, LONG height);
 HENHMETAFILE RV_API rvEnhMetaFile(HWND window, LONG reserved, LONG width, LONG height);

@@ -32,6 +32,12 @@ BgrGraphHandle RV_API BGR_CopyGraphAcrossStorage(BgrGraphHandle graph, void* own
 BgrGraphHandle RV_API BGR_GetLastGraph(void);
 int RV_API BGR_DestroyGraph(BgrGraphHandle graph);
 
+/* A window of this class is a graph control: it owns one graph, which it shows over its client area and destroys
+ * with itself. */
+#define BGR_CLASS_CONTROL "kfgraph60"
+/* The graph of a graph control; null for any other window. */
+BgrGraphHandle RV_API BGR_GetControlGraph(HWND window);
+
 /* Drawing. A graph takes the size at which it is shown, and is drawn again only after it has changed. */
 
 int RV_API BGR_ShowGraph(BgrGraphHandle graph, HDC dc, int x, int y, int width, int height);

@@ -7,6 +7,7 @@
 #include <recordview/connection.h>
 #include <recordview/crosstab.h>
 #include <recordview/database.h>
+#include <recordview/dialogs.h>
 #include <recordview/events.h>
 #include <recordview/exchange.h>
 #include <recordview/generate.h>

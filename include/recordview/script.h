@@ -171,6 +171,22 @@ int RV_API fngrSeriesStyleBool(VmContext* frame, int argc);
 int RV_API fngrSetDataStyle(VmContext* frame, int argc);
 int RV_API fngrSetSeriesStyle(VmContext* frame, int argc);
 
+/* Change and state blobs, transactions, the crosstab dialog, forms, delimited text and the application server. */
+int RV_API RV_GetChanges(VmContext* frame, int argc);
+int RV_API RV_GetFullState(VmContext* frame, int argc);
+int RV_API RV_GetStateStatus(VmContext* frame, int argc);
+int RV_API RV_SetChanges(VmContext* frame, int argc);
+int RV_API RV_SetFullState(VmContext* frame, int argc);
+int RV_API RV_GetTrans(VmContext* frame, int argc);
+int RV_API RV_SetTrans(VmContext* frame, int argc);
+int RV_API RV_SetTransObject(VmContext* frame, int argc);
+int RV_API RV_SyntaxFromSQL(VmContext* frame, int argc);
+int RV_API RV_CrosstabDialog(VmContext* frame, int argc);
+int RV_API RV_GenerateHTMLForm(VmContext* frame, int argc);
+int RV_API RV_SaveAsAscii(VmContext* frame, int argc);
+int RV_API RV_GenerateResultSet(VmContext* frame, int argc);
+int RV_API fngrObjectAtPointer(VmContext* frame, int argc);
+
 #ifdef __cplusplus
 }
 #endif

@@ -2,6 +2,7 @@
 #include <recordview/graph.h>
 #include <recordview/window.h>
 
+#include "bgraph/api/control.h"
 #include "services/rich_text.h"
 #include "window/edit/editing.h"
 
@@ -23,6 +24,7 @@ constexpr WindowClass kClasses[] = {
     {RV_CLASS_LIST, rvWinProcListbox, kRedrawnStyle | CS_SAVEBITS, 1},
     {RV_CLASS_STATIC, rvWinProcStatic, kRedrawnStyle, 1},
     {RV_CLASS_RICH_TEXT, rvrte_WndProc, kPlainStyle, 2, true},
+    {BGR_CLASS_CONTROL, bgrControlProc, kRedrawnStyle, 1},
 };
 
 void registerClass(HINSTANCE module, const WindowClass& each) {

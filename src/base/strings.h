@@ -8,7 +8,7 @@
 #include <string_view>
 
 enum class RvString : unsigned {
-#define RV_STRING(name, id, text) name = id,
+#define RV_STRING(name, id, text) name = (id),
 #include "base/strings.inc"
 #undef RV_STRING
 };

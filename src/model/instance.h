@@ -66,6 +66,7 @@ struct RvInstance : RvDefinition, RvLayerStates, std::enable_shared_from_this<Rv
     HWND window = nullptr;
     DWORD style = 0;  // The style that the window was created with, and the RVS_ bits.
     void* ownerContext = nullptr;
+    void* hostObject = nullptr;  // The control's object, on which its script events are fired; not ours to free.
     RvMetrics metrics;
     RvDateTime printTime;                // Set by a print job as it starts: what TODAY and NOW give on all its pages.
     std::string objectName;              // The name that it was loaded under.

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/com.h"
 #include "common/flags.h"
 #include "model/object.h"
 
@@ -32,6 +33,12 @@ struct RvNestContext {
     RECT paintedArea{};
     HDC layoutDc = nullptr;
     Flags<RvNestFlag> flags;
+};
+
+// Kept by a root whose rows were loaded together with those of its nested reports: a child that is made for one of
+// its rows, at any depth, reads its rows from here in place of retrieving them. The next retrieve or reset forgets it.
+struct RvSavedNestedRows {
+    ComPtr<IStorage> storage;  // in memory, apart from the file that it was read from
 };
 
 // Null unless the instance is a nested child.

@@ -1,5 +1,6 @@
 // Script functions called through frames that a host builds, as its scripts would call them.
 #include <gtest/gtest.h>
+#include <recordview/connection.h>
 #include <recordview/database.h>
 #include <recordview/graph.h>
 #include <recordview/items.h>
@@ -12,6 +13,7 @@
 
 #include "support/database.h"
 #include "support/definitions.h"
+#include "support/test_files.h"
 #include "support/view.h"
 
 namespace {
@@ -84,6 +86,21 @@ struct Row {
     uint32_t restriction = 0;
     bool refusedByAny = false;
 };
+
+constexpr uint16_t kTransactionClass = 16447;
+
+// Variables that by-reference arguments of the table below lead to, emptied for each call: what a call leaves in them
+// lives in the pool of a frame that may be gone.
+VmValue* blobVariable() {
+    static VmValue variable;
+    variable = {0, 0, VM_TYPE_BLOB};
+    return &variable;
+}
+VmValue* textVariable(int which = 0) {
+    static VmValue variables[2];
+    variables[which] = {0, 0, VM_TYPE_STRING};
+    return &variables[which];
+}
 
 void none(VmContext*) {}
 void row1(VmContext* frame) {
@@ -318,6 +335,37 @@ const Row kRows[] = {
     {"SelectedLine", RV_SelectedLine, none, VM_TYPE_INT, -1},
     {"SelectedText", RV_SelectedText, none, VM_TYPE_STRING, 0},
     {"TextLine", RV_TextLine, none, VM_TYPE_STRING, 0},
+    {"GetChanges", RV_GetChanges, [](VmContext* f) { vmFramePushRef(f, blobVariable()); }, VM_TYPE_INT, -1},
+    {"GetFullState", RV_GetFullState, [](VmContext* f) { vmFramePushRef(f, blobVariable()); }, VM_TYPE_INT, -1},
+    {"GetStateStatus", RV_GetStateStatus, [](VmContext* f) { vmFramePushRef(f, blobVariable()); }, VM_TYPE_INT, -1},
+    {"SetChanges", RV_SetChanges, [](VmContext* f) { vmFramePushBlob(f, "x", 1); }, VM_TYPE_INT, -1},
+    {"SetFullState", RV_SetFullState, [](VmContext* f) { vmFramePushBlob(f, "x", 1); }, VM_TYPE_INT, -1},
+    {"GetTrans", RV_GetTrans, [](VmContext* f) { vmFramePushObject(f, vmObjectCreate(f, kTransactionClass, nullptr)); },
+     VM_TYPE_INT, -1},
+    {"SetTrans", RV_SetTrans, [](VmContext* f) { vmFramePushObject(f, vmObjectCreate(f, kTransactionClass, nullptr)); },
+     VM_TYPE_INT, -1, false, VM_RESTRICT_DATABASE},
+    {"SetTransObject", RV_SetTransObject,
+     [](VmContext* f) { vmFramePushObject(f, vmObjectCreate(f, kTransactionClass, nullptr)); }, VM_TYPE_INT, -1, false,
+     VM_RESTRICT_DATABASE},
+    // Called on a control in place of a transaction, which is a transaction that is not connected.
+    {"SyntaxFromSQL", RV_SyntaxFromSQL,
+     [](VmContext* f) {
+         vmFramePushString(f, "select id from t");
+         vmFramePushString(f, "");
+         vmFramePushRef(f, textVariable());
+     },
+     VM_TYPE_STRING, 0},
+    {"CrosstabDialog", RV_CrosstabDialog, none, VM_TYPE_INT, -1},
+    {"GenerateHTMLForm", RV_GenerateHTMLForm,
+     [](VmContext* f) {
+         vmFramePushRef(f, textVariable());
+         vmFramePushRef(f, textVariable(1));
+         vmFramePushString(f, "post.cgi");
+     },
+     VM_TYPE_INT, -1},
+    {"SaveAsAscii", RV_SaveAsAscii, [](VmContext* f) { vmFramePushString(f, "shown.txt"); }, VM_TYPE_INT, -1, false, 0,
+     true},
+    {"GenerateResultSet", RV_GenerateResultSet, none, VM_TYPE_INT, -1},
 };
 
 class ScriptFunctions : public testing::Test {
@@ -661,6 +709,207 @@ TEST_F(ScriptFunctions, ColumnNamedByNothingIsAnErrorAndANullResult) {
     frame.call(RV_GetBorderStyle, frame.control(view), [](VmContext* f) { vmFramePushString(f, "nothing"); });
     EXPECT_EQ(vmFrameError(frame), VM_ERROR_BAD_ARGUMENT);
     EXPECT_TRUE(frame.isNull());
+}
+
+const VmBlob* blobIn(const VmValue& variable) {
+    EXPECT_EQ(variable.type, VM_TYPE_BLOB);
+    return reinterpret_cast<const VmBlob*>(static_cast<uintptr_t>(variable.data));
+}
+
+const char* textIn(const VmValue& variable) {
+    return variable.data ? reinterpret_cast<const char*>(static_cast<uintptr_t>(variable.data)) : "<none>";
+}
+
+TEST_F(ScriptFunctions, ChangesTravelAsBlobsBetweenCopies) {
+    // The copy is a full state of the view in the place of another control.
+    VmValue state{0, 0, VM_TYPE_BLOB};
+    frame.call(RV_GetFullState, frame.control(view), [&](VmContext* f) { vmFramePushRef(f, &state); });
+    View target{kIdAndName};
+    VmObject* copy = frame.control(target);
+    frame.call(RV_SetFullState, copy,
+               [&](VmContext* f) { vmFramePushBlob(f, blobIn(state)->bytes, blobIn(state)->length); });
+    ASSERT_EQ(frame.number(), 1);
+    HWND copied = vmObjectGetHwnd(frame, copy);
+    ScopeExit destroy{[copied] { DestroyWindow(copied); }};
+
+    VmValue changes{0, 0, VM_TYPE_BLOB};
+    const auto getChanges = [&] {
+        return frame.call(RV_GetChanges, copy, [&](VmContext* f) { vmFramePushRef(f, &changes); });
+    };
+    // Nothing changed: an empty blob and no rows.
+    getChanges();
+    EXPECT_EQ(frame.number(), 0);
+    ASSERT_NE(blobIn(changes), nullptr);
+    EXPECT_EQ(blobIn(changes)->length, 0u);
+
+    ASSERT_EQ(rvSetItemString(copied, 2, 2, "deux"), 0);
+    getChanges();
+    EXPECT_EQ(frame.number(), 1);
+    const VmBlob* blob = blobIn(changes);
+    ASSERT_GT(blob->length, 0u);
+    frame.call(RV_SetChanges, frame.control(view), [&](VmContext* f) {
+        vmFramePushBlob(f, blob->bytes, blob->length);
+        vmFramePushNull(f, 16401);  // A null merge mode is the default one.
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(view.item(2, "name"), "deux");
+
+    // A blob of other columns is refused with the reader's own code.
+    View narrow{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=long key=yes name=id dbname="t.id") retrieve="select id from t")
+column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
+    frame.call(RV_SetChanges, frame.control(narrow),
+               [&](VmContext* f) { vmFramePushBlob(f, blob->bytes, blob->length); });
+    EXPECT_EQ(frame.number(), -3);
+
+    // A null reference is left alone.
+    VmValue nothing{0, VM_VALUE_NULL, VM_TYPE_BLOB};
+    frame.call(RV_GetChanges, frame.control(view), [&](VmContext* f) { vmFramePushRef(f, &nothing); });
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(nothing.data, 0u);
+
+    VmValue status{0, 0, VM_TYPE_BLOB};
+    frame.call(RV_GetStateStatus, frame.control(view), [&](VmContext* f) { vmFramePushRef(f, &status); });
+    EXPECT_EQ(frame.number(), 1);
+    ASSERT_NE(blobIn(status), nullptr);
+    EXPECT_GT(blobIn(status)->length, 0u);
+}
+
+TEST_F(ScriptFunctions, AFullStateTakesTheControlsPlaceInANewWindow) {
+    VmValue state{0, 0, VM_TYPE_BLOB};
+    frame.call(RV_GetFullState, frame.control(view), [&](VmContext* f) { vmFramePushRef(f, &state); });
+    EXPECT_EQ(frame.number(), 3);
+    const VmBlob* blob = blobIn(state);
+    ASSERT_NE(blob, nullptr);
+
+    View target{kIdAndName};
+    SetWindowPos(target, nullptr, 12, 34, 200, 100, SWP_NOZORDER);
+    VmObject* control = frame.control(target);
+    frame.call(RV_SetFullState, control, [&](VmContext* f) { vmFramePushNull(f, VM_TYPE_BLOB); });
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_EQ(vmObjectGetHwnd(frame, control), target.window());
+
+    frame.call(RV_SetFullState, control, [&](VmContext* f) { vmFramePushBlob(f, blob->bytes, blob->length); });
+    EXPECT_EQ(frame.number(), 1);
+    HWND created = vmObjectGetHwnd(frame, control);
+    ASSERT_NE(created, nullptr);
+    ASSERT_NE(created, target.window());
+    RECT place{};
+    GetWindowRect(created, &place);
+    MapWindowPoints(nullptr, GetParent(created), reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.left, 12);
+    EXPECT_EQ(place.top, 34);
+    EXPECT_EQ(place.right - place.left, 200);
+    EXPECT_EQ(GetDlgCtrlID(created), View::kControlId);
+    EXPECT_EQ(GetWindowLongA(created, GWL_STYLE), GetWindowLongA(target, GWL_STYLE));
+    EXPECT_EQ(GetParent(created), target.parent());
+    char name[16] = "";
+    EXPECT_EQ(rvGetItemString(created, 3, 2, name, sizeof name, 0, FALSE), 0);
+    EXPECT_STREQ(name, "three");
+    DestroyWindow(created);
+
+    // A damaged state makes no window.
+    frame.call(RV_SetFullState, frame.control(view), [&](VmContext* f) { vmFramePushBlob(f, blob->bytes, 40); });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_EQ(vmObjectGetHwnd(frame, frame.control(view)), view.window());
+}
+
+TEST_F(ScriptFunctions, TransactionObjectsBindAndCarryTheSettings) {
+    View unbound{kIdAndName};
+    VmObject* transaction = vmObjectCreate(frame, kTransactionClass, nullptr);
+    vmObjectSetConnection(frame, transaction, db.transaction());
+    frame.call(RV_SetTransObject, frame.control(unbound), [&](VmContext* f) { vmFramePushObject(f, transaction); });
+    EXPECT_EQ(frame.number(), 1);
+    frame.call(RV_Retrieve, frame.control(unbound));
+    EXPECT_EQ(frame.number(), 3);
+
+    // The settings go from one transaction object through the RecordView into another.
+    char texts[][16] = {"ODBC", "orders", "ann", "secret", "db1", "dbpass", "user", "host", "Parm=1"};
+    const int slots[] = {1, 2, 3, 4, 5, 6, 7, 14};
+    VmObject* given = vmObjectCreate(frame, kTransactionClass, nullptr);
+    for (size_t i = 0; i < std::size(slots); ++i)
+        vmObjectSetNative(frame, given, slots[i], texts[i]);
+    frame.call(RV_SetTrans, frame.control(view), [&](VmContext* f) { vmFramePushObject(f, given); });
+    EXPECT_EQ(frame.number(), 1);
+    char vendor[16] = "";
+    rvGetDBvendor(view, vendor, sizeof vendor);
+    EXPECT_STREQ(vendor, "ODBC");
+
+    VmObject* taken = vmObjectCreate(frame, kTransactionClass, nullptr);
+    frame.call(RV_GetTrans, frame.control(view), [&](VmContext* f) { vmFramePushObject(f, taken); });
+    EXPECT_EQ(frame.number(), 1);
+    for (size_t i = 0; i < std::size(slots); ++i) {
+        const auto* text = static_cast<const char*>(vmObjectGetNative(frame, taken, slots[i]));
+        ASSERT_NE(text, nullptr) << slots[i];
+        EXPECT_STREQ(text, texts[i]) << slots[i];
+    }
+
+    // A RecordView whose data is not a select refuses the settings, and that is no success.
+    View external{R"(release 6; recordview(units=1) detail(height=20)
+table(column=(type=long name=id dbname="id")) data(1,)
+column(band=detail id=1 x="0" y="0" width="50" height="18" name=id))"};
+    frame.call(RV_SetTrans, frame.control(external), [&](VmContext* f) { vmFramePushObject(f, given); });
+    EXPECT_EQ(frame.number(), -1);
+    VmObject* untouched = vmObjectCreate(frame, kTransactionClass, nullptr);
+    frame.call(RV_GetTrans, frame.control(external), [&](VmContext* f) { vmFramePushObject(f, untouched); });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_EQ(vmObjectGetNative(frame, untouched, 1), nullptr);
+}
+
+TEST_F(ScriptFunctions, SyntaxIsGeneratedThroughAConnectedTransaction) {
+    VmObject* transaction = vmObjectCreate(frame, kTransactionClass, nullptr);
+    VmValue error{0, VM_VALUE_NULL, VM_TYPE_STRING};
+    const auto generate = [&] {
+        frame.call(RV_SyntaxFromSQL, transaction, [&](VmContext* f) {
+            vmFramePushString(f, "select id, name from t");
+            vmFramePushString(f, "style(type=form)");
+            vmFramePushRef(f, &error);
+        });
+    };
+    generate();
+    EXPECT_EQ(frame.text(), "");
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_STREQ(textIn(error), "Transaction not connected");
+
+    vmObjectSetConnection(frame, transaction, db.transaction());
+    generate();
+    EXPECT_EQ(frame.text().rfind("release", 0), 0u) << frame.text();
+    EXPECT_NE(frame.text().find("name"), std::string::npos);
+    EXPECT_STREQ(textIn(error), "");
+}
+
+TEST_F(ScriptFunctions, FormsAndDisplayedTextAreWritten) {
+    VmValue syntax{0, 0, VM_TYPE_STRING}, style{0, 0, VM_TYPE_STRING};
+    const auto form = [&](VmObject* control) {
+        frame.call(RV_GenerateHTMLForm, control, [&](VmContext* f) {
+            vmFramePushRef(f, &syntax);
+            vmFramePushRef(f, &style);
+            vmFramePushString(f, "post.cgi");
+        });
+    };
+    form(frame.control(view));
+    EXPECT_EQ(frame.number(), 1);
+    const std::string made = textIn(syntax);
+    EXPECT_NE(made.find("post.cgi"), std::string::npos);
+    EXPECT_NE(made.find("three"), std::string::npos);
+    EXPECT_STRNE(textIn(style), "");
+
+    // Without a window the variables keep their own texts.
+    form(frame.control(nullptr));
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_EQ(textIn(syntax), made);
+
+    frame.call(RV_SaveAsAscii, frame.control(view), [](VmContext* f) {
+        vmFramePushString(f, "shown.txt");
+        vmFramePushNull(f, VM_TYPE_STRING);
+        vmFramePushString(f, "");
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_NE(readTestFile("shown.txt").find("2\ttwo\t"), std::string::npos) << readTestFile("shown.txt");
+    frame.call(RV_SaveAsAscii, frame.control(view), [](VmContext* f) { vmFramePushNull(f, VM_TYPE_STRING); });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_FALSE(frame.isNull());
 }
 
 TEST_F(ScriptFunctions, RetrieveTakesItsArgumentsAndARecordViewInPlaceOfTheControl) {

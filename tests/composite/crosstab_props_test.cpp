@@ -1,7 +1,10 @@
 #include <recordview/crosstab.h>
 #include <recordview/database.h>
+#include <recordview/syntax.h>
 
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
 
 #include <string>
 #include <vector>
@@ -34,9 +37,9 @@ crosstab(band=foreground crosstabonly=yes columns="yr" rows="region" values="sum
          sourcenames="region, yr, amount"))x";
 
 struct Retrieved {
-    explicit Retrieved(const Database& db) : view{kByYear} {
+    explicit Retrieved(const Database& db, int rows = 2) : view{kByYear} {
         rvSetTrans(view, db.transaction());
-        EXPECT_EQ(view.send(RVM_RETRIEVE, 0, 0), 2);
+        EXPECT_EQ(view.send(RVM_RETRIEVE, 0, 0), rows);
     }
     const RvObject* object(std::string_view name) const { return view.instance().findObject(name); }
 
@@ -71,6 +74,20 @@ TEST(CrosstabModify, AColourReachesEveryGeneratedCopyWithoutRecomputing) {
     EXPECT_EQ(view.item(1, "amount_1"), "5");
 }
 
+TEST(CrosstabModify, AnObjectThatOnlyTheCrosstabHasChangesInPlace) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const View& view = crosstab.view;
+    // The heading and the second year's column are generated; the definition has neither.
+    EXPECT_EQ(view.modify("amount_1.color='255' amount_1_t.text='Later'"), "");
+    EXPECT_EQ(view.describe("amount_1.color amount.color amount_1_t.text"), "255\n65280\nLater");
+    EXPECT_EQ(view.item(1, "amount_1"), "5");
+    EXPECT_NE(view.modify("nothing.color='255'"), "");
+    // The next generation starts from the definition again.
+    ASSERT_EQ(view.send(RVM_RETRIEVE, 0, 0), 2);
+    EXPECT_EQ(view.describe("amount_1.color"), "65280");
+}
+
 TEST(CrosstabModify, RowsRecalculateFromTheKeptRowsWithoutADatabase) {
     const Database db{kSales};
     const Retrieved crosstab{db};
@@ -86,6 +103,20 @@ TEST(CrosstabModify, RowsRecalculateFromTheKeptRowsWithoutADatabase) {
     EXPECT_EQ(view.item(1, "amount_1"), "null");
     EXPECT_EQ(view.item(2, "amount_1"), "9");
     EXPECT_EQ(view.describe("amount_1.format"), "0.0");
+}
+
+TEST(CrosstabModify, NewValuesRebuildItAndDescribeAnswersForWhatShows) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const View& view = crosstab.view;
+    EXPECT_EQ(view.modify("recordview.crosstab.values='sum(amount for crosstab), count(amount for crosstab)'"), "");
+    ASSERT_EQ(view.rowCount(), 2);
+    EXPECT_EQ(view.instance().table().columnCount(), 1 + 2 * 2);
+    // The sum keeps its look; the count is new.
+    EXPECT_EQ(view.describe("amount.color amount_2.color"), "65280\n65280");
+    EXPECT_EQ(view.describe("evaluate('crosstabsum(2)', 1)"), "2");
+    // The rows as they show, not the source rows.
+    EXPECT_EQ(view.describe("recordview.data"), "North\t10.00\t1\t5.00\t1\r\nSouth\t20.00\t1\t4.00\t1");
 }
 
 }  // namespace
@@ -136,6 +167,27 @@ TEST(CrosstabDefinition, AStaticOneTakesTheColumnValuesOfTheRows) {
     EXPECT_EQ(crosstab.view.item(1, "amount_1"), "5");
 }
 
+TEST(CrosstabDefinition, AStaticOneSurvivesItsSyntaxAndFillsOnlyTheValuesItKnows) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    RvHandle handle = nullptr;
+    const Generated made{rvCrosstabDef(crosstab.view.instance().handle(), &handle), handle};
+    ASSERT_TRUE(made.window);
+    char* syntax = rvDescribe(made.window, "recordview.syntax");
+    ASSERT_TRUE(syntax);
+    const View again{syntax};
+    rvStgFree(made.window, syntax);
+    // 1998 goes; 2000 comes, and has no column.
+    db.run("delete from sales where yr = 1998; insert into sales values ('North', 2000, 99)");
+    rvSetTrans(again, db.transaction());
+    ASSERT_EQ(again.send(RVM_RETRIEVE, 0, 0), 2);
+    EXPECT_EQ(again.instance().table().columnCount(), 3);
+    EXPECT_EQ(again.item(1, "amount"), "null");
+    EXPECT_EQ(again.item(1, "amount_1"), "5");
+    EXPECT_EQ(again.item(2, "amount_1"), "4");
+    EXPECT_EQ(again.describe("evaluate('crosstabsum(1)', 1)"), "5");
+}
+
 TEST(CrosstabDefinition, ADynamicOneNeedsNoRowsAndStandsForEachCombination) {
     const View source{kSource};
     RvHandle handle = nullptr;
@@ -151,6 +203,128 @@ TEST(CrosstabDefinition, ADynamicOneNeedsNoRowsAndStandsForEachCombination) {
 
     EXPECT_EQ(rvCrosstabDefDynamic(nullptr, &handle), nullptr);
     EXPECT_EQ(handle, nullptr);
+}
+
+}  // namespace
+
+#include "composite/crosstab/model.h"
+#include "support/message_boxes.h"
+
+namespace {
+
+TEST(CrosstabModel, MapsTheExpressionsThatStay) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const RvHandle handle = crosstab.view.instance().handle();
+    const auto built = [&](const char* columns, const char* rows, const char* values) {
+        return rvCrosstabBuildModel(handle, columns, rows, values, nullptr);
+    };
+    struct Case {
+        const char *columns, *rows, *values;
+        std::vector<int> rowFrom, valueFrom;
+        bool columnsChanged, rowsChanged, valuesChanged;
+    };
+    // The crosstab has the row column region and, for each year, the value column of the sum.
+    const Case cases[] = {
+        {"yr", "yr, region", "sum(amount for crosstab)", {0, 1}, {2}, false, true, false},
+        {"yr", "region", "count(amount for crosstab), sum(amount for crosstab)", {1}, {0, 2}, false, false, true},
+        {"region", "region", "sum(amount for crosstab)", {1}, {2}, true, false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.rows + std::string{" / "} + test.values);
+        const RvCrosstabModel* model = built(test.columns, test.rows, test.values);
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->rowFrom, test.rowFrom);
+        EXPECT_EQ(model->valueFrom, test.valueFrom);
+        EXPECT_EQ(model->columnsChanged, test.columnsChanged);
+        EXPECT_EQ(model->rowsChanged, test.rowsChanged);
+        EXPECT_EQ(model->valuesChanged, test.valuesChanged);
+    }
+    EXPECT_FALSE(built("yr", "", "sum(amount for crosstab)"));
+    EXPECT_FALSE(built("yr", "region", "sum(nothing for crosstab)"));
+    EXPECT_FALSE(built("yr", "region", nullptr));
+}
+
+TEST(CrosstabModel, AModifiedPresentationKeepsNamesAndLooks) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    RvInstance& view = crosstab.view.instance();
+    ASSERT_EQ(crosstab.view.modify("amount.color='255'"), "");
+    RvCrosstabModel* model = rvCrosstabBuildModel(view.handle(), "yr", "region",
+                                                  "count(amount for crosstab), sum(amount for crosstab)", nullptr);
+    ASSERT_TRUE(model);
+    RvHandle handle = nullptr;
+    const Generated made{rvCrosstabModifyDynamic(view.handle(), &handle, model), handle};
+    ASSERT_TRUE(made.window && made.view);
+    // The sum keeps its column's name and colour; the count is new.
+    EXPECT_EQ(made.names(), (std::vector<std::string>{"region", "amount_1", "amount"}));
+    const auto* sum = made.view->findObject("amount")->as<RvColumn>();
+    const auto* count = made.view->findObject("amount_1")->as<RvColumn>();
+    ASSERT_TRUE(sum && count);
+    EXPECT_EQ(rvSourceOf(sum->color), "255");
+    EXPECT_NE(rvSourceOf(count->color), "255");
+    EXPECT_EQ(rvSourceOf(rvFindCrosstabObject(view)->values), "count(amount for crosstab), sum(amount for crosstab)");
+    // A model serves once.
+    EXPECT_EQ(rvCrosstabModifyDynamic(view.handle(), &handle, model), nullptr);
+    EXPECT_EQ(handle, nullptr);
+}
+
+TEST(CrosstabModel, AStaticModifyTakesTheColumnValuesOfTheKeptRows) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    RvInstance& view = crosstab.view.instance();
+    RvHandle handle = nullptr;
+    RvCrosstabModel* model = rvCrosstabBuildModel(view.handle(), "region", "yr", "sum(amount for crosstab)", nullptr);
+    const Generated made{rvCrosstabModifyStatic(view.handle(), &handle, model), handle};
+    ASSERT_TRUE(made.window && made.view);
+    EXPECT_EQ(made.names(), (std::vector<std::string>{"yr", "amount", "amount_1"}));
+    EXPECT_EQ(made.view->table().crosstabData.front(), "North\tSouth");
+    EXPECT_EQ(rvSourceOf(made.view->findObject("amount_1")->as<RvColumn>()->color), "65280");
+}
+
+TEST(CrosstabModel, AStaticModifyBeyondThreeHundredColumnsWarnsOnce) {
+    std::string script = "create table sales(region varchar(10), yr integer, amount integer)";
+    for (int i = 0; i < 400; ++i)
+        script += fmt::format("; insert into sales values ('North', {}, {})", 1000 + i, i);
+    const Database db{script};
+    MessageBoxes boxes;
+    const Retrieved crosstab{db, 1};
+    boxes.shown.clear();
+    RvInstance& view = crosstab.view.instance();
+    RvHandle handle = nullptr;
+    RvCrosstabModel* model = rvCrosstabBuildModel(view.handle(), "yr", "region", "sum(amount for crosstab)", nullptr);
+    const Generated made{rvCrosstabModifyStatic(view.handle(), &handle, model), handle};
+    ASSERT_TRUE(made.window && made.view);
+    EXPECT_EQ(made.view->table().columnCount(), 300);
+    EXPECT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.lastText(), "Warning: Crosstab can only hold up to 300 columns.");
+}
+
+TEST(CrosstabSort, OrdersTheSourceRowsByAnExpression) {
+    const Database db{R"(
+        create table sales(region varchar(10), yr integer, amount integer);
+        insert into sales values ('South', 1999, 4);
+        insert into sales values (null, 1998, 10);
+        insert into sales values ('North', null, 5))"};
+    const Retrieved crosstab{db, 3};
+    const RvHandle handle = crosstab.view.instance().handle();
+    const auto compare = [&](RvCrosstabSortContext context, LONG first, LONG second) {
+        context.crosstab = handle;
+        const int32_t order = rvCrosstabSortCmp(&context, first, second);
+        return order < 0 ? -1 : order > 0 ? 1 : 0;
+    };
+    const RvCrosstabSortContext byYear{nullptr, 1, 0, 0, 0}, byRegion{nullptr, 0, 0, 1, 0};
+    EXPECT_EQ(compare(byYear, 1, 2), 1);
+    EXPECT_EQ(compare(byYear, 2, 1), -1);
+    EXPECT_EQ(compare(byYear, 3, 2), -1);  // A null comes first.
+    EXPECT_EQ(compare(byYear, 3, 3), 0);
+    EXPECT_EQ(compare(byRegion, 1, 3), 1);
+    EXPECT_EQ(compare(byRegion, 2, 3), -1);
+    // Nothing to compare by, or no such row: as equal.
+    EXPECT_EQ(compare({nullptr, 0, 0, 0, 0}, 1, 2), 0);
+    EXPECT_EQ(compare({nullptr, 1, 5, 0, 0}, 1, 2), 0);
+    EXPECT_EQ(compare(byYear, 1, 4), 0);
+    EXPECT_EQ(rvCrosstabSortCmp(nullptr, 1, 2), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "composite/crosstab/calculate.h"
 #include "composite/crosstab/state.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
@@ -140,6 +141,61 @@ TEST_P(DynamicCrosstab, GeneratedColumnsTakeTheLookOfTheDefinition) {
     EXPECT_EQ(view.describe("region.color"), "255");
 }
 
+TEST_P(DynamicCrosstab, ObjectsBesideTheColumnsAreCopiedOnceIntoEachPresentation) {
+    const Database db{kSales, GetParam()};
+    const Crosstab crosstab{db, dynamicCrosstab() + R"x(
+rectangle(band=background x="0" y="0" width="300" height="40" brush.color="255" brush.hatch="6" name=frame)
+text(band=header x="0" y="2" width="200" height="16" text="Sales" name=title)
+line(band=footer x1="0" y1="1" x2="300" y2="1")
+compute(band=summary x="0" y="2" width="80" height="16" expression="rowcount()" name=regions))x"};
+    const View& view = crosstab.view;
+    const auto kinds = [&] {
+        std::vector<std::string> found;
+        for (const RvObject* object : view.instance().objects()) {
+            if (object->as<RvRectangle>() || object->as<RvLine>() || object->name == "title" ||
+                object->name == "regions")
+                found.push_back(std::to_string(int(object->band->kind)) + ":" + object->name);
+        }
+        return found;
+    };
+    const std::vector<std::string> expected{"2:title", "4:regions", "3:", "7:frame"};
+    for (int retrieve = 0; retrieve < 2; ++retrieve) {
+        ASSERT_EQ(crosstab.retrieve(), 2);
+        std::vector<std::string> found = kinds();
+        std::ranges::sort(found);
+        std::vector<std::string> wanted = expected;
+        std::ranges::sort(wanted);
+        EXPECT_EQ(found, wanted);
+    }
+    EXPECT_EQ(view.describe("evaluate('regions', 1)"), "2");
+    // A change of the definition's object reaches its copy without a new calculation.
+    EXPECT_EQ(view.modify("frame.brush.color='65280' title.text='Sales by year'"), "");
+    const RvRectangle* frame = view.instance().findObject("frame")->as<RvRectangle>();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(rvSourceOf(frame->brush.color), "65280");
+    EXPECT_EQ(rvSourceOf(view.instance().findObject("title")->as<RvText>()->text), "Sales by year");
+}
+
+TEST_P(DynamicCrosstab, AComputedFieldOverValueColumnsIsCopiedForEachCombination) {
+    const Database db{kSales, GetParam()};
+    const Crosstab crosstab{db, dynamicCrosstab() + R"x(
+compute(band=detail x="206" y="0" width="40" height="18" expression="amount * 2" name=twice)
+compute(band=detail x="250" y="0" width="40" height="18" expression="twice + amount_1" name=more))x"};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    const View& view = crosstab.view;
+    const int north = crosstab.rowOf("North");
+    // Each combination's sum doubled, then its count added: 1998 Q1, 1998 Q2, 1999 Q1, 1999 Q2.
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"twice", "30"}, {"twice_1", "14"}, {"twice_2", "2"}, {"more_3", ""}, {"more", "32"}, {"more_2", "3"}};
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(view.describe(fmt::format("evaluate('{}', {})", name, north)), value) << name;
+    const auto xOf = [&](std::string_view name) {
+        return int(view.instance().findObject(name)->as<RvBoxObject>()->x->defaultNumber);
+    };
+    EXPECT_EQ(xOf("twice_2") - xOf("twice"), xOf("amount_4") - xOf("amount"));
+    EXPECT_FALSE(view.instance().findObject("twice_4"));
+}
+
 ON_EACH_DATABASE(DynamicCrosstab);
 
 TEST(StaticCrosstab, FillsTheColumnsItWasGeneratedWith) {
@@ -174,10 +230,19 @@ TEST(CrosstabKeys, TextsThatJoinAlikeStayApart) {
         insert into t values ('a', 'bc', 'say "hi"', 3);
         insert into t values ('a', 'bc', 'til~de', 4);
         insert into t values ('a', 'bc', 'ta	b', 5);
-        insert into t values ('a', 'bc', ')="', 6))"};
+        insert into t values ('a', 'bc', ')="', 6);
+        insert into t values ('a', null, 'x', 7);
+        insert into t values ('a', '', 'x', 8))"};
     const Crosstab crosstab{
         db, dynamicCrosstab("select a, b, c, n from t", "c", "a, b", "sum(n for crosstab)", "a, b, c, n")};
-    ASSERT_EQ(crosstab.retrieve(), 2);
+    ASSERT_EQ(crosstab.retrieve(), 4);
+    // A null and an empty text are other values, as are texts that join alike.
+    std::vector<std::string> sums;
+    for (int row = 1; row <= 4; ++row)
+        sums.push_back(crosstab.view.item(row, "b") + "=" +
+                       crosstab.view.describe(fmt::format("evaluate('crosstabsum(1)', {})", row)));
+    std::ranges::sort(sums);
+    EXPECT_EQ(sums, (std::vector<std::string>{"=8", "bc=20", "c=1", "null=7"}));
     const RvTableDesc& table = crosstab.view.instance().table();
     ASSERT_EQ(table.columnCount(), 2 + 5);
     // Sorted as the system compares texts, with a TAB kept as a blank.
@@ -189,6 +254,74 @@ TEST(CrosstabKeys, TextsThatJoinAlikeStayApart) {
     EXPECT_NE(std::ranges::find(values, "ta b"), values.end());
     EXPECT_NE(std::ranges::find(values, ")=\""), values.end());
     EXPECT_NE(std::ranges::find(values, "til~de"), values.end());
+    // Each heading shows its value as it is, and nothing else was changed by it.
+    std::vector<std::string> headings;
+    for (const auto& band : crosstab.view.instance().headers) {
+        for (const auto& object : band->objects) {
+            if (const auto* text = object->as<RvText>())
+                headings.push_back(std::string{rvSourceOf(text->text)});
+        }
+    }
+    for (const char* value : {"say \"hi\"", "til~de", ")=\"", "ta\tb"})
+        EXPECT_NE(std::ranges::find(headings, value), headings.end()) << value;
+    EXPECT_EQ(crosstab.view.describe("recordview.crosstab.columns recordview.crosstab.rows"), "c\na, b");
+}
+
+TEST(CrosstabKeys, TwoExpressionRowsGetTheirOwnNamesAndOrder) {
+    const Database db{kSales};
+    const Crosstab crosstab{db, dynamicCrosstab("select region, yr, qtr, amount from sales", "yr",
+                                                "upper(region), amount >= 6", "count(amount for crosstab)")};
+    crosstab.retrieve();
+    const std::vector<std::string> names = crosstab.names();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "row_column");
+    EXPECT_EQ(names[1], "row_column_1");
+    // A boolean row keeps its text, and the rows come in the order of both row values.
+    std::vector<std::string> rows;
+    for (int row = 1; row <= crosstab.view.rowCount(); ++row)
+        rows.push_back(crosstab.view.item(row, "row_column") + "/" + crosstab.view.item(row, "row_column_1"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"NORTH/false", "NORTH/true", "SOUTH/false", "SOUTH/true"}));
+}
+
+TEST(CrosstabKeys, TotalsFollowTheirValueWhereAnotherHasNone) {
+    const Database db{kSales};
+    const Crosstab crosstab{db, dynamicCrosstab("select region, yr, qtr, amount from sales", "yr", "region",
+                                                "amount, max(amount for crosstab)")};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    std::vector<std::string> totals;
+    for (const auto& object : crosstab.view.instance().summary->objects) {
+        if (const auto* compute = object->as<RvCompute>())
+            totals.push_back(std::string{rvSourceOf(compute->expression)});
+    }
+    // The plain amount has no total; the maximum has one under each of its columns.
+    EXPECT_EQ(totals,
+              (std::vector<std::string>{"\"Grand Total\"", "max(amount_1 for all )", "max(amount_3 for all )"}));
+    EXPECT_EQ(crosstab.view.describe(fmt::format("evaluate('crosstabmax(2)', {})", crosstab.rowOf("North"))), "10");
+    // The plain amount's heading would be a blank: there is none.
+    for (const auto& object : crosstab.view.instance().headers.back()->objects) {
+        if (const auto* text = object->as<RvText>()) {
+            EXPECT_NE(rvSourceOf(text->text), " ") << object->name;
+        }
+    }
+}
+
+TEST(CrosstabKeys, UnsignedValuesKeepTheirOrder) {
+    EXPECT_GT(rvCrosstabCompareValues(RvValue{uint32_t{0x80000000}}, RvValue{uint32_t{1}}), 0);
+    EXPECT_LT(rvCrosstabCompareValues(RvValue{}, RvValue{int32_t{-5}}), 0);
+    EXPECT_EQ(rvCrosstabCompareValues(RvValue{}, RvValue{}), 0);
+}
+
+TEST(CrosstabKeys, TheCombinationThatReachesTheLimitLastIsReported) {
+    // One row column and one value leave room for 299 combinations.
+    std::string script = "create table t(r integer, c integer, n integer)";
+    for (int i = 0; i < 300; ++i)
+        script += fmt::format("; insert into t values (1, {}, {})", i, i);
+    const Database db{script};
+    const Crosstab crosstab{db, dynamicCrosstab("select r, c, n from t", "c", "r", "sum(n for crosstab)", "r, c, n")};
+    const MessageBoxes boxes;
+    ASSERT_EQ(crosstab.retrieve(), 1);
+    EXPECT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(crosstab.view.instance().table().columnCount(), 300);
 }
 
 TEST(CrosstabKeys, AtMostThreeHundredColumnsAndOneWarning) {
@@ -217,6 +350,9 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
         "select sum(quantity * price) from orders, customers where customers.id = customer_id and region = 'North'");
     EXPECT_EQ(std::stod(crosstab.view.describe(fmt::format("evaluate('crosstabsum(1)', {})", crosstab.rowOf("North")))),
               std::stod(total));
+    // The cells of every combination show through onto the band, as the definition's columns do.
+    EXPECT_EQ(crosstab.view.describe("region.background.mode val_5.background.mode quantity_5.background.mode"),
+              "1\n1\n1");
 }
 
 TEST(CrosstabNames, ADefinitionOverItsSourceTakesTheSourceNames) {

@@ -74,3 +74,14 @@ TEST(ObjectLibrary, RefusesDamagedFiles) {
 }
 
 }  // namespace
+
+TEST(ObjectLibrary, ItsOwnNameOpensTheDefinitionsOfTheDialogLists) {
+    for (const char* name : {"sort_expr.rvo", "CROSSTAB.rvo"}) {
+        const std::optional<std::string> text = get("kfvm60.dll", name);
+        ASSERT_TRUE(text) << name;
+        EXPECT_TRUE(text->starts_with("release 6;")) << name;
+    }
+    EXPECT_TRUE(get("C:\\windows\\system32\\KFVM60.DLL", "sort_expr.rvo"));
+    EXPECT_FALSE(get("kfvm60.dll", "missing.rvo"));
+    EXPECT_EQ(Library{vmLibOpenFile("kfvm60.dll", VM_LIB_WRITE)}, nullptr);
+}

@@ -40,13 +40,17 @@ TEST(SaveAs, ASpreadsheetProgramReadsWhatWeWrite) {
     } cases[] = {{VM_SAVE_EXCEL, "two.xls"}, {VM_SAVE_EXCEL5, "five.xls"}, {VM_SAVE_SYLK, "a.slk"},
                  {VM_SAVE_WKS, "a.wks"},     {VM_SAVE_WK1, "a.wk1"},       {VM_SAVE_CSV, "a.csv"},
                  {VM_SAVE_DIF, "a.dif"},     {VM_SAVE_DBASE3, "a.dbf"}};
-    for (const auto& [format, file] : cases) {
-        ASSERT_TRUE(saveSample(format, file, VM_SAVE_HEADINGS)) << file;
-        // Null is a blank field in dBase, which this reader shows as it is, or as 0.
-        const std::string nulls = format == VM_SAVE_DBASE3 ? "        |0" : "|";
-        const std::string expected =
-            "name|day|price|n\nO'Brien; a,b|2001/03/05|12.75|-2.5\ncaf\xC3\xA9|" + nulls + "|1000000\n";
-        EXPECT_EQ(toLower(readAsSpreadsheet(file)), toLower(expected)) << file;
+    for (const unsigned flags : {unsigned{VM_SAVE_HEADINGS}, 0u}) {
+        for (const auto& [format, file] : cases) {
+            ASSERT_TRUE(saveSample(format, file, flags)) << file;
+            // Null is a blank field in dBase, which this reader shows as it is, or as 0. A dBase file always names
+            // its columns.
+            const std::string nulls = format == VM_SAVE_DBASE3 ? "        |0" : "|";
+            const std::string headings = flags || format == VM_SAVE_DBASE3 ? "name|day|price|n\n" : "";
+            const std::string expected =
+                headings + "O'Brien; a,b|2001/03/05|12.75|-2.5\ncaf\xC3\xA9|" + nulls + "|1000000\n";
+            EXPECT_EQ(toLower(readAsSpreadsheet(file)), toLower(expected)) << file << ' ' << flags;
+        }
     }
 }
 

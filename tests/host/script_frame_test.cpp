@@ -103,4 +103,15 @@ TEST_F(ScriptFrame, ValuesConvertBetweenTypes) {
     EXPECT_EQ(vmValueGetType(VM_TYPE_STRING), 0);
 }
 
+// A host keeps its context wherever it likes: the record is packed, so any address will do.
+TEST(HostContext, IsNoFrameAndIsNotReadBeyondItsFields) {
+    alignas(8) char bytes[sizeof(VmContext) + 1];
+    VmContext* owner = new (bytes + 1) VmContext{};
+    EXPECT_EQ(vmObjectCreate(owner, 16492, nullptr), nullptr);
+    vmFramePushLong(owner, 1);
+    EXPECT_EQ(vmFrameArgumentCount(owner), 0);
+    EXPECT_EQ(vmFrameResult(owner), nullptr);
+    vmFrameDestroy(owner);
+}
+
 }  // namespace

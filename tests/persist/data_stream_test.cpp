@@ -63,4 +63,30 @@ TEST(DataStream, CarriesRowStatusAndRefusesOtherColumns) {
         EXPECT_THROW(rvReadDataStream(view.table(), stream.substr(0, size), RvRowStatusMode::On), RvDamagedData);
 }
 
+// Whatever a flipped byte makes of a stream, it is read or refused, with its own columns or the table's.
+TEST(DataStream, AFlippedByteIsReadOrRefused) {
+    const View view{kRows};
+    const RvTableDesc& table = view.instance().table();
+    const std::string stream = rvEncodeDataStream(view.instance(), RvRowStatusMode::On);
+    for (const RvStreamColumns columns : {RvStreamColumns::Checked, RvStreamColumns::Defined}) {
+        EXPECT_EQ(rvReadDataStream(table, stream, RvRowStatusMode::On, columns).rows.size(), 2u);
+        for (size_t at = 0; at < stream.size(); ++at) {
+            for (const char flip : {'\x01', '\x80', '\xFF'}) {
+                std::string damaged = stream;
+                damaged[at] ^= flip;
+                try {
+                    const RvStoredRows rows = rvReadDataStream(table, damaged, RvRowStatusMode::On, columns);
+                    EXPECT_LE(rows.rows.size(), 2u);
+                } catch (const RvDamagedData&) {
+                }
+            }
+        }
+    }
+    const RvStoredRows defined = rvReadDataStream(table, stream, RvRowStatusMode::On, RvStreamColumns::Defined);
+    ASSERT_TRUE(defined.columns);
+    ASSERT_EQ(defined.columns->size(), 4u);
+    EXPECT_EQ((*defined.columns)[2].name, "ts");
+    EXPECT_EQ((*defined.columns)[3].decimals, 2);
+}
+
 }  // namespace

@@ -130,6 +130,14 @@ TEST(FullState, SaysHowMuchOfTheWindowCarriesOver) {
               -1);
 }
 
+TEST(FullState, AStorageWithoutItsRowStateMapLeavesTheRowsAlone) {
+    const View view{std::string{kPeople} + "data(1, \"Ann\", 2, \"Bob\")"};
+    const ComPtr<IStorage> storage = rvCreateMemoryStorage();
+    ASSERT_EQ(rvSaveRows(*storage.Get(), &view.instance(), RvRowStatusMode::On), 0);
+    EXPECT_EQ(rvLoadDataStorage(storage.Get(), view), -8);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Ann", "Bob"}));
+}
+
 // An image placed against memory that cannot be read: the loader must find its end from the image alone.
 TEST(MemoryImage, LoadsAWholeImageAndRefusesOneCutShortWithoutReadingPastIt) {
     const View source{kPeople};

@@ -17,6 +17,8 @@
 #include "services/props.h"
 #include "support/definitions.h"
 #include "support/message_boxes.h"
+#include "support/second_process.h"
+#include "support/test_files.h"
 #include "support/view.h"
 
 namespace {
@@ -182,6 +184,35 @@ TEST(ObjectLibraries, ALoadedDefinitionShowsTheSameValues) {
     EXPECT_EQ(after.rowCount(), 2);
     EXPECT_EQ(boxes.lastText(), "Load of the nested report child failed.");
     rvFree(compiled);
+}
+
+// A library entry holds the image alone, so another process that loads it has nothing else to go by.
+TEST(ObjectLibraries, AnotherProcessLoadsTheSameDefinitionsAndValues) {
+    const char* request = "evaluate('cnt', 1) evaluate('large', 1) evaluate('choice', 1) evaluate('n * 2', 2)";
+    const std::pair<const char*, const char*> definitions[] = {{kEveryKindOfObject, "every"}, {kMore, "more"}};
+    MessageBoxes boxes;  // The nested report's definition is in no library.
+    if (isRunAgain()) {
+        const char* libraries[] = {"again.kfd"};
+        for (const auto& [text, name] : definitions) {
+            const RvHandle loaded = rvLoadLibrary(libraries, 1, name, nullptr);
+            ASSERT_TRUE(loaded) << name;
+            EXPECT_EQ(syntaxOf(*RvInstance::fromHandle(loaded)), readTestFile(std::string{name} + ".syntax")) << name;
+            rvFree(loaded);
+        }
+        const View view{RvInstance::fromHandle(rvLoadLibrary(libraries, 1, "more", nullptr))->shared_from_this()};
+        EXPECT_EQ(view.describe(request), readTestFile("more.values"));
+        return;
+    }
+    for (const auto& [text, name] : definitions) {
+        const RvHandle compiled = rvCompile(text, nullptr, nullptr, 0);
+        ASSERT_TRUE(compiled) << name;
+        ASSERT_EQ(rvSaveLibrary(compiled, "again.kfd", name), 1);
+        writeTestFile(std::string{name} + ".syntax", syntaxOf(*RvInstance::fromHandle(compiled)));
+        rvFree(compiled);
+    }
+    const View before{compile(kMore)};
+    writeTestFile("more.values", before.describe(request));
+    EXPECT_TRUE(runTestAgain());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <kfvm/save_as.h>
 
 #include <gtest/gtest.h>
+#include <kfvm/pool.h>
+#include <recordview/exchange.h>
 
 #include <vector>
 
@@ -85,6 +87,33 @@ TEST(ImportFile, ChosenByLastExtension) {
         EXPECT_EQ(opened.error, code);
         EXPECT_FALSE(opened.source);
     }
+}
+
+TEST(ImportFile, TheExportedEntryPointsSpeakTheRecord) {
+    writeTestFile("entry.txt", "skipped\na\t\"b\"\"c\"\nd");
+    VmPool* pool = vmPoolCreate(0);
+    RvImportRecord record{.pool = pool, .source = "entry.txt", .kind = RV_IMPORT_FILE, .firstRow = 2};
+    ASSERT_EQ(txt_import_begin(&record), 0);
+    ASSERT_TRUE(record.state);
+    Rows rows(1);
+    for (int result = 0; result == 0;) {
+        while ((result = record.getItem(&record)) == 0) {
+            rows.back().emplace_back(record.item);
+            vmPoolFree(pool, record.item);
+        }
+        EXPECT_EQ(result, RvImportSource::kNoItem);
+        EXPECT_EQ(record.item, nullptr);
+        if ((result = record.nextRow(&record)) == 0)
+            rows.emplace_back();
+    }
+    EXPECT_EQ(rows, (Rows{{"a", "b\"c"}, {"d"}}));
+    EXPECT_EQ(txt_import_end(&record), 0);
+    EXPECT_EQ(record.state, nullptr);
+
+    record.source = "missing.dbf";
+    EXPECT_EQ(dbf_import_begin(&record), kRvImportNoFile);
+    EXPECT_EQ(record.state, nullptr);
+    vmPoolDestroy(pool);
 }
 
 // A dBase III table of the given fields {type, length} and records, each without its deletion flag.

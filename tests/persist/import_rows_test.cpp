@@ -4,9 +4,12 @@
 
 #include <kfvm/save_as.h>
 
+#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include "model/instance.h"
+#include "services/editor.h"
+#include "support/dialogs.h"
 #include "support/test_files.h"
 #include "support/view.h"
 
@@ -108,6 +111,41 @@ TEST(ImportRows, FailureKeepsEarlierRows) {
     writeTestFile("wide.txt", "\xFF\xFE");
     EXPECT_EQ(import(view, "wide.txt", RV_IMPORT_FILE), -7);
     EXPECT_EQ(view.rowCount(), 2);
+}
+
+TEST(ImportRows, AsksForTheFileAndEditsWhatArrived) {
+    const View view{
+        "release 6; recordview(units=1) detail(height=16)\n"
+        "table(column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b dbname=\"b\"))\n"
+        "column(band=detail id=1 name=a x=\"0\" y=\"0\" height=\"16\" width=\"100\" tabsequence=10)\n"};
+    writeTestFile("asked.txt", "p\tq\nr\ts\n");
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    const std::string file = std::string{folder} + "\\asked.txt";
+    const DialogScripts scripts{[](HWND dialog) {
+                                    EXPECT_EQ(windowText(dialog), "Select Import File");
+                                    clickButton(dialog, IDCANCEL);
+                                },
+                                [&](HWND dialog) {
+                                    SetDlgItemTextA(dialog, cmb13, file.c_str());
+                                    clickButton(dialog, IDOK);
+                                }};
+    EXPECT_EQ(view.send(RVM_IMPORT), 0);
+    EXPECT_EQ(view.rowCount(), 0);
+    ASSERT_EQ(view.send(RVM_IMPORT), 2);
+    EXPECT_EQ(view.column("b"), (std::vector<std::string>{"q", "s"}));
+
+    // The editor stands on the first row, and what is typed there is taken.
+    const HWND editor = rvEditWindow(view.instance());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(view.currentRow(), 1);
+    SetWindowTextA(editor, "typed");
+    view.instance().stateFlags.set(RvState::EditPending);
+    EXPECT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+    EXPECT_EQ(view.item(1, "a"), "typed");
+
+    const View quiet{kThree, {.style = WS_CHILD | RVS_NO_UI}};
+    EXPECT_EQ(quiet.send(RVM_IMPORT), 0);
 }
 
 }  // namespace

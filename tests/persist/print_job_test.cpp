@@ -3,12 +3,18 @@
 #include <recordview/messages.h>
 #include <recordview/results.h>
 
+#include <dlgs.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <kfvm/context.h>
+#include <kfvm/printer.h>
 
 #include "model/instance.h"
 #include "persist/print/page_range.h"
+#include "persist/print/print_dialog_ids.h"
+#include "support/dialogs.h"
 #include "support/printer.h"
+#include "support/test_files.h"
 #include "support/view.h"
 #include "window/layout/viewport.h"
 
@@ -220,6 +226,177 @@ TEST(PrintJob, AbortsTheDocumentWhenTheRecordViewIsDestroyedMeanwhile) {
     EXPECT_FALSE(view.instance().isAlive());
     EXPECT_EQ(view.eventsOf(RVN_PRINT_END).size(), 0u);
     EXPECT_EQ(printer.pageCount(), 0);
+}
+
+TEST(PrintJob, PrintsIntoTheCallersDocument) {
+    const TestPrinter printer;
+    const View first{twelvePages(R"(print.page.range="2")")}, second{twelvePages(R"(print.page.range="11-12")")};
+    VmPrintJob* job = vmPrintJobOpen("two reports");
+    ASSERT_NE(job, nullptr);
+    const HDC dc = vmPrintJobCall(job);
+    const auto handle = reinterpret_cast<WPARAM>(job);
+    EXPECT_EQ(first.send(RVM_PRINT, handle, dc), 0);
+    EXPECT_EQ(second.send(RVM_PRINT, handle, dc), 0);
+    const HDC other = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(second.send(RVM_PRINT, handle, other), RV_ERROR);
+    DeleteDC(other);
+    EXPECT_EQ(second.send(RVM_PRINT, 0, dc), RV_ERROR);
+    ASSERT_TRUE(vmPrintJobClose(job, TRUE));
+    ASSERT_EQ(printer.pageCount(), 3);
+    EXPECT_NE(printer.text(1).find("Row02"), std::string::npos);
+    EXPECT_NE(printer.text(3).find("Row12"), std::string::npos);
+    EXPECT_NE(printer.postScript().find("two reports"), std::string::npos);
+}
+
+void setItem(HWND dialog, int id, const char* text) {
+    SetDlgItemTextA(dialog, id, text);
+}
+
+void check(HWND dialog, int id, bool on) {
+    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+TEST(PrintDialog, PrintsWhatTheUserChose) {
+    const TestPrinter printer;
+    const View view{twelvePages(R"(print.copies=5 print.page.range="1")")};
+    ASSERT_EQ(view.modify("recordview.syntax.modified=yes"), "");
+    const DialogScripts scripts{[](HWND dialog) {
+        EXPECT_EQ(windowText(GetDlgItem(dialog, IDC_PRINT_COPIES)), "1");
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PRINT_ALL), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PRINT_COLLATE), BST_CHECKED);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_PRINT_CURRENT)));
+        EXPECT_NE(windowText(GetDlgItem(dialog, IDC_PRINT_PRINTER)).find(TestPrinter::kName), std::string::npos);
+        setItem(dialog, IDC_PRINT_COPIES, "2");
+        setItem(dialog, IDC_PRINT_PAGE_LIST, "2,5,8-10");
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PRINT_PAGES), BST_CHECKED);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_PRINT_INCLUDE, CB_GETCOUNT, 0, 0), 3);
+        SendDlgItemMessageA(dialog, IDC_PRINT_INCLUDE, CB_SETCURSEL, 2, 0);
+        clickButton(dialog, IDOK);
+    }};
+    ASSERT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 4);
+    EXPECT_NE(printer.text(3).find("Row05"), std::string::npos);
+    EXPECT_EQ(view.describe("recordview.print.copies recordview.print.collate recordview.print.page.range "
+                            "recordview.print.page.rangeinclude recordview.syntax.modified"),
+              "2\nyes\n2,5,8-10\n2\nyes");
+}
+
+TEST(PrintDialog, KeepsTypedTextWholeAndFallsBackToOneCopy) {
+    const TestPrinter printer;
+    const View view{twelvePages("")};
+    const DialogScripts scripts{[](HWND dialog) {
+                                    setItem(dialog, IDC_PRINT_COPIES, "");
+                                    setItem(dialog, IDC_PRINT_PAGE_LIST, "x\"~ y\\z");
+                                    check(dialog, IDC_PRINT_COLLATE, false);
+                                    clickButton(dialog, IDCANCEL);
+                                },
+                                [](HWND dialog) {
+                                    setItem(dialog, IDC_PRINT_COPIES, "x");
+                                    setItem(dialog, IDC_PRINT_PAGE_LIST, "x\"~ y\\z");
+                                    check(dialog, IDC_PRINT_COLLATE, false);
+                                    clickButton(dialog, IDOK);
+                                }};
+    // Cancel prints nothing and changes nothing.
+    ASSERT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    EXPECT_EQ(printer.pageCount(), 0);
+    EXPECT_EQ(view.describe("recordview.print.collate"), "yes");
+    ASSERT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    EXPECT_EQ(view.describe("recordview.print.copies recordview.print.collate recordview.syntax.modified"),
+              "1\nno\nno");
+    EXPECT_EQ(view.instance().print.pageRange, "x\"~ y\\z");
+    // Not a page list, so every page is printed.
+    EXPECT_EQ(printer.pageCount(), 12);
+}
+
+TEST(PrintDialog, PrintsThePreviewsCurrentPage) {
+    const TestPrinter printer;
+    const View view{twelvePages("")};
+    ASSERT_EQ(view.modify("recordview.print.preview=yes"), "");
+    view.send(RVM_SCROLLTOROW, 0, 3);
+    const DialogScripts scripts{[](HWND dialog) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_PRINT_CURRENT)));
+        CheckRadioButton(dialog, IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_CURRENT);
+        clickButton(dialog, IDOK);
+    }};
+    ASSERT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    EXPECT_EQ(view.instance().print.pageRange, "3");
+    ASSERT_EQ(printer.pageCount(), 1);
+    EXPECT_NE(printer.text(1).find("Row03"), std::string::npos);
+}
+
+TEST(PrintDialog, KeepsWhatThePrinterSetUpChoseForTheHost) {
+    const TestPrinter printer;
+    VmContext host{};
+    host.self = &host;
+    const View view{twelvePages(""), {.ownerContext = &host}};
+    const DialogScripts scripts{
+        [](HWND dialog) {
+            clickButton(dialog, IDC_PRINT_SETUP);
+            EXPECT_NE(windowText(GetDlgItem(dialog, IDC_PRINT_PRINTER)).find(TestPrinter::kName), std::string::npos);
+            clickButton(dialog, IDCANCEL);
+        },
+        [](HWND setup) { clickButton(setup, IDOK); }};
+    EXPECT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    EXPECT_EQ(printer.pageCount(), 0);
+    ASSERT_NE(host.printerSettings, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(host.printerSettings->dmDeviceName), TestPrinter::kName);
+}
+
+TEST(PrintDialog, AsksForAFileToPrintTo) {
+    const TestPrinter printer;
+    const View view{twelvePages("")};
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    const std::string target = std::string{folder} + "\\pages.prn";
+    DeleteFileA(target.c_str());
+    const DialogScripts scripts{[](HWND dialog) {
+                                    setItem(dialog, IDC_PRINT_PAGE_LIST, "1");
+                                    check(dialog, IDC_PRINT_TO_FILE, true);
+                                    clickButton(dialog, IDOK);
+                                },
+                                [](HWND files) {
+                                    EXPECT_EQ(windowText(files), "Print to File");
+                                    clickButton(files, IDCANCEL);
+                                },
+                                [](HWND dialog) {
+                                    setItem(dialog, IDC_PRINT_PAGE_LIST, "2-3");
+                                    check(dialog, IDC_PRINT_TO_FILE, true);
+                                    clickButton(dialog, IDOK);
+                                },
+                                [&](HWND files) {
+                                    SetDlgItemTextA(files, cmb13, target.c_str());
+                                    clickButton(files, IDOK);
+                                }};
+    // What OK wrote stays written when the file prompt is cancelled.
+    ASSERT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    EXPECT_EQ(view.describe("recordview.print.page.range"), "1");
+    EXPECT_EQ(printer.pageCount(), 0);
+
+    ASSERT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    EXPECT_EQ(view.instance().print.fileName, target);
+    const std::string printed = readTestFile("pages.prn");
+    EXPECT_NE(printed.find("%!PS"), std::string::npos);
+}
+
+TEST(PrintJob, PrintsAGraphWithItsTexts) {
+    const TestPrinter printer;
+    const View view{R"rv(release 6;
+recordview(units=1)
+detail(height=900)
+table(column=(type=char(10) name=region dbname="region") column=(type=long name=n dbname="n"))
+column(band=detail id=1 x="10" y="10" height="40" width="300" font.height="-20" font.face="Arial")
+graph(band=detail name=chart graphtype="9" x="10" y="60" width="600" height="400" category="region"
+    values="sum(n for graph)" title="Northern Sales" category.label="Regions" values.label="")
+data("North", 5, "South", 7)
+)rv"};
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 2);
+    // Each row's graph shows every row's category.
+    for (int page = 1; page <= 2; ++page) {
+        const std::string text = printer.text(page);
+        for (const char* word : {"Northern", "Regions", "South"})
+            EXPECT_NE(text.find(word), std::string::npos) << page << ' ' << word << testing::PrintToString(text);
+    }
 }
 
 }  // namespace

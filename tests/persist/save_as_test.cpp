@@ -1,6 +1,7 @@
 // Saving rows through RVM_SAVEAS: the host's table formats read back by programs that we did not write.
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
+#include <recordview/recordview.h>
 #include <recordview/storage.h>
 #include <recordview/styles.h>
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "model/instance.h"
+#include "support/database.h"
 #include "support/shell.h"
 #include "support/test_files.h"
 #include "support/view.h"
@@ -87,6 +89,36 @@ TEST(SaveAs, AsksForANameOnlyWhereItMay) {
     EXPECT_EQ(saveAs(quiet, 0, "asked.txt"), RV_SAVE_CANCELLED);
     EXPECT_EQ(readTestFile("asked.txt"), "");
     ASSERT_EQ(saveAs(quiet, -RV_SAVE_CLIPBOARD, nullptr), 2);
+}
+
+TEST(SaveAs, WritesDatesOfAnSqlFileAsTheDatabaseDoes) {
+    const Database db{"create table t(d timestamp); insert into t values ('2001-03-05 10:20:30.250')"};
+    const View view{
+        "release 6; detail(height=16)\n"
+        "table(column=(type=datetime name=d dbname=\"d\") retrieve=\"select d from t\")\n"
+        "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), RV_OK);
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 1);
+    ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "given.sql"), 1);
+    EXPECT_NE(readTestFile("given.sql").find("VALUES ('2001-03-05 10:20:30.250');"), std::string::npos)
+        << readTestFile("given.sql");
+    // Without the caller's connection the file holds the common form.
+    ASSERT_EQ(rvSetTrans(view, nullptr), RV_OK);
+    ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "plain.sql"), 1);
+    EXPECT_NE(readTestFile("plain.sql").find("VALUES ('2001-03-05 10:20:30.250000');"), std::string::npos)
+        << readTestFile("plain.sql");
+}
+
+TEST(SaveAs, TextAndDbaseFilesImportAgainAsTheyWere) {
+    const View view{kOrders};
+    for (const char* file : {"again.txt", "again.dbf"}) {
+        ASSERT_EQ(saveAs(view, std::string_view{file}.ends_with("txt") ? RV_SAVE_TEXT : RV_SAVE_DBASE3, file), 2);
+        const View copy{std::string{kOrders}.substr(0, std::string_view{kOrders}.find("data("))};
+        RvImportRequest request{file, RV_IMPORT_FILE, 1, 0, 1, 0, 1};
+        ASSERT_EQ(copy.send(RVM_IMPORT, 0, &request), 2) << file;
+        for (const char* column : {"name", "day", "price", "n"})
+            EXPECT_EQ(copy.column(column), view.column(column)) << file << ' ' << column;
+    }
 }
 
 }  // namespace

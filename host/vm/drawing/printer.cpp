@@ -23,3 +23,37 @@ BOOL VM_API vmGetPrinter(VmPrinter* printer) try {
 } catch (const std::bad_alloc&) {
     return FALSE;
 }
+
+struct VmPrintJob {
+    HDC dc;
+};
+
+VmPrintJob* VM_API vmPrintJobOpen(const char* documentName) try {
+    VmPrinter printer;
+    if (!vmGetPrinter(&printer))
+        return nullptr;
+    const HDC dc = CreateDCA(printer.driver, printer.device, nullptr, nullptr);
+    if (!dc)
+        return nullptr;
+    const DOCINFOA document{.cbSize = sizeof(DOCINFOA), .lpszDocName = documentName ? documentName : "Print Job"};
+    if (StartDocA(dc, &document) <= 0) {
+        DeleteDC(dc);
+        return nullptr;
+    }
+    return new VmPrintJob{dc};
+} catch (const std::bad_alloc&) {
+    return nullptr;
+}
+
+HDC VM_API vmPrintJobCall(VmPrintJob* job) {
+    return job ? job->dc : nullptr;
+}
+
+BOOL VM_API vmPrintJobClose(VmPrintJob* job, BOOL complete) {
+    if (!job)
+        return FALSE;
+    const bool sent = complete ? EndDoc(job->dc) > 0 : AbortDoc(job->dc) > 0;
+    DeleteDC(job->dc);
+    delete job;
+    return sent;
+}

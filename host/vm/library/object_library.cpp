@@ -13,6 +13,7 @@
 #include "common/bytes.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "vm/library/built_in.h"
 
 namespace {
 
@@ -115,6 +116,13 @@ VmLibrary* VM_API vmLibOpenFile(const char* fileName, int mode) try {
     auto library = std::make_unique<VmLibrary>();
     library->path = fileName;
     library->writable = mode == VM_LIB_WRITE;
+    if (vm::isBuiltInLibrary(fileName)) {
+        if (library->writable)
+            return nullptr;
+        for (const vm::BuiltInEntry& entry : vm::builtInEntries())
+            library->entries.push_back({std::string{entry.name}, std::string{entry.bytes}});
+        return library.release();
+    }
     const std::optional<std::string> file = readWholeFile(library->path);
     if (file) {
         auto entries = decode(*file);

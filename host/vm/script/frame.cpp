@@ -5,27 +5,25 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <new>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
-struct VmObject {
-    uint16_t classNumber;
-    HWND window;
-    void* graph = nullptr;
-};
+#include "vm/script/object.h"
 
 namespace {
-
-constexpr uint32_t kFrameTag = 0x4D524653;  // Tells a frame from any other owner context.
 
 struct Array {
     uint16_t type;
     std::vector<VmValue> elements;
+    int dimensions = 1;
 };
 
 struct Frame {
     VmContext context;  // First, so that the context's address is the frame's.
-    uint32_t tag = kFrameTag;
     std::deque<VmValue> arguments;
     size_t next = 0;
     std::deque<VmObject> objects;
@@ -43,9 +41,22 @@ struct Frame {
     std::string errorName;
 };
 
+// Frames are told from other owner contexts by their addresses: a host's own context ends with its last field, so
+// nothing may be read beyond it.
+struct LiveFrames {
+    std::mutex lock;
+    std::unordered_set<const VmContext*> frames;
+};
+
+LiveFrames& liveFrames() {
+    static LiveFrames* const live = new LiveFrames;  // Never destroyed: frames may go while the process unloads.
+    return *live;
+}
+
 Frame* frameOf(VmContext* context) {
-    auto* frame = reinterpret_cast<Frame*>(context);
-    return frame && frame->tag == kFrameTag ? frame : nullptr;
+    LiveFrames& live = liveFrames();
+    const std::scoped_lock hold{live.lock};
+    return context && live.frames.contains(context) ? reinterpret_cast<Frame*>(context) : nullptr;
 }
 
 const Frame* frameOf(const VmContext* context) {
@@ -81,8 +92,16 @@ T* pointer(uint32_t data) {
     return reinterpret_cast<T*>(static_cast<uintptr_t>(data));
 }
 
+// A host's own context may have no pool; what is copied for it then comes from one kept here.
+VmPool* poolOf(const VmContext* session) {
+    if (session->pool)
+        return session->pool;
+    static VmPool* const kept = vmPoolCreate(0);
+    return kept;
+}
+
 void* poolCopy(VmContext* session, const void* bytes, uint32_t size) {
-    void* block = vmPoolAlloc(session->pool, size, nullptr);
+    void* block = vmPoolAlloc(poolOf(session), size, nullptr);
     if (block)
         std::memcpy(block, bytes, size);
     return block;
@@ -97,11 +116,30 @@ VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
     frame->context.self = &frame->context;
     frame->context.pool = pool;
     frame->context.resultHeap = resultHeap;
+    try {
+        LiveFrames& live = liveFrames();
+        const std::scoped_lock hold{live.lock};
+        live.frames.insert(&frame->context);
+    } catch (const std::bad_alloc&) {
+        delete frame;
+        return nullptr;
+    }
     return &frame->context;
 }
 
 void VM_API vmFrameDestroy(VmContext* context) {
-    delete frameOf(context);
+    if (!frameOf(context))
+        return;
+    vmScriptClear(context);
+    vm::destroyAllObjects(context);
+    vm::forgetFrame(context);
+    Frame* frame = frameOf(context);
+    {
+        LiveFrames& live = liveFrames();
+        const std::scoped_lock hold{live.lock};
+        live.frames.erase(context);
+    }
+    delete frame;
 }
 
 void VM_API vmFrameReset(VmContext* context) {
@@ -126,7 +164,7 @@ void VM_API vmFrameSetRestrictions(VmContext* context, uint32_t restrictions) {
 
 VmObject* VM_API vmObjectCreate(VmContext* context, uint16_t classNumber, HWND window) {
     Frame* frame = frameOf(context);
-    return frame ? &frame->objects.emplace_back(VmObject{classNumber, window, nullptr}) : nullptr;
+    return frame ? &frame->objects.emplace_back(VmObject{classNumber, window}) : nullptr;
 }
 
 void VM_API vmFrameSetThis(VmContext* context, VmObject* object) {
@@ -338,13 +376,13 @@ char* VM_API vmValueGetString(VmContext* session, const VmValue* value) {
         return value->data ? static_cast<char*>(poolCopy(session, pointer<void>(value->data), sizeof(VmDateTime)))
                            : nullptr;
     if (value->type == VM_TYPE_STRING)
-        return value->data ? vmPoolStrDup(session->pool, pointer<const char>(value->data), nullptr) : nullptr;
+        return value->data ? vmPoolStrDup(poolOf(session), pointer<const char>(value->data), nullptr) : nullptr;
     char text[64];
     if (value->type == VM_TYPE_DOUBLE || value->type == VM_TYPE_REAL || value->type == VM_TYPE_DECIMAL)
         std::snprintf(text, sizeof text, "%.15g", vmValueGetDouble(session, value));
     else
         std::snprintf(text, sizeof text, "%ld", static_cast<long>(vmValueGetLong(session, value)));
-    return vmPoolStrDup(session->pool, text, nullptr);
+    return vmPoolStrDup(poolOf(session), text, nullptr);
 }
 
 short VM_API vmValueGetInt(VmContext* session, const VmValue* value) {
@@ -479,7 +517,7 @@ void VM_API vmFramePushArray(VmContext* context, uint16_t type, const VmValue* e
 VmArrayInfo VM_API vmArrayOpen(VmContext*, const VmValue* value) {
     auto* array = value && (value->flags & VM_VALUE_ARRAY) ? pointer<Array>(value->data) : nullptr;
     const auto count = array ? static_cast<int32_t>(array->elements.size()) : 0;
-    return {array, 1, count, 1};
+    return {array, array ? array->dimensions : 1, count, 1};
 }
 
 VmValue* VM_API vmArrayItem(VmContext* session, void* handle, int32_t index) {
@@ -506,4 +544,101 @@ void VM_API vmRefSetDateTime(VmContext*, VmRefDescriptor* ref, VmDateTime* value
         const uint16_t type = isDateKind(ref->variable->type) ? ref->variable->type : uint16_t{VM_TYPE_DATETIME};
         setVariable(ref, address(value), type);
     }
+}
+
+// Host objects: the frame's part.
+
+int vm::callOn(VmContext* context, VmObject* object, VmObjectFunction function) {
+    Frame* frame = frameOf(context);
+    if (!frame || !function)
+        return 0;
+    VmObject* const self = std::exchange(frame->self, object);
+    const size_t next = std::exchange(frame->next, frame->arguments.size());
+    const int result = function(context, 0);
+    frame->self = self;
+    frame->next = next;
+    return result;
+}
+
+void vm::destroyAllObjects(VmContext* context) {
+    if (Frame* frame = frameOf(context)) {
+        for (VmObject& object : frame->objects)
+            vmObjectDestroy(context, &object);
+    }
+}
+
+void VM_API vmFramePushValue(VmContext* context, const VmValue* value) {
+    if (value)
+        push(context, value->data, value->type, value->flags);
+}
+
+void VM_API vmFrameMakeArray(VmContext* context, uint16_t type, const VmValue* elements, int count, int dimensions,
+                             VmValue* value) {
+    Frame* frame = frameOf(context);
+    if (!value)
+        return;
+    *value = {0, VM_VALUE_NULL, type};
+    if (!frame || count < 0)
+        return;
+    Array& array = frame->arrays.emplace_back(Array{type, {}});
+    array.elements.assign(elements, elements + count);
+    array.dimensions = std::max(dimensions, 1);
+    *value = {address(&array), VM_VALUE_ARRAY, type};
+}
+
+void* VM_API vmArrayCreate(VmContext* context, int32_t count, uint32_t elementType, uint16_t, int dimensions,
+                           const int32_t*) {
+    Frame* frame = frameOf(context);
+    if (!frame || count < 0)
+        return nullptr;
+    const auto type = static_cast<uint16_t>(elementType >> 16 ? elementType >> 16 : elementType);
+    Array& array = frame->arrays.emplace_back(Array{type, {}});
+    array.elements.assign(static_cast<size_t>(count), VmValue{0, VM_VALUE_NULL, type});
+    array.dimensions = std::max(dimensions, 1);
+    return &array;
+}
+
+void VM_API vmArrayPrepare(VmContext*, void*, uint32_t) {}
+
+int32_t VM_API vmArrayCount(VmContext*, void* handle) {
+    return handle ? static_cast<int32_t>(static_cast<Array*>(handle)->elements.size()) : 0;
+}
+
+void* VM_API vmValueGetArray(VmContext*, const VmValue* value, uint32_t*) {
+    return value && (value->flags & VM_VALUE_ARRAY) ? pointer<Array>(value->data) : nullptr;
+}
+
+unsigned short VM_API vmArgGetUInt(VmContext* session, BOOL* isNull) {
+    const VmValue* value = nextArgument(session);
+    *isNull = valueIsNull(value);
+    return value && !*isNull ? static_cast<unsigned short>(vmValueGetLong(session, value)) : 0;
+}
+
+VmTransactionRecord* VM_API vmObjectGetNativeTrans(VmContext*, VmObject* object, int) {
+    return object && object->transaction ? &*object->transaction : nullptr;
+}
+
+void VM_API vmObjectSetConnection(VmContext*, VmObject* object, VmDbStatement* connection) {
+    if (!object)
+        return;
+    object->transaction.emplace();
+    std::memset(&*object->transaction, 0, sizeof(VmTransactionRecord));
+    object->transaction->connection = connection;
+}
+
+void VM_API vmObjectCreateHwnd(VmContext*, VmObject* object, HWND window) {
+    if (object)
+        object->window = window;
+}
+
+void VM_API vmFramePushBlob(VmContext* context, const void* bytes, uint32_t length) {
+    if (!context)
+        return;
+    auto* blob = static_cast<VmBlob*>(vmPoolAlloc(context->pool, length + sizeof(uint32_t) + 1, nullptr));
+    if (!blob)
+        return;
+    blob->length = length;
+    if (length)
+        std::memcpy(blob->bytes, bytes, length);
+    push(context, address(blob), VM_TYPE_BLOB);
 }

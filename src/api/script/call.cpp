@@ -2,6 +2,9 @@
 
 #include <recordview/columns.h>
 
+#include <algorithm>
+#include <cstring>
+
 bool RvScriptCall::refused(uint32_t mask, const char* name) {
     const uint32_t restrictions = frame_->restrictions;
     if (mask ? (restrictions & mask) == 0 : restrictions == 0)
@@ -50,6 +53,13 @@ VmValue* RvScriptCall::argValue() {
     return vmArgGetValue(frame_);
 }
 
+VmValue* RvScriptCall::argRef() {
+    uint32_t unused = 0;
+    VmValue* value = vmArgGetRef(frame_, &unused);
+    note(value->flags & VM_VALUE_NULL);
+    return value;
+}
+
 short RvScriptCall::argColumn() {
     const VmValue* value = vmArgGetValue(frame_);
     if (!window_ || (value->flags & VM_VALUE_NULL)) {
@@ -77,6 +87,25 @@ uint16_t flagsOf(uint16_t kind, bool isNull) {
 
 uint32_t rvScriptAddress(const void* pointer) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+VmValue* rvScriptReferenced(VmContext* frame, const VmValue* reference) {
+    const auto* descriptor = rvScriptPointer<const VmRefDescriptor>(reference->data);
+    if (!descriptor)
+        return nullptr;
+    // The words at bytes 10, 14, 18 and 22, by which the host locates its variables.
+    uint32_t words[4] = {};
+    static_assert(10 + sizeof words == sizeof(VmRefDescriptor));
+    std::memcpy(words, reinterpret_cast<const char*>(descriptor) + 10, sizeof words);
+    switch (descriptor->kind) {
+    case VM_REF_DIRECT: return descriptor->variable;
+    case 1: return vmRefLocate(frame, words[0], words[1]);
+    default: return vmRefLocateEx(frame, words[0], words[1], words[3]);
+    }
+}
+
+short rvScriptSaturate(LONG count) {
+    return static_cast<short>(std::clamp<LONG>(count, -0x8000, 0x7FFF));
 }
 
 RvItemArguments rvFetchItemArguments(RvScriptCall& call) {

@@ -16,6 +16,7 @@ public:
     // The control and its window. A null control counts as a null argument.
     void fetchControl();
     HWND window() const { return window_; }
+    VmObject* control() const { return control_; }
     int argc() const { return argc_; }
 
     LONG argLong();
@@ -23,8 +24,12 @@ public:
     short argEnum();
     char* argString();
     VmValue* argValue();
+    // A by-reference argument: its own value, whose data is the descriptor. Its null flag is noted.
+    VmValue* argRef();
     // A column by number or by name; null without a window.
     short argColumn();
+
+    void noteNull() { note(true); }
 
     // The null flags are consulted unless a function says otherwise.
     bool anyNull() const { return anyNull_; }
@@ -73,8 +78,18 @@ struct RvScriptOutcome {
 
 RvScriptOutcome rvScriptConvert(RvScriptRule rule, LONG status);
 
-// A pointer as a script's 32-bit value.
+// A pointer as a script's 32-bit value, and back.
 uint32_t rvScriptAddress(const void* pointer);
+template <class T>
+T* rvScriptPointer(uint32_t data) {
+    return reinterpret_cast<T*>(static_cast<uintptr_t>(data));
+}
+
+// The variable behind a by-reference argument; null when the reference leads nowhere.
+VmValue* rvScriptReferenced(VmContext* frame, const VmValue* reference);
+
+// A count as an int result: counts are kept in 32 bits and stop at the largest int.
+short rvScriptSaturate(LONG count);
 
 // The value getters' common arguments: row, column [, buffer [, original]].
 struct RvItemArguments {

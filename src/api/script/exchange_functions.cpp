@@ -3,7 +3,13 @@
 #include <recordview/messages.h>
 #include <recordview/window.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "api/script/call.h"
+#include "persist/export/displayed_text.h"
+#include "services/enter.h"
 
 namespace {
 
@@ -82,4 +88,35 @@ int RV_API RV_SaveAs(VmContext* frame, int argc) {
     if (file)
         vmPoolFree(call.pool(), file);
     return call.returnInt(status >= 0 ? 1 : -1, call.anyNull());
+}
+
+int RV_API RV_SaveAsAscii(VmContext* frame, int argc) {
+    RvScriptCall call{frame, argc};
+    if (call.refused(0, "SaveAsAscii"))
+        return 0;
+    call.fetchControl();
+    // Only the control's null flag counts: a null file leaves the default, a null delimiter takes its default.
+    char* texts[4] = {};
+    for (int i = 0; i < std::min(argc, 4); ++i) {
+        BOOL isNull = FALSE;
+        texts[i] = vmArgGetString(frame, &isNull);
+        if (isNull)
+            texts[i] = nullptr;
+    }
+    const auto orDefault = [](const char* text, std::string_view fallback) {
+        return text ? std::string_view{text} : fallback;
+    };
+    short result = -1;
+    if (texts[0] && !call.controlNull() && call.window()) {
+        const RvTextDelimiters delimiters{orDefault(texts[1], "\t"), orDefault(texts[2], "\""),
+                                          orDefault(texts[3], "\r\n")};
+        const std::string file = texts[0];
+        const int status = rvEnter(call.window(), {.nested = RvWhenNested::Leave},
+                                   [&](RvInstance& view) { return rvSaveAsAscii(view, file, delimiters); });
+        result = status >= 0 ? 1 : -1;
+    }
+    for (char* text : texts)
+        if (text)
+            vmPoolFree(call.pool(), text);
+    return call.returnInt(result, call.controlNull());
 }

@@ -2,6 +2,7 @@
 // control after a change and hands back a typed result.
 #include <recordview/graph.h>
 #include <recordview/messages.h>
+#include <recordview/objects.h>
 #include <recordview/script.h>
 #include <recordview/window.h>
 
@@ -29,13 +30,16 @@ public:
             --argc_;
             HWND window = vmControlGetHwnd(frame_, control_);
             if (window && name)
-                graph_ = reinterpret_cast<BgrGraphHandle>(
-                    rvSendMessage(window, RVM_GETGRAPH, 0, reinterpret_cast<LPARAM>(name)));
+                graphNamed(window, name);
             if (name)
                 vmPoolFree(frame_->pool, name);
         } else {
             findOfControl();
         }
+    }
+    void graphNamed(HWND window, const char* name) {
+        graph_ =
+            reinterpret_cast<BgrGraphHandle>(rvSendMessage(window, RVM_GETGRAPH, 0, reinterpret_cast<LPARAM>(name)));
     }
     void findOfControl() {
         graph_ = control_ ? static_cast<BgrGraphHandle>(vmGraphOfControl(frame_, control_)) : nullptr;
@@ -493,4 +497,33 @@ int RV_API fngrGetDataValue(VmContext* frame, int argc) {
         }
     }
     return g.call().returnInt(done ? 1 : -1, isNull);
+}
+
+int RV_API fngrObjectAtPointer(VmContext* frame, int argc) {
+    constexpr uint16_t kGraphObjectKind = 16415;
+    GraphCall g{frame, argc};
+    HWND window = g.control() ? vmControlGetHwnd(frame, g.control()) : nullptr;
+    POINT point{};
+    GetCursorPos(&point);
+    if (window)
+        ScreenToClient(window, &point);
+    if (g.control() && vmIsRecordViewControl(frame, g.control())) {
+        char* name = g.argText();
+        // A point outside the object finds no graph.
+        if (window && name && rvClientToObject(window, name, &point, 0) >= 0)
+            g.graphNamed(window, name);
+        if (name)
+            vmPoolFree(frame->pool, name);
+    } else if (window) {
+        g.findOfControl();
+    }
+    const VmValue* seriesRef = vmArgGetRef(frame, nullptr);
+    const VmValue* itemRef = vmArgGetRef(frame, nullptr);
+    int kind = 0, series = 0, item = 0;
+    if (g.ready() && window) {
+        BGR_GetClickedObject(g.graph(), &point, &kind, &series, &item);
+        vmRefSetInt(frame, rvScriptPointer<VmRefDescriptor>(seriesRef->data), static_cast<short>(series), 0);
+        vmRefSetInt(frame, rvScriptPointer<VmRefDescriptor>(itemRef->data), static_cast<short>(item), 0);
+    }
+    return g.call().returnEnum(kGraphObjectKind, static_cast<short>(kind), g.isNull());
 }

@@ -29,7 +29,9 @@ int bareColumn(const RvAttr& expression) {
     return reference && reference->rowOffset == 0 && !reference->original ? reference->column : 0;
 }
 
-RvValue evaluate(RvInstance& view, const RvAttr& expression, RvColumnType type, int row) {
+}  // namespace
+
+RvValue rvCrosstabEvaluate(RvInstance& view, const RvAttr& expression, RvColumnType type, int row) {
     const RvEvalContext context{view, row};
     const RvAttrExpr& root = *expression;
     if (!root.tree)
@@ -57,6 +59,8 @@ RvValue evaluate(RvInstance& view, const RvAttr& expression, RvColumnType type, 
     std::optional<std::string> text = rvExprEvalString(*root.tree, context);
     return text ? RvValue{std::move(*text)} : RvValue{};
 }
+
+namespace {
 
 // The heading text of a column value.
 std::string displayText(const RvValue& value) {
@@ -166,7 +170,7 @@ private:
         std::vector<RvValue> values;
         values.reserve(expressions.size());
         for (size_t i = 0; i < expressions.size(); ++i)
-            values.push_back(evaluate(view_, expressions[i], types[i], row));
+            values.push_back(rvCrosstabEvaluate(view_, expressions[i], types[i], row));
         return values;
     }
 
@@ -254,7 +258,7 @@ private:
             rvAggrEvaluate(view_, exprs_.values, 0, static_cast<int>(rows.size()), &rows);
             // A value that is no aggregate takes the last row of the cell.
             for (size_t v = 0; v < exprs_.values.size(); ++v)
-                result[first + v] = evaluate(view_, exprs_.values[v], out_.valueTypes[v], rows.back());
+                result[first + v] = rvCrosstabEvaluate(view_, exprs_.values[v], out_.valueTypes[v], rows.back());
         }
     }
 

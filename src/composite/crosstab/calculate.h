@@ -34,6 +34,10 @@ std::optional<RvCrosstabExprs> rvCrosstabCompile(const RvInstance& view, const R
 // keeps the date.
 RvColumnType rvCrosstabValueType(const RvAttr& expression, const RvTableDesc& source, bool isRow);
 
+// The value of the expression at the row (from 0) of the view's table, in the form that a result column of the type
+// holds: a boolean as its text, a date without its time.
+RvValue rvCrosstabEvaluate(RvInstance& view, const RvAttr& expression, RvColumnType type, int row);
+
 // Whether a value text is an aggregate that gets subtotals and grand totals.
 bool rvCrosstabIsAggregateText(std::string_view text);
 

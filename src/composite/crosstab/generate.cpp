@@ -62,10 +62,15 @@ struct Entry {
 // of the levels that it closes, then the grand totals.
 class Description {
 public:
-    Description(const RvTableDesc& source, const RvCrosstabExprs& exprs, const RvCrosstabCells& cells)
-        : source_{source}, exprs_{exprs}, cells_{cells} {}
+    Description(const RvTableDesc& source, const RvCrosstabExprs& exprs, const RvCrosstabCells& cells,
+                const RvCrosstabKeptNames& kept)
+        : source_{source}, exprs_{exprs}, cells_{cells}, kept_{kept} {}
 
     std::vector<Entry> build() {
+        for (const std::vector<std::string>* names : {&kept_.rows, &kept_.values}) {
+            for (const std::string& name : *names)
+                reserved_.insert(toLower(name));
+        }
         addRowColumns();
         for (const RvCrosstabCombination& combination : cells_.combinations) {
             const size_t first = entries_.size();
@@ -77,17 +82,27 @@ public:
     }
 
 private:
-    std::string unique(std::string name) {
-        if (name.size() > kLongestName || !rvIsWord(name) || taken_.contains(toLower(name))) {
+    // A kept name is taken as it is, and no other entry takes it.
+    std::string unique(std::string name, bool kept = false) {
+        const auto isTaken = [&](const std::string& lower) {
+            return taken_.contains(lower) || (!kept && reserved_.contains(lower));
+        };
+        if (name.size() > kLongestName || !rvIsWord(name) || isTaken(toLower(name))) {
             const std::string base = name.size() > 34 || !rvIsWord(name) ? std::string{"col"} : name;
             for (int n = 1;; ++n) {
                 name = fmt::format("{}_{}", base, n);
-                if (!taken_.contains(toLower(name)))
+                if (!isTaken(toLower(name)))
                     break;
             }
         }
         taken_.insert(toLower(name));
         return name;
+    }
+
+    static std::optional<std::string> keptName(const std::vector<std::string>& names, int index) {
+        if (index >= std::ssize(names) || names[static_cast<size_t>(index)].empty())
+            return std::nullopt;
+        return names[static_cast<size_t>(index)];
     }
 
     int lengthOf(const RvAttr& expression, RvColumnType type, int index, bool isRow) const {
@@ -109,7 +124,8 @@ private:
             const std::string_view text = exprs_.rows[i]->source;
             const bool named = !rvCrosstabIsExpressionText(text);
             Entry entry;
-            entry.name = unique(named ? toLower(text) : "row_column");
+            const std::optional<std::string> kept = keptName(kept_.rows, i);
+            entry.name = unique(kept.value_or(named ? toLower(text) : "row_column"), kept.has_value());
             entry.heading = named ? rvNameToLabel(text) : std::string{text};
             entry.type = cells_.rowTypes[i];
             entry.length = lengthOf(exprs_.rows[i], entry.type, i, true);
@@ -122,7 +138,9 @@ private:
         for (int v = 0; v < exprs_.valueCount(); ++v) {
             const std::string_view text = exprs_.values[v]->source;
             Entry entry;
-            entry.name = unique(rvCrosstabValueName(text));
+            const std::optional<std::string> kept =
+                first == static_cast<size_t>(exprs_.rowCount()) ? keptName(kept_.values, v) : std::nullopt;
+            entry.name = unique(kept.value_or(rvCrosstabValueName(text)), kept.has_value());
             entry.heading = exprs_.valueCount() == 1 ? combination.levels.back() : rvCrosstabValueLabel(text);
             entry.type = cells_.valueTypes[v];
             entry.length = lengthOf(exprs_.values[v], entry.type, static_cast<int>(first) + v, false);
@@ -191,8 +209,9 @@ private:
     const RvTableDesc& source_;
     const RvCrosstabExprs& exprs_;
     const RvCrosstabCells& cells_;
+    const RvCrosstabKeptNames& kept_;
     std::vector<Entry> entries_;
-    std::set<std::string> taken_;
+    std::set<std::string> taken_, reserved_;
 };
 
 std::string joinTexts(const std::vector<RvAttr>& list) {
@@ -224,6 +243,19 @@ std::vector<std::vector<std::string>> sourceValuesOf(const RvCrosstabCells& cell
             values.push_back(combination.levels);
     }
     return values;
+}
+
+// A heading of a single blank, as a value without a function gets, stands for none.
+void dropBlankHeadings(RvInstance& made) {
+    if (made.headers.empty())
+        return;
+    std::vector<RvObject*> blank;
+    for (const auto& object : made.headers.back()->objects) {
+        if (const auto* text = object->as<RvText>(); text && rvSourceOf(text->text) == " ")
+            blank.push_back(object.get());
+    }
+    for (RvObject* object : blank)
+        made.destroyObject(*object);
 }
 
 }  // namespace
@@ -272,9 +304,10 @@ RvCrosstabCells rvCrosstabPlaceholders(const RvInstance& view, const RvTableDesc
 
 std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const RvTableDesc& source,
                                                          const RvCrosstabDef& crosstab, const RvCrosstabExprs& exprs,
-                                                         const RvCrosstabCells& cells, bool dynamic) {
+                                                         const RvCrosstabCells& cells, bool dynamic,
+                                                         const RvCrosstabKeptNames& kept) {
     (void)crosstab;
-    const std::vector<Entry> entries = Description{source, exprs, cells}.build();
+    const std::vector<Entry> entries = Description{source, exprs, cells, kept}.build();
     if (entries.empty() || entries.size() > UINT16_MAX)
         return std::nullopt;
 
@@ -307,6 +340,7 @@ std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const
     RvCompiled compiled = rvCompileQuietly(text, view.ownerContext);
     if (!compiled.view)
         return std::nullopt;
+    dropBlankHeadings(*compiled.view);
     // Dynamic presentations take their source column names back from the source names at every retrieve.
     compiled.view->table().crosstabData = rvCrosstabWriteData(sourceValuesOf(cells));
     return RvCrosstabPresentation{std::move(compiled.view), sourceValuesOf(cells)};

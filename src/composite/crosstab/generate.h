@@ -30,9 +30,16 @@ struct RvCrosstabPresentation {
 
 // The presentation of the cells, generated and compiled; null when the generator or the compiler refuses. Without rows
 // in `cells` it has none. `source` has the source columns and the retrieval.
+// Names that the row columns and the first combination's value columns keep from before the lists changed; an empty
+// one, or none, is made from the expression.
+struct RvCrosstabKeptNames {
+    std::vector<std::string> rows, values;
+};
+
 std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const RvTableDesc& source,
                                                          const RvCrosstabDef& crosstab, const RvCrosstabExprs& exprs,
-                                                         const RvCrosstabCells& cells, bool dynamic);
+                                                         const RvCrosstabCells& cells, bool dynamic,
+                                                         const RvCrosstabKeptNames& kept = {});
 
 // The value as the result column of its type holds it.
 RvValue rvCrosstabCellValue(const RvValue& value, RvColumnType type);

@@ -5,6 +5,7 @@
 #include "base/strings.h"
 #include "common/scope.h"
 #include "compiler/compile.h"
+#include "composite/crosstab/model.h"
 #include "composite/crosstab/rebuild.h"
 #include "composite/crosstab/state.h"
 #include "model/composite_objects.h"
@@ -178,41 +179,20 @@ bool rvCrosstabRecalculate(RvInstance& view) {
 
 bool rvCrosstabRedefine(RvInstance& view, const RvCrosstabLists& lists, bool keepLook) {
     RvCrosstabDef* crosstab = rvFindCrosstabObject(view);
-    const std::shared_ptr<RvTableDesc> source = rvCrosstabSourceTable(view);
-    if (!crosstab || !source)
-        return false;
-    const std::optional<RvCrosstabExprs> exprs =
-        rvCrosstabCompile(view, *source, lists.columns, lists.rows, lists.values);
-    if (!exprs)
-        return false;
-    const RvCrosstabCells placeholders = rvCrosstabPlaceholders(view, *source, *exprs);
-    std::optional<RvCrosstabPresentation> presentation =
-        rvCrosstabGenerate(view, *source, *crosstab, *exprs, placeholders, true);
-    if (!presentation)
+    if (!crosstab || !rvCrosstabSourceTable(view))
         return false;
     RvCrosstabState& state = rvCrosstabState(view);
     const std::shared_ptr<RvInstance> old = state.definition;
-    RvInstance& made = *presentation->view;
-    made.modeFlags.set(RvMode::Quiet);
-    // Columns generated for the same expressions keep the formats and colours that they had.
-    if (keepLook && old) {
-        for (RvColumn* column : made.objectsOf<RvColumn>()) {
-            const RvColumnDesc* desc = made.table().findColumn(column->column);
-            for (RvColumn* before : old->objectsOf<RvColumn>()) {
-                const RvColumnDesc* was = old->table().findColumn(before->column);
-                if (desc && was && was->name == desc->name && before->band->kind == column->band->kind) {
-                    rvCrosstabCopyLook(*column, *before);
-                    break;
-                }
-            }
-        }
-    }
-    crosstab->dynamic = true;
-    if (RvCrosstabDef* theirs = rvFindCrosstabObject(made)) {
-        crosstab->columns = theirs->columns;
-        crosstab->rows = theirs->rows;
-        crosstab->values = theirs->values;
-    }
+    // The row and value expressions that stay keep the names and looks that the old definition gave them.
+    const std::unique_ptr<RvCrosstabModel> model = rvCrosstabMakeModel(old ? *old : view, view, lists);
+    if (!model)
+        return false;
+    if (!keepLook)
+        *model = RvCrosstabModel{.exprs = std::move(model->exprs)};
+    std::optional<RvCrosstabPresentation> presentation = rvCrosstabModifyPresentation(view, *model, true);
+    if (!presentation)
+        return false;
+    presentation->view->modeFlags.set(RvMode::Quiet);
     view.table().crosstabData.clear();
     if (old)
         view.retire(old);

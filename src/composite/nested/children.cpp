@@ -7,6 +7,7 @@
 
 #include "base/strings.h"
 #include "common/text.h"
+#include "composite/crosstab/state.h"
 #include "composite/nested/arguments.h"
 #include "data/order/aggregates.h"
 #include "data/order/groups.h"
@@ -17,6 +18,7 @@
 #include "model/instance.h"
 #include "model/nesting.h"
 #include "model/objects.h"
+#include "persist/report/nested_rows.h"
 #include "services/events.h"
 #include "services/frame.h"
 #include "services/nesting.h"
@@ -57,6 +59,9 @@ void swapRows(RvInstance& child, RvNestEntry& entry) {
     RvTableDesc& table = child.table();
     std::swap(table.rows, entry.rows);
     std::swap(table.argumentValues, entry.argumentValues);
+    // A crosstab is calculated, and saved, from the source rows of the row that it shows.
+    if (child.processing == RvProcessing::Crosstab)
+        std::swap(rvCrosstabState(child).source, entry.crosstabSource);
     table.currentRow = table.firstVisibleRow = table.lastVisibleRow = -1;
 }
 
@@ -79,8 +84,12 @@ bool holdsReports(const RvInstance& view) {
     return !view.objectsOf<RvReport>().empty();
 }
 
-// Retrieves the attached child's rows for the parent row.
+// Retrieves the attached child's rows for the parent row, or reads them when the root was loaded with them.
 void retrieveFor(RvInstance& parent, const RvReport& report, int row, RvInstance& child) {
+    if (rvLoadSavedNestedRows(parent, report, row, child)) {
+        parent.checkAlive();
+        return;
+    }
     RvRetrieveRequest request;
     if (!report.nestArguments.empty() && !child.table().arguments.empty()) {
         request.arguments = rvNestEvalRetrieveArgs(parent, row, child.table().arguments, report.nestArguments);

@@ -12,6 +12,7 @@
 
 struct RvInstance;
 struct RvReport;
+struct RvTableDesc;
 
 enum class RvNestEntryFlag : uint16_t {
     Unusable = 0x0200,  // a rich-text definition, or a crosstab with arguments outside a composite
@@ -27,6 +28,7 @@ struct RvNestEntry {
     std::shared_ptr<RvInstance> child;
     std::shared_ptr<RvRowStore> rows = std::make_shared<RvRowStore>();
     std::vector<RvValue> argumentValues;
+    std::shared_ptr<RvTableDesc> crosstabSource;  // the source rows that a crosstab child calculated these from
     Flags<RvNestEntryFlag> flags;
 };
 

@@ -222,6 +222,7 @@ void rvClearBuffers(RvInstance& view, bool redraw) {
     const RvDataRowsScope dataRows{view};
     if (view.modeFlags.has(RvMode::HasNestedReports))
         rvNestDropRowChildren(view);
+    view.dropState<RvSavedNestedRows>();
     RvTableDesc& table = view.table();
     table.rows->clear();
     table.currentRow = table.firstVisibleRow = table.lastVisibleRow = -1;

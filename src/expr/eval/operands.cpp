@@ -80,7 +80,7 @@ RvScriptOperand rvScriptResultOf(const RvExprNode& call, const RvEvalContext& co
     for (const RvExpr& operand : call.operands)
         arguments.push_back(scriptArgument(*operand, context));
     RvScriptOperand result =
-        rvScriptFunctionCall(context.view->ownerContext, call.as<std::string>(), arguments, call.type);
+        rvHostFunctionCall(context.view->ownerContext, call.as<std::string>(), arguments, call.type);
     context.view->checkAlive();
     return result;
 }

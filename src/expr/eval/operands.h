@@ -9,9 +9,9 @@
 
 #include "common/scope.h"
 #include "expr/evaluate.h"
+#include "expr/host_script.h"
 #include "model/expr_node.h"
 #include "model/table.h"
-#include "services/script.h"
 
 // Longer results are null.
 inline constexpr size_t kRvMaxExprText = 64000;

@@ -1,7 +1,7 @@
 // Calls of built-in functions and of the host's script functions.
 #include "common/text.h"
+#include "expr/host_script.h"
 #include "expr/parse/parser.h"
-#include "services/script.h"
 
 namespace {
 
@@ -238,9 +238,9 @@ RvExpr RvExprParser::scriptCall(std::string name) {
         types.push_back(next->type);
     }
     closeCall();
-    const std::optional<RvExprType> result = rvScriptFunctionType(scope_.hostContext(), name, types);
+    const std::optional<RvExprType> result = rvHostFunctionType(scope_.hostContext(), name, types);
     if (!result)
-        return nullptr;
+        fail(RvString::InvalidExpression);  // As for an unknown name when there is no host.
     const std::optional<RvOp> op = callOpOf(*result);
     if (!op)
         fail(RvString::InvalidArgument);

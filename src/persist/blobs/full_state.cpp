@@ -96,6 +96,8 @@ short RV_API rvSetFullState(HWND window, const void* blob, void* ownerContext, l
         const std::shared_ptr<RvInstance> fresh = rvLoadDefinition(*state.Get(), ownerContext);
         if (!fresh)
             return kFailed;
+        // Its drop-down and nested children's definitions came with it.
+        fresh->state<RvReportSource>().storage = state;
         RvInstance* old = RvInstance::fromWindow(window);
         const Carried carried =
             old ? rvEnter(old, {.nested = RvWhenNested::Leave, .refused = Carried::Nothing, .failed = Carried::Nothing},
@@ -146,9 +148,10 @@ short RV_API rvLoadDataStorage(IStorage* storage, HWND window) {
     if (!storage)
         return RV_BAD_ARGUMENT;
     return rvEnter(window, {.nested = RvWhenNested::Leave, .failed = kStorageFailed}, [&](RvInstance& view) -> short {
+        // Without its map a whole state cannot be taken over; the rows stay as they are.
         const std::optional<std::string> map = rvReadStream(*storage, kStateMapStream);
         if (!map)
-            return RV_OK;
+            return kStorageFailed;
         try {
             // The map is checked on a scratch store first; the rows' reset empties the real one.
             std::vector<uint32_t> translation;

@@ -6,9 +6,12 @@
 
 #include "base/byte_reader.h"
 #include "common/bytes.h"
+#include "common/scope.h"
+#include "compiler/crosstab_names.h"
 #include "data/rows/buffer.h"
 #include "model/instance.h"
 #include "persist/image/image_blocks.h"
+#include "services/crosstab.h"
 
 namespace {
 
@@ -25,6 +28,26 @@ constexpr size_t kTimestampSize = 32;
 constexpr uint16_t kReceivedOrigin = 1;
 
 constexpr size_t kPrefixSize = 18;
+// A crosstab's source is refused beyond what a stored table description could hold.
+constexpr uint32_t kMostDefinedColumns = 506;
+constexpr uint32_t kLongestDefinedValue = 0x7FFFFFFF;
+
+// The types whose values a stream carries; a source that defines its columns has no others.
+bool isStoredType(RvColumnType type) {
+    switch (type) {
+    case RvColumnType::Char:
+    case RvColumnType::Number:
+    case RvColumnType::DateTime:
+    case RvColumnType::Date:
+    case RvColumnType::Time:
+    case RvColumnType::Timestamp:
+    case RvColumnType::Decimal:
+    case RvColumnType::Real:
+    case RvColumnType::Long:
+    case RvColumnType::UnsignedLong: return true;
+    default: return false;
+    }
+}
 
 void appendValue(std::string& stream, std::string_view bytes) {
     appendBytes(stream, static_cast<uint32_t>(bytes.size()));
@@ -147,7 +170,10 @@ void appendArguments(std::string& stream, const RvTableDesc& table) {
 }  // namespace
 
 std::string rvEncodeDataStream(RvInstance& view, RvRowStatusMode mode) {
-    const RvTableDesc& table = view.table();
+    const std::shared_ptr<RvTableDesc> source =
+        view.processing == RvProcessing::Crosstab ? rvCrosstabSourceTable(view) : nullptr;
+    rvRequireSound(source || view.processing != RvProcessing::Crosstab);
+    const RvTableDesc& table = source ? *source : view.table();
     const RvRowStore& store = *table.rows;
     std::string stream{kSignature};
     stream += kVersion;
@@ -196,7 +222,8 @@ std::string rvEncodeDataStream(RvInstance& view, RvRowStatusMode mode) {
     return stream;
 }
 
-RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream, RvRowStatusMode mode) {
+RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream, RvRowStatusMode mode,
+                              RvStreamColumns definedBy) {
     RvByteReader reader{stream};
     const std::string_view header = reader.bytes(kHeaderSize);
     const bool current = header[5] == kVersion;
@@ -206,25 +233,43 @@ RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream,
     std::memcpy(&columns, header.data() + 8, 4);
     if (swap)
         columns = rvSwapped(columns);
-    rvRequireSound(columns == table.columns.size());
+    const bool defined = definedBy == RvStreamColumns::Defined;
+    rvRequireSound(defined ? columns >= 1 && columns <= kMostDefinedColumns : columns == table.columns.size());
 
+    RvStoredRows stored;
+    std::vector<RvColumnType> types{RvColumnType::RowStatus};
+    if (defined)
+        stored.columns.emplace();
     for (size_t k = 0; k < columns; ++k) {
         const std::string_view record = reader.bytes(current ? kRecordSize : kOldRecordSize);
         const size_t at = current ? kNameSize : kOldNameSize;
         if (k == 0)
             continue;
-        const RvColumnDesc& column = table.columns[k];
         uint32_t length;
         std::memcpy(&length, record.data() + at, 4);
-        rvRequireSound(length == static_cast<uint32_t>(column.length) &&
-                       static_cast<uint8_t>(record[at + 4]) == static_cast<uint8_t>(column.type) &&
-                       static_cast<uint8_t>(record[at + 5]) == column.decimals);
+        const auto type = static_cast<RvColumnType>(static_cast<uint8_t>(record[at + 4]));
+        const auto decimals = static_cast<uint8_t>(record[at + 5]);
+        if (defined) {
+            const std::string_view name = record.substr(0, at);
+            rvRequireSound(isStoredType(type) && name.find('\0') != std::string_view::npos &&
+                           length <= kLongestDefinedValue);
+            RvColumnDesc& column = stored.columns->emplace_back();
+            column.name = std::string{name.substr(0, name.find('\0'))};
+            column.type = type;
+            column.length = static_cast<int>(length);
+            column.decimals = decimals;
+        } else {
+            const RvColumnDesc& column = table.columns[k];
+            rvRequireSound(length == static_cast<uint32_t>(column.length) &&
+                           static_cast<uint8_t>(type) == static_cast<uint8_t>(column.type) &&
+                           decimals == column.decimals);
+        }
+        types.push_back(type);
     }
 
     const auto rowCount = reader.read<uint32_t>();
     // Each row takes at least a length word a column, so the count cannot outrun the stream.
     rvRequireSound(rowCount <= reader.remaining() / (4 * columns));
-    RvStoredRows stored;
     stored.rows.resize(rowCount);
     for (RvStoredRow& row : stored.rows) {
         if (mode == RvRowStatusMode::On) {
@@ -239,7 +284,7 @@ RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream,
             const auto length = reader.read<uint32_t>();
             const std::string_view bytes = length == kNull ? std::string_view{} : reader.bytes(length);
             if (k > 0)
-                row.values.push_back(length == kNull ? RvValue{} : decodeValue(table.columns[k].type, bytes, swap));
+                row.values.push_back(length == kNull ? RvValue{} : decodeValue(types[k], bytes, swap));
         }
     }
 
@@ -261,7 +306,9 @@ RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream,
     return stored;
 }
 
-void rvAppendStoredRows(RvInstance& view, RvStoredRows stored, RvRowStatusMode mode) {
+namespace {
+
+void appendRows(RvInstance& view, RvStoredRows stored, RvRowStatusMode mode) {
     RvRowStore& store = *view.table().rows;
     for (RvStoredRow& loaded : stored.rows) {
         RvRow& row = rvAppendRow(view, loaded.values);
@@ -277,4 +324,44 @@ void rvAppendStoredRows(RvInstance& view, RvStoredRows stored, RvRowStatusMode m
     }
     if (stored.arguments)
         view.table().argumentValues = std::move(*stored.arguments);
+}
+
+// The source takes the retrieval of the table that it stands behind. Its rows are in while the crosstab is
+// calculated, which then shows the result again.
+void rebuildCrosstab(RvInstance& view, RvStoredRows stored, RvRowStatusMode mode) {
+    const RvTableDesc& current = view.table();
+    auto source = std::make_shared<RvTableDesc>();
+    source->source = current.source;
+    source->selectText = current.selectText;
+    source->hostVariables = current.hostVariables;
+    source->arguments = current.arguments;
+    source->argumentValues = current.argumentValues;
+    source->transaction = current.transaction;
+    for (RvColumnDesc& column : *stored.columns)
+        source->addColumn(std::move(column));
+    stored.columns.reset();
+    view.retire(source);
+    const std::shared_ptr<RvTableDesc> result = view.exchangeTable(source);
+    ScopeExit putBack{[&] { view.exchangeTable(result); }};
+    rvRebuildCrosstabNames(view);
+    appendRows(view, std::move(stored), mode);
+    putBack.dismiss();
+    rvCrosstabCalcData(view, result);
+    // The result asks for the arguments that its source was retrieved with.
+    view.table().argumentValues = source->argumentValues;
+}
+
+}  // namespace
+
+RvStoredRows rvReadDataStream(const RvInstance& view, std::string_view stream, RvRowStatusMode mode) {
+    const bool crosstab = view.processing == RvProcessing::Crosstab;
+    return rvReadDataStream(view.table(), stream, mode, crosstab ? RvStreamColumns::Defined : RvStreamColumns::Checked);
+}
+
+void rvAppendStoredRows(RvInstance& view, RvStoredRows stored, RvRowStatusMode mode) {
+    if (stored.columns) {
+        rebuildCrosstab(view, std::move(stored), mode);
+        return;
+    }
+    appendRows(view, std::move(stored), mode);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/table.h"
 #include "model/value.h"
 
 struct RvInstance;
@@ -16,7 +17,8 @@ struct RvTableDesc;
 // In row-status mode each row carries its status and identity, so that changes can later be exchanged with it.
 enum class RvRowStatusMode : bool { Off = false, On = true };
 
-// The primary rows. Throws RvDamagedData for what a record cannot hold: a column name of more than 261 characters.
+// The primary rows; for a crosstab, the source rows that it was calculated from. Throws RvDamagedData for what a
+// record cannot hold, a column name of more than 261 characters, and for a crosstab that has no source yet.
 std::string rvEncodeDataStream(RvInstance& view, RvRowStatusMode mode);
 
 struct RvStoredRow {
@@ -28,11 +30,22 @@ struct RvStoredRow {
 struct RvStoredRows {
     std::vector<RvStoredRow> rows;
     std::optional<std::vector<RvValue>> arguments;
+    // From column 1, when the stream defines the columns: the source of a crosstab.
+    std::optional<std::vector<RvColumnDesc>> columns;
 };
 
-// Checks the whole stream against the table's columns. Throws RvDamagedData for a damaged stream or one of other
-// columns, before anything has changed.
-RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream, RvRowStatusMode mode);
+enum class RvStreamColumns {
+    Checked,  // the stream must have the table's columns
+    Defined,  // the stream brings its own
+};
 
-// Appends the rows to the primary buffer, and takes over the arguments.
+// Checks the whole stream, against the table's columns unless it defines them. Throws RvDamagedData for a damaged
+// stream or one of other columns, before anything has changed.
+RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream, RvRowStatusMode mode,
+                              RvStreamColumns columns = RvStreamColumns::Checked);
+// The same for the view's rows: a crosstab's stream defines the columns of its source.
+RvStoredRows rvReadDataStream(const RvInstance& view, std::string_view stream, RvRowStatusMode mode);
+
+// Appends the rows to the primary buffer, and takes over the arguments. Rows with columns of their own are a
+// crosstab's source, from which it is calculated again with its columns and cells.
 void rvAppendStoredRows(RvInstance& view, RvStoredRows stored, RvRowStatusMode mode);

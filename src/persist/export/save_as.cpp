@@ -6,7 +6,9 @@
 #include "common/files.h"
 #include "common/scope.h"
 #include "common/wide.h"
+#include "compiler/compile.h"
 #include "data/query/query_mode.h"
+#include "data/sql/statement.h"
 #include "data/values/entry.h"
 #include "model/instance.h"
 #include "persist/export/html_table.h"
@@ -55,9 +57,12 @@ std::string headingOf(const RvColumnDesc& column) {
     return name.substr(name.rfind('.') + 1);
 }
 
-bool writeValue(VmTableWriter* writer, const RvValueView& value) {
+// With a statement, dates and times of an SQL file are written as that database writes them.
+bool writeValue(VmTableWriter* writer, const RvValueView& value, VmDbStatement* statement, RvColumnType type) {
     if (rvIsNull(value))
         return vmSaveAsValue(writer, nullptr);
+    if (statement && std::holds_alternative<RvDateTime>(value))
+        return vmSaveAsLiteral(writer, rvSqlLiteral(statement, value, type).c_str());
     if (const auto* text = std::get_if<std::string_view>(&value))
         return vmSaveAsValue(writer, std::string{*text}.c_str());
     if (const auto* moment = std::get_if<RvDateTime>(&value))
@@ -77,6 +82,12 @@ long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
         if (const auto written = writtenAs(table.columns[number]))
             columns.push_back(*written);
     }
+    // Only the connection that the caller has given is asked: saving a file opens none.
+    std::optional<RvDbStatement> statement;
+    if (request.format == RV_SAVE_SQL && table.source != RvSourceKind::None && rvTransactionOf(table))
+        statement = rvDbStatementBegin(view);
+    view.checkAlive();
+    VmDbStatement* literals = statement ? static_cast<VmDbStatement*>(*statement) : nullptr;
     VmTableWriter* writer = vmSaveAsOpen(request.format, request.fileName.c_str(), request.flags);
     if (!writer)
         return RV_ERROR;
@@ -90,7 +101,7 @@ long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
     for (int row = 0; written && row < rowCount; ++row) {
         const RvRow& record = rows.row(row);
         for (const WrittenColumn& column : columns)
-            written = written && writeValue(writer, rows.view(record, column.number, scratch));
+            written = written && writeValue(writer, rows.view(record, column.number, scratch), literals, column.type);
     }
     return vmSaveAsEnd(writer, written) ? rowCount : RV_ERROR;
 }
@@ -105,13 +116,15 @@ long rvSaveAsHtmlFile(RvInstance& view, const std::string& fileName) {
 long rvSaveAsReportFile(RvInstance& view, const std::string& fileName) {
     const std::string syntax = rvDescribeText(view, "recordview.syntax");
     view.checkAlive();
+    // The definition as its text compiles, not what was generated into the view: a crosstab generates it again.
+    const RvCompiled copy = syntax.empty() ? RvCompiled{} : rvCompileQuietly(syntax, view.ownerContext);
     ReplacementFile replacement{fileName};
     ComPtr<IStorage> storage;
-    if (syntax.empty() || replacement.path().empty() ||
+    if (!copy.view || replacement.path().empty() ||
         StgCreateDocfile(toWide(replacement.path()).c_str(), rv_elements::kCreateMode, 0, &storage) != S_OK) {
         return RV_ERROR;
     }
-    const bool saved = rvSaveDefinition(*storage.Get(), view, syntax) == 1 &&
+    const bool saved = rvSaveDefinition(*storage.Get(), *copy.view, syntax) == 1 &&
                        rvSaveChildDefinitions(*storage.Get(), view) == RV_OK &&
                        rvSaveRows(*storage.Get(), &view) == RV_OK && storage->Commit(STGC_DEFAULT) == S_OK;
     storage.Reset();

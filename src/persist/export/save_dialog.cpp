@@ -8,8 +8,10 @@
 #include <span>
 
 #include "base/owner_window.h"
+#include "base/strings.h"
 #include "model/instance.h"
 #include "persist/export/save_as.h"
+#include "persist/import/import_prompt.h"
 
 namespace {
 
@@ -98,7 +100,12 @@ bool rvSaveAsPrompt(RvInstance& view, RvSaveAsRequest& request) {
     dialog.nFilterIndex = initialIndex(request);
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = file.size();
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    dialog.hInstance = rvModule();
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_EXPLORER |
+                   (view.help.file.empty() ? 0 : OFN_SHOWHELP);
+    dialog.lCustData = reinterpret_cast<LPARAM>(&view);
+    dialog.lpfnHook = RV_ImportDlgProc;
+    rvSetFileDialogTopic(view.help.saveAs);
     bool chosen = false;
     {
         const ModalScope modal{view.window};

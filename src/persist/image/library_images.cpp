@@ -5,6 +5,7 @@
 
 #include "base/byte_reader.h"
 #include "common/text.h"
+#include "compiler/compile.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
 #include "persist/image/image_codec.h"
@@ -82,7 +83,12 @@ std::shared_ptr<RvInstance> rvLoadFromLibraryFiles(std::span<const std::string> 
         if (!image)
             return nullptr;
         try {
-            std::shared_ptr<RvInstance> view = rvReadImage(*image, RvImageForm::Library, ownerContext);
+            // The host's own definitions come as text.
+            std::shared_ptr<RvInstance> view = startsWithNoCase(trimLeft(*image), "release ")
+                                                   ? rvCompileQuietly(*image, ownerContext).view
+                                                   : rvReadImage(*image, RvImageForm::Library, ownerContext);
+            if (!view)
+                return nullptr;
             if (oleData)
                 takeOleData(*view, *oleData);
             view->objectName = objectName;

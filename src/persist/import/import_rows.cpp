@@ -7,15 +7,19 @@
 
 #include "base/strings.h"
 #include "common/clipboard.h"
+#include "common/handles.h"
 #include "data/order/aggregates.h"
 #include "data/query/query_mode.h"
 #include "data/rows/buffer.h"
 #include "data/rows/refresh.h"
+#include "data/rows/tab_order.h"
 #include "data/values/code_tables.h"
 #include "data/values/entry.h"
 #include "model/column_object.h"
 #include "model/instance.h"
+#include "persist/import/import_prompt.h"
 #include "persist/import/readers.h"
+#include "services/editor.h"
 #include "services/frame.h"
 #include "services/persist.h"
 
@@ -78,6 +82,7 @@ long importFrom(RvInstance& view, RvOpenedImport opened, const Range& range) {
     RvImportSource& source = *opened.source;
     if (view.isAlive())
         rvSetItemFromText(view);
+    const bool wasEmpty = view.table().rowCount() == 0;
     int rows = 0;
     int result = 0;
     const bool query = view.inQueryMode();
@@ -99,10 +104,17 @@ long importFrom(RvInstance& view, RvOpenedImport opened, const Range& range) {
         if (r < range.lastRow)
             result = source.nextRow();
     }
-    if (!query)
+    if (!query) {
         rvAggrTableChanged(view);
+        rvResetRowPictures(view);
+    }
     rvRelayoutRows(view);
     InvalidateRect(view.window, nullptr, TRUE);
+    // Rows that arrive in an empty RecordView get the editor that a retrieve would have given them.
+    if (wasEmpty && !query && view.table().rowCount() > 0 && !view.hasStyle(RVS_NO_UI))
+        rvEditShowAtCurrent(view, 0, std::max(rvTabOrder(view).current, 0), true);
+    UpdateWindow(view.window);
+    view.checkAlive();
     return result == 0 || result == RvImportSource::kNoRow ? rows : result;
 }
 
@@ -125,9 +137,15 @@ long rvImportText(RvInstance& view, std::string_view text) {
 }
 
 long rvImport(RvInstance& view, LPARAM lParam) {
+    const WaitCursor wait;
+    if (lParam == 0) {
+        const std::optional<std::string> file = rvImportFilePrompt(view);
+        if (!file)
+            return 0;
+        const RvImportRequest chosen{file->c_str(), RV_IMPORT_FILE, 1, 0, 1, 0, 1};
+        return rvImport(view, reinterpret_cast<LPARAM>(&chosen));
+    }
     const auto* request = reinterpret_cast<const RvImportRequest*>(lParam);
-    if (!request)
-        return RV_ERROR;
     Range range{request->firstRow, request->lastRow > 0 ? request->lastRow : 0x7FFFFFFF,
                 std::max<int>(request->firstColumn, 1), request->lastColumn, std::max<int>(request->targetColumn, 1)};
     range.firstRow = std::max(range.firstRow, 1);

@@ -1,6 +1,8 @@
 // Sending a RecordView to the printer, page by page, while the window stays responsive.
 #include <recordview/results.h>
 
+#include <kfvm/printer.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -74,13 +76,21 @@ INT_PTR CALLBACK cancelProcedure(HWND dialog, UINT message, WPARAM, LPARAM lPara
     }
 }
 
+// Where the pages go: a document of the job's own, or one that the caller has started and will end.
+struct PrintTarget {
+    HDC dc;
+    bool ownDocument;
+    bool quiet;  // Shows no cancel dialog.
+    std::string device, port;
+};
+
 // Shows the job's progress while it lives.
 class CancelDialog : NonCopyable {
 public:
-    CancelDialog(RvInstance& view, const RvPrinter& printer) {
-        if (view.isQuiet())
+    CancelDialog(RvInstance& view, const PrintTarget& target) {
+        if (view.isQuiet() || target.quiet)
             return;
-        const std::string caption = rvMessageLoad(RvString::PrintingOn, {printer.device, printer.port});
+        const std::string caption = rvMessageLoad(RvString::PrintingOn, {target.device, target.port});
         cancelDialog = CreateDialogParamA(rvModule(), MAKEINTRESOURCEA(IDD_PRINT_CANCEL), view.window, cancelProcedure,
                                           reinterpret_cast<LPARAM>(caption.c_str()));
     }
@@ -111,9 +121,34 @@ std::string documentName(const RvInstance& view) {
     return name.substr(0, 31);
 }
 
+// The caller's document is drawn on as it was left: each event may draw on it too, and finds it as it gave it.
+class CallerDcState : NonCopyable {
+public:
+    CallerDcState(const PrintTarget& target) : dc_{target.ownDocument ? nullptr : target.dc} {
+        if (dc_)
+            SaveDC(dc_);
+    }
+    ~CallerDcState() {
+        if (dc_)
+            RestoreDC(dc_, -1);
+    }
+    // Around an event.
+    void restore() const {
+        if (dc_)
+            RestoreDC(dc_, -1);
+    }
+    void save() const {
+        if (dc_)
+            SaveDC(dc_);
+    }
+
+private:
+    HDC dc_;
+};
+
 class Job {
 public:
-    Job(RvInstance& view, HDC dc) : view_{view}, dc_{dc} {}
+    Job(RvInstance& view, HDC dc, const CallerDcState& dcState) : view_{view}, dc_{dc}, dcState_{dcState} {}
 
     // Answers the sheets sent.
     int run(int pages) {
@@ -125,7 +160,7 @@ public:
             for (int page = 1; page <= pages && !jobAborted; ++page) {
                 if (!rvPageSelected(range, view_.print.pageRangeInclude, page))
                     continue;
-                if (rvEventEnabled(view_, RVN_PRINT_PAGE) && rvFireEvent(view_, RVN_PRINT_PAGE, {page, copy}) != 0)
+                if (rvEventEnabled(view_, RVN_PRINT_PAGE) && skippedByHost(page, copy))
                     continue;
                 if (!pumpMessages())
                     jobAborted = true;
@@ -139,6 +174,13 @@ public:
     }
 
 private:
+    bool skippedByHost(int page, int copy) {
+        dcState_.restore();
+        const long reply = rvFireEvent(view_, RVN_PRINT_PAGE, {page, copy});
+        dcState_.save();
+        return reply != 0;
+    }
+
     // A row that is taller than the page goes on over as many sheets as it needs.
     void sendStrip(int sheet, int strip) {
         rvShowSheet(view_, sheet, strip);
@@ -173,51 +215,56 @@ private:
 
     RvInstance& view_;
     HDC dc_;
+    const CallerDcState& dcState_;
     int sheets_ = 0;
 };
 
 // Sends every selected page; false when the job did not start or was aborted.
-bool printPages(RvInstance& view, const RvPrinter& printer) {
-    const HDC dc = printer.dc.get();
-    const CancelDialog progress{view, printer};
+bool printPages(RvInstance& view, const PrintTarget& target) {
+    const HDC dc = target.dc;
+    const CallerDcState dcState{target};
+    const CancelDialog progress{view, target};
     const RvOutputLayout output = RvOutputLayout::forPrinter(view, dc);
     const int pages = rvSheetCount(view);
 
-    SetAbortProc(dc, abortProcedure);
-    const std::string name = documentName(view);
-    DOCINFOA document{.cbSize = sizeof(DOCINFOA), .lpszDocName = name.c_str()};
-    if (StartDocA(dc, &document) <= 0)
-        jobAborted = true;
+    if (target.ownDocument) {
+        SetAbortProc(dc, abortProcedure);
+        const std::string name = documentName(view);
+        DOCINFOA document{.cbSize = sizeof(DOCINFOA), .lpszDocName = name.c_str()};
+        if (StartDocA(dc, &document) <= 0)
+            jobAborted = true;
+    }
     int sheets = 0;
     try {
-        if (!jobAborted && rvEventEnabled(view, RVN_PRINT_START))
+        if (!jobAborted && rvEventEnabled(view, RVN_PRINT_START)) {
+            dcState.restore();
             rvFireEvent(view, RVN_PRINT_START, {pages});
+            dcState.save();
+        }
         if (!jobAborted)
-            sheets = Job{view, dc}.run(pages);
-        if (rvEventEnabled(view, RVN_PRINT_END))
+            sheets = Job{view, dc, dcState}.run(pages);
+        if (rvEventEnabled(view, RVN_PRINT_END)) {
+            dcState.restore();
             rvFireEvent(view, RVN_PRINT_END, {sheets});
+            dcState.save();
+        }
     } catch (const RvInstanceGone&) {
         // What was sent is dropped; the instance cannot be used any more.
-        AbortDoc(dc);
+        if (target.ownDocument)
+            AbortDoc(dc);
         throw;
     }
-    if (jobAborted)
-        AbortDoc(dc);
-    else
-        EndDoc(dc);
+    if (target.ownDocument) {
+        if (jobAborted)
+            AbortDoc(dc);
+        else
+            EndDoc(dc);
+    }
     return !jobAborted;
 }
 
-}  // namespace
-
-long rvPrint(RvInstance& view, WPARAM, LPARAM jobDc) {
-    // A caller's own print job is not taken.
-    if (jobRunning || cancelDialog || view.isPrinting() || jobDc != 0)
-        return RV_ERROR;
-    const RvPrinter printer = rvGetPrinterDC(view, !view.isQuiet());
-    if (!printer.dc)
-        return RV_ERROR;
-
+// Sends the pages to the target and puts the window back as it was.
+long printTo(RvInstance& view, const PrintTarget& target) {
     const RvPin pin{view};
     jobRunning = true;
     jobAborted = false;
@@ -230,7 +277,7 @@ long rvPrint(RvInstance& view, WPARAM, LPARAM jobDc) {
         UpdateWindow(view.window);
         const RvWindowSnapshot snapshot{view};
         EnableWindow(view.window, FALSE);
-        sent = printPages(view, printer);
+        sent = printPages(view, target);
     } catch (const RvInstanceGone&) {
         jobRunning = false;
         throw;
@@ -245,6 +292,26 @@ long rvPrint(RvInstance& view, WPARAM, LPARAM jobDc) {
     if (focus && IsWindow(focus))
         SetFocus(focus);
     return sent ? 0 : RV_ERROR;
+}
+
+}  // namespace
+
+// With a device context, the caller has a host print job open and names it in place of the quiet flag; the pages
+// join that job's document, which stays the caller's to end.
+long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
+    if (jobRunning || cancelDialog || view.isPrinting())
+        return RV_ERROR;
+    if (jobDc != 0) {
+        auto* job = reinterpret_cast<VmPrintJob*>(quietOrJob);
+        const HDC dc = reinterpret_cast<HDC>(jobDc);
+        if (!job || vmPrintJobCall(job) != dc)
+            return RV_ERROR;
+        return printTo(view, {dc, false, true, {}, {}});
+    }
+    const RvPrinter printer = rvGetPrinterDC(view, !view.isQuiet());
+    if (!printer.dc)
+        return RV_ERROR;
+    return printTo(view, {printer.dc.get(), true, quietOrJob != 0, printer.device, printer.port});
 }
 
 long rvPrintCancel(RvInstance& view) {

@@ -99,8 +99,7 @@ short rvLoadDataStream(const WCHAR* file, HWND window, const WCHAR* streamName) 
             return kStorageFailed;
         try {
             // A plain stream, whatever transfer the view is in the middle of; the rows are added to those there.
-            rvAppendStoredRows(view, rvReadDataStream(view.table(), *stream, RvRowStatusMode::Off),
-                               RvRowStatusMode::Off);
+            rvAppendStoredRows(view, rvReadDataStream(view, *stream, RvRowStatusMode::Off), RvRowStatusMode::Off);
             return RV_OK;
         } catch (const RvDamagedData&) {
             return kStorageFailed;
@@ -135,9 +134,10 @@ short rvLoadNestedData(IStorage& storage, RvInstance& child, std::string_view ne
     if (const std::optional<std::string> stream = rvReadNamedRows(storage, name)) {
         try {
             // Checked whole before the child's rows go.
-            RvStoredRows rows = rvReadDataStream(child.table(), *stream, RvRowStatusMode::Off);
+            RvStoredRows rows = rvReadDataStream(child, *stream, RvRowStatusMode::Off);
             rvReset(child);
             rvAppendStoredRows(child, std::move(rows), RvRowStatusMode::Off);
+            rvLoadDropChildRows(storage, child);
             result = RV_OK;
         } catch (const RvDamagedData&) {
         }

@@ -16,13 +16,18 @@
 #include "data/rows/share.h"
 #include "data/sql/retrieve.h"
 #include "model/column_object.h"
+#include "model/composite_objects.h"
 #include "model/instance.h"
+#include "model/nesting.h"
+#include "model/objects.h"
 #include "persist/data/data_stream.h"
 #include "persist/image/image_codec.h"
 #include "persist/report/elements.h"
+#include "persist/report/nested_rows.h"
 #include "persist/report/ole_data.h"
 #include "persist/storage/own_storage.h"
 #include "services/enter.h"
+#include "services/nesting.h"
 #include "services/persist.h"
 #include "services/props.h"
 #include "services/window.h"
@@ -52,9 +57,16 @@ void forEachDropChild(RvInstance& view, Visit&& visit) {
     }
 }
 
-// "dataddrv_0_<column>_<row in the detail band>"; the depth is that of a top-level RecordView.
-std::wstring dropChildStream(const RvColumn& column) {
-    return L"dataddrv_0_" + std::to_wstring(column.column) + L"_" + std::to_wstring(column.rowInDetail);
+// "dataddrv_<depth>_<column>_<row in the detail band>", and for a nested owner "_" and the numbers of its parent rows.
+std::wstring dropChildStream(const RvColumn& column, const RvInstance& owner, RvNestedRowsSide side) {
+    int depth = 0;
+    for (const RvInstance* level = &owner; level->isNested() && rvNestParent(*level); level = rvNestParent(*level))
+        ++depth;
+    std::wstring name = L"dataddrv_" + std::to_wstring(depth) + L"_" + std::to_wstring(column.column) + L"_" +
+                        std::to_wstring(column.rowInDetail);
+    if (owner.isNested())
+        name += L"_" + toWide(rvNestNameLong(owner, side));
+    return rvFitElementName(name);
 }
 
 struct LookupEntry {
@@ -115,6 +127,70 @@ void loadOleDataOf(IStorage& storage, RvInstance& view, std::optional<int> child
         rvLoadOleData(*ole.Get(), view, child);
 }
 
+// The definitions of a view's drop-down and nested children at every depth, each name once, numbered from 1 in the
+// order met.
+class ChildDefinitions {
+public:
+    explicit ChildDefinitions(IStorage& children) : children_{children} {}
+
+    void collect(RvInstance& view) {
+        forEachDropChild(view, [&](const RvColumn& column, RvInstance& child) {
+            if (add(column.style.ddrv.name, child))
+                collect(child);
+        });
+        if (!view.modeFlags.has(RvMode::HasNestedReports))
+            return;
+        // A report's child is one instance for all rows, but what it nests in turn is made for its rows.
+        const RvPin pin{view};
+        const std::vector<RvReport*> reports = view.objectsOf<RvReport>();
+        for (int row = 0; !failed_ && row < view.table().rowCount(); ++row) {
+            for (RvReport* report : reports) {
+                if (report->band == view.detail.get()) {
+                    rvNestCreateChild(view, *report, row, true);
+                    view.checkAlive();
+                }
+                const RvNestAttachment attachment{view, *report, row};
+                if (RvInstance* child = attachment.child(); child && !failed_) {
+                    add(report->dataObject.value_or(""), *child);
+                    collect(*child);
+                }
+            }
+        }
+    }
+
+    size_t count() const { return names_.size(); }
+    const std::string& lookup() const { return lookup_; }
+    bool failed() const { return failed_; }
+
+private:
+    // True for a name met for the first time.
+    bool add(const std::string& name, RvInstance& child) {
+        if (failed_ || name.empty() ||
+            std::ranges::any_of(names_, [&](const std::string& known) { return equalsNoCase(known, name); }))
+            return false;
+        names_.push_back(name);
+        const int index = static_cast<int>(names_.size());
+        const std::string syntax = syntaxOf(child);
+        const RvCompiled fresh = rvCompileQuietly(syntax, child.ownerContext);
+        // A name that the lookup entry cannot hold is refused rather than cut.
+        failed_ = name.size() >= kLookupNameSize || !fresh.view ||
+                  !rvWriteStream(children_, rvNumberedElement(kSource, index).c_str(), syntax) ||
+                  !rvWriteStream(children_, rvNumberedElement(kObject, index).c_str(),
+                                 rvWriteImage(*fresh.view, RvImageForm::Stream));
+        std::string entry(kLookupEntrySize, '\0');
+        name.copy(entry.data(), std::min(name.size(), kLookupNameSize - 1));
+        const auto number = static_cast<uint16_t>(index);
+        std::memcpy(entry.data() + kLookupNameSize, &number, sizeof number);
+        lookup_ += entry;
+        return !failed_;
+    }
+
+    IStorage& children_;
+    std::vector<std::string> names_;
+    std::string lookup_;
+    bool failed_ = false;
+};
+
 }  // namespace
 
 std::shared_ptr<RvInstance> rvLoadDefinition(IStorage& storage, void* ownerContext) {
@@ -127,9 +203,9 @@ std::shared_ptr<RvInstance> rvLoadDefinition(IStorage& storage, void* ownerConte
 }
 
 std::shared_ptr<RvInstance> rvLoadSavedChild(const RvReportSource& source, std::string_view name, void* ownerContext) {
-    ComPtr<IStorage> root;
-    if (KFStgOpenStorage(source.fileName.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root) !=
-        S_OK) {
+    ComPtr<IStorage> root = source.storage;
+    if (!root && KFStgOpenStorage(source.fileName.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                                  &root) != S_OK) {
         return nullptr;
     }
     const ComPtr<IStorage> children = rvOpenSubStorage(*root.Get(), kChildStorage, kReadMode);
@@ -161,32 +237,12 @@ short rvSaveChildDefinitions(IStorage& storage, RvInstance& view) {
     const ComPtr<IStorage> children = rvCreateSubStorage(storage, kChildStorage);
     if (!children)
         return kStorageFailed;
-    std::vector<std::string> names;
-    std::string lookup;
-    bool failed = false;
-    forEachDropChild(view, [&](const RvColumn& column, RvInstance& child) {
-        const std::string& name = column.style.ddrv.name;
-        if (failed || std::ranges::any_of(names, [&](const std::string& known) { return equalsNoCase(known, name); }))
-            return;
-        names.push_back(name);
-        const int index = static_cast<int>(names.size());
-        const std::string syntax = syntaxOf(child);
-        const RvCompiled fresh = rvCompileQuietly(syntax, child.ownerContext);
-        // A name that the lookup entry cannot hold is refused rather than cut.
-        failed = name.size() >= kLookupNameSize || !fresh.view ||
-                 !rvWriteStream(*children.Get(), rvNumberedElement(kSource, index).c_str(), syntax) ||
-                 !rvWriteStream(*children.Get(), rvNumberedElement(kObject, index).c_str(),
-                                rvWriteImage(*fresh.view, RvImageForm::Stream));
-        std::string entry(kLookupEntrySize, '\0');
-        name.copy(entry.data(), std::min(name.size(), kLookupNameSize - 1));
-        const auto number = static_cast<uint16_t>(index);
-        std::memcpy(entry.data() + kLookupNameSize, &number, sizeof number);
-        lookup += entry;
-    });
+    ChildDefinitions definitions{*children.Get()};
+    definitions.collect(view);
     std::string stream;
-    appendBytes(stream, static_cast<uint32_t>(names.size()));
-    stream += lookup;
-    return !failed && rvWriteStream(*children.Get(), kChildLookup, stream) ? RV_OK : kStorageFailed;
+    appendBytes(stream, static_cast<uint32_t>(definitions.count()));
+    stream += definitions.lookup();
+    return !definitions.failed() && rvWriteStream(*children.Get(), kChildLookup, stream) ? RV_OK : kStorageFailed;
 }
 
 short rvSaveRows(IStorage& storage, RvInstance* view, RvRowStatusMode mode) {
@@ -195,13 +251,15 @@ short rvSaveRows(IStorage& storage, RvInstance* view, RvRowStatusMode mode) {
                              rvCreateSubStorage(storage, kNestedStorage) && rvCreateSubStorage(storage, kOleStorage);
         return emptied ? RV_OK : kStorageFailed;
     }
-    const ComPtr<IStorage> nested = rvCreateSubStorage(storage, kNestedStorage);
-    bool written = nested && rvWriteStream(storage, kData, rvEncodeDataStream(*view, mode));
-    forEachDropChild(*view, [&](const RvColumn& column, RvInstance& child) {
-        written = written && rvWriteStream(*nested.Get(), dropChildStream(column).c_str(),
-                                           rvEncodeDataStream(child, RvRowStatusMode::Off));
-    });
-    return written ? RV_OK : kStorageFailed;
+    try {
+        const ComPtr<IStorage> nested = rvCreateSubStorage(storage, kNestedStorage);
+        bool written = nested && rvWriteStream(storage, kData, rvEncodeDataStream(*view, mode));
+        const auto side = mode == RvRowStatusMode::On ? RvNestedRowsSide::SavingWithStatus : RvNestedRowsSide::Saving;
+        written = written && rvSaveDropChildRows(*nested.Get(), *view, side);
+        return written && rvSaveNestedRows(*nested.Get(), *view, side) ? RV_OK : kStorageFailed;
+    } catch (const RvDamagedData&) {
+        return kStorageFailed;
+    }
 }
 
 short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode) {
@@ -210,15 +268,23 @@ short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode) {
         return kStorageFailed;
     const ComPtr<IStorage> nested = rvOpenSubStorage(storage, kNestedStorage, kReadMode);
     // Everything is read and checked before any row goes.
-    RvStoredRows rows = rvReadDataStream(view.table(), *data, mode);
+    RvStoredRows rows = rvReadDataStream(view, *data, mode);
     std::vector<std::pair<RvInstance*, RvStoredRows>> childRows;
     forEachDropChild(view, [&](const RvColumn& column, RvInstance& child) {
         const std::optional<std::string> stream =
-            nested ? rvReadStream(*nested.Get(), dropChildStream(column).c_str()) : std::nullopt;
+            nested ? rvReadStream(*nested.Get(), dropChildStream(column, view, RvNestedRowsSide::Loading).c_str())
+                   : std::nullopt;
         rvRequireSound(stream.has_value());
-        childRows.emplace_back(&child, rvReadDataStream(child.table(), *stream, RvRowStatusMode::Off));
+        childRows.emplace_back(&child, rvReadDataStream(child, *stream, RvRowStatusMode::Off));
     });
+    // The rows of nested reports are read when their children are made for the rows.
+    const bool nests = view.modeFlags.has(RvMode::HasNestedReports) && !view.isNested();
+    const ComPtr<IStorage> nestedRows = nests && nested ? rvCopySavedNestedRows(*nested.Get()) : nullptr;
+    if (nests && nested && !nestedRows)
+        return kStorageFailed;
     rvReset(view);
+    if (nestedRows)
+        view.state<RvSavedNestedRows>().storage = nestedRows;
     rvAppendStoredRows(view, std::move(rows), mode);
     for (auto& [child, stored] : childRows) {
         rvReset(*child);
@@ -227,6 +293,31 @@ short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode) {
     }
     refreshAfterLoad(view);
     return RV_OK;
+}
+
+bool rvSaveDropChildRows(IStorage& nested, RvInstance& view, RvNestedRowsSide side) {
+    bool written = true;
+    forEachDropChild(view, [&](const RvColumn& column, RvInstance& child) {
+        written = written && rvWriteStream(nested, dropChildStream(column, view, side).c_str(),
+                                           rvEncodeDataStream(child, RvRowStatusMode::Off));
+    });
+    return written;
+}
+
+void rvLoadDropChildRows(IStorage& nested, RvInstance& view) {
+    forEachDropChild(view, [&](const RvColumn& column, RvInstance& child) {
+        const std::optional<std::string> stream =
+            rvReadStream(nested, dropChildStream(column, view, RvNestedRowsSide::Loading).c_str());
+        if (!stream)
+            return;
+        try {
+            RvStoredRows rows = rvReadDataStream(child, *stream, RvRowStatusMode::Off);
+            rvReset(child);
+            rvAppendStoredRows(child, std::move(rows), RvRowStatusMode::Off);
+            refreshAfterLoad(child);
+        } catch (const RvDamagedData&) {
+        }
+    });
 }
 
 std::shared_ptr<RvInstance> rvLoadChild(RvInstance& owner, std::string_view name) {

@@ -8,13 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "common/com.h"
 #include "persist/data/data_stream.h"
+#include "persist/report/nested_rows.h"
 
 struct RvInstance;
 
-// Kept by an instance that was loaded from a storage file: its children are looked for there.
+// Kept by an instance that was loaded from a storage file, or from a whole state in memory: its children are looked
+// for there.
 struct RvReportSource {
     std::wstring fileName;
+    ComPtr<IStorage> storage;  // in memory, in place of the file
 };
 
 // The definition, from its image or else from its text. Null when the storage holds no "object" or neither reads.
@@ -30,6 +34,11 @@ short rvSaveChildDefinitions(IStorage& storage, RvInstance& view);
 short rvSaveRows(IStorage& storage, RvInstance* view, RvRowStatusMode mode = RvRowStatusMode::Off);
 // Reads and checks everything before the rows are replaced; throws RvDamagedData.
 short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode = RvRowStatusMode::Off);
+
+// The rows of the view's drop-down children, one stream for each, named for the view's place among nested reports.
+[[nodiscard]] bool rvSaveDropChildRows(IStorage& nested, RvInstance& view, RvNestedRowsSide side);
+// For a nested view, whose rows are read as they are needed: a child whose stream is missing or damaged keeps its rows.
+void rvLoadDropChildRows(IStorage& nested, RvInstance& view);
 
 // The rows of one named stream, added to those in the view without a reset: 0, RV_BAD_ARGUMENT or -8. A name that is
 // missing is looked for again without the underscores from its ninth character on.

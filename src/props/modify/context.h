@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/scope.h"
 #include "compiler/context.h"
 #include "model/attributes/attribute.h"
 
@@ -31,6 +32,9 @@ public:
     bool isRedirected() const { return target_ != &shown; }
     // Again after a crosstab got a new definition.
     void findTarget();
+    // For one statement on an object that only the crosstab on screen has, such as a column generated for a later
+    // combination of column values: the change holds until the crosstab is generated again.
+    [[nodiscard]] ScopedValue<RvInstance*> targetShown() { return {target_, &shown}; }
 
     int integer();
     bool boolean() { return rvRequired(rvValueOfWord(kBooleanWords, word())); }

@@ -23,6 +23,14 @@ RvObject* assignTo(RvModifyContext& context, RvSubject subject, std::string_view
     return subject.object;
 }
 
+// An object that the crosstab generated and its definition lacks changes in place, and is not carried over.
+void assignToShown(RvModifyContext& context, RvSubject subject, std::string_view attribute) {
+    rvRequire(subject.object != nullptr);
+    const auto onShown = context.targetShown();
+    assignTo(context, subject, attribute);
+    context.carriesOver = true;
+}
+
 RvObject* runStatement(RvModifyContext& context) {
     const std::optional<std::string> word = context.tokens.word();
     if (!word) {
@@ -34,8 +42,11 @@ RvObject* runStatement(RvModifyContext& context) {
         rvRequired(rvValueOfWord(kStatements, path.subject))(context);
     else if (path.subject == "recordview")
         rvModifyRecordView(context, *path.attribute);
+    else if (const RvSubject subject = rvFindSubject(context.target(), path.subject);
+             subject.object || subject.column != 0 || !context.isRedirected())
+        return assignTo(context, subject, *path.attribute);
     else
-        return assignTo(context, rvFindSubject(context.target(), path.subject), *path.attribute);
+        assignToShown(context, rvFindSubject(context.shown, path.subject), *path.attribute);
     return nullptr;
 }
 

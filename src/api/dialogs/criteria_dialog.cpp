@@ -1,0 +1,433 @@
+// The dialog in which the user types retrieval criteria into a grid of the RecordView's columns in query mode. The
+// grid that was confirmed is kept with the RecordView and shown again by the next dialog.
+#include <kfvm/shell.h>
+#include <recordview/database.h>
+#include <recordview/dialogs.h>
+#include <recordview/events.h>
+#include <recordview/exchange.h>
+#include <recordview/generate.h>
+#include <recordview/messages.h>
+#include <recordview/rows.h>
+#include <recordview/syntax.h>
+#include <recordview/window.h>
+
+#include <algorithm>
+
+#include "api/dialogs/dialog_ids.h"
+#include "api/dialogs/dialog_support.h"
+#include "base/pool.h"
+#include "base/quoting.h"
+#include "base/regional.h"
+#include "common/text.h"
+#include "compiler/compile.h"
+#include "data/query/criteria.h"
+#include "data/query/query_mode.h"
+#include "data/sql/statement.h"
+#include "model/column_object.h"
+#include "model/instance.h"
+#include "model/owner_context.h"
+#include "services/dialogs.h"
+#include "services/enter.h"
+#include "services/frame.h"
+#include "services/window.h"
+
+namespace {
+
+// What the last confirmed criteria grid held, as tab-separated rows.
+struct RvSavedCriteria {
+    std::optional<std::string> text;
+};
+
+struct CriteriaDialog {
+    RvInstance& view;
+    std::string select;                                     // In: the select. Out: the select with the criteria.
+    std::optional<std::vector<std::string>> argumentNames;  // With them, every column is offered.
+    HWND grid = nullptr;
+    RvDialogBrush brush;
+};
+
+constexpr DWORD kGridStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_VSCROLL |
+                             WS_HSCROLL | WS_TABSTOP | RVS_SPLIT_SCROLL | RVS_LIVE_SCROLL;
+
+std::string describe(HWND window, const std::string& request) {
+    char* answer = rvDescribe(window, request.c_str());
+    std::string text = answer ? answer : "";
+    rvStgFree(window, answer);
+    return text;
+}
+
+// The dialog's font, as the definition syntax writes a font.
+std::string fontSettings(HWND dialog, HWND measuring) {
+    auto font = reinterpret_cast<HFONT>(SendDlgItemMessageA(dialog, IDOK, WM_GETFONT, 0, 0));
+    LOGFONTA description{};
+    if (!font || !GetObjectA(font, sizeof description, &description))
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
+    HDC dc = GetDC(measuring);
+    TEXTMETRICA metrics{};
+    const HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    const int points = -MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, GetDeviceCaps(dc, LOGPIXELSY));
+    ReleaseDC(measuring, dc);
+    const int pitch = description.lfPitchAndFamily & FIXED_PITCH      ? 1
+                      : description.lfPitchAndFamily & VARIABLE_PITCH ? 2
+                                                                      : 0;
+    const int family = description.lfPitchAndFamily >> 4;
+    return "font.height=" + std::to_string(points) +
+           " font.weight=400 font.italic=" + std::to_string(description.lfItalic ? 1 : 0) +
+           " font.underline=" + std::to_string(description.lfUnderline ? 1 : 0) +
+           " font.charset=" + std::to_string(description.lfCharSet) + " font.pitch=" + std::to_string(pitch) +
+           " font.family=" + std::to_string(family >= 1 && family <= 5 ? family : 0) +
+           " font.face=" + rvSyntaxString(textOf(description.lfFaceName, sizeof description.lfFaceName));
+}
+
+std::string gridStyle(HWND dialog, HWND measuring) {
+    const std::string font = fontSettings(dialog, measuring);
+    const std::string text = std::to_string(GetSysColor(COLOR_WINDOWTEXT));
+    return "recordview(color=" + std::to_string(GetSysColor(COLOR_BTNFACE)) + " units=2) text(" + font +
+           " color=" + text + " ) column(" + font + " color=" + text +
+           " Background.Color=" + std::to_string(GetSysColor(COLOR_WINDOW)) + " Background.Mode=2)  style(type=grid)";
+}
+
+// A grid with one column for each of the table's, named column_1 and on and headed by the column's name.
+std::shared_ptr<RvInstance> makeGrid(HWND dialog, const CriteriaDialog& data) {
+    const RvTableDesc& table = data.view.table();
+    const int count = table.columnCount();
+    std::vector<char> block(offsetof(RvSyntaxDesc, columns) + sizeof(RvSyntaxDescColumn) * std::max(count, 1));
+    auto* description = reinterpret_cast<RvSyntaxDesc*>(block.data());
+    description->count = static_cast<uint16_t>(count);
+    std::vector<std::string> headings;
+    headings.reserve(count);
+    for (int number = 1; number <= count; ++number) {
+        const RvColumnDesc& column = table.columns[number];
+        RvSyntaxDescColumn& entry = description->columns[number - 1];
+        copyText(entry.name, sizeof entry.name, "column_" + std::to_string(number));
+        entry.type = static_cast<uint8_t>(column.type);
+        entry.length = static_cast<uint32_t>(std::max(column.length, 0));
+        entry.decimals = static_cast<uint16_t>(column.decimals);
+        headings.push_back(column.name.empty() ? column.dbName : column.name);
+        entry.heading = headings.back().c_str();
+    }
+    RvPool& pool = data.view.state<RvPool>();
+    char error[256] = "";
+    const std::string style = gridStyle(dialog, data.view.window ? data.view.window : dialog);
+    char* syntax =
+        rvSyntaxFromDesc(pool.get(), nullptr, description, data.select.c_str(), nullptr, style.c_str(), error);
+    if (!syntax)
+        return nullptr;
+    const std::string text = syntax;
+    rvSyntaxFree(pool.get(), syntax);
+    std::shared_ptr<RvInstance> grid = rvCompileQuietly(text, data.view.ownerContext).view;
+    if (grid)
+        grid->libraries = data.view.libraries;
+    return grid;
+}
+
+void appendEditStyle(std::string& out, const std::string& n, const RvColumnDesc& column, const RvColumn& object) {
+    const RvColumnStyle& style = object.style;
+    const bool overrides = object.fieldFlags.has(RvFieldFlag::CriteriaOverrideEdit);
+    const auto yesNo = [](bool on) { return on ? "yes " : "no "; };
+    if (style.kind == RvEditKind::DropDownView && !overrides) {
+        out += n + ".ddrv.limit=0 " + n + ".ddrv.allowedit=yes " + n + ".ddrv.case=any ";
+        out += n + ".ddrv.autohscroll=yes " + n + ".ddrv.useasborder=no ";
+        if (!style.ddrv.dataColumn.empty())
+            out += n + ".ddrv.datacolumn=" + rvSyntaxString(style.ddrv.dataColumn) + " ";
+        if (!style.ddrv.displayColumn.empty())
+            out += n + ".ddrv.displaycolumn=" + rvSyntaxString(style.ddrv.displayColumn) + " ";
+        out += n + ".ddrv.hscrollbar=" + yesNo(style.has(RvDdrvOption::HScrollBar));
+        out += n + ".ddrv.hsplitscroll=" + yesNo(style.has(RvDdrvOption::HSplitScroll));
+        if (!style.ddrv.name.empty())
+            out += n + ".ddrv.name=" + rvSyntaxString(style.ddrv.name) + " ";
+        out += n + ".ddrv.percentwidth=" + std::to_string(style.ddrv.percentWidth) + " ";
+        out += n + ".ddrv.vscrollbar=" + yesNo(style.has(RvDdrvOption::VScrollBar));
+        return;
+    }
+    const bool listsValues = style.kind == RvEditKind::DropDownList || style.kind == RvEditKind::CheckBox ||
+                             style.kind == RvEditKind::RadioButtons ||
+                             (style.kind == RvEditKind::Edit && column.values);
+    if (!listsValues || overrides) {
+        out += n + ".criteria.override_edit=yes ";
+        return;
+    }
+    out += n + ".ddlb.limit=0 " + n + ".ddlb.allowedit=yes " + n + ".ddlb.case=any ";
+    out += n + ".ddlb.autohscroll=yes " + n + ".ddlb.useasborder=no ";
+    if (style.has(RvDdlbOption::Sorted))
+        out += n + ".ddlb.sorted=yes ";
+    out += n + ".ddlb.vscrollbar=" + yesNo(style.has(RvDdlbOption::VScrollBar));
+    if (!column.values)
+        return;
+    std::string values;
+    if (style.kind == RvEditKind::CheckBox) {
+        // The data values of the first three entries, each after its TAB.
+        int taken = 0;
+        for (const std::string_view entry : split(*column.values, '/')) {
+            const size_t tab = entry.find('\t');
+            if (entry.empty() || tab == std::string_view::npos || taken++ == 3)
+                continue;
+            values += rvSyntaxTildeEscape(entry.substr(tab + 1, 75)) + "/";
+        }
+    } else {
+        values = rvSyntaxTildeEscape(*column.values);
+    }
+    out += n + ".values=\"" + values + "\" ";
+}
+
+// Every column takes the parent's database name and a look for criteria; a column that the user is not asked about is
+// hidden. Answers the first column that shows, or 0.
+int fitColumns(const CriteriaDialog& data) {
+    const RvTableDesc& table = data.view.table();
+    std::string out;
+    int first = 0;
+    for (int number = 1; number <= table.columnCount(); ++number) {
+        const RvColumnDesc& column = table.columns[number];
+        const std::string n = "#" + std::to_string(number);
+        const std::string heading = "column_" + std::to_string(number) + "_t";
+        out += n + ".dbname=" + rvSyntaxString(column.dbName) + " ";
+        if (!data.argumentNames && (!column.flags.has(RvColumnFlag::CriteriaDialog) || column.dbName.empty()))
+            out += n + ".visible=0 " + n + ".tabsequence=0 ";
+        else if (first == 0)
+            first = number;
+        const RvColumn* object = column.object.as<RvColumn>();
+        if (!object) {
+            out += n + ".criteria.override_edit=yes ";
+            continue;
+        }
+        out += n + ".alignment=0 " + heading + ".alignment=0 ";
+        if (std::atol(describe(data.grid, n + ".width").c_str()) < 1000)
+            out += n + ".width=1000 ";
+        appendEditStyle(out, n, column, *object);
+        if (object->fieldFlags.has(RvFieldFlag::CriteriaRequired))
+            out += n + ".criteria.required=yes " + heading + ".font.underline=1 ";
+        if (object->fieldFlags.has(RvFieldFlag::CriteriaOverrideEdit))
+            out += n + ".criteria.override_edit=yes ";
+    }
+    if (char* error = rvModify(data.grid, out.c_str()))
+        rvStgFree(data.grid, error);
+    return first;
+}
+
+// A mark in the heading of each column that drops a list down.
+void markDropDowns(const CriteriaDialog& data) {
+    std::string out;
+    for (int number = 1; number <= data.view.table().columnCount(); ++number) {
+        const std::string n = "#" + std::to_string(number);
+        const std::string answer = describe(data.grid, n + ".ddlb.autohscroll " + n + ".ddrv.autohscroll");
+        if ((answer.size() < 1 || answer[0] == '?') && (answer.size() < 3 || answer[2] == '?'))
+            continue;
+        out +=
+            "create text(band=header color='0' alignment='1' border='0' y='20' height='125' width='500' "
+            "font.face='Wingdings' font.height='-8' font.weight='400' font.family='0' font.pitch='2' "
+            "font.charset='2' background.mode='1' x='" +
+            describe(data.grid, n + ".x") + "' text='~242' background.color='" +
+            std::to_string(GetSysColor(COLOR_WINDOW)) + "') ";
+    }
+    if (!out.empty()) {
+        if (char* error = rvModify(data.grid, out.c_str()))
+            rvStgFree(data.grid, error);
+    }
+}
+
+// Each label stands level with the part of the grid that it names: the heading, the first row, the second.
+void alignLabels(HWND dialog, HWND grid) {
+    RvInstance* criteria = RvInstance::fromWindow(grid);
+    const std::optional<RECT> first = criteria ? rvGetRowRect(*criteria, 0) : std::nullopt;
+    const std::optional<RECT> second = criteria ? rvGetRowRect(*criteria, 1) : std::nullopt;
+    if (!first || !second)
+        return;
+    const std::pair<LONG, LONG> spans[] = {{0, first->top}, {first->top, first->bottom}, {second->top, second->bottom}};
+    for (int index = 0; const auto& [top, bottom] : spans) {
+        HWND label = GetDlgItem(dialog, IDC_CRITERIA_HEADING + index++);
+        RECT place{};
+        GetWindowRect(label, &place);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+        POINT middle{0, (top + bottom) / 2};
+        MapWindowPoints(grid, dialog, &middle, 1);
+        const int height = place.bottom - place.top;
+        SetWindowPos(label, nullptr, place.left, middle.y - height / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+}
+
+void initialise(HWND dialog, CriteriaDialog& data) {
+    if (data.view.help.file.empty())
+        ShowWindow(GetDlgItem(dialog, IDC_CRITERIA_HELP), SW_HIDE);
+    const std::shared_ptr<RvInstance> grid = makeGrid(dialog, data);
+    if (!grid)
+        return;
+    HWND frame = GetDlgItem(dialog, IDC_CRITERIA_FRAME);
+    RECT area{};
+    GetWindowRect(frame, &area);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
+    data.grid = rvOpenWindow(*grid, {.style = kGridStyle,
+                                     .x = area.left,
+                                     .y = area.top,
+                                     .width = area.right - area.left,
+                                     .height = area.bottom - area.top,
+                                     .parent = dialog,
+                                     .menuOrId = reinterpret_cast<HMENU>(IDC_CRITERIA_GRID)});
+    if (!data.grid)
+        return;
+    const int first = fitColumns(data);
+    markDropDowns(data);
+    SetWindowPos(data.grid, frame, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(frame, SW_HIDE);
+    rvSetTrans(data.grid, rvTransactionOf(data.view.table()));
+    if (char* error = rvModify(data.grid, "recordview.querymode=yes"))
+        rvStgFree(data.grid, error);
+    alignLabels(dialog, data.grid);
+    if (const RvSavedCriteria* saved = data.view.findState<RvSavedCriteria>(); saved && saved->text) {
+        RvImportRequest request{saved->text->c_str(), RV_IMPORT_TEXT, 0, 0, 0, 0, 0};
+        rvSendMessage(data.grid, RVM_IMPORT, 0, reinterpret_cast<LPARAM>(&request));
+    }
+    SetFocus(data.grid);
+    if (first != 0)
+        rvSetCurrentRowCol(data.grid, 1, static_cast<short>(first));
+    if (data.argumentNames) {
+        if (RvInstance* criteria = RvInstance::fromWindow(data.grid))
+            rvQuerySetArgumentNames(*criteria, *data.argumentNames);
+    }
+}
+
+// The rows that hold criteria, without the empty ones below them; nothing when every row is empty.
+std::optional<std::string> typedCriteria(HWND grid) {
+    std::string text = describe(grid, "recordview.data");
+    if (text.find_first_not_of("\t\r\n") == std::string::npos)
+        return std::nullopt;
+    std::vector<std::string_view> lines;
+    for (std::string_view rest = text; !rest.empty();) {
+        const size_t end = std::min(rest.find("\r\n"), rest.size());
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 2, rest.size()));
+    }
+    while (!lines.empty() && lines.back().find_first_not_of('\t') == std::string_view::npos)
+        lines.pop_back();
+    return join(lines, "\r\n");
+}
+
+// Answers whether the dialog may close.
+bool apply(HWND dialog, CriteriaDialog& data) {
+    if (!data.grid)
+        return true;
+    if (rvSendMessage(data.grid, RVM_ACCEPTTEXT, 0, 0) < 0)
+        return false;
+    RvInstance* criteria = RvInstance::fromWindow(data.grid);
+    if (!criteria)
+        return false;
+    if (const std::optional<RvMissingCriteria> missing = rvQueryCheckRequiredCriteria(*criteria, 0, 1)) {
+        std::string heading = describe(data.grid, missing->name + "_t.text");
+        if (heading.empty() || heading.front() == '!' || heading.front() == '?')
+            heading = rvNameToLabel(data.view.table().columns[missing->column].name);
+        rvDialogMessage(data.view, dialog, rvMessageLoad(RvString::CriteriaRequired, {heading}), RvString::ErrorTitle,
+                        MB_TASKMODAL | MB_ICONEXCLAMATION);
+        rvSetCurrentRowCol(data.grid, missing->row + 1, static_cast<short>(missing->column));
+        rvSendMessage(data.grid, RVM_SCROLLTOROW, 0, missing->row + 1);
+        SetFocus(data.grid);
+        return false;
+    }
+    char* merged = nullptr;
+    if (rvSendMessage(data.grid, RVM_GETSQLSELECT, 0, reinterpret_cast<LPARAM>(&merged)) < 0)
+        return false;
+    data.select = merged ? merged : "";
+    rvStgFree(data.grid, merged);
+    data.view.state<RvSavedCriteria>().text = typedCriteria(data.grid);
+    return true;
+}
+
+bool command(HWND dialog, CriteriaDialog& data, int id, int code) {
+    switch (id) {
+    case IDOK:
+        if (apply(dialog, data))
+            EndDialog(dialog, IDOK);
+        return true;
+    case IDCANCEL: EndDialog(dialog, IDCANCEL); return true;
+    case IDC_CRITERIA_HELP: rvDialogHelp(data.view, data.view.help.retrieveCriteria); return true;
+    case IDC_CRITERIA_GRID:
+        if (code == RVN_TAB_OUT) {
+            SetFocus(GetDlgItem(dialog, IDOK));
+        } else if (code == RVN_BACK_TAB_OUT) {
+            SetFocus(GetDlgItem(dialog, IDCANCEL));
+        } else if (code == RVN_ENTER_KEY) {
+            rvSetRC(data.grid, 1);
+            if (apply(dialog, data))
+                EndDialog(dialog, IDOK);
+        }
+        return true;
+    default: return false;
+    }
+}
+
+INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            rvStoreDialogData(dialog, reinterpret_cast<void*>(lParam));
+            initialise(dialog, *dialogData<CriteriaDialog>(dialog));
+            vmDialogCenter(dialog);
+            return FALSE;
+        }
+        CriteriaDialog* data = dialogData<CriteriaDialog>(dialog);
+        if (!data)
+            return FALSE;
+        switch (message) {
+        case WM_COMMAND: return command(dialog, *data, LOWORD(wParam), HIWORD(wParam));
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC: return data->brush.paint(reinterpret_cast<HDC>(wParam));
+        default: return FALSE;
+        }
+    });
+}
+
+// With argument names, the answer is the criteria typed, and not the select.
+std::optional<std::string> runDialog(RvInstance& view, std::string_view select,
+                                     std::optional<std::vector<std::string>> argumentNames) {
+    if (view.isQuiet())
+        return std::nullopt;
+    if (!rvCanUseQueryMode(view)) {
+        const std::string title = view.messageTitle ? *view.messageTitle : rvMessageLoad(RvString::ErrorTitle);
+        if (!rvOwnerIsQuiet(view.ownerContext))
+            MessageBoxA(nullptr, rvMessageLoad(RvString::CriteriaNotApplicable).c_str(), title.c_str(),
+                        MB_TASKMODAL | MB_ICONEXCLAMATION);
+        view.checkAlive();
+        return std::nullopt;
+    }
+    const RvModalScope modal{view};
+    const bool answersCriteria = argumentNames.has_value();
+    CriteriaDialog data{view, std::string{select}, std::move(argumentNames), nullptr, {}};
+    if (rvRunDialog(view, IDD_CRITERIA, modal.owner(), procedure, &data) != IDOK)
+        return std::nullopt;
+    if (answersCriteria) {
+        const RvSavedCriteria* saved = view.findState<RvSavedCriteria>();
+        return saved && saved->text ? *saved->text : std::string{};
+    }
+    return std::move(data.select);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK rvQryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return procedure(dialog, message, wParam, lParam);
+}
+
+char* RV_API rvQryDialog(HWND window, char* select, const VmList* argumentNames, const char* criteria, DWORD) {
+    return rvEnter(window, {RvWhenNested::Leave, nullptr, nullptr}, [&](RvInstance& view) -> char* {
+        // Until the dialog has run, the select stays the caller's.
+        if (view.isQuiet() || !rvCanUseQueryMode(view)) {
+            runDialog(view, textOf(select), std::nullopt);
+            return nullptr;
+        }
+        std::optional<std::vector<std::string>> names;
+        if (argumentNames) {
+            names.emplace();
+            for (uint32_t index = 0; index < vmListCount(argumentNames); ++index)
+                names->emplace_back(textOf(static_cast<const char*>(vmListItem(argumentNames, index))));
+            if (criteria)
+                view.state<RvSavedCriteria>().text = std::string{criteria};
+        }
+        const std::string handedIn{textOf(select)};
+        RvPool::free(select);
+        const std::optional<std::string> answer = runDialog(view, handedIn, std::move(names));
+        return answer ? view.state<RvPool>().copy(*answer) : nullptr;
+    });
+}
+
+std::optional<std::string> rvAskForCriteria(RvInstance& view, std::string_view select) {
+    return runDialog(view, select, std::nullopt);
+}

@@ -1,0 +1,94 @@
+// What the RecordView's own modal dialogs have in common.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/strings.h"
+#include "common/handles.h"
+#include "common/scope.h"
+
+struct RvInstance;
+struct RvTableDesc;
+
+// While a dialog of the RecordView runs: the wait cursor until it shows, and the window's first pop-up ancestor
+// disabled. What the dialog answers is valid only when the instance is still alive afterwards.
+class [[nodiscard]] RvModalScope : NonCopyable {
+public:
+    explicit RvModalScope(RvInstance& view);
+    ~RvModalScope();
+
+    // The top-level ancestor, which owns the dialog.
+    HWND owner() const { return owner_; }
+
+private:
+    WaitCursor wait_;
+    HWND owner_;
+    HWND disabled_;
+};
+
+// Runs a dialog of this module on the data, which its procedure finds with dialogData(). Answers what EndDialog was
+// given, or -1 when the dialog failed or its procedure threw. Throws RvInstanceGone when the instance has ended.
+INT_PTR rvRunDialog(RvInstance& view, int templateId, HWND owner, DLGPROC procedure, void* data);
+
+// The data that rvRunDialog gave to the dialog; null before WM_INITDIALOG has stored it.
+template <class Data>
+Data* dialogData(HWND dialog) {
+    return static_cast<Data*>(GetPropA(dialog, "RVDLGDATA"));
+}
+void rvStoreDialogData(HWND dialog, void* data);
+void rvForgetDialogData(HWND dialog) noexcept;
+
+void rvDialogFailed(HWND dialog, std::exception_ptr failure) noexcept;
+
+// Ends the dialog when the handler throws: with -1, or at once with RvInstanceGone kept for rvRunDialog.
+template <class Handler>
+INT_PTR rvDialogHandler(HWND dialog, UINT message, Handler&& handler) noexcept {
+    try {
+        if (message == WM_DESTROY)
+            rvForgetDialogData(dialog);
+        return handler();
+    } catch (...) {
+        rvDialogFailed(dialog, std::current_exception());
+        return TRUE;
+    }
+}
+
+std::string rvWindowText(HWND window);
+
+// A message box of a dialog, under the instance's message title or the one given; nothing for a quiet instance.
+void rvDialogMessage(RvInstance& view, HWND dialog, std::string_view text, RvString fallbackTitle,
+                     UINT style = MB_ICONEXCLAMATION);
+
+// Where a picked text leaves its selection: on the first word that starts with "#", or else between the first "("
+// and the next ")"; or only between the parentheses.
+enum class RvPlaceholder { HashOrParentheses, Parentheses };
+
+// Replaces the edit control's selection, selects the placeholder of the text, if any, and focuses the control.
+void rvInsertPicked(HWND edit, std::string_view text, RvPlaceholder rule);
+
+// The columns that an expression of the dialogs may name: stored, alive and not blobs, in column order.
+std::vector<int> rvDialogColumns(const RvTableDesc& table);
+// The text that picking a column inserts: " name " for a name that starts with a letter, else " #number ".
+std::string rvColumnReference(const RvTableDesc& table, int column);
+// Fills a list box with texts, each item keeping a number.
+void rvFillList(HWND list, const std::vector<std::pair<std::string, int>>& items);
+// The text of the list box's selection and its number, which clears the selection. Nothing when none is selected.
+std::optional<std::pair<std::string, int>> rvTakeListPick(HWND list);
+
+// A light background for the dialogs and their statics.
+class RvDialogBrush : NonCopyable {
+public:
+    RvDialogBrush() : brush_{CreateSolidBrush(GetSysColor(COLOR_BTNFACE))} {}
+    // Answers WM_CTLCOLORDLG and WM_CTLCOLORSTATIC.
+    INT_PTR paint(HDC dc) const;
+
+private:
+    UniqueBrush brush_;
+};

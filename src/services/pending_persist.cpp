@@ -1,5 +1,0 @@
-#include "services/persist.h"
-
-bool rvPrintDialog(RvInstance&) {
-    return false;
-}

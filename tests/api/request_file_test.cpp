@@ -1,0 +1,116 @@
+// A driver outside the process writes its request into "lwqarvi.ini" and reads the answer from the file it names.
+#include <gtest/gtest.h>
+#include <recordview/database.h>
+#include <recordview/messages.h>
+
+#include <string>
+
+#include "support/database.h"
+#include "support/definitions.h"
+#include "support/test_files.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr const char* kRequestFile = "lwqarvi.ini";
+
+class RequestFile : public testing::Test {
+protected:
+    const Database db{
+        "create table t(id integer primary key, name varchar(10));"
+        "insert into t values (1, 'one'), (2, 'two')"};
+    View view{kIdAndName};
+
+    void SetUp() override {
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+        answer = currentDirectory() + "\\answer.txt";
+        DeleteFileA(answer.c_str());
+        set("Output", "Filename", answer.c_str());
+    }
+    void TearDown() override {
+        // The profile functions keep a bare name in the system's folder.
+        char folder[MAX_PATH] = "";
+        GetWindowsDirectoryA(folder, MAX_PATH);
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, kRequestFile);
+        DeleteFileA((std::string{folder} + "\\" + kRequestFile).c_str());
+    }
+
+    static std::string currentDirectory() {
+        char folder[MAX_PATH] = "";
+        GetCurrentDirectoryA(MAX_PATH, folder);
+        return folder;
+    }
+    static void set(const char* section, const char* key, const char* value) {
+        WritePrivateProfileStringA(section, key, value, kRequestFile);
+    }
+    bool answered() const { return GetFileAttributesA(answer.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    long request(int command) const { return static_cast<long>(view.send(RVM_QAHOOK, command)); }
+
+    std::string answer;
+};
+
+TEST_F(RequestFile, DescribesAndReadsItems) {
+    set("Describe", "Command", "name.type");
+    EXPECT_EQ(request(1), 0);
+    EXPECT_EQ(readTestFile(answer), view.describe("name.type"));
+    EXPECT_NE(readTestFile(answer), "");
+
+    set("Item", "Row", "2");
+    set("Item", "Column", "2");
+    EXPECT_EQ(request(2), 0);
+    EXPECT_EQ(readTestFile(answer), "two");
+
+    // The answer file is read afresh each time.
+    set("Item", "Column", "1");
+    EXPECT_EQ(request(2), 0);
+    EXPECT_EQ(readTestFile(answer), "2");
+}
+
+TEST_F(RequestFile, MissingPartsOfARequestWriteNothing) {
+    struct Case {
+        int command;
+        const char* section;
+        const char* key;
+        const char* value;
+        long result;
+    };
+    const Case cases[] = {
+        {1, "Describe", "Command", "", RV_BAD_ARGUMENT},
+        {2, "Item", "Row", "0", RV_BAD_ARGUMENT},
+        {2, "Item", "Row", "9", RV_ERROR},  // The item getter's own code: no such row.
+        {3, "Save", "Filename", "", RV_ERROR},
+    };
+    set("Item", "Column", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        set(c.section, c.key, c.value);
+        EXPECT_EQ(request(c.command), c.result);
+        EXPECT_FALSE(answered());
+    }
+    set("Describe", "Command", "name.type");
+    set("Output", "Filename", "");
+    EXPECT_EQ(request(1), RV_ERROR);
+    set("Output", "Filename", (currentDirectory() + "\\no folder\\answer.txt").c_str());
+    EXPECT_EQ(request(1), RV_ERROR);
+}
+
+TEST_F(RequestFile, SavesTheRowsAndSignalsCompletionWithAnEmptyAnswer) {
+    const std::string saved = currentDirectory() + "\\saved.txt";
+    set("Save", "Filename", saved.c_str());
+    set("Save", "Type", "1");  // Tab-separated text.
+    set("Save", "Headings", "1");
+    EXPECT_EQ(request(3), 0);
+    EXPECT_TRUE(answered());
+    EXPECT_EQ(readTestFile(answer), "");
+    const std::string rows = readTestFile(saved);
+    EXPECT_EQ(rows.substr(0, rows.find('\r')), "id\tname");
+    EXPECT_NE(rows.find("2\ttwo"), std::string::npos);
+
+    // A command that the hook does not know answers nothing, and succeeds.
+    writeTestFile(answer, "old");
+    EXPECT_EQ(request(7), 0);
+    EXPECT_EQ(readTestFile(answer), "");
+}
+
+}  // namespace

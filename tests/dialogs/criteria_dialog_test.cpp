@@ -1,0 +1,142 @@
+// The criteria dialog that a retrieve opens: criteria typed into its grid reach the select, required ones are
+// insisted on, and the grid comes back in the next dialog.
+#include <gtest/gtest.h>
+#include <recordview/database.h>
+#include <recordview/dialogs.h>
+#include <recordview/messages.h>
+#include <recordview/rows.h>
+#include <recordview/syntax.h>
+
+#include <kfvm/pool.h>
+
+#include "api/dialogs/dialog_ids.h"
+#include "dialogs/pictures.h"
+#include "support/database.h"
+#include "support/dialogs.h"
+#include "support/message_boxes.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr char kPeople[] = R"rv(release 6;
+table(
+    column=(type=long name=id dbname="people.id" criteria.dialog=yes)
+    column=(type=char(20) name=name dbname="people.name" criteria.dialog=yes)
+    column=(type=char(1) name=kind dbname="people.kind")
+    retrieve="select id, name, kind from people order by id")
+column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
+column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20 CRITERIA)
+column(band=detail id=3 x="90" y="0" height="16" width="20" tabsequence=30)
+)rv";
+
+constexpr char kRows[] =
+    "create table people(id integer primary key, name varchar(20), kind char(1));"
+    "insert into people values (1, 'Ann', 'a'), (2, 'Bob', 'b'), (3, 'Bea', 'a'), (4, 'Cy', 'b')";
+
+std::string withNameOptions(std::string_view options) {
+    std::string text = kPeople;
+    text.replace(text.find("CRITERIA"), 8, options);
+    return text;
+}
+
+HWND gridOf(HWND dialog) {
+    return GetDlgItem(dialog, IDC_CRITERIA_GRID);
+}
+
+// Whether the cell took the text.
+bool type(HWND dialog, int row, int column, const char* text) {
+    HWND grid = gridOf(dialog);
+    rvSetCurrentRowCol(grid, row, static_cast<short>(column));
+    rvSetCurrentText(grid, text);
+    return rvSendMessage(grid, RVM_ACCEPTTEXT, 0, 0) == 1;
+}
+
+std::string describe(HWND window, const char* request) {
+    char* answer = rvDescribe(window, request);
+    std::string text = answer ? answer : "";
+    rvStgFree(window, answer);
+    return text;
+}
+
+class CriteriaDialog : public testing::Test {
+protected:
+    Database db{kRows};
+    MessageBoxes boxes;
+
+    void open(View& view) { ASSERT_EQ(rvSetTrans(view, db.transaction()), 0); }
+};
+
+TEST_F(CriteriaDialog, CriteriaReachTheSelectAndComeBackNextTime) {
+    View view{withNameOptions("")};
+    open(view);
+    DialogScripts scripts{
+        [&](HWND dialog) {
+            EXPECT_EQ(windowText(dialog), "Specify Retrieval Criteria");
+            // The column that the user is not asked about is hidden.
+            EXPECT_EQ(describe(gridOf(dialog), "#3.visible"), "0");
+            EXPECT_EQ(describe(gridOf(dialog), "#1.dbname"), "people.id");
+            EXPECT_TRUE(type(dialog, 1, 1, "> 1"));
+            EXPECT_TRUE(type(dialog, 1, 2, "like 'B%'"));
+            EXPECT_TRUE(type(dialog, 2, 1, "4"));
+            savePicture(dialog, "criteria");
+            clickButton(dialog, IDOK);
+        },
+        [&](HWND dialog) {
+            EXPECT_EQ(describe(gridOf(dialog), "evaluate('1', 1)"), "1");
+            std::string data = describe(gridOf(dialog), "recordview.data");
+            EXPECT_EQ(data.substr(0, data.find("\r\n", data.find("\r\n") + 2)), "> 1\tlike 'B%'\t\r\n4\t\t");
+            clickButton(dialog, IDCANCEL);
+        },
+    };
+    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "3", "4"}));
+    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), -1);
+}
+
+TEST_F(CriteriaDialog, RequiredColumnKeepsTheDialogOpen) {
+    View view{withNameOptions("criteria.required=yes")};
+    open(view);
+    view.reply(RVN_ITEM_ERROR, 0);
+    DialogScripts scripts{[&](HWND dialog) {
+        clickButton(dialog, IDOK);
+        ASSERT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(boxes.lastText(), "One or more values for 'name' must be provided.  Only equality (=) is allowed.");
+        EXPECT_FALSE(type(dialog, 1, 2, "> 'B'"));
+        EXPECT_TRUE(type(dialog, 1, 2, "= 'Bob'"));
+        clickButton(dialog, IDOK);
+    }};
+    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), 1);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2"}));
+}
+
+TEST_F(CriteriaDialog, UnionTakesNoCriteria) {
+    std::string text = withNameOptions("");
+    text.replace(text.find("order by id"), 11, "union select 9, 'x', 'y'");
+    View view{text};
+    open(view);
+    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), -1);
+    EXPECT_EQ(boxes.lastText(),
+              "Cannot apply criteria to a select statement with a union or nested select or nested report.");
+}
+
+TEST_F(CriteriaDialog, WithArgumentNamesTheAnswerIsTheCriteria) {
+    View view{withNameOptions("")};
+    open(view);
+    DialogScripts scripts{[&](HWND dialog) {
+        // Every column is offered.
+        EXPECT_EQ(describe(gridOf(dialog), "#3.visible"), "1");
+        EXPECT_TRUE(type(dialog, 1, 3, "'a'"));
+        clickButton(dialog, IDOK);
+    }};
+    VmPool* pool = vmPoolCreate(0);
+    VmList* names = vmListCreate(pool, nullptr);
+    char* select = rvDescribe(view, "recordview.table.select");
+    char* answer = rvQryDialog(view, select, names, "1", 0);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(std::string{answer}, "1\t\t'a'");
+    rvStgFree(view, answer);
+    vmListDestroy(names);
+    vmPoolDestroy(pool);
+}
+
+}  // namespace

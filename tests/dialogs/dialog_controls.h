@@ -1,0 +1,16 @@
+// Working the controls of a dialog as the user would.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Selects the item that shows the text, as a click would, and tells the dialog. False when there is none.
+bool pickListItem(HWND dialog, int id, std::string_view text);
+void setText(HWND dialog, int id, std::string_view text);
+std::string textOf(HWND dialog, int id);
+// The selected part of an edit control's text.
+std::string selectedText(HWND dialog, int id);
+std::vector<std::string> listItems(HWND dialog, int id);

@@ -1,0 +1,134 @@
+// The dialogs in which an expression or a filter is typed, picked together and verified.
+#include <gtest/gtest.h>
+#include <recordview/objects.h>
+#include <recordview/results.h>
+
+#include "api/dialogs/dialog_ids.h"
+#include "dialogs/dialog_controls.h"
+#include "dialogs/pictures.h"
+#include "support/dialogs.h"
+#include "support/message_boxes.h"
+#include "support/view.h"
+
+namespace {
+
+// Column 3 has no name, and a blob and a computed column stand before it.
+constexpr char kOrders[] = R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(
+    column=(type=long name=id dbname="orders.id")
+    column=(type=blob name=picture dbname="orders.picture")
+    column=(type=char(10) dbname="orders.code")
+    column=(type=char(10) name=region dbname="orders.region")
+    column=(type=number name=amount dbname="amount"))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+data(1, "a", "north", 10, 2, "b", "south", 5, 3, "c", "north", 7)
+)rv";
+
+class ExpressionDialogs : public testing::Test {
+protected:
+    View view{kOrders};
+    MessageBoxes boxes;
+};
+
+TEST_F(ExpressionDialogs, FilterIsBuiltFromPicksVerifiedAndApplied) {
+    std::vector<std::string> columns;
+    DialogScripts scripts{[&](HWND dialog) {
+        EXPECT_EQ(windowText(dialog), "Specify Filter");
+        columns = listItems(dialog, IDC_FILTER_COLUMNS);
+        ASSERT_TRUE(pickListItem(dialog, IDC_FILTER_FUNCTIONS, "abs( x )"));
+        EXPECT_EQ(selectedText(dialog, IDC_FILTER_TEXT), " x ");
+        setText(dialog, IDC_FILTER_TEXT, "");
+        ASSERT_TRUE(pickListItem(dialog, IDC_FILTER_COLUMNS, "#3=code"));
+        clickButton(dialog, IDC_FILTER_GREATER);
+        EXPECT_EQ(selectedText(dialog, IDC_FILTER_TEXT), "");
+        EXPECT_EQ(textOf(dialog, IDC_FILTER_TEXT), " #3  > ");
+        SendDlgItemMessageA(dialog, IDC_FILTER_TEXT, EM_REPLACESEL, FALSE, (LPARAM) "'a' and");
+        ASSERT_TRUE(pickListItem(dialog, IDC_FILTER_COLUMNS, "region"));
+        SendDlgItemMessageA(dialog, IDC_FILTER_TEXT, EM_REPLACESEL, FALSE, (LPARAM) "= 'north'");
+        savePicture(dialog, "filter");
+        clickButton(dialog, IDC_FILTER_VERIFY);
+        EXPECT_EQ(boxes.lastText(), "Filter is OK.");
+        clickButton(dialog, IDOK);
+    }};
+    EXPECT_GE(view.filter(nullptr), 0);
+    EXPECT_EQ(columns, (std::vector<std::string>{"id", "#3=code", "region", "amount"}));
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"3"}));
+    EXPECT_EQ(view.describe("recordview.table.filter"), " #3  > 'a' and region = 'north'");
+}
+
+TEST_F(ExpressionDialogs, FilterThatIsNoConditionKeepsTheDialogOpen) {
+    ASSERT_GE(view.filter("amount > 6"), 0);
+    std::string shown;
+    DialogScripts scripts{[&](HWND dialog) {
+        shown = textOf(dialog, IDC_FILTER_TEXT);
+        for (const char* text : {"amount +", "amount + 1", "sum(amount for all) > 1"}) {
+            setText(dialog, IDC_FILTER_TEXT, text);
+            clickButton(dialog, IDOK);
+            EXPECT_TRUE(IsWindowVisible(dialog)) << text;
+        }
+        EXPECT_EQ(boxes.count(), 3u);
+        EXPECT_EQ(boxes.lastText(), "Expression cannot contain an aggregate function.");
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(view.filter(nullptr), -1);
+    EXPECT_EQ(shown, "amount > 6");
+    EXPECT_EQ(view.rowCount(), 2);
+}
+
+TEST_F(ExpressionDialogs, BlankFilterClearsIt) {
+    ASSERT_GE(view.filter("amount > 6"), 0);
+    DialogScripts scripts{[&](HWND dialog) {
+        setText(dialog, IDC_FILTER_TEXT, "   ");
+        clickButton(dialog, IDC_FILTER_VERIFY);
+        EXPECT_EQ(boxes.lastText(), "Filter is OK.");
+        clickButton(dialog, IDOK);
+    }};
+    EXPECT_GE(view.filter(nullptr), 0);
+    EXPECT_EQ(view.rowCount(), 3);
+}
+
+TEST_F(ExpressionDialogs, ExpressionIsEditedAndVerified) {
+    char* text = const_cast<char*>("amount");
+    std::vector<std::string> columns;
+    DialogScripts scripts{[&](HWND dialog) {
+        EXPECT_EQ(windowText(dialog), "Modify Expression");
+        EXPECT_EQ(textOf(dialog, IDC_EXPR_TEXT), "amount");
+        columns = listItems(dialog, IDC_EXPR_COLUMNS);
+        setText(dialog, IDC_EXPR_TEXT, " \t ");
+        clickButton(dialog, IDC_EXPR_VERIFY);
+        EXPECT_EQ(boxes.lastText(), "NULL expression is not valid.");
+        clickButton(dialog, IDOK);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        setText(dialog, IDC_EXPR_TEXT, "");
+        ASSERT_TRUE(pickListItem(dialog, IDC_EXPR_FUNCTIONS, "sum( #x for %s )") ||
+                    pickListItem(dialog, IDC_EXPR_FUNCTIONS, "sum( #x for all )"));
+        EXPECT_EQ(selectedText(dialog, IDC_EXPR_TEXT), "#x");
+        ASSERT_TRUE(pickListItem(dialog, IDC_EXPR_COLUMNS, "#3"));
+        EXPECT_EQ(textOf(dialog, IDC_EXPR_TEXT), "sum(  #3  for all )");
+        savePicture(dialog, "expression");
+        clickButton(dialog, IDC_EXPR_MINUS);
+        clickButton(dialog, IDC_EXPR_VERIFY);
+        EXPECT_NE(boxes.lastText(), "Expression is OK.");
+        setText(dialog, IDC_EXPR_TEXT, "amount * 2");
+        clickButton(dialog, IDC_EXPR_VERIFY);
+        EXPECT_EQ(boxes.lastText(), "Expression is OK.");
+        clickButton(dialog, IDOK);
+    }};
+    ASSERT_EQ(rvExprDialog(view, nullptr, 0, &text), RV_OK);
+    EXPECT_STREQ(text, "amount * 2");
+    EXPECT_EQ(columns, (std::vector<std::string>{"id", "#3", "region", "amount"}));
+}
+
+TEST_F(ExpressionDialogs, CancelledExpressionLeavesTheText) {
+    char* text = const_cast<char*>("amount");
+    DialogScripts scripts{[&](HWND dialog) {
+        setText(dialog, IDC_EXPR_TEXT, "id");
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(rvExprDialog(view, nullptr, 0, &text), RV_CANCELLED);
+    EXPECT_STREQ(text, "amount");
+}
+
+}  // namespace

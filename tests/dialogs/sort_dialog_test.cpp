@@ -1,0 +1,137 @@
+// The sort dialog, driven with the mouse: keys are dragged in, into place and out, and then checked.
+#include <gtest/gtest.h>
+#include <recordview/items.h>
+#include <recordview/messages.h>
+#include <recordview/storage.h>
+#include <recordview/window.h>
+
+#include "api/dialogs/dialog_ids.h"
+#include "dialogs/dialog_controls.h"
+#include "dialogs/pictures.h"
+#include "model/instance.h"
+#include "support/dialogs.h"
+#include "support/message_boxes.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr char kOrders[] = R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(
+    column=(type=long name=id dbname="orders.id")
+    column=(type=char(10) dbname="orders.code")
+    column=(type=char(10) name=region dbname="orders.region")
+    column=(type=number name=amount dbname="amount"))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+compute(band=detail name=doubled x="30" y="0" height="16" width="30" expression="amount * 2")
+data(1, "a", "north", 10, 2, "b", "south", 5, 3, "c", "north", 7)
+)rv";
+
+constexpr int kRowPixels = 16;  // 166 thousandths of an inch on the screen of the tests
+
+std::string item(HWND list, int row, int column) {
+    char text[300] = "";
+    rvGetItemString(list, row, static_cast<short>(column), text, sizeof text, 0, FALSE);
+    return text;
+}
+
+std::vector<std::string> rowsOf(HWND list, int column = 1) {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= rvSendMessage(list, RVM_ROWCOUNT, 0, 0); ++row)
+        rows.push_back(item(list, row, column));
+    return rows;
+}
+
+// A point `y` pixels down in the list's client area, in the dialog's.
+LPARAM inDialog(HWND dialog, HWND list, int y) {
+    POINT point{20, y};
+    MapWindowPoints(list, dialog, &point, 1);
+    return MAKELPARAM(point.x, point.y);
+}
+
+// Presses the button on a row of one list and lets it go at a height in another, or outside both.
+void drag(HWND dialog, int from, int row, int to, int y) {
+    HWND source = GetDlgItem(dialog, from);
+    SendMessageA(source, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, (row - 1) * kRowPixels + kRowPixels / 2));
+    const LPARAM target = to ? inDialog(dialog, GetDlgItem(dialog, to), y) : MAKELPARAM(2, 2);
+    SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, target);
+    SendMessageA(dialog, WM_LBUTTONUP, 0, target);
+}
+
+class SortDialog : public testing::Test {
+protected:
+    View view{kOrders};
+    MessageBoxes boxes;
+};
+
+TEST_F(SortDialog, KeysAreDraggedIntoPlace) {
+    ASSERT_EQ(view.sort("amount D"), 1);
+    std::vector<std::string> sources;
+    DialogScripts scripts{[&](HWND dialog) {
+        EXPECT_EQ(windowText(dialog), "Specify Sort Columns");
+        HWND keys = GetDlgItem(dialog, IDC_SORT_KEYS);
+        sources = rowsOf(GetDlgItem(dialog, IDC_SORT_SOURCE));
+        EXPECT_EQ(rowsOf(keys, 2), (std::vector<std::string>{"d"}));
+        // Region goes below the key that is there, and id above it; then region is moved to the top.
+        drag(dialog, IDC_SORT_SOURCE, 3, IDC_SORT_KEYS, kRowPixels + 2);
+        drag(dialog, IDC_SORT_SOURCE, 1, IDC_SORT_KEYS, 2);
+        EXPECT_EQ(rowsOf(keys),
+                  (std::vector<std::string>{"id /* orders.id */", "amount", "region /* orders.region */"}));
+        drag(dialog, IDC_SORT_KEYS, 3, IDC_SORT_KEYS, 2);
+        // Dropped on its own row, a key stays; dragged out of the list, it goes.
+        drag(dialog, IDC_SORT_KEYS, 2, IDC_SORT_KEYS, kRowPixels + 2);
+        drag(dialog, IDC_SORT_KEYS, 3, 0, 0);
+        EXPECT_EQ(rowsOf(keys), (std::vector<std::string>{"region /* orders.region */", "id /* orders.id */"}));
+        EXPECT_EQ(rowsOf(keys, 2), (std::vector<std::string>{"a", "a"}));
+        rvSetItemString(keys, 2, 2, "d");
+        savePicture(dialog, "sort");
+        clickButton(dialog, IDOK);
+    }};
+    EXPECT_EQ(view.sort(nullptr), 1);
+    EXPECT_EQ(sources, (std::vector<std::string>{"id /* orders.id */", "#2 /* orders.code */",
+                                                 "region /* orders.region */", "amount /* amount */", "doubled"}));
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"3", "1", "2"}));
+}
+
+TEST_F(SortDialog, KeyThatDoesNotCompileKeepsTheDialogOpen) {
+    ASSERT_EQ(view.sort("amount D"), 1);
+    DialogScripts scripts{[&](HWND dialog) {
+        HWND keys = GetDlgItem(dialog, IDC_SORT_KEYS);
+        rvSetItemString(keys, 1, 1, "amount +");
+        clickButton(dialog, IDOK);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(boxes.lastText(), "Sort statement is invalid.");
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(view.sort(nullptr), -1);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1", "3", "2"}));
+}
+
+TEST_F(SortDialog, NoKeysClearTheSort) {
+    ASSERT_EQ(view.sort("amount D"), 1);
+    DialogScripts scripts{[&](HWND dialog) {
+        HWND keys = GetDlgItem(dialog, IDC_SORT_KEYS);
+        rvSetItemString(keys, 1, 1, "   ");
+        clickButton(dialog, IDOK);
+    }};
+    EXPECT_EQ(view.sort(nullptr), 0);
+    EXPECT_TRUE(view.instance().table().sort.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogLists, LoadFromTheHostLibrary) {
+    const char* library = "kfvm60.dll";
+    for (const char* name : {"sort_expr", "crosstab"}) {
+        char error[300] = "";
+        RvHandle definition = rvLoadLibrary(&library, 1, name, nullptr);
+        ASSERT_NE(definition, nullptr) << name;
+        rvFree(definition);
+        (void)error;
+    }
+}
+
+}  // namespace

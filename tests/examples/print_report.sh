@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Prints the report example through scripts/run on the PostScript printer and reads the pages back with Ghostscript:
+# each page must carry the report's heading, and the first page its first customer. RV_VIEWER names the viewer.
+# Ghostscript may write a blank between words as a no-break space.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/common.sh"
+
+need_packages ghostscript
+
+mkdir -p "$cache"
+output=$(mktemp -d "$cache/print.XXXXXX")
+trap 'rm -rf "$output"' EXIT
+"$root/scripts/run" report --print "$output/report.ps"
+
+pages=$(grep -c '^%%Page:' "$output/report.ps" || true)
+if ((pages < 2)); then
+    echo "the report printed $pages pages, not two or more" >&2
+    exit 1
+fi
+page_text() { gs -q -sDEVICE=txtwrite -dFirstPage="$1" -dLastPage="$1" -o - "$output/report.ps"; }
+for page in $(seq 1 "$pages"); do
+    grep -q 'Sales.*by.*region' <<<"$(page_text "$page")" || { echo "page $page has no heading" >&2 && exit 1; }
+done
+grep -q 'Birchwood.*Dental' <<<"$(page_text 1)" || { echo "page 1 lacks the first customer" >&2 && exit 1; }
+echo "$pages pages printed"
