@@ -43,8 +43,8 @@ VmOleObject* rvOleAutomationObject(RvInstance& view, RvOle& object);
 void rvOleReleaseObjects(RvInstance& view, RvOle& object, bool release);
 void rvOleReset(RvInstance& view, bool release);
 
-// Reads the blobs of a primary row that has just been fetched. False leaves the reason in the statement.
-bool rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row);
+// Reads the blobs of a primary row that has just been fetched. Nothing on success, else the reason.
+std::optional<std::string> rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row);
 
 struct RvBlobFailure {
     std::string text;

@@ -19,6 +19,7 @@
 #include "model/composite_objects.h"
 #include "model/instance.h"
 #include "support/database.h"
+#include "support/message_boxes.h"
 #include "support/ole_server.h"
 #include "support/view.h"
 
@@ -175,6 +176,35 @@ TEST_P(OleCells, SaveAfterTheRowWasDeletedMarksNoOtherRow) {
     ASSERT_EQ(view.send(RVM_UPDATE), 0);
     db.commit();
     EXPECT_EQ(db.scalar("select count(*) from t"), "3");
+}
+
+TEST_P(OleCells, ADataFileThatCannotBeWrittenKeepsTheOldBytesAndSaysSo) {
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    ASSERT_EQ(rvOleActivateItem(view, 1, 3, 0), RV_OK);
+    const std::string kept = cell(1)->file;
+    cell(1)->file = "no such folder\\cell";
+    const MessageBoxes boxes;
+    ASSERT_TRUE(server.editAndSave("lost"));
+    pumpMessages();
+    EXPECT_EQ(boxes.lastText(), "The data that the OLE server saved cannot be kept in no such folder\\cell.");
+    EXPECT_FALSE(cell(1)->modified);
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 0);
+    cell(1)->file = kept;
+    EXPECT_EQ(OleTestServer::textOf(readWholeFile(kept).value_or("")), "first");
+}
+
+TEST_P(OleCells, AKeyClauseThatNamesNoColumnFailsTheRetrieve) {
+    View wrong{definition(server.classText(), "id = :nothing")};
+    rvSetTrans(wrong, db.transaction());
+    std::vector<Event> failures;
+    wrong.on(RVN_DB_ERROR, [&](const Event& event) {
+        failures.push_back(event);
+        return 1L;
+    });
+    EXPECT_EQ(rvRetrieve(wrong, nullptr, FALSE), -1);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].text(1),
+              "Select error: The key clause 'id = :nothing' of the blob column names no column that it can use.");
 }
 
 ON_EACH_DATABASE(OleCells);

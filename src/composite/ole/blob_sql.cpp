@@ -6,6 +6,7 @@
 
 #include "base/strings.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "composite/ole/cell.h"
 #include "data/sql/statement.h"
 #include "model/composite_objects.h"
@@ -99,7 +100,7 @@ std::optional<std::string> rvOleKeyClause(RvInstance& view, VmDbStatement* state
     return sql;
 }
 
-bool rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row) {
+std::optional<std::string> rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row) {
     const RvRow& fetched = view.table().rows->row(row);
     for (int column = 1; column <= view.table().columnCount(); ++column) {
         const RvTableBlob* object = blobObjectOf(view, column);
@@ -107,15 +108,15 @@ bool rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row) {
             continue;
         const std::optional<BlobTarget> target = targetOf(view, statement, *object, fetched);
         if (!target)
-            return false;
+            return rvMessageLoad(RvString::BlobKeyUnresolved, {object->keyClause});
         VmDbBytes bytes{};
         if (vmDbSelectBlob(statement, target->table.c_str(), target->column.c_str(), target->condition.c_str(),
                            &bytes) != VM_DB_OK)
-            return false;
+            return std::string{textOf(vmDbErrorText(statement))};
         if (bytes.size > 0)
             rvOleFillCell(view, *object, row, {bytes.data, bytes.size});
     }
-    return true;
+    return std::nullopt;
 }
 
 std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* statement, const RvRow& row) {
@@ -137,7 +138,7 @@ std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* s
         if (code == VM_DB_NO_ROW)
             return RvBlobFailure{rvMessageLoad(RvString::BlobWriteFailed), sql};
         if (code != VM_DB_OK)
-            return RvBlobFailure{vmDbErrorText(statement) ? vmDbErrorText(statement) : "", sql};
+            return RvBlobFailure{std::string{textOf(vmDbErrorText(statement))}, sql};
     }
     return std::nullopt;
 }
