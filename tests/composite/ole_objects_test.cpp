@@ -273,4 +273,22 @@ TEST(OleObjects, ScriptsCallTheServersMethods) {
     vmPoolDestroy(pool);
 }
 
+TEST(OleObjects, DataTravelsWithTheFullState) {
+    const FedChart fed;
+    void* blob = nullptr;
+    long rows = 0;
+    const long length = rvGetFullState(fed.view, &blob, &rows);
+    ASSERT_GT(length, 0);
+    const View into{kChart};
+    IStorage* storage = nullptr;
+    RvHandle definition = nullptr;
+    ASSERT_GT(rvSetFullState(into, blob, nullptr, length, &storage, &definition), 0);
+    ASSERT_TRUE(storage && definition);
+    storage->Release();
+    const RvOle& copy = *RvInstance::fromHandle(definition)->objectsOf<RvOle>()[0];
+    ASSERT_TRUE(copy.contents);
+    EXPECT_EQ(*copy.contents, *fed.chart.contents);
+    const View shown{RvInstance::fromHandle(definition)->shared_from_this()};
+}
+
 }  // namespace

@@ -439,7 +439,7 @@ short RV_API rvSaveOle(const WCHAR* file, HWND window) {
         if (!ole)
             return kStorageFailed;
         const bool saved = !view.modeFlags.has(RvMode::HasOle) || rvSaveOleData(*ole.Get(), view);
-        return saved && ole->Commit(STGC_DEFAULT) == S_OK && rvFlushStorage(*storage.Get()) ? RV_OK : kStorageFailed;
+        return saved && rvFlushStorage(*storage.Get()) ? RV_OK : kStorageFailed;
     });
 }
 
