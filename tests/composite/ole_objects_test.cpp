@@ -142,7 +142,9 @@ TEST(OleObjects, WordGetsAnRtfTableWithItsTextEscaped) {
 
 // A chart that has been fed with the rows of the sales.
 struct FedChart {
-    explicit FedChart(const char* sales = kSales) : db{sales} {
+    explicit FedChart(const char* sales = kSales, std::string userType = "Test Server",
+                      const CLSID& userClass = CLSID_NULL)
+        : db{sales}, server{kServer, std::move(userType), userClass} {
         chart.contents = std::make_shared<const std::string>(server.storedObject("chart"));
         rvSetTrans(view, db.transaction());
         EXPECT_GT(rvRetrieve(view, nullptr, FALSE), 0);
@@ -150,7 +152,7 @@ struct FedChart {
     }
 
     Database db;
-    OleTestServer server{kServer};
+    OleTestServer server;
     View view{kChart};
     RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
 };
@@ -289,6 +291,17 @@ TEST(OleObjects, DataTravelsWithTheFullState) {
     ASSERT_TRUE(copy.contents);
     EXPECT_EQ(*copy.contents, *fed.chart.contents);
     const View shown{RvInstance::fromHandle(definition)->shared_from_this()};
+}
+
+// The sum of nothing is 0, and goes as a number.
+TEST(OleObjects, WorksheetCellsTakeTextsAsTextAndNullsAsEmpty) {
+    const FedChart fed{
+        "create table sales(region varchar(10), kind varchar(10), amount integer);"
+        "insert into sales values ('=1+1', null, null)",
+        "Microsoft Excel 5.0 Worksheet", kWorksheet};
+    EXPECT_EQ(transfers(fed.server),
+              (std::vector<std::string>{"ActiveSheet", "Cells(1,3) = 137", "Cells(1,1) = ''=1+1'", "Cells(1,2) = empty",
+                                        "Cells(1,3) = empty"}));
 }
 
 }  // namespace
