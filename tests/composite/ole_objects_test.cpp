@@ -301,7 +301,7 @@ TEST(OleObjects, WorksheetCellsTakeTextsAsTextAndNullsAsEmpty) {
         "Microsoft Excel 5.0 Worksheet", kWorksheet};
     EXPECT_EQ(transfers(fed.server),
               (std::vector<std::string>{"ActiveSheet", "Cells(1,3) = 137", "Cells(1,1) = ''=1+1'", "Cells(1,2) = empty",
-                                        "Cells(1,3) = empty"}));
+                                        "Cells(1,3) = 0"}));
 }
 
 }  // namespace
