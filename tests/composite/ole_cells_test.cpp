@@ -211,10 +211,15 @@ ON_EACH_DATABASE(OleCells);
 
 TEST(OleKeyClause, PutsTheRowsLiteralsInPlaceOfReferences) {
     const Database db;
-    View view{definition("{00000000-0000-0000-0000-000000000000}")};
+    View view{R"rv(release 6;
+table(column=(type=long name=id dbname="t.id") column=(type=char(20) name=name dbname="t.name")
+      column=(type=blob name=b dbname="t.b") column=(type=number name=score dbname="t.score"))
+tableblob(band=detail name=picture id=3 x="0" y="0" height="30" width="60" table="t" keyclause="id = :id"
+    oleclass="x" clientname="'c'")
+)rv"};
     RvInstance& instance = view.instance();
     RvRowStore& rows = *instance.table().rows;
-    const RvValueView values[] = {int32_t{7}, std::string_view{"O'Neil"}};
+    const RvValueView values[] = {int32_t{7}, std::string_view{"O'Neil"}, RvNull{}, 0.1 + 0.2};
     rows.append(rows.makeRow(values));
     rows.append(rows.makeRow());
     RvTableBlob object = *instance.objectsOf<RvTableBlob>()[0];
@@ -232,9 +237,10 @@ TEST(OleKeyClause, PutsTheRowsLiteralsInPlaceOfReferences) {
         {"id = :id", 1, "id = NULL"},
         {"id = :nothing", 0, std::nullopt},
         {"id = :#0", 0, std::nullopt},
-        {"id = :#4", 0, std::nullopt},
+        {"id = :#5", 0, std::nullopt},
         {"id = :b", 0, std::nullopt},
         {"a = 'open", 0, "a = 'open"},
+        {"score = :score", 0, "score = 0.30000000000000004"},
     };
     for (const Case& c : cases) {
         object.keyClause = c.clause;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <cmath>
 
 #include "base/strings.h"
 #include "common/files.h"
@@ -41,7 +42,13 @@ std::optional<std::string> keyLiteral(RvInstance& view, VmDbStatement* statement
     if (!desc || desc->isBlob() || desc->type == RvColumnType::RowStatus)
         return std::nullopt;
     std::string scratch;
-    return rvSqlLiteral(statement, view.table().rows->view(row, column, scratch), desc->type);
+    const RvValueView value = view.table().rows->view(row, column, scratch);
+    // A key must match to the last bit, whatever the display format would round it to.
+    if (const double* number = std::get_if<double>(&value); number && std::isfinite(*number))
+        return fmt::format("{}", *number);
+    if (const float* number = std::get_if<float>(&value); number && std::isfinite(*number))
+        return fmt::format("{}", *number);
+    return rvSqlLiteral(statement, value, desc->type);
 }
 
 const RvTableBlob* blobObjectOf(const RvInstance& view, int column) {
