@@ -207,6 +207,26 @@ TEST_P(OleCells, AKeyClauseThatNamesNoColumnFailsTheRetrieve) {
               "Select error: The key clause 'id = :nothing' of the blob column names no column that it can use.");
 }
 
+TEST_P(OleCells, ABlobThatMatchesNoRowFailsTheUpdate) {
+    View elsewhere{definition(server.classText(), "id = :id + 100")};
+    rvSetTrans(elsewhere, db.transaction());
+    std::vector<Event> failures;
+    elsewhere.on(RVN_DB_ERROR, [&](const Event& event) {
+        failures.push_back(event);
+        return 1L;
+    });
+    ASSERT_EQ(rvRetrieve(elsewhere, nullptr, FALSE), 4);
+    ASSERT_EQ(rvOleActivateItem(elsewhere, 1, 3, 0), RV_OK);
+    ASSERT_TRUE(server.editAndSave("nowhere"));
+    pumpMessages();
+    EXPECT_EQ(elsewhere.send(RVM_UPDATE), -1);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].args[0], RV_SQLCODE_BLOB_FAILED);
+    EXPECT_TRUE(
+        failures[0].text(1).starts_with("Write of blob failed.  Ensure row is inserted before blob is written."))
+        << failures[0].text(1);
+}
+
 ON_EACH_DATABASE(OleCells);
 
 TEST(OleKeyClause, PutsTheRowsLiteralsInPlaceOfReferences) {
