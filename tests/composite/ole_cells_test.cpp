@@ -21,6 +21,7 @@
 #include "support/database.h"
 #include "support/message_boxes.h"
 #include "support/ole_server.h"
+#include "support/test_files.h"
 #include "support/view.h"
 
 namespace {
@@ -35,7 +36,8 @@ constexpr CLSID kAbsentServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 
 // Bytes that no server reads: a NUL, a high byte, and a compound file's signature cut short.
 const std::string kPlainBytes{"\0\xff plain \xD0\xCF\x11\xE0 bytes"sv};
 
-std::string definition(std::string_view className, std::string_view keyClause = "id = :id") {
+std::string definition(std::string_view className, std::string_view keyClause = "id = :id",
+                       std::string_view templateFile = {}) {
     return fmt::format(R"rv(release 6;
 recordview(units=1)
 detail(height=40)
@@ -46,9 +48,9 @@ table(column=(type=long key=yes name=id dbname="t.id")
 column(band=detail id=1 x="0" y="0" height="16" width="40")
 column(band=detail id=2 x="40" y="0" height="16" width="60")
 tableblob(band=detail name=picture id=3 x="100" y="0" height="30" width="60" table="t" keyclause="{}"
-    oleclass="{}" clientname="'row ' + string(id)")
+    {}oleclass="{}" clientname="'row ' + string(id)")
 )rv",
-                       keyClause, className);
+                       keyClause, templateFile.empty() ? "" : fmt::format("template=\"{}\" ", templateFile), className);
 }
 
 class OleCells : public DatabaseTest {
@@ -225,6 +227,20 @@ TEST_P(OleCells, ABlobThatMatchesNoRowFailsTheUpdate) {
     EXPECT_TRUE(
         failures[0].text(1).starts_with("Write of blob failed.  Ensure row is inserted before blob is written."))
         << failures[0].text(1);
+}
+
+TEST_P(OleCells, ANewObjectMadeFromATemplateIsWrittenByTheUpdate) {
+    writeTestFile("letter.obj", server.storedObject("from the template"));
+    View fromTemplate{definition("{00000000-0000-0000-0000-000000000000}", "id = :id", "letter.obj")};
+    rvSetTrans(fromTemplate, db.transaction());
+    ASSERT_EQ(rvRetrieve(fromTemplate, nullptr, FALSE), 4);
+    ASSERT_EQ(rvOleActivateItem(fromTemplate, 4, 3, 0), RV_OK);
+    EXPECT_EQ(server.callsOf("DoVerb").size(), 1u);
+    ASSERT_TRUE(server.editAndSave("from the template, edited"));
+    pumpMessages();
+    ASSERT_EQ(fromTemplate.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(OleTestServer::textOf(blob(4)), "from the template, edited");
 }
 
 ON_EACH_DATABASE(OleCells);
