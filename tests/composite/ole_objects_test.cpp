@@ -1,5 +1,6 @@
 // Ole objects fed with the rows: the form of the data follows the server's name.
 #include <recordview/database.h>
+#include <recordview/properties.h>
 #include <recordview/storage.h>
 
 #include <kfvm/pool.h>
@@ -13,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "api/properties/handle.h"
 #include "composite/ole/live_object.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
 #include "services/ole.h"
+#include "services/script.h"
 #include "support/database.h"
+#include "support/message_boxes.h"
 #include "support/ole_server.h"
 #include "support/view.h"
 
@@ -252,24 +256,37 @@ TEST(OleObjects, ServerObjectsSaveWhatTheyHold) {
 }
 
 TEST(OleObjects, ScriptsCallTheServersMethods) {
-    FedChart fed;
-    VmOleObject* automation = rvOleAutomationObject(fed.view.instance(), fed.chart);
-    ASSERT_TRUE(automation);
     VmPool* pool = vmPoolCreate(0);
     VmContext* frame = vmFrameCreate(pool, vmHeapCreate(pool));
-    for (const char* method : {"Echo", "Missing"}) {
-        vmFrameReset(frame);
-        vmFramePushString(frame, method);
-        vmFramePushDouble(frame, 2.5);
-        vmFramePushString(frame, "two");
-        const bool known = std::string_view{method} == "Echo";
-        EXPECT_EQ(vmOleAutoInvoke(automation, frame, vmFrameArgumentCount(frame)), known ? 1 : 0) << method;
-        const VmValue* result = vmFrameResult(frame);
-        if (known) {
-            ASSERT_TRUE(result);
-            ASSERT_EQ(result->type, VM_TYPE_STRING);
-            EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(result->data)), "Echo(2.5,'two')");
+    {
+        FedChart fed;
+        fed.view.instance().ownerContext = frame;
+        auto* chart = static_cast<VmObject*>(rvObjectHandleCreate(fed.view.instance(), &fed.chart, 0));
+        ASSERT_TRUE(chart);
+        MessageBoxes boxes;
+        for (const char* method : {"Echo", "Missing"}) {
+            vmFrameReset(frame);
+            vmFrameSetThis(frame, chart);
+            vmObjectAddRef(frame, chart);  // The step releases the object that it is called on.
+            vmFramePushString(frame, method);
+            vmFramePushDouble(frame, 2.5);
+            vmFramePushString(frame, "two");
+            rvInvokeMethod(frame, vmFrameArgumentCount(frame));
+            const VmValue* result = vmFrameResult(frame);
+            if (std::string_view{method} == "Echo") {
+                EXPECT_EQ(vmFrameError(frame), 0);
+                ASSERT_TRUE(result);
+                ASSERT_EQ(result->type, VM_TYPE_STRING);
+                EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(result->data)), "Echo(2.5,'two')");
+            } else {
+                EXPECT_NE(vmFrameError(frame), 0) << "a method that the server does not know fails the call";
+            }
         }
+        vmFrameReset(frame);
+        vmFrameSetThis(frame, chart);
+        rvDestroyObjectStorage(frame, 0);
+        rvReleaseHostObject(frame, chart);
+        fed.view.instance().ownerContext = nullptr;
     }
     vmFrameDestroy(frame);
     vmPoolDestroy(pool);

@@ -57,19 +57,15 @@ void setResult(VmContext* session, VARIANT& result) {
 
 }  // namespace
 
-int VM_API vmOleAutoInvoke(VmOleObject* object, VmContext* session, int argc) {
-    if (!object || !object->server || !session || argc < 1)
+int VM_API vmOleAutoInvoke(VmOleObject* object, VmContext* session, const char* method, int count) {
+    if (!object || !object->server || !session || !method)
         return 0;
     ComPtr<IDispatch> automation;
     if (FAILED(object->server.As(&automation)))
         return 0;
-    BOOL isNull = FALSE;
-    const char* method = vmArgGetString(session, &isNull);
-    if (!method || isNull)
-        return 0;
     std::wstring name = toWide(method);
     std::vector<VARIANT> arguments;
-    for (int index = 1; index < argc; ++index) {
+    for (int index = 0; index < count; ++index) {
         const VmValue* value = vmArgGetValue(session);
         arguments.push_back(value ? argumentOf(session, *value) : VARIANT{});
     }

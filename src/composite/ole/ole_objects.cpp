@@ -295,7 +295,11 @@ std::optional<std::string> rvOleObjectData(RvInstance&, RvOle& object) {
     return object.contents ? std::optional{*object.contents} : std::nullopt;
 }
 
-VmOleObject* rvOleAutomationObject(RvInstance&, RvOle& object) {
+VmOleObject* rvOleAutomationObject(RvInstance& view, RvOle& object) {
+    // An object that shows only some of the rows, or a nested child's rows, holds whatever was sent last.
+    const bool boundToData = object.target && !object.target->items.empty();
+    if (boundToData && (object.range != kAllRows || view.isNested()))
+        return nullptr;
     const RvOleLive* live = object.findState<RvOleLive>();
     return live ? live->host : nullptr;
 }
