@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class RvRow;
 struct RvInstance;
@@ -45,6 +46,10 @@ void rvOleReset(RvInstance& view, bool release);
 
 // Reads the blobs of a primary row that has just been fetched. Nothing on success, else the reason.
 std::optional<std::string> rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row);
+
+// Gives a primary row's blob column the bytes of its cell, as rows read back from storage hold them. False for a
+// column that no tableblob object shows.
+bool rvOleCreateCell(RvInstance& view, int row, int column, std::string_view bytes);
 
 struct RvBlobFailure {
     std::string text;

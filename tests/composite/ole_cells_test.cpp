@@ -18,6 +18,7 @@
 #include "composite/ole/cell.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
+#include "services/ole.h"
 #include "support/database.h"
 #include "support/message_boxes.h"
 #include "support/ole_server.h"
@@ -241,6 +242,18 @@ TEST_P(OleCells, ANewObjectMadeFromATemplateIsWrittenByTheUpdate) {
     ASSERT_EQ(fromTemplate.send(RVM_UPDATE), 0);
     db.commit();
     EXPECT_EQ(OleTestServer::textOf(blob(4)), "from the template, edited");
+}
+
+TEST_P(OleCells, RowsReadBackFromStorageGetTheirCells) {
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    const std::string stored = server.storedObject("restored");
+    EXPECT_TRUE(rvOleCreateCell(view.instance(), 3, 3, stored));
+    ASSERT_TRUE(cell(4));
+    EXPECT_EQ(readWholeFile(cell(4)->file), stored);
+    EXPECT_FALSE(cell(4)->modified);
+    EXPECT_TRUE(rvOleCreateCell(view.instance(), 0, 3, {}));
+    EXPECT_FALSE(cell(1));
+    EXPECT_FALSE(rvOleCreateCell(view.instance(), 0, 2, stored)) << "no tableblob object shows the column";
 }
 
 ON_EACH_DATABASE(OleCells);
