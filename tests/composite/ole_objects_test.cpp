@@ -68,6 +68,17 @@ std::string rtfRow(bool first, std::string_view region, std::string_view kind, i
         first ? "" : " ", first ? "\\pard\\plain \\intbl \\f4\\fs20 " : "\\pard \\intbl ", region, kind, sum);
 }
 
+// As a word processor takes it, 1274 characters.
+const std::string kRtfHeader =
+    R"rtf({\rtf1\ansi \deff4\deflang1033{\fonttbl{\f4\froman\fcharset0\fprq2 Times New Roman;}}{\colortbl;\red0\green0\blue0;\red0\green0\blue255;\red0\green255\blue255;\red0\green255\blue0;\red255\green0\blue255;\red255\green0\blue0;\red255\green255\blue0;\red255\green255\blue255;\red0\green0\blue128;\red0\green128\blue128;\red0\green128\blue0;\red128\green0\blue128;\red128\green0\blue0;\red128\green128\blue0;\red128\green128\blue128;\red192\green192\blue192;}{\stylesheet{\f4\fs20 \snext0 Normal;}{\*\cs10 \additive Default Paragraph Font;}}{\info{\version1}{\edmins1}{\nofpages0}{\nofwords0}{\nofchars0}{\vern49203}}\widowctrl\ftnbj\aenddoc\formshade \fet0\sectd \linex0\endnhere {\*\pnseclvl1\pnucrm\pnstart1\pnindent720\pnhang{\pntxta .}}{\*\pnseclvl2\pnucltr\pnstart1\pnindent720\pnhang{\pntxta .}}{\*\pnseclvl3\pndec\pnstart1\pnindent720\pnhang{\pntxta .}}{\*\pnseclvl4\pnlcltr\pnstart1\pnindent720\pnhang{\pntxta )}}{\*\pnseclvl5\pndec\pnstart1\pnindent720\pnhang{\pntxtb (}{\pntxta )}}{\*\pnseclvl6\pnlcltr\pnstart1\pnindent720\pnhang{\pntxtb (}{\pntxta )}}{\*\pnseclvl7\pnlcrm\pnstart1\pnindent720\pnhang{\pntxtb (}{\pntxta )}}{\*\pnseclvl8\pnlcltr\pnstart1\pnindent720\pnhang{\pntxtb (}{\pntxta )}}{\*\pnseclvl9\pnlcrm\pnstart1\pnindent720\pnhang{\pntxtb (}{\pntxta )}})rtf";
+
+std::string rtfTable(std::initializer_list<std::string> rows) {
+    std::string table = "SetData rtf: " + kRtfHeader;
+    for (const std::string& row : rows)
+        table += row;
+    return table + " \\pard \\par }";
+}
+
 struct Server {
     const char* userType;
     CLSID userClass;
@@ -120,6 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
                             "Cells(3,1) = ''S'", "Cells(3,2) = ''a'", "Cells(3,3) = 18"},
                            {"ActiveSheet", "Cells(2,3) = 137", "Cells(1,1) = ''N'", "Cells(1,2) = ''a'",
                             "Cells(1,3) = 9", "Cells(2,1) = ''N'", "Cells(2,2) = ''b'", "Cells(2,3) = 4"}},
+                    Server{
+                        "Microsoft Word 6.0 Document",
+                        CLSID_NULL,
+                        {rtfTable({rtfRow(true, "N", "a", 9), rtfRow(false, "N", "b", 4), rtfRow(false, "S", "a", 18)}),
+                         "Update"},
+                        {rtfTable({rtfRow(true, "N", "a", 9), rtfRow(false, "N", "b", 4)}), "Update"}},
                     Server{"Microsoft Excel Worksheet",
                            CLSID_NULL,
                            {"Cells(3,3)", "Cells(3,3).Value = 99", "SetData text: " + kAllLines, "Update"},
