@@ -6,6 +6,7 @@
 #include <kfvm/pool.h>
 #include <kfvm/script.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -336,6 +337,28 @@ TEST(OleObjects, WorksheetCellsTakeTextsAsTextAndNullsAsEmpty) {
     EXPECT_EQ(transfers(fed.server),
               (std::vector<std::string>{"ActiveSheet", "Cells(1,3) = 137", "Cells(1,1) = ''=1+1'", "Cells(1,2) = empty",
                                         "Cells(1,3) = 0"}));
+}
+
+TEST(OleObjects, EachRowOfTheDetailGetsItsOwnRowWithRangeMinusTwo) {
+    const Database db{kSales};
+    OleTestServer server{kServer};
+    View view{R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(column=(type=char(10) name=region dbname="sales.region")
+      column=(type=char(10) name=kind dbname="sales.kind")
+      column=(type=number name=amount dbname="sales.amount")
+      retrieve="select region, kind, amount from sales order by amount")
+ole(band=detail name=line x="0" y="0" height="18" width="150" target="region, amount" range=-2)
+)rv"};
+    view.instance().objectsOf<RvOle>()[0]->contents = std::make_shared<const std::string>(server.storedObject("line"));
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 5);
+    pumpMessages();
+    EXPECT_THAT(
+        server.callsOf("SetData"),
+        testing::IsSupersetOf({"SetData text: \"N\"\t1\r\n", "SetData text: \"S\"\t2\r\n", "SetData text: \"N\"\t4\r\n",
+                               "SetData text: \"N\"\t8\r\n", "SetData text: \"S\"\t16\r\n"}));
 }
 
 }  // namespace
