@@ -361,4 +361,15 @@ ole(band=detail name=line x="0" y="0" height="18" width="150" target="region, am
                                "SetData text: \"N\"\t8\r\n", "SetData text: \"S\"\t16\r\n"}));
 }
 
+TEST(OleObjects, ADoubleClickActivatesAndAClickOutsideDeactivates) {
+    FedChart fed;
+    fed.view.send(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(250, 50));
+    EXPECT_EQ(fed.server.callsOf("InPlace").size(), 1u);
+    ASSERT_TRUE(fed.view.instance().modeFlags.has(RvMode::OleActive));
+    fed.view.send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 150));
+    fed.view.send(WM_LBUTTONUP, 0, MAKELPARAM(10, 150));
+    EXPECT_EQ(fed.server.callsOf("InPlaceDeactivate").size(), 1u);
+    EXPECT_FALSE(fed.view.instance().modeFlags.has(RvMode::OleActive));
+}
+
 }  // namespace
