@@ -46,9 +46,9 @@ TEST(SaveAs, ASpreadsheetProgramReadsWhatWeWrite) {
             // Null is a blank field in dBase, which this reader shows as it is, or as 0. A dBase file always names
             // its columns.
             const std::string nulls = format == VM_SAVE_DBASE3 ? "        |0" : "|";
-            const std::string headings = flags || format == VM_SAVE_DBASE3 ? "name|day|price|n\n" : "";
+            const char* headings = flags || format == VM_SAVE_DBASE3 ? "name|day|price|n\n" : "";
             const std::string expected =
-                headings + "O'Brien; a,b|2001/03/05|12.75|-2.5\ncaf\xC3\xA9|" + nulls + "|1000000\n";
+                fmt::format("{}O'Brien; a,b|2001/03/05|12.75|-2.5\ncaf\xC3\xA9|{}|1000000\n", headings, nulls);
             EXPECT_EQ(toLower(readAsSpreadsheet(file)), toLower(expected)) << file << ' ' << flags;
         }
     }

@@ -37,6 +37,29 @@ TEST(DisplayedText, WritesEachStripAsALine) {
     }
 }
 
+TEST(DisplayedText, WritesGroupsAroundTheirRows) {
+    const View view{R"rv(release 6;
+recordview(units=1)
+header(height=16)
+detail(height=16)
+summary(height=16)
+table(column=(type=char(10) name=region dbname="t.region") column=(type=long name=n dbname="n"))
+group(level=1 header.height=16 trailer.height=16 by=("region"))
+text(band=header name=h1 x="0" y="0" height="16" width="100" text="Region")
+text(band=header name=h2 x="100" y="0" height="16" width="50" text="N")
+compute(band=header.1 name=g x="0" y="0" height="16" width="100" expression="region")
+column(band=detail id=1 x="0" y="0" height="16" width="100")
+column(band=detail id=2 x="100" y="0" height="16" width="50")
+compute(band=trailer.1 name=sub x="100" y="0" height="16" width="50" expression="sum(n for group 1)")
+compute(band=summary name=total x="100" y="0" height="16" width="50" expression="sum(n for all)")
+data("<script>", 1, "<script>", 2, "a~"b", 3)
+)rv"};
+    ASSERT_EQ(rvSaveAsAscii(view.instance(), "groups.txt", {",", "\"", "\n"}), 1);
+    EXPECT_EQ(readTestFile("groups.txt"),
+              "\"Region\",\"N\",\n\"<script>\",\n\"<script>\",\"1\",\n\"<script>\",\"2\",\n\"3\",\n"
+              "\"a\"\"b\",\n\"a\"\"b\",\"3\",\n\"3\",\n\"6\",\n");
+}
+
 TEST(DisplayedText, RefusesWhatItCannotLayOutAndKeepsTheOldFile) {
     const View unnamed{
         "release 6;\ndetail(height=16)\ntable(column=(type=char(10) dbname=\"a\"))\n"

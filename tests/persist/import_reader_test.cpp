@@ -77,9 +77,15 @@ TEST(ImportFile, ChosenByLastExtension) {
     EXPECT_EQ(readAll(rvOpenImportFile("DATA.TXT", 2, nullptr)), (Rows{{"c", "d"}}));
     EXPECT_EQ(readAll(rvOpenImportFile("v.1.txt", 1, nullptr)), (Rows{{"x"}}));
     const std::pair<const char*, int> failures[] = {
-        {"data.csv", kRvImportNoImporter}, {"data", kRvImportNoImporter},       {"txt.csv", kRvImportNoImporter},
-        {"empty.txt", kRvImportNoText},    {"wide.txt", kRvImportDamaged},      {"missing.txt", kRvImportNoFile},
-        {"missing.dbf", kRvImportNoFile},  {"dir.d/name", kRvImportNoImporter},
+        {"data.csv", kRvImportNoImporter},
+        {"data", kRvImportNoImporter},
+        {"txt.csv", kRvImportNoImporter},
+        {"empty.txt", kRvImportNoText},
+        {"wide.txt", kRvImportDamaged},
+        {"missing.txt", kRvImportNoFile},
+        {"missing.dbf", kRvImportNoFile},
+        {"dir.d/name", kRvImportNoImporter},
+        {"data.an_extension_longer_than_any_entry_point_name", kRvImportNoImporter},
     };
     for (const auto& [name, code] : failures) {
         SCOPED_TRACE(name);

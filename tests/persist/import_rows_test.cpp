@@ -1,10 +1,12 @@
 // Importing rows into a RecordView through RVM_IMPORT.
+#include <windows.h>
+
+#include <dlgs.h>
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
 
 #include <kfvm/save_as.h>
 
-#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include "model/instance.h"

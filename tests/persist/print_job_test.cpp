@@ -1,9 +1,11 @@
 // Printing a RecordView on the spooler's printer.
+#include <windows.h>
+
+#include <dlgs.h>
 #include <recordview/events.h>
 #include <recordview/messages.h>
 #include <recordview/results.h>
 
-#include <dlgs.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <kfvm/context.h>
@@ -296,10 +298,13 @@ TEST(PrintDialog, KeepsTypedTextWholeAndFallsBackToOneCopy) {
                                     check(dialog, IDC_PRINT_COLLATE, false);
                                     clickButton(dialog, IDOK);
                                 }};
-    // Cancel prints nothing and changes nothing.
+    // Cancel prints nothing and changes nothing, and neither does a RecordView that may not ask.
     ASSERT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
     EXPECT_EQ(printer.pageCount(), 0);
     EXPECT_EQ(view.describe("recordview.print.collate"), "yes");
+    const View quiet{twelvePages(""), {.style = WS_CHILD | RVS_NO_UI}};
+    ASSERT_EQ(quiet.send(RVM_PRINTDIALOG, 1), 0);
+    EXPECT_EQ(printer.pageCount(), 0);
     ASSERT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
     EXPECT_EQ(view.describe("recordview.print.copies recordview.print.collate recordview.syntax.modified"),
               "1\nno\nno");

@@ -1,4 +1,7 @@
 // Saving rows through RVM_SAVEAS: the host's table formats read back by programs that we did not write.
+#include <windows.h>
+
+#include <dlgs.h>
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
 #include <recordview/recordview.h>
@@ -10,6 +13,7 @@
 
 #include "model/instance.h"
 #include "support/database.h"
+#include "support/dialogs.h"
 #include "support/shell.h"
 #include "support/test_files.h"
 #include "support/view.h"
@@ -119,6 +123,20 @@ TEST(SaveAs, TextAndDbaseFilesImportAgainAsTheyWere) {
         for (const char* column : {"name", "day", "price", "n"})
             EXPECT_EQ(copy.column(column), view.column(column)) << file << ' ' << column;
     }
+}
+
+TEST(SaveAs, AsksForTheFileAndTheFormat) {
+    const View view{kOrders};
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    const std::string file = std::string{folder} + "\\asked.csv";
+    DeleteFileA(file.c_str());
+    const DialogScripts scripts{[&](HWND dialog) {
+        SetDlgItemTextA(dialog, cmb13, file.c_str());
+        clickButton(dialog, IDOK);
+    }};
+    ASSERT_EQ(saveAs(view, -RV_SAVE_CSV, nullptr), 2);
+    EXPECT_EQ(readAsSpreadsheet("asked.csv").substr(0, 17), "name|day|price|n\n");
 }
 
 }  // namespace

@@ -210,6 +210,9 @@ std::optional<std::string> askForPrintFile(RvInstance& view) {
 }  // namespace
 
 bool rvPrintDialog(RvInstance& view) {
+    // A RecordView that may show nothing cannot ask, so nothing is printed: as if the user had cancelled.
+    if (view.isQuiet() || rvOwnerIsQuiet(view.ownerContext))
+        return false;
     PrintDialogState state{view};
     const INT_PTR result = DialogBoxParamA(rvModule(), MAKEINTRESOURCEA(IDD_PRINT), view.window, printDialogProcedure,
                                            reinterpret_cast<LPARAM>(&state));
