@@ -10,6 +10,7 @@
 #include "props/describe/describe.h"
 #include "props/paths.h"
 #include "services/editor.h"
+#include "services/ole.h"
 #include "services/props.h"
 
 namespace {
@@ -339,15 +340,19 @@ short RV_API rvSetPropertyItem(VmContext* frame, int) {
     return static_cast<short>(step.run([&] { setPropertyItem(step); }));
 }
 
-// Methods are carried out on the automation object of an OLE object; this library's OLE sites offer none, so every
-// call is refused with the method's name.
-int RV_API rvInvokeMethod(VmContext* frame, int) {
+// Methods are carried out on the automation object of an OLE object; any other step refuses them with the method's
+// name. The arguments after the name go to the object.
+int RV_API rvInvokeMethod(VmContext* frame, int argc) {
     RvPropStep step{frame, RvStepKind::InvokeMethod};
     return step.run([&] {
-        step.fetchWord();
+        const std::string method = step.fetchWord();
         step.begin();
+        const bool isOle = step.caller().flags.has(RvHandleFlag::Ole);
         step.releaseThis();
-        step.enter();
-        rvPropFail(RvPropStatus::Failed);
+        RvInstance& view = step.enter();
+        RvOle* ole = isOle ? step.caller().object.as<RvOle>() : nullptr;
+        VmOleObject* automation = ole ? rvOleAutomationObject(view, *ole) : nullptr;
+        if (!automation || !vmOleAutoInvoke(automation, frame, method.c_str(), std::max(argc - 1, 0)))
+            rvPropFail(RvPropStatus::Failed);
     });
 }
