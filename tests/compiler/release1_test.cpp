@@ -27,7 +27,7 @@ p: APEN; p.width = 5; br: ABRUSH; br.hatch = 6;
 rv.col.id.x = 3;
 top: AREGION(w, 0, 0, 0, 0, 1, 0, 40, 1);
 rows: aregion(w, 0, 0, 0, 0, 1, 0, 25, 65538);
-t: TABLE "id" as double, "name" as text 20, "paid" as text 1, "due" as date$, "logo" as bitmapname, "twice" as "id * 2"
+true t: TABLE "id" as double, "name" as text 20, "paid" as text 1, "due" as date$, "logo" as bitmapname, "twice" as "id * 2"
    from "select id, name, paid, due, logo from orders where ~"name~" <> :who" update "sales.orders"
    using "(u)orders.id", "(u)orders.name", "(-)orders.paid", "due", "logo" key "ID";
 t.filter = "name <> ~"x~"";
