@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int kMarginPixels = 12;
 constexpr int kMostColumns = 4096;  // Column numbers beyond any table, at which the search for them stops.
 constexpr const char* kEditorLibrary = "riched20.dll";
 constexpr UINT kRecordViewMessages = WM_USER;
@@ -365,6 +366,8 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     control->bridge = RtcBridge::find(window);
     if (creation.lpCreateParams)
         takeSettings(*control, *static_cast<const RvRteSettings*>(creation.lpCreateParams));
+    // The editor covers the window, whose grey background must not be painted over it.
+    SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | WS_CLIPCHILDREN);
     control->editorLibrary = LoadLibraryA(kEditorLibrary);
     RECT client{};
     GetClientRect(window, &client);
@@ -383,6 +386,7 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     GlobalUnlock(property);
     SetPropA(window, RTC_PROPERTY, property);
     SendMessageA(control->editor, EM_SETEVENTMASK, 0, ENM_KEYEVENTS);
+    SendMessageA(control->editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(kMarginPixels, kMarginPixels));
     applyOptions(*control);
     render(*control.release());
     return 0;
@@ -459,7 +463,6 @@ std::vector<std::string> rtcLetter(RtcControl& control, int row) {
 void rtcShow(HWND editor, const std::vector<std::string>& documents) {
     if (!editor)
         return;
-    SendMessageA(editor, WM_SETREDRAW, FALSE, 0);
     SetWindowTextA(editor, "");
     for (const std::string& document : documents) {
         SendMessageA(editor, EM_SETSEL, -1, -1);
@@ -468,8 +471,6 @@ void rtcShow(HWND editor, const std::vector<std::string>& documents) {
                      reinterpret_cast<LPARAM>(document.c_str()));
     }
     SendMessageA(editor, EM_SETSEL, 0, 0);
-    SendMessageA(editor, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(editor, nullptr, TRUE);
 }
 
 extern "C" LRESULT CALLBACK RTC_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
