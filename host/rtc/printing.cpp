@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
-
 class HiddenEditor {
 public:
     explicit HiddenEditor(HWND parent)
@@ -25,41 +23,40 @@ private:
     HWND window_;
 };
 
-int twips(int32_t units, uint16_t unitsPerInch) {
-    return MulDiv(units, kTwipsPerInch, unitsPerInch);
+int pixels(int32_t units, uint16_t unitsPerInch, int dpi) {
+    return MulDiv(units, dpi, unitsPerInch);
 }
 
-// The page less the margins, in twips, as the rich-edit control lays text out on it.
+// The part of the page inside the margins, in device pixels.
 RECT pageArea(HDC dc, const RvRtePrintInfo& info, uint16_t unitsPerInch) {
-    const int width = MulDiv(GetDeviceCaps(dc, HORZRES), kTwipsPerInch, GetDeviceCaps(dc, LOGPIXELSX));
-    const int height = MulDiv(GetDeviceCaps(dc, VERTRES), kTwipsPerInch, GetDeviceCaps(dc, LOGPIXELSY));
-    RECT area{twips(info.marginLeft, unitsPerInch), twips(info.marginTop, unitsPerInch),
-              width - twips(info.marginRight, unitsPerInch), height - twips(info.marginBottom, unitsPerInch)};
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    const int width = GetDeviceCaps(dc, HORZRES), height = GetDeviceCaps(dc, VERTRES);
+    RECT area{pixels(info.marginLeft, unitsPerInch, dpiX), pixels(info.marginTop, unitsPerInch, dpiY),
+              width - pixels(info.marginRight, unitsPerInch, dpiX), height - pixels(info.marginBottom, unitsPerInch, dpiY)};
     if (area.right <= area.left || area.bottom <= area.top)
         area = {0, 0, width, height};
     return area;
 }
 
-// Sends the letter's pages; false when the device refused one.
+// The editor lays the letter out at the screen's resolution, over the width of the area, and draws it into the
+// printer's context scaled to the printer's. A letter longer than a page is cut at its end.
 bool printLetter(HDC dc, HWND editor, const RECT& area) {
-    const LRESULT length = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
-    FORMATRANGE range{dc, dc, area, area, {0, -1}};
-    range.rcPage = {0, 0, area.right + area.left, area.bottom + area.top};
-    LONG printed = 0;
-    do {
-        if (StartPage(dc) <= 0)
-            return false;
-        range.rc = area;
-        range.chrg = {printed, -1};
-        const LRESULT next = SendMessageA(editor, EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
-        if (EndPage(dc) <= 0)
-            return false;
-        if (next <= printed)
-            break;
-        printed = static_cast<LONG>(next);
-    } while (printed < length);
-    SendMessageA(editor, EM_FORMATRANGE, FALSE, 0);
-    return true;
+    const HDC screen = GetDC(nullptr);
+    const int screenDpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    MoveWindow(editor, 0, 0, MulDiv(area.right - area.left, screenDpi, dpiX),
+               MulDiv(area.bottom - area.top, screenDpi, dpiY), FALSE);
+    if (StartPage(dc) <= 0)
+        return false;
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, screenDpi, screenDpi, nullptr);
+    SetViewportExtEx(dc, dpiX, dpiY, nullptr);
+    SetViewportOrgEx(dc, area.left, area.top, nullptr);
+    SendMessageA(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    RestoreDC(dc, saved);
+    return EndPage(dc) > 0;
 }
 
 bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info) {

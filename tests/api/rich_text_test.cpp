@@ -3,6 +3,7 @@
 #include <kfrtc/messages.h>
 #include <recordview/database.h>
 #include <recordview/rich_text.h>
+#include <recordview/items.h>
 #include <recordview/rows.h>
 #include <recordview/syntax.h>
 
@@ -54,6 +55,117 @@ TEST_F(FormLetter, ShowsTheValuesOfEachRow) {
     const std::string second = shownText(view);
     EXPECT_THAT(second, HasSubstr("Dear Tom Lindqvist,"));
     EXPECT_THAT(second, Not(HasSubstr("Okafor")));
+}
+
+constexpr int kContact = 3;
+
+TEST_F(FormLetter, StoresAnEditedFieldAndWritesItBack) {
+    ASSERT_EQ(rvSetCurrentRowCol(view, 1, kContact), RV_OK);
+    EXPECT_EQ(rvSetCurrentText(view, "Ines Costa"), 0);
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Ines Costa,"));
+    char text[40] = "";
+    EXPECT_EQ(rvGetCurrentText(view, text, sizeof text), RV_OK);
+    EXPECT_STREQ(text, "Ines Costa");
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.connectAgain().scalar("select contact from customers where id = 1"), "Ines Costa");
+}
+
+TEST_F(FormLetter, AnEntryIsJudgedBeforeTheFieldChanges) {
+    void* fields = view.instance().richText.inputFields.front().get();
+    struct Case {
+        long reply;
+        int result;
+        const char* stored;
+    };
+    for (const auto& [reply, result, stored] : {Case{0, 1, "Ines Costa"}, Case{1, 0, "Marta Okafor"},
+                                                Case{2, 1, "Marta Okafor"}}) {
+        view.reply(RVN_ITEM_CHANGED, reply);
+        EXPECT_EQ(rvrte_update_inputfield(view, 1, kContact, "Ines Costa", fields, 1, 1), result) << reply;
+        EXPECT_EQ(view.item(1, "contact"), stored) << reply;
+        rvSetItemString(view, 1, kContact, "Marta Okafor");
+    }
+    const std::vector<Event> judged = view.eventsOf(RVN_ITEM_CHANGED);
+    ASSERT_EQ(judged.size(), 3u);
+    EXPECT_EQ(judged[0].args[0], 1);
+    EXPECT_EQ(judged[0].text(2), "Ines Costa");
+
+    view.reply(RVN_ITEM_ERROR, 1);
+    EXPECT_EQ(rvrte_update_inputfield(view, 1, 1, "not a number", nullptr, 0, 1), 0);
+    EXPECT_EQ(view.item(1, "id"), "1");
+}
+
+TEST_F(FormLetter, PrintsOneLetterForEachRow) {
+    const TestPrinter printer;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), rows);
+    // The text comes back with its blanks as no-break spaces.
+    EXPECT_THAT(printer.text(1), HasSubstr("Okafor,"));
+    EXPECT_THAT(printer.text(1), Not(HasSubstr("Lindqvist")));
+    EXPECT_THAT(printer.text(2), HasSubstr("Lindqvist,"));
+    EXPECT_THAT(printer.text(2), HasSubstr("Supply"));
+}
+
+TEST_F(FormLetter, SurvivesItsOwnSyntax) {
+    const std::string syntax = view.describe("recordview.syntax");
+    EXPECT_THAT(syntax, HasSubstr("INPUTFIELD CONTACT"));
+    View again{syntax, {.width = 600, .height = 500}};
+    rvSetTrans(again, db.transaction());
+    ASSERT_EQ(again.send(RVM_RETRIEVE), rows);
+    EXPECT_EQ(again.describe("recordview.syntax"), syntax);
+    EXPECT_THAT(shownText(again), HasSubstr("Dear Marta Okafor,"));
+    EXPECT_THAT(shownText(again), HasSubstr("account number is C-0001."));
+    ASSERT_EQ(rvSetCurrentRowCol(again, 2, kContact), RV_OK);
+    EXPECT_EQ(rvSetCurrentText(again, "Tom Lind"), 0);
+    EXPECT_EQ(again.item(2, "contact"), "Tom Lind");
+}
+
+TEST_F(FormLetter, HandsTheControlsArgumentsToTheEvent) {
+    EXPECT_EQ(rvrte_set_notifyarg(view, 6, 1), 0);
+    EXPECT_EQ(rvrte_set_notifyarg(view, -1, 1), 0);
+    EXPECT_EQ(rvrte_set_notifyarg(view, 0, 4), 1);
+    EXPECT_EQ(rvrte_set_notifyarg(view, 5, 9), 1);
+    view.reply(RVN_CLICKED, 3);
+    EXPECT_EQ(rvrte_notify(view, RVN_CLICKED), 3);
+    const std::vector<Event> clicked = view.eventsOf(RVN_CLICKED);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].args[0], 4);
+    EXPECT_EQ(clicked[0].args[5], 9);
+    EXPECT_EQ(rvrte_notify(view, RVN_CLICKED), 3);
+    EXPECT_EQ(view.eventsOf(RVN_CLICKED)[1].args[0], 0);
+}
+
+TEST_F(FormLetter, ASectionTellsTheControlThatItsRecordViewEnded) {
+    alignas(4) char area[64] = {};
+    EXPECT_EQ(rvrte_terminate_check(view, area), 0);
+    EXPECT_EQ(rvrte_terminate_save(view, area), 0);
+
+    view.on(RVN_CLICKED, [&](const Event&) {
+        DestroyWindow(view);
+        return 0L;
+    });
+    EXPECT_EQ(rvrte_terminate_check(view, area), 0);
+    EXPECT_EQ(rvrte_notify(view, RVN_CLICKED), 0);
+    EXPECT_EQ(rvrte_terminate_save(view, area), 1);
+}
+
+TEST_F(FormLetter, TakesItsUnitsAndPrintSettings) {
+    EXPECT_EQ(rvrte_set_units(view, 1000), 1);
+    EXPECT_EQ(view.describe("recordview.units"), "2");
+    EXPECT_EQ(rvrte_set_units(view, 2540), 1);
+    EXPECT_EQ(view.describe("recordview.units"), "3");
+
+    RvRtePrintInfo info{};
+    ASSERT_EQ(rvrte_print_info(view, &info), 1);
+    EXPECT_STREQ(info.documentName, "Letters to customers");
+    EXPECT_EQ(info.marginLeft, 1000);
+    info.orientation = 2;
+    info.documentName = "Renewals";
+    ASSERT_EQ(rvrte_print_info_set(view, &info), 1);
+    const int32_t margins[] = {1, 2, 3, 4};
+    ASSERT_EQ(rvrte_print_info_set_margins(view, margins), 1);
+    EXPECT_EQ(view.describe("recordview.print.orientation recordview.print.documentname recordview.print.margin.bottom"),
+              "2\nRenewals\n4");
 }
 
 }  // namespace

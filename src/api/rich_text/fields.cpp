@@ -20,10 +20,10 @@ namespace {
 
 constexpr size_t kFormatBuffer = 4096;
 
-// Every instance that has had a KFRTC60RV window. The list calls name an object and no window, so they find its
-// instance here.
-std::vector<std::weak_ptr<RvInstance>>& richTextInstances() {
-    static std::vector<std::weak_ptr<RvInstance>> instances;
+// Every instance that has had a KFRTC60RV window, by its handle, which leads nowhere once it has ended. The list calls
+// name an object and no window, so they find its instance here.
+std::vector<RvHandle>& richTextInstances() {
+    static std::vector<RvHandle> instances;
     return instances;
 }
 
@@ -37,14 +37,14 @@ struct FoundList {
 FoundList findList(const void* object) {
     if (!object)
         return {};
-    for (const std::weak_ptr<RvInstance>& each : richTextInstances()) {
-        const std::shared_ptr<RvInstance> view = each.lock();
+    for (const RvHandle each : richTextInstances()) {
+        RvInstance* view = RvInstance::fromHandle(each);
         if (!view || !view->isAlive())
             continue;
         for (const RvObjectList* list : {&view->richText.inputFields, &view->richText.computes}) {
             const auto found = std::ranges::find(*list, object, [](const auto& field) { return field.get(); });
             if (found != list->end() && !(*found)->destroyed)
-                return {view.get(), list, static_cast<size_t>(found - list->begin())};
+                return {view, list, static_cast<size_t>(found - list->begin())};
         }
     }
     return {};
@@ -149,8 +149,8 @@ RvInstance* rvRichTextInstance(HWND window) {
 
 void rvRichTextRemember(RvInstance& view) {
     auto& instances = richTextInstances();
-    std::erase_if(instances, [](const std::weak_ptr<RvInstance>& each) { return each.expired(); });
-    instances.push_back(view.weak_from_this());
+    std::erase_if(instances, [](RvHandle each) { return !RvInstance::fromHandle(each); });
+    instances.push_back(view.handle());
 }
 
 int RV_API rvrte_check_tblcol_compute(HWND window, int column) {

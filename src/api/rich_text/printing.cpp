@@ -12,9 +12,9 @@ const char* textOrNull(const std::string& text) {
     return text.empty() ? nullptr : text.c_str();
 }
 
-// The sections that are open, by their areas. A section outlives its instance only as an expired entry.
-std::map<const void*, std::weak_ptr<RvInstance>>& openSections() {
-    static std::map<const void*, std::weak_ptr<RvInstance>> sections;
+// The sections that are open, by their areas, with the handle of the instance, which leads nowhere once it has ended.
+std::map<const void*, RvHandle>& openSections() {
+    static std::map<const void*, RvHandle> sections;
     return sections;
 }
 
@@ -119,8 +119,8 @@ int RV_API rvrte_terminate_check(HWND window, void* area) {
         return 0;
     return rvRichTextEnter(window, 0, [&](RvInstance& view) {
         auto& sections = openSections();
-        std::erase_if(sections, [](const auto& each) { return each.second.expired(); });
-        sections[area] = view.weak_from_this();
+        std::erase_if(sections, [](const auto& each) { return !RvInstance::fromHandle(each.second); });
+        sections[area] = view.handle();
         return 0;
     });
 }
@@ -131,7 +131,7 @@ int RV_API rvrte_terminate_save(HWND, void* area) {
         const auto found = sections.find(area);
         if (found == sections.end())
             return 0;
-        const std::shared_ptr<RvInstance> view = found->second.lock();
+        const RvInstance* view = RvInstance::fromHandle(found->second);
         sections.erase(found);
         return view && view->isAlive() ? 0 : 1;
     });
