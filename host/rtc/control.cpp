@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kMarginPixels = 12;
+constexpr int kDefaultTwips = 200;
 constexpr int kMostColumns = 4096;  // Column numbers beyond any table, at which the search for them stops.
 constexpr const char* kEditorLibrary = "riched20.dll";
 constexpr UINT kRecordViewMessages = WM_USER;
@@ -71,6 +72,17 @@ private:
 COLORREF colorOf(LPARAM word, int system) {
     const auto value = static_cast<uint32_t>(word);
     return value & 0xFF000000 ? GetSysColor(system) : value;
+}
+
+// Text that a document leaves unformatted; the editor's own default is the bold system font.
+void setDefaultFormat(HWND editor) {
+    CHARFORMAT2A format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_COLOR;
+    format.dwEffects = CFE_AUTOCOLOR;
+    format.yHeight = kDefaultTwips;
+    lstrcpynA(format.szFaceName, "Arial", LF_FACESIZE);
+    SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
 }
 
 void applyOptions(RtcControl& control) {
@@ -386,6 +398,7 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     GlobalUnlock(property);
     SetPropA(window, RTC_PROPERTY, property);
     SendMessageA(control->editor, EM_SETEVENTMASK, 0, ENM_KEYEVENTS);
+    setDefaultFormat(control->editor);
     SendMessageA(control->editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(kMarginPixels, kMarginPixels));
     applyOptions(*control);
     render(*control.release());
