@@ -21,9 +21,9 @@ constexpr const char* kEditorLibrary = "riched20.dll";
 constexpr UINT kRecordViewMessages = WM_USER;
 constexpr UINT kControlMessages = RTC_CLEAR;
 
-constexpr UINT kChangingRows[] = {RVM_UPDATE,    RVM_RETRIEVE, RVM_DELETEROW,   RVM_SORT,      RVM_FILTER,
-                                   RVM_INSERTROW, RVM_IMPORT,   RVM_RESET,       RVM_ACCEPTTEXT, RVM_RESELECTROW,
-                                   RVM_LOADVALUES};
+constexpr UINT kChangingRows[] = {RVM_UPDATE,     RVM_RETRIEVE,    RVM_DELETEROW, RVM_SORT,
+                                  RVM_FILTER,     RVM_INSERTROW,   RVM_IMPORT,    RVM_RESET,
+                                  RVM_ACCEPTTEXT, RVM_RESELECTROW, RVM_LOADVALUES};
 
 RtcControl* controlOf(HWND window) {
     HGLOBAL property = GetPropA(window, RTC_PROPERTY);
@@ -399,7 +399,8 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     SetPropA(window, RTC_PROPERTY, property);
     SendMessageA(control->editor, EM_SETEVENTMASK, 0, ENM_KEYEVENTS);
     setDefaultFormat(control->editor);
-    SendMessageA(control->editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(kMarginPixels, kMarginPixels));
+    SendMessageA(control->editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                 MAKELPARAM(kMarginPixels, kMarginPixels));
     applyOptions(*control);
     render(*control.release());
     return 0;

@@ -9,8 +9,8 @@ namespace {
 class HiddenEditor {
 public:
     explicit HiddenEditor(HWND parent)
-        : window_{CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, parent, nullptr,
-                                  nullptr, nullptr)} {}
+        : window_{CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, parent, nullptr, nullptr,
+                                  nullptr)} {}
     HiddenEditor(const HiddenEditor&) = delete;
     HiddenEditor& operator=(const HiddenEditor&) = delete;
     ~HiddenEditor() {
@@ -32,7 +32,8 @@ RECT pageArea(HDC dc, const RvRtePrintInfo& info, uint16_t unitsPerInch) {
     const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
     const int width = GetDeviceCaps(dc, HORZRES), height = GetDeviceCaps(dc, VERTRES);
     RECT area{pixels(info.marginLeft, unitsPerInch, dpiX), pixels(info.marginTop, unitsPerInch, dpiY),
-              width - pixels(info.marginRight, unitsPerInch, dpiX), height - pixels(info.marginBottom, unitsPerInch, dpiY)};
+              width - pixels(info.marginRight, unitsPerInch, dpiX),
+              height - pixels(info.marginBottom, unitsPerInch, dpiY)};
     if (area.right <= area.left || area.bottom <= area.top)
         area = {0, 0, width, height};
     return area;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <kfrtc/messages.h>
 #include <recordview/database.h>
-#include <recordview/rich_text.h>
 #include <recordview/items.h>
+#include <recordview/rich_text.h>
 #include <recordview/rows.h>
 #include <recordview/syntax.h>
 
@@ -78,8 +78,8 @@ TEST_F(FormLetter, AnEntryIsJudgedBeforeTheFieldChanges) {
         int result;
         const char* stored;
     };
-    for (const auto& [reply, result, stored] : {Case{0, 1, "Ines Costa"}, Case{1, 0, "Marta Okafor"},
-                                                Case{2, 1, "Marta Okafor"}}) {
+    for (const auto& [reply, result, stored] :
+         {Case{0, 1, "Ines Costa"}, Case{1, 0, "Marta Okafor"}, Case{2, 1, "Marta Okafor"}}) {
         view.reply(RVN_ITEM_CHANGED, reply);
         EXPECT_EQ(rvrte_update_inputfield(view, 1, kContact, "Ines Costa", fields, 1, 1), result) << reply;
         EXPECT_EQ(view.item(1, "contact"), stored) << reply;
@@ -164,8 +164,9 @@ TEST_F(FormLetter, TakesItsUnitsAndPrintSettings) {
     ASSERT_EQ(rvrte_print_info_set(view, &info), 1);
     const int32_t margins[] = {1, 2, 3, 4};
     ASSERT_EQ(rvrte_print_info_set_margins(view, margins), 1);
-    EXPECT_EQ(view.describe("recordview.print.orientation recordview.print.documentname recordview.print.margin.bottom"),
-              "2\nRenewals\n4");
+    EXPECT_EQ(
+        view.describe("recordview.print.orientation recordview.print.documentname recordview.print.margin.bottom"),
+        "2\nRenewals\n4");
 }
 
 }  // namespace

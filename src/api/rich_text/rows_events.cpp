@@ -66,8 +66,9 @@ int RV_API rvrte_update_inputfield(HWND window, long row, int column, const char
         if (!conversion.accepted)
             return 0;
         if (fire && object && rvEventEnabled(view, RVN_ITEM_CHANGED)) {
-            const long reply = rvFireEvent(view, RVN_ITEM_CHANGED,
-                                           {static_cast<long>(row), RvEventObject{object, column}, entered ? entered->c_str() : ""});
+            const long reply =
+                rvFireEvent(view, RVN_ITEM_CHANGED,
+                            {static_cast<long>(row), RvEventObject{object, column}, entered ? entered->c_str() : ""});
             if (reply != 0)
                 return reply == 1 ? 0 : 1;
             if (index >= view.table().rowCount())
@@ -85,8 +86,8 @@ int RV_API rvrte_update_inputfield(HWND window, long row, int column, const char
 }
 
 int RV_API rvrte_retrieve_as_required(HWND window) {
-    return rvRichTextEnter(window, 0,
-                           [](RvInstance& view) { return view.table().flags.has(RvTableFlag::RetrieveAsNeeded) ? 1 : 0; });
+    return rvRichTextEnter(
+        window, 0, [](RvInstance& view) { return view.table().flags.has(RvTableFlag::RetrieveAsNeeded) ? 1 : 0; });
 }
 
 int RV_API rvrte_retrieve_pending(HWND window) {

@@ -125,9 +125,9 @@ HWND rvRichTextCreateWindow(RvInstance& view, const RvWindowSpec& spec) {
 LRESULT RV_API rvrte_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         HMODULE library = LoadLibraryA(RTC_LIBRARY);
-        const auto create = library ? reinterpret_cast<WNDPROC>(
-                                          reinterpret_cast<void*>(GetProcAddress(library, RTC_PROCEDURE_NAME)))
-                                    : nullptr;
+        const auto create =
+            library ? reinterpret_cast<WNDPROC>(reinterpret_cast<void*>(GetProcAddress(library, RTC_PROCEDURE_NAME)))
+                    : nullptr;
         const LRESULT created = create ? CallWindowProcA(create, window, message, wParam, lParam) : -1;
         if (library)
             FreeLibrary(library);
