@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "common/rtf.h"
 #include "common/text.h"
@@ -386,7 +387,7 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     control->editor = CreateWindowExA(0, RICHEDIT_CLASSA, "",
                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
                                       0, 0, client.right, client.bottom, window, nullptr, nullptr, nullptr);
-    HGLOBAL property = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(RtcControl*));
+    HGLOBAL property = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(void*));
     if (!control->editor || !property) {
         if (property)
             GlobalFree(property);

@@ -1,6 +1,8 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <kfrtc/messages.h>
+#include <kfvm/context.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
 #include <recordview/rich_text.h>
@@ -55,6 +57,24 @@ TEST_F(FormLetter, ShowsTheValuesOfEachRow) {
     const std::string second = shownText(view);
     EXPECT_THAT(second, HasSubstr("Dear Tom Lindqvist,"));
     EXPECT_THAT(second, Not(HasSubstr("Okafor")));
+
+    EXPECT_EQ(view.modify("recordview.print.preview=yes"), "");
+    const std::string everyLetter = shownText(view);
+    EXPECT_THAT(everyLetter, HasSubstr("Okafor"));
+    EXPECT_THAT(everyLetter, HasSubstr("Lindqvist"));
+    EXPECT_EQ(view.modify("recordview.print.preview=no"), "");
+    EXPECT_THAT(shownText(view), Not(HasSubstr("Okafor")));
+}
+
+TEST(RichTextWindow, IsNotMadeForAQuietOwner) {
+    VmContext owner{};
+    owner.self = &owner;
+    owner.quiet = 1;
+    const std::string definition = exampleFile("definitions/richtext.rvd");
+    const RvHandle quiet = rvCompile(definition.c_str(), nullptr, &owner, 0);
+    ASSERT_TRUE(quiet);
+    EXPECT_FALSE(rvCreateWindowEx(0, RV_CLASS_VIEW, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, quiet));
+    EXPECT_EQ(rvFree(quiet), 1);
 }
 
 constexpr int kContact = 3;
