@@ -2,6 +2,7 @@
 #pragma once
 
 #include <recordview/rich_text.h>
+#include <recordview/rows.h>
 
 struct RtcBridge {
     // Every call is null when the module has not got it.
@@ -24,4 +25,6 @@ struct RtcBridge {
     decltype(&rvrte_print_preview_set) previewSet = nullptr;
     decltype(&rvrte_printingmore_off) printingMoreOff = nullptr;
     decltype(&rvrte_print_cleanup) printCleanup = nullptr;
+    // Moves the RecordView's current row as well as the control's; the control moves alone without it.
+    decltype(&rvSetCurrentRowCol) setCurrentRowCol = nullptr;
 };

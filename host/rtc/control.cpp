@@ -212,12 +212,16 @@ LRESULT setFieldText(RtcControl& control, const char* text) {
     return stored == 1 ? 0 : -1;
 }
 
-void moveRow(RtcControl& control, int by) {
-    const int row = control.currentRow + by;
-    if (row >= 1 && row <= control.rowCount()) {
-        control.currentRow = row;
-        render(control);
-    }
+// Both the control and the RecordView take the row, which must exist.
+void moveTo(RtcControl& control, int row) {
+    if (row < 1 || row > control.rowCount() || row == control.currentRow)
+        return;
+    const int column = control.currentField >= 0 ? control.fields[control.currentField].column : 0;
+    if (control.bridge.setCurrentRowCol &&
+        control.bridge.setCurrentRowCol(control.window, row, static_cast<short>(std::max(column, 0))) == 0)
+        return;
+    control.currentRow = row;
+    render(control);
 }
 
 // The row that a scroll message moves to: the control shows one letter at a time.
@@ -241,9 +245,9 @@ LRESULT onNotify(RtcControl& control, const NMHDR& header) {
     if (filter.msg != WM_KEYDOWN || !(GetKeyState(VK_CONTROL) & 0x8000))
         return 0;
     if (filter.wParam == VK_NEXT)
-        moveRow(control, 1);
+        moveTo(control, control.currentRow + 1);
     else if (filter.wParam == VK_PRIOR)
-        moveRow(control, -1);
+        moveTo(control, control.currentRow - 1);
     else
         return 0;
     return 1;
@@ -440,10 +444,7 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (message >= kControlMessages && message <= RTC_SETCURRENTFIELD)
         return onControlMessage(*control, message, wParam, lParam);
     if (const std::optional<int> row = scrolledRow(*control, message, lParam)) {
-        if (*row >= 1 && *row <= control->rowCount()) {
-            control->currentRow = *row;
-            render(*control);
-        }
+        moveTo(*control, *row);
         return control->currentRow;
     }
     if (message >= kRecordViewMessages && message < kControlMessages && control->bridge.winProc) {

@@ -57,6 +57,10 @@ TEST_F(FormLetter, ShowsTheValuesOfEachRow) {
     const std::string second = shownText(view);
     EXPECT_THAT(second, HasSubstr("Dear Tom Lindqvist,"));
     EXPECT_THAT(second, Not(HasSubstr("Okafor")));
+    EXPECT_EQ(view.currentRow(), 2);
+    view.send(RVM_SCROLLNEXTROW);
+    EXPECT_EQ(view.currentRow(), 3);
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Ines Duarte,"));
 
     EXPECT_EQ(view.modify("recordview.print.preview=yes"), "");
     const std::string everyLetter = shownText(view);
