@@ -193,4 +193,35 @@ TEST_F(FormLetter, TakesItsUnitsAndPrintSettings) {
         "2\nRenewals\n4");
 }
 
+TEST_F(FormLetter, DescribesItsFieldsToTheControl) {
+    void* first = view.instance().richText.inputFields.front().get();
+    EXPECT_STREQ(rvrte_column_name(first, kContact), "contact");
+    EXPECT_EQ(rvrte_column_name(first, 1), nullptr);
+    EXPECT_EQ(rvrte_column_updateable(first, kContact), 1);
+    EXPECT_EQ(rvrte_check_gobcol_update(first), 1);
+    EXPECT_EQ(rvrte_check_tblcol_compute(view, kContact), 0);
+    int columns = 0;
+    for (void* field = first; field; field = rvrte_next_column(field))
+        ++columns;
+    EXPECT_EQ(columns, 4);
+
+    RvRteColumn column{};
+    ASSERT_EQ(rvrte_column(view, rvrte_next_column(first), &column), 1);
+    EXPECT_STREQ(column.name, "contact");
+    EXPECT_EQ(column.flags & (RV_RTE_TAB_STOP | RV_RTE_VISIBLE), RV_RTE_TAB_STOP | RV_RTE_VISIBLE);
+    EXPECT_STREQ(column.format, "[general]");
+
+    void* account = view.instance().richText.computes.front().get();
+    RvRteCompute compute{};
+    ASSERT_EQ(rvrte_compute(view, account, &compute), 1);
+    EXPECT_STREQ(compute.name, "account");
+    EXPECT_STREQ(compute.expression, "'C-' + string(id, '0000')");
+    EXPECT_STREQ(rvrte_expr_compute(view, account, 1), "C-0002");
+    EXPECT_EQ(rvrte_expr_compute(view, account, rows), nullptr);
+    long length = 0;
+    EXPECT_STREQ(rvrte_format_column(view, nullptr, kContact, 0, &length), "Marta Okafor");
+    EXPECT_EQ(length, 12);
+    EXPECT_EQ(rvrte_column(view, account, &column), 0);
+}
+
 }  // namespace

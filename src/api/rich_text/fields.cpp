@@ -71,7 +71,8 @@ Record* fieldOf(RvInstance& view, void* object) {
 
 uint16_t flagsOf(RvInstance& view, const RvFieldObject& field) {
     uint16_t flags = 0;
-    if (rvExprEvalNumberAttr(view, field.visible, 0) != 0)
+    // A field without the attribute is shown.
+    if (!field.visible || rvExprEvalNumberAttr(view, field.visible, 0) != 0)
         flags |= RV_RTE_VISIBLE;
     if (rvExprEvalNumberAttr(view, field.alignment, 0) != 0)
         flags |= RV_RTE_ALIGNED;
