@@ -2,6 +2,7 @@
 
 #include <recordview/messages.h>
 #include <richedit.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <array>
@@ -26,7 +27,9 @@ constexpr UINT kChangingRows[] = {RVM_UPDATE,     RVM_RETRIEVE,    RVM_DELETEROW
                                   RVM_FILTER,     RVM_INSERTROW,   RVM_IMPORT,    RVM_RESET,
                                   RVM_ACCEPTTEXT, RVM_RESELECTROW, RVM_LOADVALUES};
 
-RtcControl* controlOf(HWND window) {
+}  // namespace
+
+RtcControl* rtcControlOf(HWND window) {
     HGLOBAL property = GetPropA(window, RTC_PROPERTY);
     if (!property)
         return nullptr;
@@ -37,6 +40,8 @@ RtcControl* controlOf(HWND window) {
     }
     return control;
 }
+
+namespace {
 
 // A section of work that may fire events, in which the RecordView and its window may end.
 class Guarded {
@@ -144,15 +149,27 @@ std::string valueOf(RtcControl& control, const RtcField& field, int row) {
     return text ? std::string{text} : std::string{};
 }
 
+}  // namespace
+
+std::string rtcShownValue(RtcControl& control, std::string_view name, int row) {
+    const int found = fieldNamed(control, name);
+    if (found >= 0 && row >= 1)
+        return valueOf(control, control.fields[found], row);
+    if (control.option(RTC_INPUTFIELDNAMESVISIBLE) || row < 1)
+        return "[" + std::string{name} + "]";
+    return {};
+}
+
+int rtcFieldNamed(const RtcControl& control, std::string_view name) {
+    return fieldNamed(control, name);
+}
+
+namespace {
+
 std::string fieldRtf(RtcControl& control, std::string_view name, int row) {
     const int found = fieldNamed(control, name);
-    std::string shown;
-    if (found >= 0 && row >= 1)
-        shown = valueOf(control, control.fields[found], row);
-    else if (control.option(RTC_INPUTFIELDNAMESVISIBLE) || row < 1)
-        shown = "[" + std::string{name} + "]";
     const bool marked = control.option(RTC_INPUTFIELDSVISIBLE) || found == control.currentField;
-    return std::string{marked ? "{\\ul " : "{"} + rtfQuote(shown) + "}";
+    return std::string{marked ? "{\\ul " : "{"} + rtfQuote(rtcShownValue(control, name, row)) + "}";
 }
 
 void refreshFieldText(RtcControl& control) {
@@ -197,7 +214,9 @@ LRESULT setCurrentField(RtcControl& control, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT setFieldText(RtcControl& control, const char* text) {
+}  // namespace
+
+LRESULT rtcSetFieldText(RtcControl& control, const char* text) {
     if (!text || control.currentField < 0 || control.currentRow < 1 || !control.bridge.complete())
         return -1;
     const RtcField field = control.fields[control.currentField];
@@ -211,6 +230,8 @@ LRESULT setFieldText(RtcControl& control, const char* text) {
     render(control);
     return stored == 1 ? 0 : -1;
 }
+
+namespace {
 
 // Both the control and the RecordView take the row, which must exist.
 void moveTo(RtcControl& control, int row) {
@@ -242,6 +263,8 @@ LRESULT onNotify(RtcControl& control, const NMHDR& header) {
     if (header.hwndFrom != control.editor || header.code != EN_MSGFILTER)
         return 0;
     const auto& filter = reinterpret_cast<const MSGFILTER&>(header);
+    if (filter.msg == WM_LBUTTONDBLCLK)
+        return rtcEditFieldAt(control, {GET_X_LPARAM(filter.lParam), GET_Y_LPARAM(filter.lParam)}) ? 1 : 0;
     if (filter.msg != WM_KEYDOWN || !(GetKeyState(VK_CONTROL) & 0x8000))
         return 0;
     if (filter.wParam == VK_NEXT)
@@ -275,7 +298,7 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
             document.clear();
         return 0;
     case RTC_SELECTALL: control.selectedAll = true; return 0;
-    case RTC_SETFIELDTEXT: return setFieldText(control, reinterpret_cast<const char*>(lParam));
+    case RTC_SETFIELDTEXT: return rtcSetFieldText(control, reinterpret_cast<const char*>(lParam));
     case RTC_INSERTFIELD: document = rtcAppendField(document, toUpper(reinterpret_cast<const char*>(lParam))); return 0;
     case RTC_PASTE: document = rtcAppendText(document, clipboardText(control.window)); return 0;
     case RTC_SETPOSITION: return 0;
@@ -402,7 +425,7 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     *static_cast<RtcControl**>(GlobalLock(property)) = control.get();
     GlobalUnlock(property);
     SetPropA(window, RTC_PROPERTY, property);
-    SendMessageA(control->editor, EM_SETEVENTMASK, 0, ENM_KEYEVENTS);
+    SendMessageA(control->editor, EM_SETEVENTMASK, 0, ENM_KEYEVENTS | ENM_MOUSEEVENTS);
     setDefaultFormat(control->editor);
     SendMessageA(control->editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
                  MAKELPARAM(kMarginPixels, kMarginPixels));
@@ -425,7 +448,7 @@ void destroy(RtcControl* control, HWND window) {
 }
 
 LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    RtcControl* control = controlOf(window);
+    RtcControl* control = rtcControlOf(window);
     if (!control || control->windowGone)
         return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
@@ -433,6 +456,7 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SETFOCUS: SetFocus(control->editor); return 0;
     case WM_NOTIFY: return onNotify(*control, *reinterpret_cast<const NMHDR*>(lParam));
     case WM_DESTROY:
+        rtcEndFieldEdit(*control, false);
         DestroyWindow(control->editor);
         control->editor = nullptr;
         return 0;
@@ -450,7 +474,7 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (message >= kRecordViewMessages && message < kControlMessages && control->bridge.winProc) {
         const LRESULT result = control->bridge.winProc(window, message, wParam, lParam);
         // The RecordView does not tell the control when these have changed the rows.
-        if (std::ranges::find(kChangingRows, message) != std::end(kChangingRows) && controlOf(window) == control)
+        if (std::ranges::find(kChangingRows, message) != std::end(kChangingRows) && rtcControlOf(window) == control)
             render(*control);
         return result;
     }
@@ -463,14 +487,25 @@ int RtcControl::rowCount() const {
     return bridge.winProc ? static_cast<int>(bridge.winProc(window, RVM_ROWCOUNT, 0, 0)) : 0;
 }
 
-std::vector<std::string> rtcLetter(RtcControl& control, int row) {
-    std::vector<std::string> letter;
+std::vector<RtcSection> rtcLetterSections(const RtcControl& control) {
+    std::vector<RtcSection> sections;
     const bool headerFooter = control.option(RTC_HEADERFOOTER);
     for (const RtcSection section : {RtcSection::Header, RtcSection::Detail, RtcSection::Footer}) {
-        const std::string& document = control.document(section);
-        if (section != RtcSection::Detail && (!headerFooter || document.empty()))
-            continue;
-        letter.push_back(rtcFillFields(rtcWholeDocument(document),
+        const std::string& document = control.documents[static_cast<int>(section)];
+        if (section == RtcSection::Detail || (headerFooter && !document.empty()))
+            sections.push_back(section);
+    }
+    return sections;
+}
+
+std::string rtcFieldRtfOf(RtcControl& control, std::string_view name, int row) {
+    return fieldRtf(control, name, row);
+}
+
+std::vector<std::string> rtcLetter(RtcControl& control, int row) {
+    std::vector<std::string> letter;
+    for (const RtcSection section : rtcLetterSections(control)) {
+        letter.push_back(rtcFillFields(rtcWholeDocument(control.document(section)),
                                        [&](std::string_view name) { return fieldRtf(control, name, row); }));
     }
     return letter;

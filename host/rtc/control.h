@@ -40,6 +40,8 @@ struct RtcControl {
     int currentField = -1;
     std::string fieldText;
     bool preview = false;
+    HWND fieldEditor = nullptr;  // The edit box in which a field's new value is typed, while it is open.
+    WNDPROC fieldEditorProcedure = nullptr;
     int sections = 0;  // Guarded sections running; the control outlives its window until they end.
     bool windowGone = false;
 
@@ -51,8 +53,25 @@ struct RtcControl {
     int rowCount() const;
 };
 
+RtcControl* rtcControlOf(HWND window);
+
+// What a field shows in a row: its value, or its name in brackets where that is to be seen.
+std::string rtcShownValue(RtcControl& control, std::string_view name, int row);
+int rtcFieldNamed(const RtcControl& control, std::string_view name);
+// Stores the text as the current field's value in the current row: 0, or -1 when it was refused.
+LRESULT rtcSetFieldText(RtcControl& control, const char* text);
+
+// Opens an edit box over the input field under the point of the editor, when it takes entries.
+bool rtcEditFieldAt(RtcControl& control, POINT point);
+// Closes it, storing what was typed or not.
+void rtcEndFieldEdit(RtcControl& control, bool store);
+
 // The letter of a row, from 1: the header, the detail with the row's values and the footer, each a whole document.
 std::vector<std::string> rtcLetter(RtcControl& control, int row);
+// The sections that a letter has, in its order.
+std::vector<RtcSection> rtcLetterSections(const RtcControl& control);
+// The RTF that stands for a field in a row.
+std::string rtcFieldRtfOf(RtcControl& control, std::string_view name, int row);
 // Puts the documents into a rich-edit window, one after the other.
 void rtcShow(HWND editor, const std::vector<std::string>& documents);
 

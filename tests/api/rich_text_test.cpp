@@ -224,4 +224,35 @@ TEST_F(FormLetter, DescribesItsFieldsToTheControl) {
     EXPECT_EQ(rvrte_column(view, account, &column), 0);
 }
 
+// Double-clicks the first place where the text is shown.
+HWND doubleClick(HWND view, std::string_view text) {
+    HWND editor = FindWindowExA(view, nullptr, "RichEdit20A", nullptr);
+    const std::string shown = shownText(view);
+    const std::string_view before = std::string_view{shown}.substr(0, shown.find(text));
+    const auto paragraphs = std::ranges::count(before, '\n');
+    POINTL at{};
+    SendMessageA(editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at),
+                 static_cast<LPARAM>(before.size() - paragraphs + 2));
+    SendMessageA(editor, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x + 1, at.y + 2));
+    return FindWindowExA(editor, nullptr, "EDIT", nullptr);
+}
+
+TEST_F(FormLetter, TakesAValueTypedOverItsField) {
+    HWND box = doubleClick(view, "Marta Okafor,");
+    ASSERT_TRUE(box);
+    SetWindowTextA(box, "Ines Costa");
+    SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(view.item(1, "contact"), "Ines Costa");
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Ines Costa,"));
+
+    box = doubleClick(view, "Ines Costa,");
+    ASSERT_TRUE(box);
+    SetWindowTextA(box, "Nobody");
+    SendMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(view.item(1, "contact"), "Ines Costa");
+
+    EXPECT_FALSE(doubleClick(view, "C-0001"));
+    EXPECT_FALSE(doubleClick(view, "Thank you"));
+}
+
 }  // namespace
