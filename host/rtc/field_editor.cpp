@@ -2,7 +2,9 @@
 // an edit box over it takes the text, which Enter or leaving the box stores and Escape drops.
 #include <richedit.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control.h"
@@ -73,7 +75,7 @@ std::vector<FieldSpot> spotsOf(RtcControl& control) {
     LONG base = 0;
     for (size_t at = 0; at < letter.size() && at < sections.size(); ++at) {
         const std::string whole = rtcWholeDocument(control.document(sections[at]));
-        const std::string filled = letter[at];
+        const std::string& filled = letter[at];
         for (const RtcFieldPlace& place : rtcFindFields(whole)) {
             // The filled document up to this field: the same text with the fields before it filled.
             const std::string prefix = rtcFillFields(whole.substr(0, place.begin), [&](std::string_view name) {
