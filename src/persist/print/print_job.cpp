@@ -297,7 +297,8 @@ long printTo(RvInstance& view, const PrintTarget& target) {
 }  // namespace
 
 // With a device context, the caller has a host print job open and names it in place of the quiet flag; the pages
-// join that job's document, which stays the caller's to end.
+// join that job's document, which stays the caller's to end. A rich-text RecordView is answered the device context,
+// which it then owns unless the caller gave it.
 long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
     if (jobRunning || cancelDialog || view.isPrinting())
         return RV_ERROR;
@@ -306,11 +307,16 @@ long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
         const HDC dc = reinterpret_cast<HDC>(jobDc);
         if (!job || vmPrintJobCall(job) != dc)
             return RV_ERROR;
+        // The rich-text control prints its documents itself, into the device context that it is given.
+        if (view.isRichText())
+            return static_cast<long>(jobDc);
         return printTo(view, {dc, false, true, {}, {}});
     }
-    const RvPrinter printer = rvGetPrinterDC(view, !view.isQuiet());
+    RvPrinter printer = rvGetPrinterDC(view, !view.isQuiet());
     if (!printer.dc)
         return RV_ERROR;
+    if (view.isRichText())
+        return reinterpret_cast<long>(printer.dc.release());
     return printTo(view, {printer.dc.get(), true, quietOrJob != 0, printer.device, printer.port});
 }
 
