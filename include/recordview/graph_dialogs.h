@@ -29,14 +29,14 @@ typedef struct BgrSheetInfo {
     void* hostContext;    /* in: handed to the help and to the host's colour and format services */
     int32_t requestKind;  /* in: a BGR_SHEET code */
     int32_t requestDetail;
-    int32_t pageCount;            /* out: BGR_PAGE_COUNT */
-    int32_t startPage;            /* out, or as the caller set it for an axis request it does not know */
-    PROPSHEETPAGEA_V1* pages;     /* out: BGR_PAGE_COUNT descriptions of 40 bytes */
-    BgrGraphHandle workingCopy;   /* out */
-    int32_t applied;              /* out: 1 once a page has applied */
-    void* pageBlock;              /* out: released by BGR_FreePropertyPages */
-    BgrAfterApply afterApply;     /* in: called after each page that applies; may be null */
-    void* afterApplyArgument;     /* in */
+    int32_t pageCount;          /* out: BGR_PAGE_COUNT */
+    int32_t startPage;          /* out, or as the caller set it for an axis request it does not know */
+    PROPSHEETPAGEA_V1* pages;   /* out: BGR_PAGE_COUNT descriptions of 40 bytes */
+    BgrGraphHandle workingCopy; /* out */
+    int32_t applied;            /* out: 1 once a page has applied */
+    void* pageBlock;            /* out: released by BGR_FreePropertyPages */
+    BgrAfterApply afterApply;   /* in: called after each page that applies; may be null */
+    void* afterApplyArgument;   /* in */
 } BgrSheetInfo;
 
 /* What the modal dialogs take. */

@@ -138,6 +138,17 @@ TEST_F(GraphSheet, ABadGapKeepsTheSheetOpenOnItsPage) {
     EXPECT_EQ(BGR_GetGap(column.graph), 30);
 }
 
+TEST_F(GraphSheet, HelpNamesThePagesTopic) {
+    DialogScripts scripts{[&](HWND sheet) {
+        PropSheet_SetCurSel(sheet, nullptr, 2);
+        clickButton(sheet, IDHELP);
+        pump();
+    }};
+    BGR_GraphDefDlg(nullptr, &request);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.lastText(), "No help is installed for this dialog (topic 174).");
+}
+
 TEST_F(GraphSheet, RequestsThatNameNoPageAreRefused) {
     BgrDialogRequest badAxis = request;
     badAxis.axis = 3;

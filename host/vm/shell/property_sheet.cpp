@@ -55,8 +55,7 @@ LRESULT CALLBACK sheetProcedure(HWND sheet, UINT message, WPARAM wParam, LPARAM 
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         HWND tabs = PropSheet_GetTabControl(sheet);
-        if (header->hwndFrom == tabs && header->code == TCN_SELCHANGE &&
-            isDisabled(*state, TabCtrl_GetCurSel(tabs))) {
+        if (header->hwndFrom == tabs && header->code == TCN_SELCHANGE && isDisabled(*state, TabCtrl_GetCurSel(tabs))) {
             HWND current = PropSheet_GetCurrentPageHwnd(sheet);
             TabCtrl_SetCurSel(tabs, SendMessageA(sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(current), 0));
             MessageBeep(0);
@@ -86,8 +85,8 @@ int CALLBACK sheetCallback(HWND sheet, UINT message, LPARAM) {
         delete state;
         return 0;
     }
-    state->previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(sheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sheetProcedure)));
+    state->previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(sheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sheetProcedure)));
     return 0;
 }
 

@@ -56,7 +56,8 @@ struct CrosstabDialog {
 std::string itemText(HWND list, int row) {
     const int length = std::max<int>(rvGetItemLength(list, row, 1, 0, FALSE), 0);
     std::string text(static_cast<size_t>(length) + 2, '\0');
-    if (rvGetItemString(list, row, 1, text.data(), static_cast<short>(std::min<size_t>(text.size(), 0x7FFF)), 0, FALSE) < 0)
+    if (rvGetItemString(list, row, 1, text.data(), static_cast<short>(std::min<size_t>(text.size(), 0x7FFF)), 0,
+                        FALSE) < 0)
         return {};
     text.resize(text.find('\0'));
     return text;
@@ -132,7 +133,8 @@ void initialise(HWND dialog, CrosstabDialog& data) {
     for (size_t index = 0; index < kTargets.size(); ++index) {
         HWND list = GetDlgItem(dialog, kTargets[index]);
         hideMarker(list);
-        modify(list, "r1.width=" + std::to_string(width) + " r3.x=" + std::to_string(1000L / data.dpi + width - kMarkerTick));
+        modify(list,
+               "r1.width=" + std::to_string(width) + " r3.x=" + std::to_string(1000L / data.dpi + width - kMarkerTick));
         for (const std::string& item : splitList(scope, data.lists[index]))
             appendItem(list, item);
     }
@@ -177,8 +179,8 @@ DropPoint track(HWND dialog, const CrosstabDialog& data, POINT screen) {
             continue;
         }
         const long y = offset * kRowHeight;
-        modify(list, "r1.visible=1 r2.visible=1 r3.visible=1 r1.y=" + std::to_string(y) +
-                         " r2.y=" + std::to_string(y - kMarkerOverhang) + " r3.y=" + std::to_string(y - kMarkerOverhang));
+        modify(list, "r1.visible=1 r2.visible=1 r3.visible=1 r1.y=" + std::to_string(y) + " r2.y=" +
+                         std::to_string(y - kMarkerOverhang) + " r3.y=" + std::to_string(y - kMarkerOverhang));
     }
     return found;
 }

@@ -11,8 +11,8 @@ constexpr int kHelpId = 174;
 
 void selectName(HWND combo, BgrFamily family, int code) {
     const std::string name = bgrNameOf(family, code).value_or("");
-    SendMessageA(combo, CB_SETCURSEL, SendMessageA(combo, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(name.c_str())),
-                 0);
+    SendMessageA(combo, CB_SETCURSEL,
+                 SendMessageA(combo, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(name.c_str())), 0);
 }
 
 std::optional<int> selectedCode(HWND combo, BgrFamily family) {
@@ -73,7 +73,8 @@ bool AxisPage::initialise() {
     selectName(item(IDC_AXIS_ROUND_TO_UNIT), BgrFamily::RoundToUnit, axis.roundToUnit);
     bgrFillList(item(IDC_AXIS_SCALE_TYPE), BgrFamily::ScaleType, bgrScaleTypeChoices(graph));
     selectName(item(IDC_AXIS_SCALE_TYPE), BgrFamily::ScaleType, axis.scaleType);
-    for (const auto& [id, tick] : {std::pair{IDC_AXIS_MAJOR_TICKS, axis.majorTick}, {IDC_AXIS_MINOR_TICKS, axis.minorTick}}) {
+    for (const auto& [id, tick] :
+         {std::pair{IDC_AXIS_MAJOR_TICKS, axis.majorTick}, {IDC_AXIS_MINOR_TICKS, axis.minorTick}}) {
         bgrFillList(item(id), BgrFamily::TickType, bgrChoices(BgrFamily::TickType));
         selectName(item(id), BgrFamily::TickType, tick);
     }
@@ -128,9 +129,9 @@ void AxisPage::applyEnabling() {
         }
     }
     const bool pieOrStacked = graph.isPie() || graph.stacked;
-    enable(IDC_AXIS_DATA_TYPE, kind_ == BgrAxisKind::Category   ? graph.allowsDataTypeChange != FALSE
-                               : kind_ == BgrAxisKind::Value    ? graph.allowsDataTypeChange && !pieOrStacked
-                                                                : false);
+    enable(IDC_AXIS_DATA_TYPE, kind_ == BgrAxisKind::Category ? graph.allowsDataTypeChange != FALSE
+                               : kind_ == BgrAxisKind::Value  ? graph.allowsDataTypeChange && !pieOrStacked
+                                                              : false);
     const bool divisions = kind_ == BgrAxisKind::Value || graph.isScatter();
     for (const int id : {IDC_AXIS_MAJOR_COUNT, IDC_AXIS_MINOR_COUNT, IDC_AXIS_MINOR_TICKS, IDC_AXIS_MINOR_GRID})
         enable(id, divisions);
@@ -139,8 +140,8 @@ void AxisPage::applyEnabling() {
             enable(id, graph.isScatter());
     }
     const BgrBaseType base = graph.base();
-    enable(IDC_AXIS_DROP_LINES, kind_ != BgrAxisKind::Series && (base == BgrBaseType::Area ||
-                                                                base == BgrBaseType::Line || graph.isScatter()));
+    enable(IDC_AXIS_DROP_LINES, kind_ != BgrAxisKind::Series &&
+                                    (base == BgrBaseType::Area || base == BgrBaseType::Line || graph.isScatter()));
     enable(IDC_AXIS_FRAME, graph.is3D != FALSE);
     enable(IDC_AXIS_SHADE_BACK, graph.is3D != FALSE);
 }
@@ -159,7 +160,9 @@ std::optional<INT_PTR> AxisPage::command(int id, int code) {
     case IDC_AXIS_SHADE_BACK:
         if (code == BN_CLICKED) {
             const int on = IsDlgButtonChecked(window, id) == BST_CHECKED;
-            changeAxis([&](BgrAxis& axis) { return bgrStore(id == IDC_AXIS_AUTOSCALE ? axis.autoScale : axis.shadeBackEdge, on); });
+            changeAxis([&](BgrAxis& axis) {
+                return bgrStore(id == IDC_AXIS_AUTOSCALE ? axis.autoScale : axis.shadeBackEdge, on);
+            });
             if (id == IDC_AXIS_AUTOSCALE)
                 applyEnabling();
             changed();

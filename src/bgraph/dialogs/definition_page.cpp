@@ -29,11 +29,23 @@ constexpr int kDepthDigits = 3;
 constexpr int kAngleLimit = 90;
 
 // The graph type of each gallery item, in the gallery's order.
-constexpr std::array<int, kGalleryCount> kGallery = {
-    BGR_TYPE_AREA,        BGR_TYPE_BAR,           BGR_TYPE_COLUMN,     BGR_TYPE_LINE,         BGR_TYPE_PIE,
-    BGR_TYPE_SCATTER,     BGR_TYPE_AREA_3D,       BGR_TYPE_BAR_3D,     BGR_TYPE_COLUMN_3D,    BGR_TYPE_LINE_3D,
-    BGR_TYPE_PIE_3D,      BGR_TYPE_STACKED_BAR,   BGR_TYPE_STACKED_COLUMN, BGR_TYPE_SOLID_BAR, BGR_TYPE_SOLID_COLUMN,
-    BGR_TYPE_SOLID_STACKED_BAR, BGR_TYPE_SOLID_STACKED_COLUMN};
+constexpr std::array<int, kGalleryCount> kGallery = {BGR_TYPE_AREA,
+                                                     BGR_TYPE_BAR,
+                                                     BGR_TYPE_COLUMN,
+                                                     BGR_TYPE_LINE,
+                                                     BGR_TYPE_PIE,
+                                                     BGR_TYPE_SCATTER,
+                                                     BGR_TYPE_AREA_3D,
+                                                     BGR_TYPE_BAR_3D,
+                                                     BGR_TYPE_COLUMN_3D,
+                                                     BGR_TYPE_LINE_3D,
+                                                     BGR_TYPE_PIE_3D,
+                                                     BGR_TYPE_STACKED_BAR,
+                                                     BGR_TYPE_STACKED_COLUMN,
+                                                     BGR_TYPE_SOLID_BAR,
+                                                     BGR_TYPE_SOLID_COLUMN,
+                                                     BGR_TYPE_SOLID_STACKED_BAR,
+                                                     BGR_TYPE_SOLID_STACKED_COLUMN};
 
 std::optional<int> galleryItem(int type) {
     for (int item = 0; item < kGalleryCount; ++item) {
@@ -45,8 +57,8 @@ std::optional<int> galleryItem(int type) {
 
 void selectName(HWND combo, BgrFamily family, int code) {
     const std::string name = bgrNameOf(family, code).value_or("");
-    SendMessageA(combo, CB_SETCURSEL, SendMessageA(combo, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(name.c_str())),
-                 0);
+    SendMessageA(combo, CB_SETCURSEL,
+                 SendMessageA(combo, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(name.c_str())), 0);
 }
 
 std::optional<int> selectedCode(HWND combo, BgrFamily family) {
@@ -105,8 +117,8 @@ bool DefinitionPage::initialise() {
         return false;
     previewId = IDC_GRAPH_PREVIEW;
     HWND preview = item(IDC_GRAPH_PREVIEW);
-    previewPrevious =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(preview, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GraphWindowProc)));
+    previewPrevious = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(preview, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GraphWindowProc)));
     RECT client{};
     GetClientRect(preview, &client);
     change([&](BgrGraph& graph) {
@@ -188,8 +200,8 @@ void DefinitionPage::applyEnabling() {
     enable(IDC_GRAPH_OVERLAP, overlap);
     enable(IDC_GRAPH_OVERLAP_SPIN, overlap);
     const bool threeD = graph.is3D != FALSE;
-    for (const int id : {IDC_GRAPH_ROTATION, IDC_GRAPH_ELEVATION, IDC_GRAPH_PERSPECTIVE, IDC_GRAPH_DEPTH,
-                         IDC_GRAPH_DEPTH_SPIN})
+    for (const int id :
+         {IDC_GRAPH_ROTATION, IDC_GRAPH_ELEVATION, IDC_GRAPH_PERSPECTIVE, IDC_GRAPH_DEPTH, IDC_GRAPH_DEPTH_SPIN})
         enable(id, threeD);
     HWND sheetWindow = GetParent(window);
     SendMessageA(sheetWindow, VM_SHEET_GROUP, 0, reinterpret_cast<LPARAM>(window));
@@ -397,8 +409,9 @@ int DefinitionPage::validate() {
     const int type = read([](const BgrGraph& graph) { return graph.type(); });
     if (type == BGR_TYPE_BAR || type == BGR_TYPE_COLUMN) {
         const std::optional<unsigned> overlap = bgrUnsignedText(window, IDC_GRAPH_OVERLAP);
-        if (!overlap ||
-            change([&](BgrGraph& graph) { return graph.setOverlap(static_cast<int>(std::min(*overlap, 100000U))); }) < 0)
+        if (!overlap || change([&](BgrGraph& graph) {
+                            return graph.setOverlap(static_cast<int>(std::min(*overlap, 100000U)));
+                        }) < 0)
             return IDC_GRAPH_OVERLAP;
     }
     const std::string title = bgrControlText(item(IDC_GRAPH_TITLE));

@@ -170,9 +170,9 @@ INT_PTR notify(BgrPage& page, const NMHDR& header) {
         if (header.code == PSN_APPLY) {
             const std::shared_ptr<BgrLiveGraph> copy = page.live();
             if (copy && bgrChange(page.sheet->graph, [&](BgrGraph& edited) {
-                    page.apply(edited, copy->graph);
-                    return BGR_OK;
-                }) == BGR_OK) {
+                            page.apply(edited, copy->graph);
+                            return BGR_OK;
+                        }) == BGR_OK) {
                 page.sheet->applied = 1;
                 if (page.sheet->afterApply)
                     page.sheet->afterApply(page.sheet->afterApplyArgument);
@@ -299,7 +299,8 @@ int RV_API BGR_GraphGalleryDlg(HWND owner, const BgrDialogRequest* request) {
 int RV_API BGR_GraphAXDlg(HWND owner, const BgrDialogRequest* request) {
     if (!request || !bgrIsAxis(request->axis))
         return BGR_FAILED;
-    return rvGuarded<int>(BGR_FAILED, [&] { return runSheet(owner, request, 1 + request->axis, kBgrFirstTextSelector); });
+    return rvGuarded<int>(BGR_FAILED,
+                          [&] { return runSheet(owner, request, 1 + request->axis, kBgrFirstTextSelector); });
 }
 
 int RV_API BGR_GraphTextDlg(HWND owner, const BgrDialogRequest* request) {

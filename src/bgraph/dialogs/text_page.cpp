@@ -22,9 +22,9 @@ enum : int {
 
 // The first kind shown for each text selector from 4 on.
 constexpr BgrTextKind kSelectorKinds[] = {
-    BgrTextKind::Title,          BgrTextKind::PieLabels,    BgrTextKind::Legend,    BgrTextKind::SeriesAxisLabel,
-    BgrTextKind::CategoryAxisLabel, BgrTextKind::ValueAxisLabel, BgrTextKind::SeriesAxis, BgrTextKind::CategoryAxis,
-    BgrTextKind::ValueAxis,
+    BgrTextKind::Title,           BgrTextKind::PieLabels,         BgrTextKind::Legend,
+    BgrTextKind::SeriesAxisLabel, BgrTextKind::CategoryAxisLabel, BgrTextKind::ValueAxisLabel,
+    BgrTextKind::SeriesAxis,      BgrTextKind::CategoryAxis,      BgrTextKind::ValueAxis,
 };
 
 std::string listText(HWND list, bool isCombo) {
@@ -42,8 +42,8 @@ std::string listText(HWND list, bool isCombo) {
 
 void selectName(HWND list, BgrFamily family, int code, bool isCombo) {
     const std::string name = bgrNameOf(family, code).value_or("");
-    const auto index =
-        SendMessageA(list, isCombo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(name.c_str()));
+    const auto index = SendMessageA(list, isCombo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, -1,
+                                    reinterpret_cast<LPARAM>(name.c_str()));
     SendMessageA(list, isCombo ? CB_SETCURSEL : LB_SETCURSEL, index, 0);
 }
 
@@ -138,12 +138,12 @@ void TextPage::load() {
 int TextPage::validate() {
     const std::optional<int> style = bgrCodeOf(BgrFamily::FontStyle, listText(item(IDC_TEXT_STYLE), true));
     const bool underline = IsDlgButtonChecked(window, IDC_TEXT_UNDERLINE) == BST_CHECKED;
-    const std::optional<int> alignment =
-        IsWindowEnabled(item(IDC_TEXT_ALIGNMENT)) ? bgrCodeOf(BgrFamily::Alignment, listText(item(IDC_TEXT_ALIGNMENT), true))
-                                                  : std::nullopt;
-    const std::optional<int> rotation =
-        IsWindowEnabled(item(IDC_TEXT_ROTATION)) ? bgrCodeOf(BgrFamily::Rotation, listText(item(IDC_TEXT_ROTATION), true))
-                                                 : std::nullopt;
+    const std::optional<int> alignment = IsWindowEnabled(item(IDC_TEXT_ALIGNMENT))
+                                             ? bgrCodeOf(BgrFamily::Alignment, listText(item(IDC_TEXT_ALIGNMENT), true))
+                                             : std::nullopt;
+    const std::optional<int> rotation = IsWindowEnabled(item(IDC_TEXT_ROTATION))
+                                            ? bgrCodeOf(BgrFamily::Rotation, listText(item(IDC_TEXT_ROTATION), true))
+                                            : std::nullopt;
     const std::string expression = bgrControlText(item(IDC_TEXT_EXPRESSION));
     change([&](BgrGraph& graph) {
         BgrTextAttr& text = graph.text(kind_);
