@@ -6,10 +6,11 @@
 #ifndef RECORDVIEW_GRAPH_DIALOGS_H
 #define RECORDVIEW_GRAPH_DIALOGS_H
 
-#include <recordview/base.h>
-#include <recordview/graph_types.h>
+#include <windows.h>
 
 #include <prsht.h>
+#include <recordview/base.h>
+#include <recordview/graph_types.h>
 
 RV_BEGIN_DECLS
 

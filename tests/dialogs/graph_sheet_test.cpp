@@ -74,6 +74,13 @@ TEST_F(GraphSheet, OkAppliesThePagesThatWereShown) {
         setText(axis, IDC_AXIS_LABEL, "Amount");
         SendMessageA(GetDlgItem(axis, IDC_AXIS_LABEL), EM_SETMODIFY, TRUE, 0);
         typeInto(axis, IDC_AXIS_MAJOR_COUNT, "4");
+        HWND primary = GetDlgItem(axis, IDC_AXIS_PRIMARY);
+        SendMessageA(primary, CB_SETCURSEL,
+                     SendMessageA(primary, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Dash")), 0);
+        SendMessageA(axis, WM_COMMAND, MAKEWPARAM(IDC_AXIS_PRIMARY, CBN_SELCHANGE), reinterpret_cast<LPARAM>(primary));
+        // A flat graph has no series axis.
+        PropSheet_SetCurSel(sheet, nullptr, 1);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(currentPage(sheet), IDC_AXIS_LABEL)));
         PropSheet_SetCurSel(sheet, nullptr, 4);
         HWND text = currentPage(sheet);
         savePicture(sheet, "graph_text_page");
@@ -89,6 +96,7 @@ TEST_F(GraphSheet, OkAppliesThePagesThatWereShown) {
     EXPECT_STREQ(BGR_GetTitle(column.graph), "Sales");
     EXPECT_STREQ(BGR_GetAxisLabel(column.graph, BGR_AXIS_VALUE), "Amount");
     EXPECT_EQ(BGR_GetAxisMajorDivs(column.graph, BGR_AXIS_VALUE), 4);
+    EXPECT_EQ(BGR_GetAxisPrimaryLine(column.graph, BGR_AXIS_VALUE), BGR_LINE_DASH);
     BgrDisplayAttributes title{};
     ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
     LOGFONTA font{};

@@ -1,4 +1,7 @@
 // The axis pages: one axis of the working copy, its label, scale, divisions and ticks.
+#include <fmt/format.h>
+#include <kfvm/graph_lists.h>
+
 #include "base/strings.h"
 #include "bgraph/dialogs/graph_dialog_ids.h"
 #include "bgraph/dialogs/sheet.h"
@@ -8,6 +11,26 @@
 namespace {
 
 constexpr int kHelpId = 174;
+
+// The line-style lists and the setting that each shows.
+constexpr std::pair<int, int BgrAxis::*> kLineLists[] = {
+    {IDC_AXIS_MAJOR_GRID, &BgrAxis::majorGridLine},
+    {IDC_AXIS_DROP_LINES, &BgrAxis::dropLines},
+    {IDC_AXIS_MINOR_GRID, &BgrAxis::minorGridLine},
+    {IDC_AXIS_PRIMARY, &BgrAxis::primaryLine},
+    {IDC_AXIS_SECONDARY, &BgrAxis::secondaryLine},
+    {IDC_AXIS_ORIGIN, &BgrAxis::originLine},
+    {IDC_AXIS_FRAME, &BgrAxis::frame},
+};
+constexpr int kLastDrawnStyle = BGR_LINE_DASH_DOT_DOT;
+
+int lineItem(int style) {
+    return style >= BGR_LINE_SOLID && style <= kLastDrawnStyle ? style + 1 : 0;
+}
+
+int lineStyle(LRESULT data) {
+    return data >= 1 && data <= kLastDrawnStyle + 1 ? static_cast<int>(data) - 1 : BGR_LINE_NONE;
+}
 
 void selectName(HWND combo, BgrFamily family, int code) {
     const std::string name = bgrNameOf(family, code).value_or("");
@@ -78,6 +101,8 @@ bool AxisPage::initialise() {
         bgrFillList(item(id), BgrFamily::TickType, bgrChoices(BgrFamily::TickType));
         selectName(item(id), BgrFamily::TickType, tick);
     }
+    for (const auto& [id, setting] : kLineLists)
+        vmGraphDlgControl(item(id), lineItem(axis.*setting), 1, 0);
     SetDlgItemTextA(window, IDC_AXIS_ROUND_TO, fmt::format("{}", axis.roundTo).c_str());
     if (kind_ == BgrAxisKind::Category && !graph.isScatter())
         enable(IDC_AXIS_ROUND_TO_UNIT, false);
@@ -212,13 +237,24 @@ std::optional<INT_PTR> AxisPage::command(int id, int code) {
             changed();
         return TRUE;
     }
-    default: return std::nullopt;
+    default: break;
     }
+    for (const auto& [list, setting] : kLineLists) {
+        if (list != id || code != CBN_SELCHANGE)
+            continue;
+        const int style = lineStyle(
+            SendDlgItemMessageA(window, id, CB_GETITEMDATA, SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0), 0));
+        changeAxis([&](BgrAxis& axis) { return bgrStore(axis.*setting, style); });
+        changed();
+        return TRUE;
+    }
+    return std::nullopt;
 }
 
-std::optional<INT_PTR> AxisPage::handle(UINT message, WPARAM wParam, LPARAM) {
+std::optional<INT_PTR> AxisPage::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: return TRUE;
+    case WM_DRAWITEM: return vmLineStyleDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_COMMAND: return command(LOWORD(wParam), HIWORD(wParam));
     default: return std::nullopt;
     }
