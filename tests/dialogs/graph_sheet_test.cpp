@@ -87,6 +87,15 @@ TEST_F(GraphSheet, OkAppliesThePagesThatWereShown) {
         EXPECT_EQ(listItems(text, 1921).size(), 8u);
         const LRESULT bold = SendDlgItemMessageA(text, 1924, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Bold"));
         SendDlgItemMessageA(text, 1924, CB_SETCURSEL, bold, 0);
+        // A face of its own, at 12 points.
+        HWND faces = GetDlgItem(text, 1923);
+        SendMessageA(faces, CB_SETCURSEL,
+                     SendMessageA(faces, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Liberation Serif")), 0);
+        SendMessageA(text, WM_COMMAND, MAKEWPARAM(1923, CBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+        CheckDlgButton(text, 1914, BST_UNCHECKED);
+        SendMessageA(text, WM_COMMAND, MAKEWPARAM(1914, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(text, 1914)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(text, 1925)));
+        SetDlgItemTextA(text, 1925, "12");
         PropSheet_PressButton(sheet, PSBTN_OK);
         pump();
     }};
@@ -102,6 +111,8 @@ TEST_F(GraphSheet, OkAppliesThePagesThatWereShown) {
     LOGFONTA font{};
     std::memcpy(&font, &title.font, sizeof font);  // The record is packed.
     EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_STREQ(font.lfFaceName, "Liberation Serif");
+    EXPECT_EQ(font.lfHeight, -16);  // 12 points on a screen of 96 pixels an inch; an auto-sized text shows 0
     EXPECT_EQ(boxes.count(), 0u);
 }
 

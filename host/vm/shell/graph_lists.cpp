@@ -21,7 +21,7 @@ constexpr std::array<int, kLineStyleCount> kPenStyles = {PS_SOLID, PS_DASH, PS_D
 constexpr std::array<const char*, kLineStyleCount> kLineNames = {"Solid",    "Dash",         "Dot",
                                                                  "Dash-Dot", "Dash-Dot-Dot", "(None)"};
 constexpr std::array<int, 16> kPointSizes = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
-constexpr int kSwatchWidth = 24;
+constexpr int kSwatchWidth = 16;
 constexpr int kMargin = 2;
 
 struct NamedColor {

@@ -94,6 +94,12 @@ bool AxisPage::initialise() {
     selectName(item(IDC_AXIS_DATA_TYPE), BgrFamily::DataType, static_cast<int>(axis.dataType));
     bgrFillList(item(IDC_AXIS_ROUND_TO_UNIT), BgrFamily::RoundToUnit, bgrRoundToUnitChoices(axis.dataType));
     selectName(item(IDC_AXIS_ROUND_TO_UNIT), BgrFamily::RoundToUnit, axis.roundToUnit);
+    if (SendDlgItemMessageA(window, IDC_AXIS_ROUND_TO_UNIT, CB_GETCURSEL, 0, 0) < 0) {
+        // The unit that the list offers for the axis' type is the one it has.
+        SendDlgItemMessageA(window, IDC_AXIS_ROUND_TO_UNIT, CB_SETCURSEL, 0, 0);
+        if (const std::optional<int> unit = selectedCode(item(IDC_AXIS_ROUND_TO_UNIT), BgrFamily::RoundToUnit))
+            changeAxis([&](BgrAxis& changed) { return changed.setRoundToUnit(*unit); });
+    }
     bgrFillList(item(IDC_AXIS_SCALE_TYPE), BgrFamily::ScaleType, bgrScaleTypeChoices(graph));
     selectName(item(IDC_AXIS_SCALE_TYPE), BgrFamily::ScaleType, axis.scaleType);
     for (const auto& [id, tick] :
