@@ -118,7 +118,8 @@ class Dif : public TableFormat {
 public:
     Traits traits() const override { return {}; }
 
-    // The format has no dates, and no way to break a line inside a text.
+    // The format has no dates, and no way to break a line inside a text. A text is its whole line: readers take off
+    // the outer quotes only, so quotes inside stand as they are.
     void put(int, int column, const TableCell& cell) override {
         if (column == 0)
             bytes += "-1,0\r\nBOT\r\n";
@@ -129,7 +130,7 @@ public:
             text = replaceAll(text, kLineEnd, " ");
             std::ranges::replace_if(
                 text, [](char c) { return c == '\r' || c == '\n'; }, ' ');
-            bytes += fmt::format("1,0\r\n{}\r\n", quoteDoubling(text, '"'));
+            bytes += fmt::format("1,0\r\n\"{}\"\r\n", text);
         }
     }
 
