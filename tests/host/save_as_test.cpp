@@ -58,6 +58,17 @@ TEST(SaveAs, ADatabaseRunsTheSql) {
     ASSERT_TRUE(saveSample(VM_SAVE_SQL, "my orders.sql", 0));
     EXPECT_EQ(runShell(R"(sqlite3 -bail -nullvalue '~' :memory: '.read "my orders.sql"' 'select * from "my orders"')"),
               "O'Brien; \"a\",b|2001-03-05|12.75|-2.5\ncaf\xE9|~|~|1000000.0\n");
+
+    // The names of two joined tables' columns may be the same.
+    VmTableWriter* writer = vmSaveAsOpen(VM_SAVE_SQL, "joined.sql", 0);
+    for (const char* heading : {"name", "Name", "name_2"})
+        vmSaveAsHeading(writer, heading, 10, VM_SAVE_CHAR);
+    for (const char* value : {"a", "b", "c"})
+        vmSaveAsValue(writer, value);
+    ASSERT_TRUE(vmSaveAsEnd(writer, TRUE));
+    EXPECT_EQ(runShell("sqlite3 -bail :memory: '.read joined.sql' "
+                       "'select group_concat(name) from pragma_table_info(\"joined\")' 'select * from joined'"),
+              "name,Name_2,name_2_2\na|b|c\n");
 }
 
 TEST(SaveAs, TextGoesToAFileOrTheClipboard) {

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/text.h"
 #include "vm/save_as/table_format.h"
@@ -46,8 +47,10 @@ public:
 
     void begin() override {
         std::vector<std::string> declarations;
+        std::set<std::string> taken;
         for (const TableColumn& column : columns) {
-            declarations.push_back(fmt::format("\r\n    {} {}", quoteDoubling(column.heading, '"'), typeOf(column)));
+            declarations.push_back(
+                fmt::format("\r\n    {} {}", quoteDoubling(uniqueName(column.heading, taken), '"'), typeOf(column)));
         }
         if (!columns.empty())
             bytes += fmt::format("CREATE TABLE {} ({});\r\n", table_, join(declarations, ","));
@@ -62,6 +65,14 @@ public:
     }
 
 private:
+    // Columns of two joined tables often share a name, which no table may; databases compare names without case.
+    static std::string uniqueName(const std::string& heading, std::set<std::string>& taken) {
+        std::string name = heading;
+        for (int copy = 2; !taken.insert(toLower(name)).second; ++copy)
+            name = fmt::format("{}_{}", heading, copy);
+        return name;
+    }
+
     static std::string typeOf(const TableColumn& column) {
         switch (column.kind) {
         case VM_SAVE_CHAR: return fmt::format("VARCHAR({})", std::max(column.width, 1));
