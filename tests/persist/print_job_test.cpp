@@ -331,20 +331,27 @@ TEST(PrintDialog, PrintsThePreviewsCurrentPage) {
 
 TEST(PrintDialog, KeepsWhatThePrinterSetUpChoseForTheHost) {
     const TestPrinter printer;
-    VmContext host{};
-    host.self = &host;
-    const View view{twelvePages(""), {.ownerContext = &host}};
-    const DialogScripts scripts{
-        [](HWND dialog) {
-            clickButton(dialog, IDC_PRINT_SETUP);
-            EXPECT_NE(windowText(GetDlgItem(dialog, IDC_PRINT_PRINTER)).find(TestPrinter::kName), std::string::npos);
-            clickButton(dialog, IDCANCEL);
-        },
-        [](HWND setup) { clickButton(setup, IDOK); }};
-    EXPECT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    // Each host keeps its own choice, whatever another chooses later.
+    VmContext hosts[2]{};
+    for (VmContext& host : hosts) {
+        host.self = &host;
+        const View view{twelvePages(""), {.ownerContext = &host}};
+        const DialogScripts scripts{
+            [](HWND dialog) {
+                clickButton(dialog, IDC_PRINT_SETUP);
+                EXPECT_NE(windowText(GetDlgItem(dialog, IDC_PRINT_PRINTER)).find(TestPrinter::kName),
+                          std::string::npos);
+                clickButton(dialog, IDCANCEL);
+            },
+            [](HWND setup) { clickButton(setup, IDOK); }};
+        EXPECT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    }
     EXPECT_EQ(printer.pageCount(), 0);
-    ASSERT_NE(host.printerSettings, nullptr);
-    EXPECT_STREQ(reinterpret_cast<const char*>(host.printerSettings->dmDeviceName), TestPrinter::kName);
+    for (const VmContext& host : hosts) {
+        ASSERT_NE(host.printerSettings, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(host.printerSettings->dmDeviceName), TestPrinter::kName);
+    }
+    EXPECT_NE(hosts[0].printerSettings, hosts[1].printerSettings);
 }
 
 TEST(PrintDialog, AsksForAFileToPrintTo) {
