@@ -336,14 +336,14 @@ TEST(PrintDialog, KeepsWhatThePrinterSetUpChoseForTheHost) {
     for (VmContext& host : hosts) {
         host.self = &host;
         const View view{twelvePages(""), {.ownerContext = &host}};
-        const DialogScripts scripts{
-            [](HWND dialog) {
-                clickButton(dialog, IDC_PRINT_SETUP);
-                EXPECT_NE(windowText(GetDlgItem(dialog, IDC_PRINT_PRINTER)).find(TestPrinter::kName),
-                          std::string::npos);
-                clickButton(dialog, IDCANCEL);
-            },
-            [](HWND setup) { clickButton(setup, IDOK); }};
+        const DialogScripts scripts{[](HWND dialog) {
+                                        clickButton(dialog, IDC_PRINT_SETUP);
+                                        EXPECT_NE(
+                                            windowText(GetDlgItem(dialog, IDC_PRINT_PRINTER)).find(TestPrinter::kName),
+                                            std::string::npos);
+                                        clickButton(dialog, IDCANCEL);
+                                    },
+                                    [](HWND setup) { clickButton(setup, IDOK); }};
         EXPECT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
     }
     EXPECT_EQ(printer.pageCount(), 0);
