@@ -134,6 +134,26 @@ TEST(PrintJob, ACancelledJobAnswersFailureAndSendsNothing) {
     EXPECT_FALSE(view.instance().isPrinting());
 }
 
+TEST(PrintJob, AQuitEndsTheJobAndIsPassedOnWithTheHostsHandle) {
+    const TestPrinter printer;
+    VmContext host{};
+    host.self = &host;
+    host.hostHandle = 77;
+    View view{twelvePages(""), {.ownerContext = &host}};
+    view.on(RVN_PRINT_PAGE, [](const Event& event) {
+        if (event.args[0] == 2)
+            PostQuitMessage(3);
+        return 0L;
+    });
+    EXPECT_EQ(view.send(RVM_PRINT, 1), RV_ERROR);
+    EXPECT_EQ(printer.pageCount(), 0);
+    MSG quit{};
+    ASSERT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 3u);
+    EXPECT_EQ(quit.lParam, 77);
+    EXPECT_FALSE(view.instance().isPrinting());
+}
+
 TEST(PrintJob, ContinuesARowThatIsTallerThanThePage) {
     const TestPrinter printer;
     const View view{R"rv(release 6;
