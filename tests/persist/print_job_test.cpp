@@ -154,6 +154,34 @@ TEST(PrintJob, AQuitEndsTheJobAndIsPassedOnWithTheHostsHandle) {
     EXPECT_FALSE(view.instance().isPrinting());
 }
 
+TEST(PrintJob, PutsPagesSideBySideAndWideReportsOnSheetsAcross) {
+    const TestPrinter printer;
+    const View columns{twelvePages("print.columns=2 print.columns.width=350")};
+    ASSERT_EQ(columns.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 6);
+    EXPECT_EQ(columns.eventsOf(RVN_PRINT_START)[0].args[0], 6);
+    for (int sheet = 1; sheet <= 6; ++sheet) {
+        const std::string text = printer.text(sheet);
+        EXPECT_NE(text.find(fmt::format("Row{:02}", 2 * sheet - 1)), std::string::npos) << sheet << ' ' << text;
+        EXPECT_NE(text.find(fmt::format("Row{:02}", 2 * sheet)), std::string::npos) << sheet << ' ' << text;
+    }
+
+    const TestPrinter wide;
+    std::string definition = twelvePages(R"(print.page.range="3")");
+    definition.insert(definition.find("data("),
+                      "text(band=detail x=\"2500\" y=\"10\" height=\"40\" width=\"300\" "
+                      "text=\"FarRight\" font.height=\"-20\" font.face=\"Arial\")\n");
+    const View across{definition};
+    ASSERT_EQ(across.send(RVM_PRINT, 1), 0);
+    // The report is 2800 pixels wide: four strips of the page.
+    ASSERT_EQ(wide.pageCount(), 4);
+    for (int sheet = 1; sheet <= 4; ++sheet) {
+        EXPECT_EQ(wide.text(sheet).find("Row03") != std::string::npos, sheet == 1) << sheet;
+        EXPECT_EQ(wide.text(sheet).find("FarRight") != std::string::npos, sheet == 4) << sheet;
+    }
+    EXPECT_EQ(across.eventsOf(RVN_PRINT_PAGE).size(), 1u);
+}
+
 TEST(PrintJob, ContinuesARowThatIsTallerThanThePage) {
     const TestPrinter printer;
     const View view{R"rv(release 6;
