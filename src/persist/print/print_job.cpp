@@ -10,6 +10,7 @@
 #include "base/strings.h"
 #include "common/scope.h"
 #include "model/instance.h"
+#include "model/owner_context.h"
 #include "persist/print/cancel_dialog_ids.h"
 #include "persist/print/page_range.h"
 #include "services/events.h"
@@ -28,13 +29,14 @@ namespace {
 bool jobAborted = false;
 bool jobRunning = false;
 HWND cancelDialog = nullptr;
+LPARAM quitTag = 0;  // The host's handle, which a quit passed on carries.
 
 // Runs what the queue holds. False when the thread was asked to quit, which is passed on.
 bool pumpMessages() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
+            PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, message.wParam, quitTag);
             return false;
         }
         if (cancelDialog && IsDialogMessageA(cancelDialog, &message))
@@ -268,6 +270,8 @@ long printTo(RvInstance& view, const PrintTarget& target) {
     const RvPin pin{view};
     jobRunning = true;
     jobAborted = false;
+    const VmContext* owner = rvOwnerContext(view.ownerContext);
+    quitTag = owner ? static_cast<LPARAM>(owner->hostHandle) : 0;
     rvPaintAborted(view) = false;
     view.printTime = RvDateTime::now();
     const HWND focus = GetFocus();
