@@ -28,6 +28,7 @@ struct RtcControl {
     HWND editor = nullptr;
     HMODULE editorLibrary = nullptr;
     RtcBridge bridge;
+    const RvRteSettings* settings = nullptr;  // The RecordView's, which keeps the heads of the field lists current.
     void* firstColumn = nullptr;
     void* firstCompute = nullptr;
     uint16_t unitsPerInch = 1000;

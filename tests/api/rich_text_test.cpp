@@ -255,4 +255,12 @@ TEST_F(FormLetter, TakesAValueTypedOverItsField) {
     EXPECT_FALSE(doubleClick(view, "Thank you"));
 }
 
+TEST_F(FormLetter, KeepsItsOtherFieldsWhenTheFirstIsDestroyed) {
+    ASSERT_EQ(view.modify("destroy name"), "");
+    const std::string shown = shownText(view);
+    EXPECT_THAT(shown, Not(HasSubstr("Alder & Finch Books")));
+    EXPECT_THAT(shown, HasSubstr("Dear Marta Okafor,"));
+    EXPECT_THAT(shown, HasSubstr("14 Quarry Lane"));
+}
+
 }  // namespace
