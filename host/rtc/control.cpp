@@ -353,9 +353,14 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
         loadFields(control);
         render(control);
         return 0;
-    case RTC_FIELDATPOINTER:
-        return control.currentField >= 0 ? reinterpret_cast<LRESULT>(control.fields[control.currentField].name.c_str())
-                                         : 0;
+    case RTC_FIELDATPOINTER: {
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        ScreenToClient(control.editor, &pointer);
+        const int field = rtcFieldAt(control, pointer);
+        return field >= 0 ? reinterpret_cast<LRESULT>(control.fields[field].name.c_str()) : 0;
+    }
+
     case RTC_GETFIELDTEXT: return control.currentField >= 0 ? reinterpret_cast<LRESULT>(control.fieldText.c_str()) : 0;
     case RTC_GETFIELDTEXTLENGTH: return control.currentField >= 0 ? static_cast<LRESULT>(control.fieldText.size()) : -1;
     case RTC_BANDATPOINTER: {

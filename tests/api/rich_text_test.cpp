@@ -5,6 +5,7 @@
 #include <kfvm/context.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
+#include <recordview/objects.h>
 #include <recordview/rich_text.h>
 #include <recordview/rows.h>
 #include <recordview/syntax.h>
@@ -253,6 +254,26 @@ TEST_F(FormLetter, TakesAValueTypedOverItsField) {
 
     EXPECT_FALSE(doubleClick(view, "C-0001"));
     EXPECT_FALSE(doubleClick(view, "Thank you"));
+}
+
+TEST_F(FormLetter, NamesTheFieldUnderThePointer) {
+    const auto underPointer = [&](std::string_view text) {
+        HWND editor = FindWindowExA(view, nullptr, "RichEdit20A", nullptr);
+        const std::string shown = shownText(view);
+        const std::string_view before = std::string_view{shown}.substr(0, shown.find(text));
+        POINTL at{};
+        SendMessageA(editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at),
+                     static_cast<LPARAM>(before.size() - std::ranges::count(before, '\n') + 2));
+        POINT screen{at.x + 1, at.y + 2};
+        ClientToScreen(editor, &screen);
+        SetCursorPos(screen.x, screen.y);
+        char name[40] = "";
+        EXPECT_EQ(rvGetObjectUnderMouse(view, name), 1);
+        return std::string{name};
+    };
+    EXPECT_EQ(underPointer("Marta Okafor,"), "contact\t1");
+    EXPECT_EQ(underPointer("C-0001"), "account\t1");
+    EXPECT_EQ(underPointer("Thank you"), "");
 }
 
 TEST_F(FormLetter, KeepsItsOtherFieldsWhenTheFirstIsDestroyed) {
