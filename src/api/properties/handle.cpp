@@ -39,13 +39,21 @@ VmObject* rvWrapHandle(VmContext* session, std::unique_ptr<RvObjectHandle> handl
 }
 
 void rvReleaseHostObject(VmContext* session, VmObject* object) noexcept {
-    if (object && vmObjectRelease(session, object) < 1)
+    if (!object)
+        return;
+    // A handle whose last reference goes here is freed here, whether or not the host's class frees its natives.
+    if (vmObjectReferences(session, object) <= 1 && vmObjectClassNumber(session, object) == RV_CLASS_OBJECT_HANDLE) {
+        delete rvHandleOf(session, object);
+        vmObjectSetNative(session, object, kNativeSlot, nullptr);
+    }
+    if (vmObjectRelease(session, object) < 1)
         vmObjectDestroy(session, object);
 }
 
 void* rvObjectHandleCreate(RvInstance& view, RvObject* object, int number) {
     auto* session = static_cast<VmContext*>(view.ownerContext);
-    if (!session)
+    VmObject* hostObject = session ? vmObjectCreate(session, RV_CLASS_OBJECT_HANDLE, nullptr) : nullptr;
+    if (!hostObject)
         return nullptr;
     auto handle = std::make_unique<RvObjectHandle>();
     handle->window = view.window;
@@ -65,7 +73,8 @@ void* rvObjectHandleCreate(RvInstance& view, RvObject* object, int number) {
     } else {
         handle->name = "recordview";
     }
-    return rvWrapHandle(session, std::move(handle));
+    vmObjectSetNative(session, hostObject, kNativeSlot, handle.release());
+    return hostObject;
 }
 
 void rvObjectHandleFree(void* ownerContext, void* hostObject) noexcept {
@@ -92,6 +101,9 @@ int RV_API rvDestroyObjectStorage(VmContext* frame, int) {
     if (!handle)
         return 0;
     vmObjectSetNative(frame, object, kNativeSlot, nullptr);
+    // The error event is never fired on a control object that has gone.
+    if (RvInstance* view = RvInstance::fromWindow(handle->window); view && view->hostObject == object)
+        view->hostObject = nullptr;
     delete handle;
     return 1;
 }

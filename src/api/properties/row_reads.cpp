@@ -297,7 +297,7 @@ RvBuffer rvHandleBuffer(const RvObjectHandle& handle) {
     return handle.flags.has(RvHandleFlag::Filter) ? RvBuffer::Filter : RvBuffer::Primary;
 }
 
-void rvPropReadData(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, RvObjectHandle handle) {
+void rvPropReadData(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, const RvObjectHandle& handle) {
     const ReadFrame frame{view};
     ReadRange range = rangeOf(handle);
     const size_t count = subscripts ? subscripts->size() : 0;
@@ -322,7 +322,7 @@ void rvPropReadData(RvPropStep& step, RvInstance& view, RvSubscripts subscripts,
     readRange(step, frame, range, false, !handle.isData() && count != 4);
 }
 
-void rvPropReadColumn(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, RvObjectHandle handle) {
+void rvPropReadColumn(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, const RvObjectHandle& handle) {
     const ReadFrame frame{view};
     ReadRange range = rangeOf(handle);
     const int column = rvHandleColumn(handle);
@@ -337,7 +337,7 @@ void rvPropReadColumn(RvPropStep& step, RvInstance& view, RvSubscripts subscript
     readRange(step, frame, range, true, false);
 }
 
-void rvPropReadCompute(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, RvObjectHandle handle) {
+void rvPropReadCompute(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, const RvObjectHandle& handle) {
     const auto* field = handle.object.as<RvCompute>();
     rvPropRequire(field != nullptr);
     const ReadFrame frame{view};
@@ -367,7 +367,7 @@ void rvPropReadCompute(RvPropStep& step, RvInstance& view, RvSubscripts subscrip
     step.answer({address(array), kArrayAnswer, VM_TYPE_ANY});
 }
 
-void rvPropReadSelected(RvPropStep& step, RvInstance& view, RvObjectHandle handle) {
+void rvPropReadSelected(RvPropStep& step, RvInstance& view, const RvObjectHandle& handle) {
     const ReadFrame frame{view};
     ReadRange range = rangeOf(handle);
     range.lastColumn = std::min(range.lastColumn, frame.table().columnCount());

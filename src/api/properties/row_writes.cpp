@@ -1,5 +1,7 @@
 // Writers first turn the host's values into the columns' values, and change rows only with what they have turned: a
 // whole buffer is replaced only when every value fits, and a transfer that fails part-way keeps what it had written.
+#include <kfrtc/messages.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "data/rows/refresh.h"
 #include "data/rows/share.h"
 #include "data/values/item_change.h"
+#include "services/frame.h"
 #include "services/window.h"
 
 namespace {
@@ -318,6 +321,9 @@ void Writer::apply(bool singleItem) {
 }
 
 void Writer::refresh(bool singleItem) {
+    // A rich-text document lays out its fields anew from the rows.
+    if (view_.isRichText() && view_.window)
+        return static_cast<void>(rvSend(view_, RTC_ROWSCHANGED));
     rvDataChanged(view_);
     if (buffer_ == RvBuffer::Primary && singleItem) {
         rvSetItemCommon(view_, writes_.front().row, writes_.front().column);
@@ -336,10 +342,13 @@ void Writer::refresh(bool singleItem) {
         rvMoveCurrentCell(view_, 1, 0);
 }
 
-// Writes what the value gives into the writer's range, and applies what was turned even when it failed part-way.
+// Writes what the value gives into the writer's range, and applies what was turned even when it failed part-way. A
+// single item takes a single value only.
 void transfer(Writer& writer, const VmValue& value, bool singleItem, const std::function<void()>& single) {
     try {
-        if (kindOf(value) == Kind::Array) {
+        if (singleItem) {
+            single();
+        } else if (kindOf(value) == Kind::Array) {
             writer.writeArray(value);
         } else if (kindOf(value) == Kind::Structure) {
             writer.rowFromStruct(writer.handle().firstRow, value);
@@ -383,8 +392,10 @@ void rvPropWriteData(RvPropStep& step, RvInstance& view, RvSubscripts subscripts
         rvPropRequire(subscript(subscripts, 0) >= 1, RvPropStatus::BadRow);
         h.firstRow = h.lastRow = subscript(subscripts, 0) - 1;
     } else {
-        const auto [top, bottom] = std::minmax(subscript(subscripts, 0), subscript(subscripts, 2));
-        const auto [left, right] = std::minmax(subscript(subscripts, 1), subscript(subscripts, 3));
+        const int top = std::min(subscript(subscripts, 0), subscript(subscripts, 2));
+        const int bottom = std::max(subscript(subscripts, 0), subscript(subscripts, 2));
+        const int left = std::min(subscript(subscripts, 1), subscript(subscripts, 3));
+        const int right = std::max(subscript(subscripts, 1), subscript(subscripts, 3));
         rvPropRequire(top >= 1, RvPropStatus::BadRow);
         rvPropRequire(left >= 1, RvPropStatus::BadColumn);
         h.firstRow = top - 1;
@@ -417,7 +428,8 @@ void rvPropWriteColumn(RvPropStep& step, RvInstance& view, RvSubscripts subscrip
         h.flags.set(RvHandleFlag::WholeBuffer);
         h.firstRow = h.lastRow = 0;
     } else {
-        const auto [top, bottom] = std::minmax(subscript(subscripts, 0), subscript(subscripts, 1));
+        const int top = std::min(subscript(subscripts, 0), subscript(subscripts, 1));
+        const int bottom = std::max(subscript(subscripts, 0), subscript(subscripts, 1));
         rvPropRequire(top >= 1, RvPropStatus::BadRow);
         h.firstRow = top - 1;
         h.lastRow = bottom - 1;

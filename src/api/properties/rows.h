@@ -9,10 +9,10 @@
 
 using RvSubscripts = const std::vector<uint32_t>*;
 
-void rvPropReadData(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, RvObjectHandle handle);
-void rvPropReadColumn(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, RvObjectHandle handle);
-void rvPropReadCompute(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, RvObjectHandle handle);
-void rvPropReadSelected(RvPropStep& step, RvInstance& view, RvObjectHandle handle);
+void rvPropReadData(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, const RvObjectHandle& handle);
+void rvPropReadColumn(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, const RvObjectHandle& handle);
+void rvPropReadCompute(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, const RvObjectHandle& handle);
+void rvPropReadSelected(RvPropStep& step, RvInstance& view, const RvObjectHandle& handle);
 
 void rvPropWriteData(RvPropStep& step, RvInstance& view, RvSubscripts subscripts, RvObjectHandle handle,
                      const VmValue& value);

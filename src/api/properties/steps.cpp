@@ -10,6 +10,7 @@
 #include "props/describe/describe.h"
 #include "props/paths.h"
 #include "services/editor.h"
+#include "services/ole.h"
 #include "services/props.h"
 
 namespace {
@@ -98,7 +99,7 @@ std::string quotedValue(std::string_view text) {
 }
 
 // The right-hand side of a Modify statement for the value; BadType for a value that has no text there.
-std::string modifyValueText(VmContext* session, const VmValue& value) {
+std::string modifyValueText(const VmValue& value) {
     switch (value.type) {
     case VM_TYPE_STRING: {
         const char* text = (value.flags & VM_VALUE_NULL) || !value.data
@@ -112,7 +113,7 @@ std::string modifyValueText(VmContext* session, const VmValue& value) {
     case VM_TYPE_INT: return fmt::format("{}", static_cast<int16_t>(value.data));
     case VM_TYPE_LONG: return fmt::format("{}", static_cast<int32_t>(value.data));
     case VM_TYPE_BOOLEAN: return static_cast<uint16_t>(value.data) ? "TRUE" : "FALSE";
-    default: (void)session; rvPropFail(RvPropStatus::BadType);
+    default: rvPropFail(RvPropStatus::BadType);
     }
 }
 
@@ -152,13 +153,13 @@ bool enterObject(RvPropStep& step, RvObjectHandle h) {
 void readBuffer(RvPropStep& step, RvInstance& view, RvObjectHandle h) {
     coverBuffer(h, view);
     if (h.isCompute())
-        return rvPropReadCompute(step, view, nullptr, std::move(h));
+        return rvPropReadCompute(step, view, nullptr, h);
     if (h.flags.has(Selected))
-        return rvPropReadSelected(step, view, std::move(h));
+        return rvPropReadSelected(step, view, h);
     if (h.isColumn())
-        return rvPropReadColumn(step, view, nullptr, std::move(h));
+        return rvPropReadColumn(step, view, nullptr, h);
     rvPropRequire(h.isData());
-    rvPropReadData(step, view, nullptr, std::move(h));
+    rvPropReadData(step, view, nullptr, h);
 }
 
 void getProperty(RvPropStep& step) {
@@ -230,7 +231,7 @@ void getPropertyItem(RvPropStep& step) {
     if (h.isData() && final) {
         requireCount(count, {1, 2, 4});
         rvPropRequire(rvApplyBufferWord(h, word));
-        return rvPropReadData(step, view, &subscripts, std::move(h));
+        return rvPropReadData(step, view, &subscripts, h);
     }
     if ((h.isColumn() || h.isCompute()) && final) {
         requireCount(count, {1, 2});
@@ -238,8 +239,8 @@ void getPropertyItem(RvPropStep& step) {
         if (!underColumn || rvApplyBufferWord(h, word)) {
             coverBuffer(h, view);
             if (h.isColumn())
-                return rvPropReadColumn(step, view, &subscripts, std::move(h));
-            return rvPropReadCompute(step, view, &subscripts, std::move(h));
+                return rvPropReadColumn(step, view, &subscripts, h);
+            return rvPropReadCompute(step, view, &subscripts, h);
         }
     }
     h.name.reset();
@@ -279,7 +280,7 @@ void setProperty(RvPropStep& step, int argc) {
         if (rvApplyBufferWord(h, word))
             return writeBuffer(step, view, std::move(h), value);
     }
-    runModify(view, caller, word, modifyValueText(step.session(), value));
+    runModify(view, caller, word, modifyValueText(value));
 }
 
 void setPropertyItem(RvPropStep& step) {
@@ -313,7 +314,7 @@ void setPropertyItem(RvPropStep& step) {
             return rvPropWriteColumn(step, view, &subscripts, std::move(h), value);
         }
     }
-    const std::string valueText = modifyValueText(step.session(), value);
+    const std::string valueText = modifyValueText(value);
     runModify(view, caller, fmt::format("{}{}", word, bracketed(subscripts)), valueText);
 }
 
@@ -339,15 +340,19 @@ short RV_API rvSetPropertyItem(VmContext* frame, int) {
     return static_cast<short>(step.run([&] { setPropertyItem(step); }));
 }
 
-// Methods are carried out on the automation object of an OLE object; this library's OLE sites offer none, so every
-// call is refused with the method's name.
-int RV_API rvInvokeMethod(VmContext* frame, int) {
+// Methods are carried out on the automation object of an OLE object; any other step refuses them with the method's
+// name. The arguments after the name go to the object.
+int RV_API rvInvokeMethod(VmContext* frame, int argc) {
     RvPropStep step{frame, RvStepKind::InvokeMethod};
     return step.run([&] {
-        step.fetchWord();
+        const std::string method = step.fetchWord();
         step.begin();
+        const bool isOle = step.caller().flags.has(RvHandleFlag::Ole);
         step.releaseThis();
-        step.enter();
-        rvPropFail(RvPropStatus::Failed);
+        RvInstance& view = step.enter();
+        RvOle* ole = isOle ? step.caller().object.as<RvOle>() : nullptr;
+        VmOleObject* automation = ole ? rvOleAutomationObject(view, *ole) : nullptr;
+        if (!automation || !vmOleAutoInvoke(automation, frame, method.c_str(), std::max(argc - 1, 0)))
+            rvPropFail(RvPropStatus::Failed);
     });
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "base/quoting.h"
@@ -68,9 +69,10 @@ void showPrinter(HWND dialog, RvInstance& view) {
 }
 
 // The settings that the user chooses in the system's set-up dialog stay with the host's context for every print that
-// follows. Without a context there is nowhere to keep them.
+// follows. Without a context there is nowhere to keep them. Each context points into a copy of its own, which only
+// its next choice replaces.
 void setUpPrinter(HWND dialog, RvInstance& view) {
-    static std::vector<char> chosenSettings;
+    static std::map<const VmContext*, std::vector<char>> chosenSettings;
     auto* context = static_cast<VmContext*>(view.ownerContext);
     PRINTDLGA setup{.lStructSize = sizeof(PRINTDLGA), .hwndOwner = dialog, .Flags = PD_PRINTSETUP};
     if (context && context->printerSettings) {
@@ -86,8 +88,9 @@ void setUpPrinter(HWND dialog, RvInstance& view) {
         std::vector<char> copy(reinterpret_cast<const char*>(mode),
                                reinterpret_cast<const char*>(mode) + mode->dmSize + mode->dmDriverExtra);
         GlobalUnlock(setup.hDevMode);
-        chosenSettings = std::move(copy);
-        context->printerSettings = reinterpret_cast<const DEVMODEA*>(chosenSettings.data());
+        std::vector<char>& kept = chosenSettings[context];
+        kept = std::move(copy);
+        context->printerSettings = reinterpret_cast<const DEVMODEA*>(kept.data());
     }
     GlobalFree(setup.hDevMode);
     GlobalFree(setup.hDevNames);
