@@ -1,4 +1,5 @@
 // The Text page: the look and wording of the graph's nine texts, one text at a time.
+#include <kfrvp/formats.h>
 #include <kfvm/graph_lists.h>
 
 #include "base/strings.h"
@@ -27,6 +28,8 @@ enum : int {
     IDC_TEXT_ALIGNMENT = 1912,
     IDC_TEXT_ROTATION = 1913,
     IDC_TEXT_EXPRESSION = 1919,
+    IDC_TEXT_FORMAT = 1915,
+    IDC_TEXT_FORMATS = 1902,
 };
 
 // The first kind shown for each text selector from 4 on.
@@ -55,6 +58,45 @@ void selectName(HWND list, BgrFamily family, int code, bool isCombo) {
                                     reinterpret_cast<LPARAM>(name.c_str()));
     SendMessageA(list, isCombo ? CB_SETCURSEL : LB_SETCURSEL, index, 0);
 }
+
+constexpr char kFormatLibrary[] = "kfrvp60.dll";
+constexpr char kFormatOwner[] = "Graph";
+
+// The kind of format that suits the values that a text shows.
+int formatKind(const BgrGraph& graph, BgrTextKind kind) {
+    std::optional<BgrDataType> type;
+    switch (kind) {
+    case BgrTextKind::SeriesAxis:
+    case BgrTextKind::Legend: type = graph.axis(BgrAxisKind::Series).dataType; break;
+    case BgrTextKind::CategoryAxis: type = graph.axis(BgrAxisKind::Category).dataType; break;
+    case BgrTextKind::ValueAxis: type = graph.axis(BgrAxisKind::Value).dataType; break;
+    case BgrTextKind::PieLabels: type = BgrDataType::Number; break;
+    default: break;
+    }
+    switch (type.value_or(BgrDataType::String)) {
+    case BgrDataType::Number: return SH_FORMAT_NUMBER;
+    case BgrDataType::DateTime: return SH_FORMAT_DATETIME;
+    case BgrDataType::Date: return SH_FORMAT_DATE;
+    case BgrDataType::Time: return SH_FORMAT_TIME;
+    default: return SH_FORMAT_TEXT;
+    }
+}
+
+// An entry point of the format library, which is loaded for each use.
+template <class Function>
+class FormatEntry {
+public:
+    explicit FormatEntry(const char* name) : library_{LoadLibraryA(kFormatLibrary)} {
+        if (library_)
+            function_ = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library_.get(), name)));
+    }
+    bool loaded() const { return library_ != nullptr; }
+    Function function() const { return function_; }
+
+private:
+    UniqueLibrary library_;
+    Function function_ = nullptr;
+};
 
 bool hasAutoAlignment(BgrTextKind kind) {
     return kind >= BgrTextKind::SeriesAxis;
@@ -127,6 +169,8 @@ public:
             const bool on = IsDlgButtonChecked(window, id) == BST_CHECKED;
             change([&](BgrGraph& graph) { return bgrStore(graph.text(kind_).autoSize, on ? TRUE : FALSE); });
             showHeights();
+        } else if (id == IDC_TEXT_FORMATS && code == BN_CLICKED) {
+            pickFormat();
         } else if (id == IDC_TEXT_FACE && code == CBN_SELCHANGE) {
             vmGraphDlgCtlE(fonts_, listText(item(id), true).c_str(), item(IDC_TEXT_HEIGHT));
         }
@@ -146,6 +190,8 @@ public:
 private:
     void load();
     void showHeights();
+    void loadFormats(const BgrGraph& graph, const std::string& current);
+    void pickFormat();
 
     BgrTextKind kind_;
     VmFontList* fonts_ = nullptr;
@@ -196,6 +242,51 @@ void TextPage::load() {
     selectName(item(IDC_TEXT_ROTATION), BgrFamily::Rotation, text.escapement(), true);
     enable(IDC_TEXT_ROTATION, kind_ != BgrTextKind::Title && kind_ != BgrTextKind::Legend);
     SetDlgItemTextA(window, IDC_TEXT_EXPRESSION, text.expression.c_str());
+    loadFormats(graph, text.format());
+}
+
+void TextPage::loadFormats(const BgrGraph& graph, const std::string& current) {
+    HWND formats = item(IDC_TEXT_FORMAT);
+    SendMessageA(formats, CB_RESETCONTENT, 0, 0);
+    const int kind = formatKind(graph, kind_);
+    using Load = BOOL(WINAPI*)(HWND, void*, VmPool*, VmHeap*, const char*, HWND, int);
+    const FormatEntry<Load> load{"shFormatLoad"};
+    if (load.function())
+        load.function()(window, sheet->hostContext, live()->home.pool, nullptr, kFormatOwner, formats, kind);
+    std::string shown = current;
+    if (SendMessageA(formats, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(shown.c_str())) < 0)
+        shown = kind == SH_FORMAT_TIME ? "[TIME]" : std::string{kBgrGeneralFormat};
+    SendMessageA(formats, CB_SETCURSEL,
+                 SendMessageA(formats, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(shown.c_str())), 0);
+    SetWindowTextA(formats, shown.c_str());
+}
+
+void TextPage::pickFormat() {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    if (!live)
+        return;
+    using Pick = char*(WINAPI*)(HWND, void*, VmPool*, VmHeap*, const char*, const char*, int);
+    const FormatEntry<Pick> pick{"shFormatDlg"};
+    if (!pick.loaded()) {
+        MessageBoxA(nullptr, (rvMessageLoad(RvString::GraphLibraryMissing) + kFormatLibrary).c_str(),
+                    rvMessageLoad(RvString::GraphLibraryTitle).c_str(), MB_OK);
+        return;
+    }
+    if (!pick.function())
+        return;
+    const std::string current = bgrControlText(item(IDC_TEXT_FORMAT));
+    char* chosen = pick.function()(GetParent(window), sheet->hostContext, live->home.pool, nullptr, kFormatOwner,
+                                   current.c_str(), formatKind(live->graph, kind_));
+    if (!chosen)
+        return;
+    SetDlgItemTextA(window, IDC_TEXT_FORMAT, chosen);
+    const std::string format = chosen;
+    vmPoolFree(live->home.pool, chosen);
+    change([&](BgrGraph& graph) {
+        graph.text(kind_).setFormat(format);
+        return BGR_OK;
+    });
+    changed();
 }
 
 void TextPage::showHeights() {
@@ -236,8 +327,12 @@ int TextPage::validate() {
                                             ? bgrCodeOf(BgrFamily::Rotation, listText(item(IDC_TEXT_ROTATION), true))
                                             : std::nullopt;
     const std::string expression = bgrControlText(item(IDC_TEXT_EXPRESSION));
+    const std::string format = bgrControlText(item(IDC_TEXT_FORMAT));
     change([&](BgrGraph& graph) {
         BgrTextAttr& text = graph.text(kind_);
+        // A format that does not suit the text is kept out without a word.
+        if (format != text.format() && text.acceptsFormat(format))
+            text.setFormat(format);
         if (!face.empty())
             lstrcpynA(text.font.lfFaceName, face.c_str(), LF_FACESIZE);
         text.autoSize = autoSize;
