@@ -190,6 +190,38 @@ TEST_F(GraphSheet, TheTextPageOffersTheFormatsOfItsValues) {
     EXPECT_STREQ(format, "#,##0.00");
 }
 
+COLORREF sampleColor(HWND text) {
+    HWND sample = GetDlgItem(text, 1916);
+    RedrawWindow(sample, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(sample);
+    const COLORREF color = GetPixel(dc, 1, 1);
+    ReleaseDC(sample, dc);
+    return color;
+}
+
+TEST_F(GraphSheet, TheSampleShowsTheChosenBackground) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        savePicture(sheet, "graph_text_sample");
+        // A transparent background shows light grey.
+        EXPECT_EQ(sampleColor(text), RGB(0xC0, 0xC0, 0xC0));
+        HWND backgrounds = GetDlgItem(text, 1911);
+        SendMessageA(backgrounds, CB_SETCURSEL,
+                     SendMessageA(backgrounds, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Red")), 0);
+        SendMessageA(text, WM_COMMAND, MAKEWPARAM(1911, CBN_SELCHANGE), reinterpret_cast<LPARAM>(backgrounds));
+        EXPECT_EQ(sampleColor(text), RGB(255, 0, 0));
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &request);
+    BgrDisplayAttributes title{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
+    uint32_t background = 0;
+    std::memcpy(&background, reinterpret_cast<const char*>(&title) + offsetof(BgrDisplayAttributes, backColor),
+                sizeof background);
+    EXPECT_EQ(background, RGB(255, 0, 0));
+}
+
 TEST_F(GraphSheet, HelpNamesThePagesTopic) {
     DialogScripts scripts{[&](HWND sheet) {
         PropSheet_SetCurSel(sheet, nullptr, 2);
