@@ -389,6 +389,65 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
               "1\n1\n1");
 }
 
+// The pixels that a text takes in a font of that many points.
+int textWidth(const std::string& face, int points, int weight, const std::string& text) {
+    const HDC screen = GetDC(nullptr);
+    const HFONT handle = CreateFontA(-MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, weight, 0, 0, 0,
+                                     0, 0, 0, 0, 0, face.c_str());
+    const HGDIOBJ old = SelectObject(screen, handle);
+    SIZE size{};
+    GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(screen, old);
+    DeleteObject(handle);
+    ReleaseDC(nullptr, screen);
+    return size.cx;
+}
+
+int unitsOf(const RvAttr& attribute) {
+    return static_cast<int>(attribute->defaultNumber);
+}
+
+TEST(CrosstabExample, ItsTextsFitAndItsValuesLineUp) {
+    const std::string root = std::getenv("RV_SOURCE_DIR");
+    const Database db{readTestFile(root + "/examples/sales.sql")};
+    const Crosstab crosstab{db, readTestFile(root + "/examples/definitions/crosstab.rvd")};
+    ASSERT_EQ(crosstab.retrieve(), 4);
+    const RvInstance& view = crosstab.view.instance();
+    // The headings over the columns are as wide as their texts, in the font that they show in.
+    const RvText& region = *view.findObject("region_t")->as<RvText>();
+    const std::string face{rvSourceOf(region.font.face)};
+    const int points = -std::stoi(std::string{rvSourceOf(region.font.height)});
+    for (const auto& object : view.headers.back()->objects) {
+        if (const auto* heading = object->as<RvText>()) {
+            EXPECT_GE(unitsOf(heading->width), textWidth(face, points, FW_NORMAL, heading->text->source))
+                << heading->text->source;
+        }
+    }
+    // Totals of a year stand in the detail as its cells do, and each grand total under the field that it adds up.
+    const RvColumn& cell = *view.findObject("val")->as<RvColumn>();
+    const RvCompute& subtotal = *view.findObject("sum_val")->as<RvCompute>();
+    EXPECT_EQ(unitsOf(subtotal.y), unitsOf(cell.y));
+    EXPECT_EQ(unitsOf(subtotal.height), unitsOf(cell.height));
+    std::vector<std::pair<int, int>> fields;
+    for (const auto& object : view.detail->objects) {
+        if (const auto* field = dynamic_cast<const RvBoxObject*>(object.get()))
+            fields.emplace_back(unitsOf(field->x), unitsOf(field->width));
+    }
+    int totals = 0;
+    for (const auto& object : view.summary->objects) {
+        const auto* total = object->as<RvCompute>();
+        if (!total)
+            continue;
+        ++totals;
+        EXPECT_NE(std::ranges::find(fields, std::pair{unitsOf(total->x), unitsOf(total->width)}), fields.end())
+            << total->expression->source;
+        if (rvSourceOf(total->expression) == "\"Grand Total\"") {
+            EXPECT_GE(unitsOf(total->width), textWidth(face, points, FW_BOLD, "Grand Total"));
+        }
+    }
+    EXPECT_EQ(totals, 1 + 2 * 8 + 2 * 2 + 2);
+}
+
 TEST(CrosstabNames, ADefinitionOverItsSourceTakesTheSourceNames) {
     const View view{R"(release 6; recordview(units=1 processing=4) detail(height=20)
         table(column=(type=char(10) name=a dbname="a") column=(type=number name=b dbname="b"))

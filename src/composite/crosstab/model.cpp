@@ -183,7 +183,10 @@ std::optional<RvCrosstabPresentation> rvCrosstabModifyPresentation(RvInstance& v
         const RvCrosstabCells cells =
             dynamic ? rvCrosstabPlaceholders(view, source, model.exprs) : rvCrosstabCalculate(view, model.exprs, true);
         overflow = cells.overflow;
-        presentation = rvCrosstabGenerate(view, source, *crosstab, model.exprs, cells, dynamic, kept);
+        const RvCrosstabPatterns patterns = mapped && model.oldValues != 0
+                                                ? RvCrosstabPatterns{mapped.get(), model.rowFrom, model.valueFrom}
+                                                : RvCrosstabPatterns{};
+        presentation = rvCrosstabGenerate(view, source, *crosstab, model.exprs, cells, dynamic, kept, patterns);
     }
     if (!presentation)
         return std::nullopt;
