@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "composite/crosstab/calculate.h"
+#include "composite/crosstab/generate.h"
 #include "composite/crosstab/state.h"
 #include "expr/attributes.h"
 #include "model/composite_objects.h"
@@ -454,6 +455,34 @@ TEST(CrosstabNames, ADefinitionOverItsSourceTakesTheSourceNames) {
         crosstab(band=foreground columns="a" rows="a" values="b" sourcenames="region, amount"))"};
     EXPECT_EQ(view.instance().table().columns[1].name, "region");
     EXPECT_EQ(view.instance().table().columns[2].name, "amount");
+}
+
+TEST(CrosstabSourceColumn, IsTheFirstColumnReadOfTheValuesType) {
+    const View view{R"x(release 6; recordview(units=1 processing=4) detail(height=20)
+        table(column=(type=char(10) name=region dbname="region") column=(type=long name=qty dbname="qty")
+              column=(type=date name=day dbname="day") column=(type=number name=price dbname="price"))
+        crosstab(band=foreground columns="region" rows="region" values="sum(price for crosstab)"))x"};
+    const RvTableDesc& source = view.instance().table();
+    const std::optional<RvCrosstabExprs> exprs = rvCrosstabCompile(
+        view.instance(), source, "region", "region, 'x' + region, string(qty) + region, day, relativedate(day, qty)",
+        "sum(qty * price for crosstab), count(price for crosstab), max(day for crosstab), 1");
+    ASSERT_TRUE(exprs);
+    std::vector<int> found;
+    for (const std::vector<RvAttr>* list : {&exprs->rows, &exprs->values}) {
+        for (const RvAttr& expression : *list)
+            found.push_back(rvCrosstabSourceColumn(source, expression));
+    }
+    // A text reads the first text column and any numeric column serves a number. A date column read as a date and
+    // time has another type, and a count and a constant show none.
+    EXPECT_EQ(found, (std::vector<int>{1, 1, 1, 0, 0, 2, 0, 0, 0}));
+}
+
+TEST(CrosstabRestoreArgText, PutsTheArgumentNamesBackInOrder) {
+    RvTableSpec table;
+    EXPECT_EQ(rvCrosstabRestoreArgText("select a from t", table), "select a from t");
+    table.hostVariables = {{":low", 0}, {":names", 1}};
+    EXPECT_EQ(rvCrosstabRestoreArgText("select a from t where a > \x01 and b in (\x01) or c = \x01", table),
+              "select a from t where a > :low and b in (:names) or c = \x01");
 }
 
 TEST(CrosstabData, SplitsAndWritesLevels) {
