@@ -310,6 +310,23 @@ TEST(CrosstabModel, AStaticModifyTakesTheColumnValuesOfTheKeptRows) {
     EXPECT_EQ(rvSourceOf(made.view->findObject("amount_1")->as<RvColumn>()->color), "65280");
 }
 
+TEST(CrosstabModel, AStaticModifyWithoutRowsStillTakesTheNewLists) {
+    const Database db{kSales};
+    db.run("delete from sales");
+    const Retrieved crosstab{db, 0};
+    RvInstance& view = crosstab.view.instance();
+    RvHandle handle = nullptr;
+    RvCrosstabModel* model = rvCrosstabBuildModel(view.handle(), "region", "yr", "max(amount for crosstab)", nullptr);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(rvCrosstabModifyStatic(view.handle(), &handle, model), nullptr);
+    EXPECT_EQ(handle, nullptr);
+    const RvCrosstabDef& lists = *view.crosstabObject();
+    EXPECT_EQ(rvSourceOf(lists.columns), "region");
+    EXPECT_EQ(rvSourceOf(lists.rows), "yr");
+    EXPECT_EQ(rvSourceOf(lists.values), "max(amount for crosstab)");
+    EXPECT_EQ(lists.values->items.size(), 1u);
+}
+
 TEST(CrosstabModel, AStaticModifyBeyondThreeHundredColumnsWarnsOnce) {
     std::string script = "create table sales(region varchar(10), yr integer, amount integer)";
     for (int i = 0; i < 400; ++i)
