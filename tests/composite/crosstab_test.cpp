@@ -196,6 +196,9 @@ compute(band=detail x="250" y="0" width="40" height="18" expression="twice + amo
     };
     EXPECT_EQ(xOf("twice_2") - xOf("twice"), xOf("amount_4") - xOf("amount"));
     EXPECT_FALSE(view.instance().findObject("twice_4"));
+    // Each copy's text names what it reads.
+    EXPECT_EQ(view.describe("twice.expression twice_1.expression more.expression more_2.expression"),
+              "amount * 2\namount_2 * 2\ntwice + amount_1\ntwice_2 + amount_5");
 }
 
 TEST_P(DynamicCrosstab, ALookThatReadsTheValueReadsThatOfItsOwnCombination) {
@@ -214,6 +217,7 @@ TEST_P(DynamicCrosstab, ALookThatReadsTheValueReadsThatOfItsOwnCombination) {
     // 1998 Q1 sums to 15, 1998 Q2 to 7.
     EXPECT_EQ(colorOf("amount"), 255);
     EXPECT_EQ(colorOf("amount_2"), 0);
+    EXPECT_EQ(rvSourceOf(view.findObject("amount_2")->as<RvColumn>()->color), "0\tif(amount_2 > 9, 255, 0)");
 }
 
 ON_EACH_DATABASE(DynamicCrosstab);
