@@ -226,6 +226,43 @@ TEST(CrosstabDefinition, ADynamicOneNeedsNoRowsAndStandsForEachCombination) {
     EXPECT_EQ(handle, nullptr);
 }
 
+TEST(CrosstabDefinition, TheHeadingsAndTheRetrievalComeFromTheDefinition) {
+    const View source{R"x(release 6; recordview(units=1 processing=4) header(height=20) detail(height=20)
+table(column=(type=char(10) name=region dbname="region") column=(type=number name=yr dbname="yr")
+      column=(type=number name=amount dbname="amount")
+      retrieve="select region, yr, amount from sales where amount > :low" arguments=(("low", number)))
+text(band=header x="0" y="2" width="80" height="16" text="Region" font.face="Courier New" font.height="-12"
+     color="128" name=heading)
+column(band=detail id=1 x="0" y="2" width="80" height="16" font.face="Arial" font.height="-9" name=region)
+column(band=detail id=3 x="82" y="2" width="60" height="16" format="#,##0" name=amount)
+crosstab(band=foreground crosstabonly=yes columns="yr" rows="region" values="sum(amount for crosstab)"
+         sourcenames="region, yr, amount"))x"};
+    RvHandle handle = nullptr;
+    const Generated made{rvCrosstabDefDynamic(source.instance().handle(), &handle), handle};
+    ASSERT_TRUE(made.window && made.view);
+    const auto describe = [&](const char* request) {
+        char* answer = rvDescribe(made.window, request);
+        std::string text = answer ? answer : "";
+        rvStgFree(made.window, answer);
+        return text;
+    };
+    // The headings take the look of the definition's first heading, and the totals' label that of the row column.
+    EXPECT_EQ(describe("region_t.font.face region_t.color amount_t.font.face"), "Courier New\n128\nCourier New");
+    const RvCompute* label = nullptr;
+    for (const auto& object : made.view->summary->objects) {
+        if (const auto* total = object->as<RvCompute>(); total && total->expression->source == "\"Grand Total\"")
+            label = total;
+    }
+    ASSERT_TRUE(label);
+    EXPECT_EQ(rvSourceOf(label->font.face), "Courier New");
+    EXPECT_EQ(rvSourceOf(label->font.weight), "700");
+    EXPECT_EQ(describe("amount.format amount.y"), "#,##0\n2");
+    // The retrieval keeps its argument.
+    EXPECT_EQ(describe("recordview.table.select"), "select region, yr, amount from sales where amount > :low");
+    ASSERT_EQ(made.view->table().arguments.size(), 1u);
+    EXPECT_EQ(made.view->table().arguments.front().name, "low");
+}
+
 }  // namespace
 
 #include "composite/crosstab/model.h"
