@@ -1,5 +1,7 @@
 #include "persist/data/data_stream.h"
 
+#include <kfrtc/messages.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "model/instance.h"
 #include "persist/image/image_blocks.h"
 #include "services/crosstab.h"
+#include "services/frame.h"
 #include "services/ole.h"
 
 namespace {
@@ -396,9 +399,11 @@ RvStoredRows rvReadDataStream(const RvInstance& view, std::string_view stream, R
 }
 
 void rvAppendStoredRows(RvInstance& view, RvStoredRows stored, RvRowStatusMode mode) {
-    if (stored.columns) {
+    if (stored.columns)
         rebuildCrosstab(view, std::move(stored), mode);
-        return;
-    }
-    appendRows(view, std::move(stored), mode);
+    else
+        appendRows(view, std::move(stored), mode);
+    // A rich-text view shows its rows in a control of its own, which reads them again.
+    if (view.isRichText() && view.window)
+        rvSend(view, RTC_ROWSCHANGED);
 }
