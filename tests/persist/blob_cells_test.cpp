@@ -138,6 +138,24 @@ TEST_F(BlobCells, ACellWhoseFileIsGoneFailsTheSaveAndLeavesTheFileAlone) {
     EXPECT_EQ(readWholeFile("gone.rvr"), before);
 }
 
+// The rows of a definition with an ole object come only with the object's data.
+TEST(OleObjectRows, AreRefusedWithoutTheObjectsDataAndTheRowsThereStay) {
+    constexpr char kWithObject[] = R"rv(release 6;
+table(column=(type=char(10) name=region dbname="sales.region"))
+column(band=detail id=1 x="0" y="0" height="16" width="40")
+ole(band=foreground name=chart x="200" y="0" height="100" width="150" clientname="chart")
+data("north", "south")
+)rv";
+    const View view{kWithObject};
+    IStorage* created = nullptr;
+    ASSERT_EQ(KFStgCreateDocfile(L"rows.rvf", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &created), S_OK);
+    created->Release();
+    ASSERT_EQ(rvSaveData(L"rows.rvf", view), 0);
+    ASSERT_EQ(view.deleteRow(1), 1);
+    EXPECT_EQ(rvLoadData(L"rows.rvf", view), -8);
+    EXPECT_EQ(view.column("region"), (std::vector<std::string>{"south"}));
+}
+
 std::string fullStateOf(const View& view) {
     void* blob = nullptr;
     long rows = 0;
