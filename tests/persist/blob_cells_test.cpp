@@ -136,6 +136,18 @@ TEST_F(BlobCells, ACellWhoseFileIsGoneFailsTheSaveAndLeavesTheFileAlone) {
     ASSERT_TRUE(DeleteFileA(view.instance().table().rows->row(1).oleCell(3)->file.c_str()));
     EXPECT_EQ(rvSaveData(L"gone.rvr", view), -8);
     EXPECT_EQ(readWholeFile("gone.rvr"), before);
+
+    // Nor is a blob handed out that would lose it.
+    RvRowStore& rows = *view.instance().table().rows;
+    rows.row(1).flags.set(RvRowFlag::Modified);
+    void* blob = reinterpret_cast<void*>(1);
+    long count = 5;
+    EXPECT_EQ(rvWriteChangeBlob(view, &blob, 0, &count), -8);
+    EXPECT_EQ(blob, nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(rows.stateMap.empty()) << "no exchange has begun";
+    EXPECT_EQ(rvGetFullState(view, &blob, &count), -8);
+    EXPECT_EQ(blob, nullptr);
 }
 
 // The rows of a definition with an ole object come only with the object's data.

@@ -122,7 +122,9 @@ struct Record {
     std::vector<std::pair<int, std::string>> contents;
 };
 
-void writeRecords(RvItemWriter& out, RvInstance& view, RvBuffer buffer, int& records) {
+// Rows sent by their status alone are collected in `statusSent`, whose marks are cleared once the whole blob is
+// written.
+void writeRecords(RvItemWriter& out, RvInstance& view, RvBuffer buffer, int& records, std::vector<RvRow*>& statusSent) {
     RvRowStore& rows = *view.table().rows;
     const auto& columns = view.table().columns;
     int count = 0;
@@ -145,7 +147,7 @@ void writeRecords(RvItemWriter& out, RvInstance& view, RvBuffer buffer, int& rec
         if (row.flags.has(RvRowFlag::Written)) {
             out.word(kNullItem);
             if (buffer != RvBuffer::Delete)
-                row.flags.clear(RvRowFlag::Written);
+                statusSent.push_back(&row);
             continue;
         }
         for (size_t k = 1; k < columns.size(); ++k) {
@@ -385,10 +387,21 @@ std::optional<std::string> rvEncodeChanges(RvInstance& view, int& records) {
         return std::nullopt;
     }
     RvItemWriter out;
-    writeHeader(out, view.table());
-    rvWriteStateMap(out, rows, rvStateOwner(view));
-    for (const RvBuffer buffer : kAllBuffers)
-        writeRecords(out, view, buffer, records);
+    std::vector<RvRow*> statusSent;
+    // A blob that cannot be written leaves the map as if no exchange had begun.
+    const std::vector<RvRowOrigin> mapBefore = rows.stateMap;
+    try {
+        writeHeader(out, view.table());
+        rvWriteStateMap(out, rows, rvStateOwner(view));
+        for (const RvBuffer buffer : kAllBuffers)
+            writeRecords(out, view, buffer, records, statusSent);
+    } catch (const RvDamagedData&) {
+        rows.stateMap = mapBefore;
+        records = 0;
+        throw;
+    }
+    for (RvRow* row : statusSent)
+        row->flags.clear(RvRowFlag::Written);
     bool deletedWritten = false;
     for (RvRow& row : rows.rows(RvBuffer::Delete)) {
         deletedWritten = deletedWritten || row.flags.has(RvRowFlag::Written);
