@@ -36,17 +36,10 @@ static HWND view;
 
 static LRESULT CALLBACK frameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_SIZE:
-        MoveWindow(view, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-        return 0;
-    case WM_TIMER:
-        DestroyWindow(frame);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(frame, message, wParam, lParam);
+    case WM_SIZE: MoveWindow(view, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE); return 0;
+    case WM_TIMER: DestroyWindow(frame); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(frame, message, wParam, lParam);
     }
 }
 

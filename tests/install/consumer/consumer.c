@@ -25,9 +25,8 @@ static int carriesVersion(const char* module) {
 
 int main(void) {
     char error[RV_COMPILE_ERROR_SIZE] = "";
-    const RvHandle definition =
-        rvCompile("release 6; table(column=(type=long name=id dbname=\"t.id\") retrieve=\"select id from t\")", error,
-                  NULL, 0);
+    const RvHandle definition = rvCompile(
+        "release 6; table(column=(type=long name=id dbname=\"t.id\") retrieve=\"select id from t\")", error, NULL, 0);
     if (!definition) {
         printf("the definition did not compile: %s\n", error);
         return 1;
