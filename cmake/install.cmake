@@ -14,7 +14,9 @@ endfunction()
 # The texts that the version resources give; a host-side DLL without one here is described by its name.
 set(RV_DLL_DESCRIPTIONS
     kfrve60 "RecordView data-bound presentation control"
-    kfvm60 "RecordView host library")
+    kfvm60 "RecordView host library"
+    kfrtc60 "RecordView rich-text control"
+    kfsys60 "RecordView dialog help")
 
 # The control and every host-side DLL, which all join host_dlls.
 get_target_property(host_dlls host_dlls MANUALLY_ADDED_DEPENDENCIES)

@@ -7,8 +7,8 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/rv-install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for file in bin/kfrve60.dll bin/kfvm60.dll lib/libkfrve60.a lib/libkfvm60.a include/recordview/recordview.h \
-    include/kfvm/base.h lib/cmake/RecordView/RecordViewConfig.cmake; do
+for file in bin/kfrve60.dll bin/kfvm60.dll bin/kfrtc60.dll bin/kfsys60.dll lib/libkfrve60.a lib/libkfvm60.a \
+    include/recordview/recordview.h include/kfvm/base.h lib/cmake/RecordView/RecordViewConfig.cmake; do
     [[ -f $scratch/prefix/$file ]] || { echo "not installed: $file" && exit 1; }
 done
 cmake -S "$root/tests/install/consumer" -B "$scratch/consumer" -G Ninja \
