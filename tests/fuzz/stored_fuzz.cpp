@@ -85,8 +85,8 @@ void walk(IStorage& storage, int depth = 0) {
             }
         } else if (element.type == STGTY_STORAGE) {
             ComPtr<IStorage> child;
-            if (storage.OpenStorage(element.pwcsName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                    &child) == S_OK)
+            if (storage.OpenStorage(element.pwcsName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &child) ==
+                S_OK)
                 walk(*child.Get(), depth + 1);
         }
         CoTaskMemFree(element.pwcsName);
@@ -311,11 +311,14 @@ void readAll(RvOpenedImport opened) {
 void import(const char* source, RvImportKind kind) {
     QuietBoxes quiet;
     const View view{kImported};
-    for (const RvImportRequest& request :
-         {RvImportRequest{.source = source, .kind = static_cast<int16_t>(kind)},
-          RvImportRequest{.source = source, .kind = static_cast<int16_t>(kind), .firstRow = 2, .lastRow = 3,
-                          .firstColumn = 2, .lastColumn = 3, .targetColumn = 2}})
-        view.send(RVM_IMPORT, 0, &request);
+    const RvImportRequest whole{.source = source, .kind = static_cast<int16_t>(kind)};
+    const RvImportRequest part = [&] {
+        RvImportRequest some = whole;
+        some.firstRow = 2, some.lastRow = 3, some.firstColumn = 2, some.lastColumn = 3, some.targetColumn = 2;
+        return some;
+    }();
+    for (const RvImportRequest* request : {&whole, &part})
+        view.send(RVM_IMPORT, 0, request);
     pumpMessages();
 }
 

@@ -196,7 +196,7 @@ TEST(Fuzz, Criteria) {
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
     view.reply(RVN_ITEM_ERROR, 1);
     ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
-    const RvColumnType types[] = {RvColumnType::Number, RvColumnType::Char, RvColumnType::Date, RvColumnType::Time,
+    const RvColumnType types[] = {RvColumnType::Number,   RvColumnType::Char,    RvColumnType::Date, RvColumnType::Time,
                                   RvColumnType::DateTime, RvColumnType::Decimal, RvColumnType::Long};
     const auto isCriterion = [](std::string_view text) { return text.size() < 80; };
     fuzz({.name = "Criteria",
@@ -210,7 +210,8 @@ TEST(Fuzz, Criteria) {
                       rvSetCurrentText(view, text.c_str());
                       view.send(RVM_ACCEPTTEXT);
                   }
-                  rvQueryApply(view.instance(), db.transaction(), "select id, name, born, paid from people order by id");
+                  rvQueryApply(view.instance(), db.transaction(),
+                               "select id, name, born, paid from people order by id");
                   quiet.forget();
                   view.events.clear();
                   view.events.shrink_to_fit();
