@@ -66,8 +66,9 @@ BOOL RV_API BGR_EnableChildWindowProc(HWND child, LPARAM enable);
 INT_PTR RV_API KFBGraphDefDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR RV_API KFBGraphAXDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR RV_API KFBGraphTextDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-/* The procedure of the Graph page's preview. */
+/* The procedures of the Graph page's preview and the Text page's sample. */
 LRESULT RV_API GraphWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT RV_API BGR_TextSampleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 RV_END_DECLS
 

@@ -1,5 +1,6 @@
 // The graph's property sheet, worked through its pages' controls.
 #include <gtest/gtest.h>
+#include <kfvm/pool.h>
 #include <recordview/graph.h>
 #include <recordview/graph_dialogs.h>
 
@@ -17,11 +18,15 @@ namespace {
 
 class OwnedGraph : NonCopyable {
 public:
-    explicit OwnedGraph(int type) : graph{BGR_CreateGraph(nullptr, nullptr, nullptr, 300, 200)} {
+    explicit OwnedGraph(int type) : graph{BGR_CreateGraph(nullptr, pool, nullptr, 300, 200)} {
         BGR_SetGraphType(graph, type);
         BGR_CreateTestData(graph);
     }
-    ~OwnedGraph() { BGR_DestroyGraph(graph); }
+    ~OwnedGraph() {
+        BGR_DestroyGraph(graph);
+        vmPoolDestroy(pool);
+    }
+    VmPool* pool = vmPoolCreate(0);
     BgrGraphHandle graph;
 };
 
@@ -155,6 +160,66 @@ TEST_F(GraphSheet, ABadGapKeepsTheSheetOpenOnItsPage) {
     BGR_GraphDefDlg(nullptr, &request);
     EXPECT_EQ(BGR_GetGraphType(column.graph), BGR_TYPE_BAR);
     EXPECT_EQ(BGR_GetGap(column.graph), 30);
+}
+
+TEST_F(GraphSheet, TheTextPageOffersTheFormatsOfItsValues) {
+    BgrDialogRequest valueAxisText = request;
+    valueAxisText.textKind = BGR_TEXT_VALUE_AXIS;
+    DialogScripts scripts{
+        [&](HWND sheet) {
+            HWND text = currentPage(sheet);
+            EXPECT_EQ(windowText(sheet), "Text");
+            EXPECT_GE(SendDlgItemMessageA(text, 1915, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("0.00%")), 0);
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(text, 1912)));  // "Auto"
+            clickButton(text, 1902);
+            EXPECT_EQ(textOf(text, 1915), "#,##0.00");
+            PropSheet_PressButton(sheet, PSBTN_OK);
+            pump();
+        },
+        [&](HWND formats) {
+            EXPECT_EQ(windowText(formats), "Display Format");
+            setText(formats, 101, "#,##0.00");
+            clickButton(formats, IDOK);
+        }};
+    BGR_GraphTextDlg(nullptr, &valueAxisText);
+    BgrDisplayAttributes values{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_VALUE_AXIS, &values), BGR_OK);
+    const char* format = nullptr;
+    std::memcpy(&format, reinterpret_cast<const char*>(&values) + offsetof(BgrDisplayAttributes, format),
+                sizeof format);
+    EXPECT_STREQ(format, "#,##0.00");
+}
+
+COLORREF sampleColor(HWND text) {
+    HWND sample = GetDlgItem(text, 1916);
+    RedrawWindow(sample, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(sample);
+    const COLORREF color = GetPixel(dc, 1, 1);
+    ReleaseDC(sample, dc);
+    return color;
+}
+
+TEST_F(GraphSheet, TheSampleShowsTheChosenBackground) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        savePicture(sheet, "graph_text_sample");
+        // A transparent background shows light grey.
+        EXPECT_EQ(sampleColor(text), RGB(0xC0, 0xC0, 0xC0));
+        HWND backgrounds = GetDlgItem(text, 1911);
+        SendMessageA(backgrounds, CB_SETCURSEL,
+                     SendMessageA(backgrounds, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Red")), 0);
+        SendMessageA(text, WM_COMMAND, MAKEWPARAM(1911, CBN_SELCHANGE), reinterpret_cast<LPARAM>(backgrounds));
+        EXPECT_EQ(sampleColor(text), RGB(255, 0, 0));
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &request);
+    BgrDisplayAttributes title{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
+    uint32_t background = 0;
+    std::memcpy(&background, reinterpret_cast<const char*>(&title) + offsetof(BgrDisplayAttributes, backColor),
+                sizeof background);
+    EXPECT_EQ(background, RGB(255, 0, 0));
 }
 
 TEST_F(GraphSheet, HelpNamesThePagesTopic) {

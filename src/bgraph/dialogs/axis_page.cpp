@@ -245,9 +245,10 @@ std::optional<INT_PTR> AxisPage::command(int id, int code) {
     }
     default: break;
     }
-    for (const auto& [list, setting] : kLineLists) {
-        if (list != id || code != CBN_SELCHANGE)
+    for (const auto& line : kLineLists) {
+        if (line.first != id || code != CBN_SELCHANGE)
             continue;
+        int BgrAxis::*const setting = line.second;
         const int style = lineStyle(
             SendDlgItemMessageA(window, id, CB_GETITEMDATA, SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0), 0));
         changeAxis([&](BgrAxis& axis) { return bgrStore(axis.*setting, style); });

@@ -1,5 +1,9 @@
 // The dialog that asks where graph data is to be saved: the system's save dialog with a "Headers" check box.
+#include <windows.h>
+
 #include <commdlg.h>
+
+#include <algorithm>
 
 #include "base/strings.h"
 #include "bgraph/dialogs/graph_dialog_ids.h"
@@ -69,7 +73,8 @@ bool bgrSaveGraphDataDialog(HWND owner, BgrSaveRequest& request) {
         CommDlgExtendedError();
         return false;
     }
-    request.fileName = path.c_str();
+    path.resize(path.find('\0'));
+    request.fileName = std::move(path);
     request.format = static_cast<int>(info.nFilterIndex);
     request.headings = choice.headings;
     return true;

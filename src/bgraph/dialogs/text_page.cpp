@@ -1,4 +1,5 @@
 // The Text page: the look and wording of the graph's nine texts, one text at a time.
+#include <kfrvp/formats.h>
 #include <kfvm/graph_lists.h>
 
 #include "base/strings.h"
@@ -6,6 +7,7 @@
 #include "bgraph/dialogs/sheet.h"
 #include "bgraph/model/names.h"
 #include "bgraph/model/records.h"
+#include "bgraph/model/text_row.h"
 #include "common/handles.h"
 
 namespace {
@@ -27,6 +29,9 @@ enum : int {
     IDC_TEXT_ALIGNMENT = 1912,
     IDC_TEXT_ROTATION = 1913,
     IDC_TEXT_EXPRESSION = 1919,
+    IDC_TEXT_FORMAT = 1915,
+    IDC_TEXT_FORMATS = 1902,
+    IDC_TEXT_SAMPLE = 1916,
 };
 
 // The first kind shown for each text selector from 4 on.
@@ -55,6 +60,45 @@ void selectName(HWND list, BgrFamily family, int code, bool isCombo) {
                                     reinterpret_cast<LPARAM>(name.c_str()));
     SendMessageA(list, isCombo ? CB_SETCURSEL : LB_SETCURSEL, index, 0);
 }
+
+constexpr char kFormatLibrary[] = "kfrvp60.dll";
+constexpr char kFormatOwner[] = "Graph";
+
+// The kind of format that suits the values that a text shows.
+int formatKind(const BgrGraph& graph, BgrTextKind kind) {
+    std::optional<BgrDataType> type;
+    switch (kind) {
+    case BgrTextKind::SeriesAxis:
+    case BgrTextKind::Legend: type = graph.axis(BgrAxisKind::Series).dataType; break;
+    case BgrTextKind::CategoryAxis: type = graph.axis(BgrAxisKind::Category).dataType; break;
+    case BgrTextKind::ValueAxis: type = graph.axis(BgrAxisKind::Value).dataType; break;
+    case BgrTextKind::PieLabels: type = BgrDataType::Number; break;
+    default: break;
+    }
+    switch (type.value_or(BgrDataType::String)) {
+    case BgrDataType::Number: return SH_FORMAT_NUMBER;
+    case BgrDataType::DateTime: return SH_FORMAT_DATETIME;
+    case BgrDataType::Date: return SH_FORMAT_DATE;
+    case BgrDataType::Time: return SH_FORMAT_TIME;
+    default: return SH_FORMAT_TEXT;
+    }
+}
+
+// An entry point of the format library, which is loaded for each use.
+template <class Function>
+class FormatEntry {
+public:
+    explicit FormatEntry(const char* name) : library_{LoadLibraryA(kFormatLibrary)} {
+        if (library_)
+            function_ = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library_.get(), name)));
+    }
+    bool loaded() const { return library_ != nullptr; }
+    Function function() const { return function_; }
+
+private:
+    UniqueLibrary library_;
+    Function function_ = nullptr;
+};
 
 bool hasAutoAlignment(BgrTextKind kind) {
     return kind >= BgrTextKind::SeriesAxis;
@@ -87,6 +131,9 @@ public:
         vmGraphDlgFontA(sheet->hostContext, item(IDC_TEXT_COLOR), 0, 0);
         vmGraphDlgFontA(sheet->hostContext, item(IDC_TEXT_BACKGROUND), 0, 1);
         load();
+        previewId = IDC_TEXT_SAMPLE;
+        previewPrevious = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            item(IDC_TEXT_SAMPLE), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BGR_TextSampleWindowProc)));
         SendMessageA(GetParent(window), PSM_UNCHANGED, reinterpret_cast<WPARAM>(window), 0);
         return true;
     }
@@ -127,9 +174,18 @@ public:
             const bool on = IsDlgButtonChecked(window, id) == BST_CHECKED;
             change([&](BgrGraph& graph) { return bgrStore(graph.text(kind_).autoSize, on ? TRUE : FALSE); });
             showHeights();
+        } else if (id == IDC_TEXT_FORMATS && code == BN_CLICKED) {
+            pickFormat();
         } else if (id == IDC_TEXT_FACE && code == CBN_SELCHANGE) {
             vmGraphDlgCtlE(fonts_, listText(item(id), true).c_str(), item(IDC_TEXT_HEIGHT));
         }
+        if (id == IDC_TEXT_EXPRESSION && code == EN_CHANGE && !loading) {
+            const std::string expression = bgrControlText(item(id));
+            change([&](BgrGraph& graph) { return bgrStore(graph.text(kind_).expression, expression); });
+        }
+        if ((code == CBN_SELCHANGE || code == BN_CLICKED || code == EN_CHANGE || code == CBN_EDITCHANGE) &&
+            id != IDC_TEXT_OBJECT && !loading)
+            repaintSample();
         if ((code == CBN_SELCHANGE || code == BN_CLICKED || code == EN_CHANGE || code == CBN_EDITCHANGE) &&
             id != IDC_TEXT_OBJECT)
             changed();
@@ -143,9 +199,19 @@ public:
     void activate() override { load(); }
     int helpId() const override { return kHelpId; }
 
+    // Draws the text as the controls have it, before anything is stored.
+    void paintSample(HWND sample);
+
 private:
     void load();
     void showHeights();
+    void repaintSample() const {
+        InvalidateRect(item(IDC_TEXT_SAMPLE), nullptr, FALSE);
+        UpdateWindow(item(IDC_TEXT_SAMPLE));
+    }
+    void drawSample(HDC dc, int width, int height);
+    void loadFormats(const BgrGraph& graph, const std::string& current);
+    void pickFormat();
 
     BgrTextKind kind_;
     VmFontList* fonts_ = nullptr;
@@ -196,6 +262,173 @@ void TextPage::load() {
     selectName(item(IDC_TEXT_ROTATION), BgrFamily::Rotation, text.escapement(), true);
     enable(IDC_TEXT_ROTATION, kind_ != BgrTextKind::Title && kind_ != BgrTextKind::Legend);
     SetDlgItemTextA(window, IDC_TEXT_EXPRESSION, text.expression.c_str());
+    loadFormats(graph, text.format());
+}
+
+void TextPage::loadFormats(const BgrGraph& graph, const std::string& current) {
+    HWND formats = item(IDC_TEXT_FORMAT);
+    SendMessageA(formats, CB_RESETCONTENT, 0, 0);
+    const int kind = formatKind(graph, kind_);
+    using Load = BOOL(WINAPI*)(HWND, void*, VmPool*, VmHeap*, const char*, HWND, int);
+    const FormatEntry<Load> load{"shFormatLoad"};
+    if (load.function())
+        load.function()(window, sheet->hostContext, live()->home.pool, nullptr, kFormatOwner, formats, kind);
+    std::string shown = current;
+    if (SendMessageA(formats, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(shown.c_str())) < 0)
+        shown = kind == SH_FORMAT_TIME ? "[TIME]" : std::string{kBgrGeneralFormat};
+    SendMessageA(formats, CB_SETCURSEL,
+                 SendMessageA(formats, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(shown.c_str())), 0);
+    SetWindowTextA(formats, shown.c_str());
+}
+
+void TextPage::pickFormat() {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    if (!live)
+        return;
+    using Pick = char*(WINAPI*)(HWND, void*, VmPool*, VmHeap*, const char*, const char*, int);
+    const FormatEntry<Pick> pick{"shFormatDlg"};
+    if (!pick.loaded()) {
+        MessageBoxA(nullptr, (rvMessageLoad(RvString::GraphLibraryMissing) + kFormatLibrary).c_str(),
+                    rvMessageLoad(RvString::GraphLibraryTitle).c_str(), MB_OK);
+        return;
+    }
+    if (!pick.function())
+        return;
+    const std::string current = bgrControlText(item(IDC_TEXT_FORMAT));
+    char* chosen = pick.function()(GetParent(window), sheet->hostContext, live->home.pool, nullptr, kFormatOwner,
+                                   current.c_str(), formatKind(live->graph, kind_));
+    if (!chosen)
+        return;
+    SetDlgItemTextA(window, IDC_TEXT_FORMAT, chosen);
+    const std::string format = chosen;
+    vmPoolFree(live->home.pool, chosen);
+    change([&](BgrGraph& graph) {
+        graph.text(kind_).setFormat(format);
+        return BGR_OK;
+    });
+    changed();
+}
+
+void TextPage::paintSample(HWND sample) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(sample, &paint);
+    if (!dc)
+        return;
+    RECT client{};
+    GetClientRect(sample, &client);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, 0, 0, client.right, client.bottom);
+    SetWindowPos(sample, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    try {
+        drawSample(dc, client.right, client.bottom);
+    } catch (const std::exception&) {
+        // Without a sample value the control shows as a plain static.
+    }
+    RestoreDC(dc, saved);
+    EndPaint(sample, &paint);
+}
+
+void TextPage::drawSample(HDC dc, int width, int height) {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    if (!live)
+        return;
+    BgrGraph& graph = live->graph;
+    const BgrTextAttr& attr = graph.text(kind_);
+    BgrTextRow row{graph};
+    row.selectSeries(1);
+    row.selectCategory(1);
+    row.selectItem(1, 1);
+    const BgrValue value = live->texts.evaluate(graph, kind_, row);
+    const std::string formatText = bgrControlText(item(IDC_TEXT_FORMAT));
+    const RvFormatKind formatKind = value.number()     ? RvFormatKind::Number
+                                    : value.dateTime() ? RvFormatKind::DateTime
+                                                       : RvFormatKind::String;
+    const RvFormattedText shown =
+        bgrFormatValue(value, RvDisplayFormat::compile(formatText, formatKind).value_or(RvDisplayFormat{}));
+
+    LOGFONTA font = attr.font;
+    const LOGFONTA& usual = bgrDefaultLogFont();
+    font.lfOutPrecision = usual.lfOutPrecision;
+    font.lfClipPrecision = usual.lfClipPrecision;
+    font.lfQuality = usual.lfQuality;
+    font.lfPitchAndFamily = usual.lfPitchAndFamily;
+    const std::string face = bgrControlText(item(IDC_TEXT_FACE));
+    lstrcpynA(font.lfFaceName, face.c_str(), LF_FACESIZE);
+    const int style = bgrCodeOf(BgrFamily::FontStyle, listText(item(IDC_TEXT_STYLE), true)).value_or(0);
+    font.lfWeight = style & kBgrBold ? kBoldWeight : kNormalWeight;
+    font.lfItalic = (style & kBgrItalic) != 0;
+    font.lfUnderline = IsDlgButtonChecked(window, IDC_TEXT_UNDERLINE) == BST_CHECKED;
+    if (IsDlgButtonChecked(window, IDC_TEXT_AUTOSIZE) != BST_CHECKED) {
+        if (const int points = std::atoi(bgrControlText(item(IDC_TEXT_HEIGHT)).c_str()))
+            font.lfHeight = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    }
+    const int rotation = bgrCodeOf(BgrFamily::Rotation, listText(item(IDC_TEXT_ROTATION), true)).value_or(0);
+    font.lfEscapement = font.lfOrientation = rotation;
+    const int align =
+        bgrCodeOf(BgrFamily::Alignment, listText(item(IDC_TEXT_ALIGNMENT), true)).value_or(BGR_ALIGN_CENTER);
+
+    const auto colorOf = [&](int id, BgrColor fallback) {
+        const LRESULT index = SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0);
+        return index < 0 ? fallback : static_cast<BgrColor>(SendDlgItemMessageA(window, id, CB_GETITEMDATA, index, 0));
+    };
+    BgrColor ink = bgrResolveColor(colorOf(IDC_TEXT_COLOR, kBgrBlack)) & kBgrRgbMask;
+    const BgrColor paper = bgrResolveColor(colorOf(IDC_TEXT_BACKGROUND, kBgrWhite));
+    const COLORREF background = bgrIsTransparent(paper) ? RGB(0xC0, 0xC0, 0xC0) : (paper & kBgrRgbMask);
+    if (shown.color != 0)
+        ink = shown.color;
+
+    const int f = std::abs(font.lfHeight);
+    int x = 0;
+    int y = (height - f) / 2;
+    BgrAlignment placed{static_cast<BgrHAlign>(align), BgrVAlign::Top};
+    const BgrAlignment rightBottom{BgrHAlign::Right, BgrVAlign::Bottom};
+    switch (rotation) {
+    case kBgrQuarterTurn:
+        x = (width - f) / 2;
+        y = height / 2;
+        break;
+    case kBgrThreeQuarterTurn:
+        x = (width + f) / 2;
+        y = height / 2;
+        break;
+    case kBgrEighthTurn:
+        if (align == BGR_ALIGN_LEFT) {
+            x = 5;
+            y = height - 7 * f / 20 - 5;
+        } else if (align == BGR_ALIGN_RIGHT) {
+            x = width - 5;
+            y = 5;
+            placed = rightBottom;
+        } else {
+            x = width / 2 - 7 * f / 10;
+            y = height / 2 - 7 * f / 20;
+        }
+        break;
+    case kBgrSevenEighthsTurn:
+        if (align == BGR_ALIGN_LEFT) {
+            x = 5;
+            y = 5;
+            placed = rightBottom;
+        } else if (align == BGR_ALIGN_RIGHT) {
+            x = width - 5;
+            y = height - 7 * f / 20 - 5;
+        } else {
+            x = width / 2 + 7 * f / 20;
+            y = height / 2 - 7 * f / 20;
+        }
+        break;
+    default: x = align == BGR_ALIGN_LEFT ? 5 : align == BGR_ALIGN_RIGHT ? width - 5 : width / 2; break;
+    }
+    const UniqueFont made{CreateFontIndirectA(&font)};
+    const HGDIOBJ previous = SelectObject(dc, made.get());
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, background);
+    SetTextColor(dc, ink);
+    const RECT box{0, 0, width, height};
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
+    SetTextAlign(dc, placed.flags());
+    TextOutA(dc, x, y, shown.text.c_str(), static_cast<int>(shown.text.size()));
+    SelectObject(dc, previous);
 }
 
 void TextPage::showHeights() {
@@ -236,8 +469,12 @@ int TextPage::validate() {
                                             ? bgrCodeOf(BgrFamily::Rotation, listText(item(IDC_TEXT_ROTATION), true))
                                             : std::nullopt;
     const std::string expression = bgrControlText(item(IDC_TEXT_EXPRESSION));
+    const std::string format = bgrControlText(item(IDC_TEXT_FORMAT));
     change([&](BgrGraph& graph) {
         BgrTextAttr& text = graph.text(kind_);
+        // A format that does not suit the text is kept out without a word.
+        if (format != text.format() && text.acceptsFormat(format))
+            text.setFormat(format);
         if (!face.empty())
             lstrcpynA(text.font.lfFaceName, face.c_str(), LF_FACESIZE);
         text.autoSize = autoSize;
@@ -266,6 +503,15 @@ int TextPage::validate() {
 
 std::unique_ptr<BgrPage> bgrMakeTextPage(HWND page, const BgrPageContext& context) {
     return std::make_unique<TextPage>(page, context);
+}
+
+LRESULT RV_API BGR_TextSampleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* page = dynamic_cast<TextPage*>(bgrPageOf(GetParent(window)));
+    if (!page || !page->previewPrevious || !page->live())
+        return 0;
+    if (message == WM_PAINT)
+        page->paintSample(window);
+    return CallWindowProcA(page->previewPrevious, window, message, wParam, lParam);
 }
 
 INT_PTR RV_API KFBGraphTextDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
