@@ -59,6 +59,9 @@ Viewer::Viewer(const Options& options, const Connection& connection) : options_{
     owner_.self = &owner_;
     owner_.quiet = unattended() ? 1 : 0;
     owner_.title = kTitle;
+    richTextOwner_ = owner_;
+    richTextOwner_.self = &richTextOwner_;
+    richTextOwner_.quiet = 0;
 }
 
 Viewer::~Viewer() {
@@ -161,7 +164,9 @@ bool Viewer::openSelect(const std::string& sql, const std::string& style) {
 
 bool Viewer::show(const std::string& text, const std::string& name, const std::function<void()>& findNeighbours) {
     std::array<char, RV_COMPILE_ERROR_SIZE> error{};
-    const RvHandle definition = rvCompile(text.c_str(), error.data(), &owner_, 0);
+    // A rich-text definition compiled for a quiet owner gets no window, so it is shown as it would be interactively.
+    const bool richText = text.find("processing=7") != std::string::npos;
+    const RvHandle definition = rvCompile(text.c_str(), error.data(), richText ? &richTextOwner_ : &owner_, 0);
     if (!definition)
         return report(fmt::format("{}: {}", name, error.data()));
     findNeighbours();

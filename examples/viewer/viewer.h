@@ -67,6 +67,7 @@ private:
     const Connection& connection_;
     // The libraries keep a pointer to it for as long as the definition lives.
     VmContext owner_{};
+    VmContext richTextOwner_{};
     HINSTANCE module_ = nullptr;
     // The object library made of the definitions beside the one opened.
     std::string library_;

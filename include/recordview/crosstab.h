@@ -53,6 +53,7 @@ int32_t RV_API rvCrosstabSortCmp(const RvCrosstabSortContext* context, LONG firs
 
 /* Lets the user define the crosstab of a RecordView window: 1 when the dialog ended with OK, else 0. */
 int RV_API rvCrosstabDLG(HWND window);
+INT_PTR RV_API rvCrosstabDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 RV_END_DECLS
 

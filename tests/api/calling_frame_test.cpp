@@ -33,6 +33,8 @@ T argumentFrom(const Strangers& strangers) {
 // Window and dialog procedures take any window by design.
 template <class Result>
 void expectRefusal(const char*, Result(RV_API*)(HWND, UINT, WPARAM, LPARAM), const Strangers&) {}
+// So do callbacks of window enumerations, which go on whatever the window.
+inline void expectRefusal(const char*, BOOL(RV_API*)(HWND, LPARAM), const Strangers&) {}
 
 template <class Result, class... Arguments>
 void expectRefusal(const char* name, Result(RV_API* function)(Arguments...), const Strangers& strangers) {

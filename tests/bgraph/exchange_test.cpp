@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "graph_fixture.h"
+#include "support/shell.h"
 
 using testing::ElementsAre;
 
@@ -90,6 +91,9 @@ TEST(GraphSave, KeepsValuesWithTheirCategories) {
 
     ASSERT_EQ(BGR_SaveAs(graph, "out.dbf", VM_SAVE_DBASE3, 0), BGR_OK);
     EXPECT_EQ(readWholeFile("out.dbf").value().substr(4, 4), std::string("\3\0\0\0", 4));
+    EXPECT_EQ(runShell("ssconvert -T Gnumeric_stf:stf_assistant -O 'separator=| quoting-mode=never eol=unix' out.dbf "
+                       "fd://1"),
+              "S|C|V\nx|b|2\ny|c|30\ny|a|10\n");
 
     ASSERT_EQ(BGR_SaveAs(graph, nullptr, VM_SAVE_CLIPBOARD, 0), BGR_OK);
     const Graph pasted;

@@ -1,12 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <recordview/database.h>
 #include <recordview/syntax.h>
+
+#include <cstring>
 
 #include "compiler/compile.h"
 #include "compiler/release1/convert.h"
 #include "expr/attributes.h"
 #include "model/instance.h"
 #include "model/objects.h"
+#include "support/database.h"
+#include "support/message_boxes.h"
+#include "support/view.h"
 
 namespace {
 
@@ -21,8 +27,8 @@ p: APEN; p.width = 5; br: ABRUSH; br.hatch = 6;
 rv.col.id.x = 3;
 top: AREGION(w, 0, 0, 0, 0, 1, 0, 40, 1);
 rows: aregion(w, 0, 0, 0, 0, 1, 0, 25, 65538);
-t: TABLE "id" as double, "name" as text 20, "paid" as text 1, "due" as date$, "logo" as bitmapname, "twice" as "id * 2"
-   from "select * from orders where name = :who" update "sales.orders"
+true t: TABLE "id" as double, "name" as text 20, "paid" as text 1, "due" as date$, "logo" as bitmapname, "twice" as "id * 2"
+   from "select id, name, paid, due, logo from orders where ~"name~" <> :who" update "sales.orders"
    using "(u)orders.id", "(u)orders.name", "(-)orders.paid", "due", "logo" key "ID";
 t.filter = "name <> ~"x~"";
 undeclared.anything = 1 2 3;
@@ -117,12 +123,82 @@ TEST_F(Release1, ConvertsRegionsAndDrawings) {
     EXPECT_EQ(only<RvLine>().y1->source + only<RvLine>().x2->source, "23");
 }
 
+// The arguments of the orders: a name and an empty list of dates.
+class OrderArguments {
+public:
+    explicit OrderArguments(const char* who) {
+        const RvArgSlot slots[] = {{RV_ARG_STRING, RV_ARG_SINGLE, who}, {RV_ARG_DATE, 0, nullptr}};
+        const uint16_t count = std::size(slots);
+        std::memcpy(bytes_, &count, sizeof count);
+        std::memcpy(bytes_ + offsetof(RvArgBlock, slots), slots, sizeof slots);
+    }
+    operator const RvArgBlock*() const { return reinterpret_cast<const RvArgBlock*>(bytes_); }
+
+private:
+    unsigned char bytes_[RV_ARG_BLOCK_SIZE(2)];
+};
+
+TEST(Release1Window, ShowsTheRowsOfTheConvertedTable) {
+    const Database db{
+        "create table orders(id integer, name varchar(20), paid char(1), due date, logo varchar(128));"
+        "insert into orders values (2, 'Ann', 'Y', '2001-02-03', null); insert into orders values (1, 'Bob', 'N', "
+        "null, null);"
+        "insert into orders values (3, 'x', 'Y', null, null); insert into orders values (1, 'Cy', 'Y', null, null)"};
+    const View view{kOrders};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), RV_OK);
+    ASSERT_EQ(rvRetrieve(view, OrderArguments{"Bob"}, FALSE), 2);
+    pumpMessages();
+
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Cy", "Ann"}));
+    EXPECT_EQ(view.describe("evaluate('twice', 2) evaluate('paid', 1)"), "4\nY");
+    EXPECT_EQ(view.item(2, "due"), "2001-02-03");
+}
+
 TEST(Release1Text, WritesWhatTheCompilerNeeds) {
     EXPECT_EQ(convert(kOneColumn).text,
               "release 2;\r\ntable(\r\ncolumn=(type=number name=a dbname=\"a\" )\r\nretrieve=\"select 1\" )\r\n");
     const std::string bareCheckBox = R"(release 1; t: table "two words" as double, "a" as text 1 data none$;
         f: afont; b: abkgrnd; rv.col.a.font = f; rv.col.a.bk = b; rv.col.a.editstyle = 4; rv.col.a.values = "Y";)";
     EXPECT_EQ(rvCompileQuietly(bareCheckBox, nullptr).error, "");
+}
+
+// A quote in any value stays in that value and adds no attribute.
+TEST(Release1Text, KeepsQuotesInEveryValue) {
+    const std::string text = R"(release 1;
+        t: table "a" as text 5, "c" as "a + ~"~~~"" from "select ~"a~" from t" update "s.t~" x=~"1" using "(u)t~" x=~".a";
+        rv.col.a.initial = "i~" x=~"n"; rv.col.a.values = "v~" x=~"1/"; rv.col.a.pattern = "a <> ~"q~"";
+        r: aregion(w, 0, 0, 0, 0, 1, 0, 9, 2); dbitmap(w, r, 0, 0, 0, 1, 1, "f~" x=~"1.bmp");)";
+    const RvCompiled compiled = rvCompileQuietly(text, nullptr);
+    ASSERT_TRUE(compiled.view) << compiled.error << '\n' << convert(text).text;
+    const RvTableDesc& table = compiled.view->table();
+    EXPECT_EQ(table.selectText, R"(select "a" from t)");
+    EXPECT_EQ(table.updateTable, R"(s.t" x="1)");
+    const RvColumnDesc& a = table.columns[1];
+    EXPECT_EQ(a.dbName, R"(t" x=".a)");
+    EXPECT_TRUE(a.flags.has(RvColumnFlag::Update));
+    EXPECT_EQ(a.initial, R"(i" x="n)");
+    EXPECT_EQ(a.values, R"(v" x="1/)");
+    EXPECT_EQ(a.validation->source, R"(a <> "q")");
+    EXPECT_THAT(convert(text).text, HasSubstr(R"(compute="a + ~"~~~"")"));
+    EXPECT_EQ(compiled.view->objectsOf<RvBitmap>().at(0)->fileName->source, R"(f" x="1.bmp)");
+}
+
+TEST(Release1Text, KeepsLongValuesWhole) {
+    const std::string entry(300, 'y'), name(50, 'n'), words(1500, 'w');
+    const std::string text =
+        "release 1; t: table \"a\" as text 1 from \"select a from t\"; f: afont; b: abkgrnd;"
+        " rv.col.a.font = f; rv.col.a.bk = b; rv.col.a.editstyle = 4; rv.col.a.values = \"" +
+        entry + "/N\"; sort t by rv.col.a, rv.in.a desc, rv.col.a; tableargs(t, \"" + name +
+        "\" as double); r: aregion(w, 0, 0, 0, 0, 1, 0, 9, 2);"
+        " dtextrect(w, r, f, b, 0, 0, 0, 0, 0, 0, 1, 1, \"" +
+        words + "\");";
+    const RvCompiled compiled = rvCompileQuietly(text, nullptr);
+    ASSERT_TRUE(compiled.view) << compiled.error;
+    RvInstance& view = *compiled.view;
+    EXPECT_EQ(view.objectsOf<RvColumn>().at(0)->style.checkBox.on, entry);
+    EXPECT_EQ(view.table().sort.size(), 3u);
+    EXPECT_EQ(view.table().arguments.at(0).name, name);
+    EXPECT_EQ(rvExprEvalStringAttr(view, view.objectsOf<RvText>().at(0)->text, 0), words);
 }
 
 TEST(Release1Text, RoundsSpansToTheScreen) {
@@ -137,12 +213,27 @@ TEST(Release1Text, RoundsSpansToTheScreen) {
 
 TEST(Release1Text, RefusesFaultyRecords) {
     for (const char* record :
-         {"apen;", "t: apen;", "rv.in.a: afont;", "aregion(w,0,0,0,0,1,0,9,2);", "nonsense;", "nodot = 1;", "5;",
-          "t.other = 'x';", "rv.col.a.alignment = middle;", "rv.col.a.x = 1;", "undeclared.x = 1", "sort t by t;",
-          "sort t by rv.col.a up;", "tableargs(t, 'a' as blob);",
+         {"apen;",
+          "t: apen;",
+          "rv.in.a: afont;",
+          "aregion(w,0,0,0,0,1,0,9,2);",
+          "nonsense;",
+          "nodot = 1;",
+          "5;",
+          "t.other = 'x';",
+          "rv.col.a.alignment = middle;",
+          "rv.col.a.x = 1;",
+          "undeclared.x = 1",
+          "sort t by t;",
+          "sort t by rv.col.a up;",
+          "tableargs(t, 'a' as blob);",
           "r: aregion(w,0,0,0,0,0,0,9,2); dbitmap(w, r, 0, 0, 0, 1, 1, 'x');",
           "r: aregion(w,0,0,0,0,1,0,9,2); s: aregion(w,0,0,0,0,1,0,9,2); dbitmap(w, r, 0, 0, 0, 1, 1, 'x');",
-          "r: aregion(w,0,0,0,0,1,0,9,2); b: abkgrnd; dline(w, r, b, b, 0, 1, 2, 3, 4);"}) {
+          "r: aregion(w,0,0,0,0,1,0,9,2); b: abkgrnd; dline(w, r, b, b, 0, 1, 2, 3, 4);",
+          "r: aregion(w,0,0,0,0,1,0,9,2); p: apen; b: abkgrnd; drect(w, r, p, nobrush, b, 0, 0, 0, 1, 1);",
+          "abkgrnd;",
+          "b: abkgrnd; rv.col.a.font = b; rv.col.a.bk = b;",
+          "f: afont; b: abkgrnd; dtable(w, t, a, a, a, a, b, nofont, 0); rv.col.a.x = 1;"}) {
         EXPECT_THAT(convert(kOneColumn + record).error, HasSubstr("incorrect syntax")) << record;
     }
     for (const char* table :
@@ -154,12 +245,15 @@ TEST(Release1Text, RefusesFaultyRecords) {
           "t: table 'a' as double none update 't' using '(u)t.a' key 'b';"}) {
         EXPECT_THAT(convert(std::string{"release 1;"} + table).error, HasSubstr("incorrect syntax")) << table;
     }
+    EXPECT_THAT(convert("release 2; t: table 'a' as double none;").error, HasSubstr("Line 1  Column 11:"));
 }
 
 TEST(Release1Text, ReportsAnErrorLikeAnyCompile) {
+    const MessageBoxes boxes;
     char error[256] = "";
     EXPECT_FALSE(rvCompile((kOneColumn + "\nt.other = 1;").c_str(), error, nullptr, 0));
     EXPECT_STREQ(error, "Line 2  Column 10: incorrect syntax.");
+    EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST(Release1Text, SurvivesBeingCutShort) {

@@ -21,7 +21,7 @@ bool saveSample(int format, const char* file, unsigned flags) {
     vmSaveAsHeading(writer, "day", 12, VM_SAVE_DATE);
     vmSaveAsHeading(writer, "price", 2, VM_SAVE_DECIMAL);
     vmSaveAsHeading(writer, "n", 8, VM_SAVE_NUMBER);
-    for (const void* value : std::initializer_list<const void*>{"O'Brien; a,b", &day, &price, &number, "caf\xE9",
+    for (const void* value : std::initializer_list<const void*>{"O'Brien; \"a\",b", &day, &price, &number, "caf\xE9",
                                                                 nullptr, nullptr, &whole}) {
         vmSaveAsValue(writer, value);
     }
@@ -48,7 +48,7 @@ TEST(SaveAs, ASpreadsheetProgramReadsWhatWeWrite) {
             const std::string nulls = format == VM_SAVE_DBASE3 ? "        |0" : "|";
             const char* headings = flags || format == VM_SAVE_DBASE3 ? "name|day|price|n\n" : "";
             const std::string expected =
-                fmt::format("{}O'Brien; a,b|2001/03/05|12.75|-2.5\ncaf\xC3\xA9|{}|1000000\n", headings, nulls);
+                fmt::format("{}O'Brien; \"a\",b|2001/03/05|12.75|-2.5\ncaf\xC3\xA9|{}|1000000\n", headings, nulls);
             EXPECT_EQ(toLower(readAsSpreadsheet(file)), toLower(expected)) << file << ' ' << flags;
         }
     }
@@ -57,11 +57,22 @@ TEST(SaveAs, ASpreadsheetProgramReadsWhatWeWrite) {
 TEST(SaveAs, ADatabaseRunsTheSql) {
     ASSERT_TRUE(saveSample(VM_SAVE_SQL, "my orders.sql", 0));
     EXPECT_EQ(runShell(R"(sqlite3 -bail -nullvalue '~' :memory: '.read "my orders.sql"' 'select * from "my orders"')"),
-              "O'Brien; a,b|2001-03-05|12.75|-2.5\ncaf\xE9|~|~|1000000.0\n");
+              "O'Brien; \"a\",b|2001-03-05|12.75|-2.5\ncaf\xE9|~|~|1000000.0\n");
+
+    // The names of two joined tables' columns may be the same.
+    VmTableWriter* writer = vmSaveAsOpen(VM_SAVE_SQL, "joined.sql", 0);
+    for (const char* heading : {"name", "Name", "name_2"})
+        vmSaveAsHeading(writer, heading, 10, VM_SAVE_CHAR);
+    for (const char* value : {"a", "b", "c"})
+        vmSaveAsValue(writer, value);
+    ASSERT_TRUE(vmSaveAsEnd(writer, TRUE));
+    EXPECT_EQ(runShell("sqlite3 -bail :memory: '.read joined.sql' "
+                       "'select group_concat(name) from pragma_table_info(\"joined\")' 'select * from joined'"),
+              "name,Name_2,name_2_2\na|b|c\n");
 }
 
 TEST(SaveAs, TextGoesToAFileOrTheClipboard) {
-    const std::string rows = "O'Brien; a,b\t2001-03-05\t12.75\t-2.5\r\ncaf\xE9\t\t\t1000000\r\n";
+    const std::string rows = "O'Brien; \"a\",b\t2001-03-05\t12.75\t-2.5\r\ncaf\xE9\t\t\t1000000\r\n";
     ASSERT_TRUE(saveSample(VM_SAVE_TEXT, "a.txt", 0));
     EXPECT_EQ(readWholeFile("a.txt"), rows);
     ASSERT_TRUE(saveSample(VM_SAVE_CLIPBOARD, nullptr, VM_SAVE_HEADINGS));

@@ -12,6 +12,7 @@
 #include "model/instance.h"
 #include "services/editor.h"
 #include "support/dialogs.h"
+#include "support/message_boxes.h"
 #include "support/test_files.h"
 #include "support/view.h"
 
@@ -113,6 +114,32 @@ TEST(ImportRows, FailureKeepsEarlierRows) {
     writeTestFile("wide.txt", "\xFF\xFE");
     EXPECT_EQ(import(view, "wide.txt", RV_IMPORT_FILE), -7);
     EXPECT_EQ(view.rowCount(), 2);
+}
+
+TEST(ImportRows, AsksWhetherToGoOnAfterAValueThatDoesNotConvert) {
+    const View view{kThree};
+    {
+        // Each refused value is reported as a typed one would be, and then the import asks.
+        MessageBoxes boxes{IDOK, IDYES, IDOK, IDNO};
+        EXPECT_EQ(import(view, "a\tb\tone\nc\td\t2\ne\tf\tthree\ng\th\t4\n", RV_IMPORT_TEXT), -9);
+        ASSERT_EQ(boxes.count(), 4u);
+        EXPECT_EQ(boxes.shown[0].text, "Item 'one' does not pass validation test.");
+        EXPECT_EQ(boxes.lastText(), "Item validation error on IMPORT.  Continue IMPORT?");
+        EXPECT_EQ(boxes.shown[1].style & (MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL),
+                  UINT{MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL});
+    }
+    EXPECT_EQ(view.column("a"), (std::vector<std::string>{"a", "c", "e"}));
+    EXPECT_EQ(view.column("n"), (std::vector<std::string>{"null", "2", "null"}));
+
+    // The question lets the application run, and it may close the RecordView meanwhile.
+    View closed{kThree};
+    MessageBoxes boxes{IDOK, IDYES};
+    boxes.whileOpen = [&](const ShownMessageBox& box) {
+        if (box.text.starts_with("Item validation error on IMPORT"))
+            DestroyWindow(closed.window());
+    };
+    EXPECT_LT(import(closed, "a\tb\tone\nc\td\t2\n", RV_IMPORT_TEXT), 0);
+    EXPECT_FALSE(closed.instance().isAlive());
 }
 
 TEST(ImportRows, AsksForTheFileAndEditsWhatArrived) {

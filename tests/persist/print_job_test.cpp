@@ -134,6 +134,54 @@ TEST(PrintJob, ACancelledJobAnswersFailureAndSendsNothing) {
     EXPECT_FALSE(view.instance().isPrinting());
 }
 
+TEST(PrintJob, AQuitEndsTheJobAndIsPassedOnWithTheHostsHandle) {
+    const TestPrinter printer;
+    VmContext host{};
+    host.self = &host;
+    host.hostHandle = 77;
+    View view{twelvePages(""), {.ownerContext = &host}};
+    view.on(RVN_PRINT_PAGE, [](const Event& event) {
+        if (event.args[0] == 2)
+            PostQuitMessage(3);
+        return 0L;
+    });
+    EXPECT_EQ(view.send(RVM_PRINT, 1), RV_ERROR);
+    EXPECT_EQ(printer.pageCount(), 0);
+    MSG quit{};
+    ASSERT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 3u);
+    EXPECT_EQ(quit.lParam, 77);
+    EXPECT_FALSE(view.instance().isPrinting());
+}
+
+TEST(PrintJob, PutsPagesSideBySideAndWideReportsOnSheetsAcross) {
+    const TestPrinter printer;
+    const View columns{twelvePages("print.columns=2 print.columns.width=350")};
+    ASSERT_EQ(columns.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 6);
+    EXPECT_EQ(columns.eventsOf(RVN_PRINT_START)[0].args[0], 6);
+    for (int sheet = 1; sheet <= 6; ++sheet) {
+        const std::string text = printer.text(sheet);
+        EXPECT_NE(text.find(fmt::format("Row{:02}", 2 * sheet - 1)), std::string::npos) << sheet << ' ' << text;
+        EXPECT_NE(text.find(fmt::format("Row{:02}", 2 * sheet)), std::string::npos) << sheet << ' ' << text;
+    }
+
+    const TestPrinter wide;
+    std::string definition = twelvePages(R"(print.page.range="3")");
+    definition.insert(definition.find("data("),
+                      "text(band=detail x=\"2500\" y=\"10\" height=\"40\" width=\"300\" "
+                      "text=\"FarRight\" font.height=\"-20\" font.face=\"Arial\")\n");
+    const View across{definition};
+    ASSERT_EQ(across.send(RVM_PRINT, 1), 0);
+    // The report is 2800 pixels wide: four strips of the page.
+    ASSERT_EQ(wide.pageCount(), 4);
+    for (int sheet = 1; sheet <= 4; ++sheet) {
+        EXPECT_EQ(wide.text(sheet).find("Row03") != std::string::npos, sheet == 1) << sheet;
+        EXPECT_EQ(wide.text(sheet).find("FarRight") != std::string::npos, sheet == 4) << sheet;
+    }
+    EXPECT_EQ(across.eventsOf(RVN_PRINT_PAGE).size(), 1u);
+}
+
 TEST(PrintJob, ContinuesARowThatIsTallerThanThePage) {
     const TestPrinter printer;
     const View view{R"rv(release 6;
@@ -331,20 +379,27 @@ TEST(PrintDialog, PrintsThePreviewsCurrentPage) {
 
 TEST(PrintDialog, KeepsWhatThePrinterSetUpChoseForTheHost) {
     const TestPrinter printer;
-    VmContext host{};
-    host.self = &host;
-    const View view{twelvePages(""), {.ownerContext = &host}};
-    const DialogScripts scripts{
-        [](HWND dialog) {
-            clickButton(dialog, IDC_PRINT_SETUP);
-            EXPECT_NE(windowText(GetDlgItem(dialog, IDC_PRINT_PRINTER)).find(TestPrinter::kName), std::string::npos);
-            clickButton(dialog, IDCANCEL);
-        },
-        [](HWND setup) { clickButton(setup, IDOK); }};
-    EXPECT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    // Each host keeps its own choice, whatever another chooses later.
+    VmContext hosts[2]{};
+    for (VmContext& host : hosts) {
+        host.self = &host;
+        const View view{twelvePages(""), {.ownerContext = &host}};
+        const DialogScripts scripts{[](HWND dialog) {
+                                        clickButton(dialog, IDC_PRINT_SETUP);
+                                        EXPECT_NE(
+                                            windowText(GetDlgItem(dialog, IDC_PRINT_PRINTER)).find(TestPrinter::kName),
+                                            std::string::npos);
+                                        clickButton(dialog, IDCANCEL);
+                                    },
+                                    [](HWND setup) { clickButton(setup, IDOK); }};
+        EXPECT_EQ(view.send(RVM_PRINTDIALOG, 1), 0);
+    }
     EXPECT_EQ(printer.pageCount(), 0);
-    ASSERT_NE(host.printerSettings, nullptr);
-    EXPECT_STREQ(reinterpret_cast<const char*>(host.printerSettings->dmDeviceName), TestPrinter::kName);
+    for (const VmContext& host : hosts) {
+        ASSERT_NE(host.printerSettings, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(host.printerSettings->dmDeviceName), TestPrinter::kName);
+    }
+    EXPECT_NE(hosts[0].printerSettings, hosts[1].printerSettings);
 }
 
 TEST(PrintDialog, AsksForAFileToPrintTo) {

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/text.h"
 #include "vm/save_as/table_format.h"
@@ -46,8 +47,10 @@ public:
 
     void begin() override {
         std::vector<std::string> declarations;
+        std::set<std::string> taken;
         for (const TableColumn& column : columns) {
-            declarations.push_back(fmt::format("\r\n    {} {}", quoteDoubling(column.heading, '"'), typeOf(column)));
+            declarations.push_back(
+                fmt::format("\r\n    {} {}", quoteDoubling(uniqueName(column.heading, taken), '"'), typeOf(column)));
         }
         if (!columns.empty())
             bytes += fmt::format("CREATE TABLE {} ({});\r\n", table_, join(declarations, ","));
@@ -62,6 +65,14 @@ public:
     }
 
 private:
+    // Columns of two joined tables often share a name, which no table may; databases compare names without case.
+    static std::string uniqueName(const std::string& heading, std::set<std::string>& taken) {
+        std::string name = heading;
+        for (int copy = 2; !taken.insert(toLower(name)).second; ++copy)
+            name = fmt::format("{}_{}", heading, copy);
+        return name;
+    }
+
     static std::string typeOf(const TableColumn& column) {
         switch (column.kind) {
         case VM_SAVE_CHAR: return fmt::format("VARCHAR({})", std::max(column.width, 1));
@@ -118,7 +129,8 @@ class Dif : public TableFormat {
 public:
     Traits traits() const override { return {}; }
 
-    // The format has no dates, and no way to break a line inside a text.
+    // The format has no dates, and no way to break a line inside a text. A text is its whole line: readers take off
+    // the outer quotes only, so quotes inside stand as they are.
     void put(int, int column, const TableCell& cell) override {
         if (column == 0)
             bytes += "-1,0\r\nBOT\r\n";
@@ -129,7 +141,7 @@ public:
             text = replaceAll(text, kLineEnd, " ");
             std::ranges::replace_if(
                 text, [](char c) { return c == '\r' || c == '\n'; }, ' ');
-            bytes += fmt::format("1,0\r\n{}\r\n", quoteDoubling(text, '"'));
+            bytes += fmt::format("1,0\r\n\"{}\"\r\n", text);
         }
     }
 

@@ -7,6 +7,7 @@
 #define IDD_SORT 14
 #define IDD_CRITERIA 16
 #define IDD_EXPRESSION 18
+#define IDD_CROSSTAB 19
 
 // The expression dialog.
 #define IDC_EXPR_TEXT 110
@@ -56,3 +57,14 @@
 #define IDC_CRITERIA_GRID 111
 #define IDC_CRITERIA_HELP 112
 #define IDC_CRITERIA_HEADING 113  // The labels of the grid's heading, first row and second row.
+
+// The crosstab dialog.
+#define IDC_CROSSTAB_HELP 110
+#define IDC_CROSSTAB_COLUMNS 111
+#define IDC_CROSSTAB_ROWS 112
+#define IDC_CROSSTAB_VALUES 113
+#define IDC_CROSSTAB_SOURCE 114
+#define IDC_CROSSTAB_STEP1 115
+#define IDC_CROSSTAB_STEP2 116
+#define IDC_CROSSTAB_STEP3 117
+#define IDC_CROSSTAB_REBUILD 118

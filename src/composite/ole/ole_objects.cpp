@@ -91,7 +91,7 @@ long answer(RvOleLive& live, VmOleNotice& notice) {
 
 long VM_API objectNotify(VmOleNotice* notice, void* data) {
     auto* live = static_cast<RvOleLive*>(data);
-    if (!notice || !live || !live->view || !live->view->isAlive() || live->releasing)
+    if (!notice || !live || live->releasing || !live->view || !live->view->isAlive())
         return 0;
     const RvPin pin{*live->view};
     try {

@@ -20,7 +20,10 @@ int moveInRichText(RvInstance& view, int row, int column) {
     if (column < 0 || column > columnCount)
         return RV_BAD_COLUMN;
     const int field = column == 0 ? -columnCount : column;
-    return rvSend(view, RTC_SETCURRENTFIELD, static_cast<WPARAM>(field), row) >= 0 ? RV_OK : RV_BAD_COLUMN;
+    if (rvSend(view, RTC_SETCURRENTFIELD, static_cast<WPARAM>(field), row) < 0)
+        return RV_BAD_COLUMN;
+    view.table().currentRow = row - 1;
+    return RV_OK;
 }
 
 void moveToRow(RvInstance& view, int index) {

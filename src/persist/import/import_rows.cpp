@@ -66,7 +66,11 @@ int fillRow(RvInstance& view, RvImportSource& source, const Range& range, int ro
         const RvConversion conversion =
             rvTextToValue(view, data, row, t, view.table().columns[t].object.as<RvColumn>());
         if (!conversion.accepted) {
-            if (view.isQuiet() || !askToContinue(view))
+            if (view.isQuiet())
+                return kRvImportStopped;
+            const bool goOn = askToContinue(view);
+            view.checkAlive();
+            if (!goOn)
                 return kRvImportStopped;
             continue;
         }

@@ -10,6 +10,7 @@
 #include "base/strings.h"
 #include "common/scope.h"
 #include "model/instance.h"
+#include "model/owner_context.h"
 #include "persist/print/cancel_dialog_ids.h"
 #include "persist/print/page_range.h"
 #include "services/events.h"
@@ -28,13 +29,14 @@ namespace {
 bool jobAborted = false;
 bool jobRunning = false;
 HWND cancelDialog = nullptr;
+LPARAM quitTag = 0;  // The host's handle, which a quit passed on carries.
 
 // Runs what the queue holds. False when the thread was asked to quit, which is passed on.
 bool pumpMessages() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
+            PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, message.wParam, quitTag);
             return false;
         }
         if (cancelDialog && IsDialogMessageA(cancelDialog, &message))
@@ -268,6 +270,8 @@ long printTo(RvInstance& view, const PrintTarget& target) {
     const RvPin pin{view};
     jobRunning = true;
     jobAborted = false;
+    const VmContext* owner = rvOwnerContext(view.ownerContext);
+    quitTag = owner ? static_cast<LPARAM>(owner->hostHandle) : 0;
     rvPaintAborted(view) = false;
     view.printTime = RvDateTime::now();
     const HWND focus = GetFocus();
@@ -297,7 +301,8 @@ long printTo(RvInstance& view, const PrintTarget& target) {
 }  // namespace
 
 // With a device context, the caller has a host print job open and names it in place of the quiet flag; the pages
-// join that job's document, which stays the caller's to end.
+// join that job's document, which stays the caller's to end. A rich-text RecordView is answered the device context,
+// which it then owns unless the caller gave it.
 long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
     if (jobRunning || cancelDialog || view.isPrinting())
         return RV_ERROR;
@@ -306,11 +311,16 @@ long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
         const HDC dc = reinterpret_cast<HDC>(jobDc);
         if (!job || vmPrintJobCall(job) != dc)
             return RV_ERROR;
+        // The rich-text control prints its documents itself, into the device context that it is given.
+        if (view.isRichText())
+            return static_cast<long>(jobDc);
         return printTo(view, {dc, false, true, {}, {}});
     }
-    const RvPrinter printer = rvGetPrinterDC(view, !view.isQuiet());
+    RvPrinter printer = rvGetPrinterDC(view, !view.isQuiet());
     if (!printer.dc)
         return RV_ERROR;
+    if (view.isRichText())
+        return reinterpret_cast<long>(printer.dc.release());
     return printTo(view, {printer.dc.get(), true, quietOrJob != 0, printer.device, printer.port});
 }
 

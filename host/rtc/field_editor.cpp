@@ -1,0 +1,172 @@
+// Typing a field's new value: the field under a double click is found by measuring the letter up to each field, and
+// an edit box over it takes the text, which Enter or leaving the box stores and Escape drops.
+#include <richedit.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "control.h"
+#include "document.h"
+
+namespace {
+
+constexpr int kSmallestBoxWidth = 160;
+constexpr int kBoxMargin = 8;
+
+struct FieldSpot {
+    int field = -1;
+    LONG start = 0, length = 0;
+};
+
+class Probe {
+public:
+    explicit Probe(HWND parent)
+        : window_{CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, parent, nullptr, nullptr,
+                                  nullptr)} {}
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+    ~Probe() {
+        if (window_)
+            DestroyWindow(window_);
+    }
+
+    // The characters of the text as the editor counts them, a paragraph's end as one.
+    LONG length(const std::string& rtf) {
+        SetWindowTextA(window_, "");
+        SETTEXTEX replace{ST_DEFAULT, CP_ACP};
+        SendMessageA(window_, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&replace), reinterpret_cast<LPARAM>(rtf.c_str()));
+        GETTEXTLENGTHEX count{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+        return static_cast<LONG>(SendMessageA(window_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0));
+    }
+    explicit operator bool() const { return window_ != nullptr; }
+
+private:
+    HWND window_;
+};
+
+// The prefix of a document as a document of its own, its open groups closed.
+std::string closed(std::string prefix) {
+    int depth = 0;
+    for (size_t at = 0; at < prefix.size(); ++at) {
+        if (prefix[at] == '\\')
+            ++at;
+        else if (prefix[at] == '{')
+            ++depth;
+        else if (prefix[at] == '}')
+            --depth;
+    }
+    return prefix.append(static_cast<size_t>(std::max(depth, 0)), '}');
+}
+
+LONG plainLength(const std::string& value) {
+    return static_cast<LONG>(std::count_if(value.begin(), value.end(), [](char c) { return c != '\r'; }));
+}
+
+// Where each field of the current letter stands in the editor's text.
+std::vector<FieldSpot> spotsOf(RtcControl& control) {
+    std::vector<FieldSpot> spots;
+    Probe probe{control.window};
+    if (!probe)
+        return spots;
+    const std::vector<std::string> letter = rtcLetter(control, control.currentRow);
+    const std::vector<RtcSection> sections = rtcLetterSections(control);
+    LONG base = 0;
+    for (size_t at = 0; at < letter.size() && at < sections.size(); ++at) {
+        const std::string whole = rtcWholeDocument(control.document(sections[at]));
+        const std::string& filled = letter[at];
+        for (const RtcFieldPlace& place : rtcFindFields(whole)) {
+            // The filled document up to this field: the same text with the fields before it filled.
+            const std::string prefix = rtcFillFields(whole.substr(0, place.begin), [&](std::string_view name) {
+                return rtcFieldRtfOf(control, name, control.currentRow);
+            });
+            const std::string value = rtcShownValue(control, place.name, control.currentRow);
+            spots.push_back(
+                {rtcFieldNamed(control, place.name), base + probe.length(closed(prefix)), plainLength(value)});
+        }
+        base += probe.length(filled);
+    }
+    return spots;
+}
+
+LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    RtcControl* control = rtcControlOf(GetParent(GetParent(box)));
+    if (!control || control->fieldEditor != box)
+        return DefWindowProcA(box, message, wParam, lParam);
+    const WNDPROC original = control->fieldEditorProcedure;
+    if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+        rtcEndFieldEdit(*control, wParam == VK_RETURN);
+        return 0;
+    }
+    if (message == WM_CHAR && (wParam == '\r' || wParam == '\x1b'))
+        return 0;
+    if (message == WM_KILLFOCUS) {
+        const LRESULT result = CallWindowProcA(original, box, message, wParam, lParam);
+        rtcEndFieldEdit(*control, true);
+        return result;
+    }
+    return CallWindowProcA(original, box, message, wParam, lParam);
+}
+
+std::optional<FieldSpot> spotAt(RtcControl& control, POINT point) {
+    RECT client{};
+    GetClientRect(control.editor, &client);
+    if (control.preview || control.currentRow < 1 || !PtInRect(&client, point))
+        return std::nullopt;
+    POINTL at{point.x, point.y};
+    const auto index =
+        static_cast<LONG>(SendMessageA(control.editor, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
+    for (const FieldSpot& spot : spotsOf(control)) {
+        if (spot.field >= 0 && index >= spot.start && index <= spot.start + spot.length)
+            return spot;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int rtcFieldAt(RtcControl& control, POINT point) {
+    const std::optional<FieldSpot> spot = spotAt(control, point);
+    return spot ? spot->field : -1;
+}
+
+bool rtcEditFieldAt(RtcControl& control, POINT point) {
+    rtcEndFieldEdit(control, true);
+    if (const std::optional<FieldSpot> found = spotAt(control, point)) {
+        const FieldSpot& spot = *found;
+        const RtcField& field = control.fields[spot.field];
+        if (field.column <= 0 || !(field.flags & RV_RTE_TAB_STOP))
+            return false;
+        control.currentField = spot.field;
+        POINTL corner{};
+        SendMessageA(control.editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&corner), spot.start);
+        const std::string value = rtcShownValue(control, field.name, control.currentRow);
+        HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", value.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL,
+                                   corner.x, corner.y, kSmallestBoxWidth + kBoxMargin * static_cast<int>(value.size()),
+                                   GetSystemMetrics(SM_CYMENU) + kBoxMargin, control.editor, nullptr, nullptr, nullptr);
+        if (!box)
+            return false;
+        control.fieldEditor = box;
+        control.fieldEditorProcedure =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(boxProcedure)));
+        SendMessageA(box, WM_SETFONT, SendMessageA(control.editor, WM_GETFONT, 0, 0), FALSE);
+        SendMessageA(box, EM_SETSEL, 0, -1);
+        SetFocus(box);
+        return true;
+    }
+    return false;
+}
+
+void rtcEndFieldEdit(RtcControl& control, bool store) {
+    HWND box = std::exchange(control.fieldEditor, nullptr);
+    if (!box)
+        return;
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control.fieldEditorProcedure));
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(box)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(box, text.data(), static_cast<int>(text.size()))));
+    DestroyWindow(box);
+    if (store)
+        rtcSetFieldText(control, text.c_str());
+}

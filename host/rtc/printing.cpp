@@ -1,0 +1,104 @@
+// Printing: one letter a row, each starting on a new page, into the device context that the RecordView gives.
+#include <recordview/messages.h>
+#include <richedit.h>
+
+#include "control.h"
+
+namespace {
+
+class HiddenEditor {
+public:
+    explicit HiddenEditor(HWND parent)
+        : window_{CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, parent, nullptr, nullptr,
+                                  nullptr)} {}
+    HiddenEditor(const HiddenEditor&) = delete;
+    HiddenEditor& operator=(const HiddenEditor&) = delete;
+    ~HiddenEditor() {
+        if (window_)
+            DestroyWindow(window_);
+    }
+    HWND get() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+int pixels(int32_t units, uint16_t unitsPerInch, int dpi) {
+    return MulDiv(units, dpi, unitsPerInch);
+}
+
+// The part of the page inside the margins, in device pixels.
+RECT pageArea(HDC dc, const RvRtePrintInfo& info, uint16_t unitsPerInch) {
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    const int width = GetDeviceCaps(dc, HORZRES), height = GetDeviceCaps(dc, VERTRES);
+    RECT area{pixels(info.marginLeft, unitsPerInch, dpiX), pixels(info.marginTop, unitsPerInch, dpiY),
+              width - pixels(info.marginRight, unitsPerInch, dpiX),
+              height - pixels(info.marginBottom, unitsPerInch, dpiY)};
+    if (area.right <= area.left || area.bottom <= area.top)
+        area = {0, 0, width, height};
+    return area;
+}
+
+// The editor lays the letter out at the screen's resolution, over the width of the area, and draws it into the
+// printer's context scaled to the printer's. A letter longer than a page is cut at its end.
+bool printLetter(HDC dc, HWND editor, const RECT& area) {
+    const HDC screen = GetDC(nullptr);
+    const int screenDpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    MoveWindow(editor, 0, 0, MulDiv(area.right - area.left, screenDpi, dpiX),
+               MulDiv(area.bottom - area.top, screenDpi, dpiY), FALSE);
+    if (StartPage(dc) <= 0)
+        return false;
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, screenDpi, screenDpi, nullptr);
+    SetViewportExtEx(dc, dpiX, dpiY, nullptr);
+    SetViewportOrgEx(dc, area.left, area.top, nullptr);
+    SendMessageA(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    RestoreDC(dc, saved);
+    return EndPage(dc) > 0;
+}
+
+bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info) {
+    const HiddenEditor editor{control.window};
+    if (!editor.get())
+        return false;
+    const RECT area = pageArea(dc, info, control.unitsPerInch);
+    for (int row = 1, rows = control.rowCount(); row <= rows; ++row) {
+        rtcShow(editor.get(), rtcLetter(control, row));
+        if (!printLetter(dc, editor.get(), area))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LRESULT rtcPrint(RtcControl& control, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!control.bridge.complete())
+        return -1;
+    const LRESULT given = control.bridge.winProc(control.window, message, wParam, lParam);
+    if (given == 0 || given == -1)
+        return given;
+    const auto dc = reinterpret_cast<HDC>(given);
+    const bool ownsDocument = lParam == 0;
+    RvRtePrintInfo info{};
+    control.bridge.printInfo(control.window, &info);
+    bool sent = true;
+    if (ownsDocument) {
+        const DOCINFOA document{sizeof(DOCINFOA), info.documentName ? info.documentName : "", nullptr, nullptr, 0};
+        sent = StartDocA(dc, &document) > 0;
+    }
+    sent = sent && printLetters(control, dc, info);
+    if (ownsDocument) {
+        if (sent)
+            sent = EndDoc(dc) > 0;
+        else
+            AbortDoc(dc);
+        DeleteDC(dc);
+    }
+    control.bridge.printingMoreOff(control.window);
+    control.bridge.printCleanup(control.window);
+    return sent ? 0 : -1;
+}

@@ -1,0 +1,41 @@
+// What the calls of the rich-text control share: the instance behind a window, and the state that they keep in it.
+#pragma once
+
+#include <recordview/rich_text.h>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "services/enter.h"
+#include "services/events.h"
+
+// Lives as long as the instance.
+struct RvRichTextBridge {
+    // Hands out a text that stays valid until kKeptTexts more have been handed out.
+    const char* keep(std::string text);
+
+    static constexpr size_t kKeptTexts = 16;
+    std::deque<std::string> texts;
+    std::array<RvEventArgument, RV_EVENT_ARGUMENTS> arguments{};
+    std::unique_ptr<RvRteSettings> settings;
+    std::string documentName, device, port, pageRange;
+    bool printingMore = false;
+};
+
+// The instance of a KFRTC60RV window of this process, or null for any other window.
+RvInstance* rvRichTextInstance(HWND window);
+
+// Lets the calls that name only an object find it in the instance's fields.
+void rvRichTextRemember(RvInstance& view);
+
+// Runs the body on the window's instance: `failed` without one, or when it died meanwhile.
+template <class Result, class Body>
+Result rvRichTextEnter(HWND window, Result failed, Body&& body) noexcept {
+    RvInstance* view = rvRichTextInstance(window);
+    if (!view)
+        return failed;
+    return rvEnter(view, RvEntry<Result>{RvWhenNested::Leave, failed, failed},
+                   [&](RvInstance& entered) -> Result { return body(entered); });
+}

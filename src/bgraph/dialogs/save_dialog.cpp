@@ -1,0 +1,81 @@
+// The dialog that asks where graph data is to be saved: the system's save dialog with a "Headers" check box.
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include <algorithm>
+
+#include "base/strings.h"
+#include "bgraph/dialogs/graph_dialog_ids.h"
+#include "services/graph_dialogs.h"
+
+namespace {
+
+constexpr int kTextFilter = 2;  // The dialog always opens on it.
+constexpr size_t kLongestPath = MAX_PATH;
+
+struct SaveChoice {
+    bool headings;
+};
+
+UINT_PTR CALLBACK hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        const auto* info = reinterpret_cast<const OPENFILENAMEA*>(lParam);
+        auto* choice = info ? reinterpret_cast<SaveChoice*>(info->lCustData) : nullptr;
+        if (!choice) {
+            EndDialog(dialog, -1);
+            return TRUE;
+        }
+        SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(choice));
+        CheckDlgButton(dialog, IDC_SAVE_HEADINGS, choice->headings ? BST_CHECKED : BST_UNCHECKED);
+        // The hook's dialog is a child of the system's, which is the one to centre.
+        HWND frame = GetParent(dialog) ? GetParent(dialog) : dialog;
+        RECT box{};
+        GetWindowRect(frame, &box);
+        SetWindowPos(frame, nullptr, (GetSystemMetrics(SM_CXSCREEN) - (box.right - box.left)) / 2,
+                     (GetSystemMetrics(SM_CYSCREEN) - (box.bottom - box.top)) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+        return FALSE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDC_SAVE_HEADINGS) {
+        if (auto* choice = reinterpret_cast<SaveChoice*>(GetWindowLongPtrA(dialog, GWLP_USERDATA)))
+            choice->headings = IsDlgButtonChecked(dialog, IDC_SAVE_HEADINGS) == BST_CHECKED;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool bgrSaveGraphDataDialog(HWND owner, BgrSaveRequest& request) {
+    std::string title = rvMessageLoad(RvString::GraphSaveTitle);
+    std::string filter = rvMessageLoad(RvString::GraphSaveFilter);
+    if (filter.empty())
+        return false;
+    std::replace(filter.begin(), filter.end(), filter.back(), '\0');
+    std::string path = request.fileName.substr(0, kLongestPath - 1);
+    path.resize(kLongestPath, '\0');
+    SaveChoice choice{request.headings};
+    OPENFILENAMEA info{};
+    info.lStructSize = sizeof info;
+    info.hwndOwner = owner;
+    info.hInstance = rvModule();
+    info.lpstrFilter = filter.c_str();
+    info.nFilterIndex = kTextFilter;
+    info.lpstrFile = path.data();
+    info.nMaxFile = static_cast<DWORD>(path.size());
+    info.lpstrTitle = title.c_str();
+    info.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST |
+                 OFN_NOREADONLYRETURN | OFN_EXPLORER;
+    info.lCustData = reinterpret_cast<LPARAM>(&choice);
+    info.lpfnHook = hook;
+    info.lpTemplateName = MAKEINTRESOURCEA(IDD_GRAPH_SAVE);
+    if (!GetSaveFileNameA(&info)) {
+        CommDlgExtendedError();
+        return false;
+    }
+    path.resize(path.find('\0'));
+    request.fileName = std::move(path);
+    request.format = static_cast<int>(info.nFilterIndex);
+    request.headings = choice.headings;
+    return true;
+}

@@ -1,0 +1,519 @@
+// The Text page: the look and wording of the graph's nine texts, one text at a time.
+#include <kfrvp/formats.h>
+#include <kfvm/graph_lists.h>
+
+#include "base/strings.h"
+#include "bgraph/dialogs/graph_dialog_ids.h"
+#include "bgraph/dialogs/sheet.h"
+#include "bgraph/model/names.h"
+#include "bgraph/model/records.h"
+#include "bgraph/model/text_row.h"
+#include "common/handles.h"
+
+namespace {
+
+constexpr int kHelpId = 312;
+constexpr int kBoldWeight = 700;
+constexpr int kNormalWeight = 400;
+
+enum : int {
+    IDC_TEXT_OBJECT = 1921,
+    IDC_TEXT_FACE = 1923,
+    IDC_TEXT_STYLE = 1924,
+    IDC_TEXT_HEIGHT = 1925,
+    IDC_TEXT_HEIGHT_LABEL = 1928,
+    IDC_TEXT_AUTOSIZE = 1914,
+    IDC_TEXT_COLOR = 1910,
+    IDC_TEXT_BACKGROUND = 1911,
+    IDC_TEXT_UNDERLINE = 1929,
+    IDC_TEXT_ALIGNMENT = 1912,
+    IDC_TEXT_ROTATION = 1913,
+    IDC_TEXT_EXPRESSION = 1919,
+    IDC_TEXT_FORMAT = 1915,
+    IDC_TEXT_FORMATS = 1902,
+    IDC_TEXT_SAMPLE = 1916,
+};
+
+// The first kind shown for each text selector from 4 on.
+constexpr BgrTextKind kSelectorKinds[] = {
+    BgrTextKind::Title,           BgrTextKind::PieLabels,         BgrTextKind::Legend,
+    BgrTextKind::SeriesAxisLabel, BgrTextKind::CategoryAxisLabel, BgrTextKind::ValueAxisLabel,
+    BgrTextKind::SeriesAxis,      BgrTextKind::CategoryAxis,      BgrTextKind::ValueAxis,
+};
+
+std::string listText(HWND list, bool isCombo) {
+    const auto index = static_cast<int>(SendMessageA(list, isCombo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
+    if (index < 0)
+        return {};
+    const auto length = SendMessageA(list, isCombo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, index, 0);
+    if (length < 0)
+        return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(list, isCombo ? CB_GETLBTEXT : LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+void selectName(HWND list, BgrFamily family, int code, bool isCombo) {
+    const std::string name = bgrNameOf(family, code).value_or("");
+    const auto index = SendMessageA(list, isCombo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, -1,
+                                    reinterpret_cast<LPARAM>(name.c_str()));
+    SendMessageA(list, isCombo ? CB_SETCURSEL : LB_SETCURSEL, index, 0);
+}
+
+constexpr char kFormatLibrary[] = "kfrvp60.dll";
+constexpr char kFormatOwner[] = "Graph";
+
+// The kind of format that suits the values that a text shows.
+int formatKind(const BgrGraph& graph, BgrTextKind kind) {
+    std::optional<BgrDataType> type;
+    switch (kind) {
+    case BgrTextKind::SeriesAxis:
+    case BgrTextKind::Legend: type = graph.axis(BgrAxisKind::Series).dataType; break;
+    case BgrTextKind::CategoryAxis: type = graph.axis(BgrAxisKind::Category).dataType; break;
+    case BgrTextKind::ValueAxis: type = graph.axis(BgrAxisKind::Value).dataType; break;
+    case BgrTextKind::PieLabels: type = BgrDataType::Number; break;
+    default: break;
+    }
+    switch (type.value_or(BgrDataType::String)) {
+    case BgrDataType::Number: return SH_FORMAT_NUMBER;
+    case BgrDataType::DateTime: return SH_FORMAT_DATETIME;
+    case BgrDataType::Date: return SH_FORMAT_DATE;
+    case BgrDataType::Time: return SH_FORMAT_TIME;
+    default: return SH_FORMAT_TEXT;
+    }
+}
+
+// An entry point of the format library, which is loaded for each use.
+template <class Function>
+class FormatEntry {
+public:
+    explicit FormatEntry(const char* name) : library_{LoadLibraryA(kFormatLibrary)} {
+        if (library_)
+            function_ = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library_.get(), name)));
+    }
+    bool loaded() const { return library_ != nullptr; }
+    Function function() const { return function_; }
+
+private:
+    UniqueLibrary library_;
+    Function function_ = nullptr;
+};
+
+bool hasAutoAlignment(BgrTextKind kind) {
+    return kind >= BgrTextKind::SeriesAxis;
+}
+
+class TextPage final : public BgrPage {
+public:
+    TextPage(HWND page, const BgrPageContext& context) : BgrPage{page, context} {
+        const int index = context.selector - kBgrFirstTextSelector;
+        kind_ = index >= 0 && index < static_cast<int>(std::size(kSelectorKinds)) ? kSelectorKinds[index]
+                                                                                  : BgrTextKind::Title;
+    }
+
+    ~TextPage() override { vmGraphDlgCtlB(fonts_); }
+
+    bool initialise() override {
+        TEXTMETRICA metrics{};
+        {
+            const WindowDc dc{window};
+            const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+            GetTextMetricsA(dc, &metrics);
+            SelectObject(dc, previous);
+            dpi_ = GetDeviceCaps(dc, LOGPIXELSY);
+        }
+        averageWidth_ = metrics.tmAveCharWidth;
+        charHeight_ = metrics.tmHeight;
+        fonts_ = vmGraphDlgCtlG(nullptr, 0, averageWidth_, charHeight_, 3);
+        vmGraphDlgCtlD(fonts_, item(IDC_TEXT_FACE));
+        bgrFillList(item(IDC_TEXT_STYLE), BgrFamily::FontStyle, bgrChoices(BgrFamily::FontStyle));
+        vmGraphDlgFontA(sheet->hostContext, item(IDC_TEXT_COLOR), 0, 0);
+        vmGraphDlgFontA(sheet->hostContext, item(IDC_TEXT_BACKGROUND), 0, 1);
+        load();
+        previewId = IDC_TEXT_SAMPLE;
+        previewPrevious = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            item(IDC_TEXT_SAMPLE), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BGR_TextSampleWindowProc)));
+        SendMessageA(GetParent(window), PSM_UNCHANGED, reinterpret_cast<WPARAM>(window), 0);
+        return true;
+    }
+    std::optional<INT_PTR> handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_INITDIALOG)
+            return FALSE;
+        if (message == WM_DRAWITEM) {
+            const auto* drawn = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (drawn->CtlID == IDC_TEXT_FACE)
+                return vmGraphDlgCtlC(fonts_, drawn);
+            return vmGraphDlgFontC(drawn);
+        }
+        if (message == WM_MEASUREITEM) {
+            auto* measured = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            if (measured->CtlID == IDC_TEXT_FACE)
+                vmGraphDlgCtlF(measured, averageWidth_, charHeight_);
+            else
+                vmGraphDlgFontB(window, measured);
+            return TRUE;
+        }
+        if (message != WM_COMMAND)
+            return std::nullopt;
+        const int id = LOWORD(wParam);
+        const int code = HIWORD(wParam);
+        if (id == IDC_TEXT_OBJECT && code == LBN_SELCHANGE) {
+            const std::optional<int> chosen = bgrCodeOf(BgrFamily::TextKind, listText(item(id), false));
+            if (!chosen || *chosen == static_cast<int>(kind_))
+                return TRUE;
+            if (const int invalid = validate()) {
+                reportInvalid(invalid);
+                return TRUE;
+            }
+            kind_ = static_cast<BgrTextKind>(*chosen);
+            load();
+            return TRUE;
+        }
+        if (id == IDC_TEXT_AUTOSIZE && code == BN_CLICKED) {
+            const bool on = IsDlgButtonChecked(window, id) == BST_CHECKED;
+            change([&](BgrGraph& graph) { return bgrStore(graph.text(kind_).autoSize, on ? TRUE : FALSE); });
+            showHeights();
+        } else if (id == IDC_TEXT_FORMATS && code == BN_CLICKED) {
+            pickFormat();
+        } else if (id == IDC_TEXT_FACE && code == CBN_SELCHANGE) {
+            vmGraphDlgCtlE(fonts_, listText(item(id), true).c_str(), item(IDC_TEXT_HEIGHT));
+        }
+        if (id == IDC_TEXT_EXPRESSION && code == EN_CHANGE && !loading) {
+            const std::string expression = bgrControlText(item(id));
+            change([&](BgrGraph& graph) { return bgrStore(graph.text(kind_).expression, expression); });
+        }
+        if ((code == CBN_SELCHANGE || code == BN_CLICKED || code == EN_CHANGE || code == CBN_EDITCHANGE) &&
+            id != IDC_TEXT_OBJECT && !loading)
+            repaintSample();
+        if ((code == CBN_SELCHANGE || code == BN_CLICKED || code == EN_CHANGE || code == CBN_EDITCHANGE) &&
+            id != IDC_TEXT_OBJECT)
+            changed();
+        return std::nullopt;
+    }
+    int validate() override;
+    void apply(BgrGraph& edited, const BgrGraph& copy) override {
+        for (const BgrTextKind kind : kBgrTextKinds)
+            bgrGraphCopyText(edited, copy, kind);
+    }
+    void activate() override { load(); }
+    int helpId() const override { return kHelpId; }
+
+    // Draws the text as the controls have it, before anything is stored.
+    void paintSample(HWND sample);
+
+private:
+    void load();
+    void showHeights();
+    void repaintSample() const {
+        InvalidateRect(item(IDC_TEXT_SAMPLE), nullptr, FALSE);
+        UpdateWindow(item(IDC_TEXT_SAMPLE));
+    }
+    void drawSample(HDC dc, int width, int height);
+    void loadFormats(const BgrGraph& graph, const std::string& current);
+    void pickFormat();
+
+    BgrTextKind kind_;
+    VmFontList* fonts_ = nullptr;
+    int dpi_ = 96;
+    int averageWidth_ = 0;
+    int charHeight_ = 0;
+};
+
+void TextPage::load() {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    if (!live)
+        return;
+    const ScopedValue<bool> quiet{loading, true};
+    const BgrGraph& graph = live->graph;
+    HWND objects = item(IDC_TEXT_OBJECT);
+    bgrFillList(objects, BgrFamily::TextKind, bgrTextKindChoices(graph.isPie()), BgrListKind::ListBox);
+    selectName(objects, BgrFamily::TextKind, static_cast<int>(kind_), false);
+    if (SendMessageA(objects, LB_GETCURSEL, 0, 0) < 0) {
+        kind_ = BgrTextKind::Title;
+        selectName(objects, BgrFamily::TextKind, BGR_TEXT_TITLE, false);
+    }
+    const BgrTextAttr& text = graph.text(kind_);
+    std::array<char, LF_FACESIZE> face{};
+    lstrcpynA(face.data(), text.font.lfFaceName, LF_FACESIZE);
+    vmGraphDlgCtlA(fonts_, face.data());
+    HWND faces = item(IDC_TEXT_FACE);
+    SendMessageA(faces, CB_SETCURSEL,
+                 SendMessageA(faces, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(face.data())), 0);
+    SetWindowTextA(faces, face.data());
+    vmGraphDlgValue(sheet->hostContext, item(IDC_TEXT_COLOR), text.style.color());
+    vmGraphDlgValue(sheet->hostContext, item(IDC_TEXT_BACKGROUND), text.style.background());
+    const int style = (text.font.lfWeight > kNormalWeight ? kBgrBold : 0) + (text.font.lfItalic ? kBgrItalic : 0);
+    selectName(item(IDC_TEXT_STYLE), BgrFamily::FontStyle, style, true);
+    CheckDlgButton(window, IDC_TEXT_UNDERLINE, text.font.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
+    vmGraphDlgCtlE(fonts_, face.data(), item(IDC_TEXT_HEIGHT));
+    showHeights();
+    HWND alignment = item(IDC_TEXT_ALIGNMENT);
+    if (hasAutoAlignment(kind_)) {
+        SendMessageA(alignment, CB_RESETCONTENT, 0, 0);
+        SendMessageA(alignment, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rvMessageLoad(RvString::GraphAuto).c_str()));
+        SendMessageA(alignment, CB_SETCURSEL, 0, 0);
+    } else {
+        bgrFillList(alignment, BgrFamily::Alignment, bgrChoices(BgrFamily::Alignment));
+        selectName(alignment, BgrFamily::Alignment, static_cast<int>(text.alignment.horizontal), true);
+    }
+    EnableWindow(alignment, !hasAutoAlignment(kind_));
+    bgrFillList(item(IDC_TEXT_ROTATION), BgrFamily::Rotation, bgrChoices(BgrFamily::Rotation));
+    selectName(item(IDC_TEXT_ROTATION), BgrFamily::Rotation, text.escapement(), true);
+    enable(IDC_TEXT_ROTATION, kind_ != BgrTextKind::Title && kind_ != BgrTextKind::Legend);
+    SetDlgItemTextA(window, IDC_TEXT_EXPRESSION, text.expression.c_str());
+    loadFormats(graph, text.format());
+}
+
+void TextPage::loadFormats(const BgrGraph& graph, const std::string& current) {
+    HWND formats = item(IDC_TEXT_FORMAT);
+    SendMessageA(formats, CB_RESETCONTENT, 0, 0);
+    const int kind = formatKind(graph, kind_);
+    using Load = BOOL(WINAPI*)(HWND, void*, VmPool*, VmHeap*, const char*, HWND, int);
+    const FormatEntry<Load> load{"shFormatLoad"};
+    if (load.function())
+        load.function()(window, sheet->hostContext, live()->home.pool, nullptr, kFormatOwner, formats, kind);
+    std::string shown = current;
+    if (SendMessageA(formats, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(shown.c_str())) < 0)
+        shown = kind == SH_FORMAT_TIME ? "[TIME]" : std::string{kBgrGeneralFormat};
+    SendMessageA(formats, CB_SETCURSEL,
+                 SendMessageA(formats, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(shown.c_str())), 0);
+    SetWindowTextA(formats, shown.c_str());
+}
+
+void TextPage::pickFormat() {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    if (!live)
+        return;
+    using Pick = char*(WINAPI*)(HWND, void*, VmPool*, VmHeap*, const char*, const char*, int);
+    const FormatEntry<Pick> pick{"shFormatDlg"};
+    if (!pick.loaded()) {
+        MessageBoxA(nullptr, (rvMessageLoad(RvString::GraphLibraryMissing) + kFormatLibrary).c_str(),
+                    rvMessageLoad(RvString::GraphLibraryTitle).c_str(), MB_OK);
+        return;
+    }
+    if (!pick.function())
+        return;
+    const std::string current = bgrControlText(item(IDC_TEXT_FORMAT));
+    char* chosen = pick.function()(GetParent(window), sheet->hostContext, live->home.pool, nullptr, kFormatOwner,
+                                   current.c_str(), formatKind(live->graph, kind_));
+    if (!chosen)
+        return;
+    SetDlgItemTextA(window, IDC_TEXT_FORMAT, chosen);
+    const std::string format = chosen;
+    vmPoolFree(live->home.pool, chosen);
+    change([&](BgrGraph& graph) {
+        graph.text(kind_).setFormat(format);
+        return BGR_OK;
+    });
+    changed();
+}
+
+void TextPage::paintSample(HWND sample) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(sample, &paint);
+    if (!dc)
+        return;
+    RECT client{};
+    GetClientRect(sample, &client);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, 0, 0, client.right, client.bottom);
+    SetWindowPos(sample, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    try {
+        drawSample(dc, client.right, client.bottom);
+    } catch (const std::exception&) {
+        // Without a sample value the control shows as a plain static.
+    }
+    RestoreDC(dc, saved);
+    EndPaint(sample, &paint);
+}
+
+void TextPage::drawSample(HDC dc, int width, int height) {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    if (!live)
+        return;
+    BgrGraph& graph = live->graph;
+    const BgrTextAttr& attr = graph.text(kind_);
+    BgrTextRow row{graph};
+    row.selectSeries(1);
+    row.selectCategory(1);
+    row.selectItem(1, 1);
+    const BgrValue value = live->texts.evaluate(graph, kind_, row);
+    const std::string formatText = bgrControlText(item(IDC_TEXT_FORMAT));
+    const RvFormatKind formatKind = value.number()     ? RvFormatKind::Number
+                                    : value.dateTime() ? RvFormatKind::DateTime
+                                                       : RvFormatKind::String;
+    const RvFormattedText shown =
+        bgrFormatValue(value, RvDisplayFormat::compile(formatText, formatKind).value_or(RvDisplayFormat{}));
+
+    LOGFONTA font = attr.font;
+    const LOGFONTA& usual = bgrDefaultLogFont();
+    font.lfOutPrecision = usual.lfOutPrecision;
+    font.lfClipPrecision = usual.lfClipPrecision;
+    font.lfQuality = usual.lfQuality;
+    font.lfPitchAndFamily = usual.lfPitchAndFamily;
+    const std::string face = bgrControlText(item(IDC_TEXT_FACE));
+    lstrcpynA(font.lfFaceName, face.c_str(), LF_FACESIZE);
+    const int style = bgrCodeOf(BgrFamily::FontStyle, listText(item(IDC_TEXT_STYLE), true)).value_or(0);
+    font.lfWeight = style & kBgrBold ? kBoldWeight : kNormalWeight;
+    font.lfItalic = (style & kBgrItalic) != 0;
+    font.lfUnderline = IsDlgButtonChecked(window, IDC_TEXT_UNDERLINE) == BST_CHECKED;
+    if (IsDlgButtonChecked(window, IDC_TEXT_AUTOSIZE) != BST_CHECKED) {
+        if (const int points = std::atoi(bgrControlText(item(IDC_TEXT_HEIGHT)).c_str()))
+            font.lfHeight = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    }
+    const int rotation = bgrCodeOf(BgrFamily::Rotation, listText(item(IDC_TEXT_ROTATION), true)).value_or(0);
+    font.lfEscapement = font.lfOrientation = rotation;
+    const int align =
+        bgrCodeOf(BgrFamily::Alignment, listText(item(IDC_TEXT_ALIGNMENT), true)).value_or(BGR_ALIGN_CENTER);
+
+    const auto colorOf = [&](int id, BgrColor fallback) {
+        const LRESULT index = SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0);
+        return index < 0 ? fallback : static_cast<BgrColor>(SendDlgItemMessageA(window, id, CB_GETITEMDATA, index, 0));
+    };
+    BgrColor ink = bgrResolveColor(colorOf(IDC_TEXT_COLOR, kBgrBlack)) & kBgrRgbMask;
+    const BgrColor paper = bgrResolveColor(colorOf(IDC_TEXT_BACKGROUND, kBgrWhite));
+    const COLORREF background = bgrIsTransparent(paper) ? RGB(0xC0, 0xC0, 0xC0) : (paper & kBgrRgbMask);
+    if (shown.color != 0)
+        ink = shown.color;
+
+    const int f = std::abs(font.lfHeight);
+    int x = 0;
+    int y = (height - f) / 2;
+    BgrAlignment placed{static_cast<BgrHAlign>(align), BgrVAlign::Top};
+    const BgrAlignment rightBottom{BgrHAlign::Right, BgrVAlign::Bottom};
+    switch (rotation) {
+    case kBgrQuarterTurn:
+        x = (width - f) / 2;
+        y = height / 2;
+        break;
+    case kBgrThreeQuarterTurn:
+        x = (width + f) / 2;
+        y = height / 2;
+        break;
+    case kBgrEighthTurn:
+        if (align == BGR_ALIGN_LEFT) {
+            x = 5;
+            y = height - 7 * f / 20 - 5;
+        } else if (align == BGR_ALIGN_RIGHT) {
+            x = width - 5;
+            y = 5;
+            placed = rightBottom;
+        } else {
+            x = width / 2 - 7 * f / 10;
+            y = height / 2 - 7 * f / 20;
+        }
+        break;
+    case kBgrSevenEighthsTurn:
+        if (align == BGR_ALIGN_LEFT) {
+            x = 5;
+            y = 5;
+            placed = rightBottom;
+        } else if (align == BGR_ALIGN_RIGHT) {
+            x = width - 5;
+            y = height - 7 * f / 20 - 5;
+        } else {
+            x = width / 2 + 7 * f / 20;
+            y = height / 2 - 7 * f / 20;
+        }
+        break;
+    default: x = align == BGR_ALIGN_LEFT ? 5 : align == BGR_ALIGN_RIGHT ? width - 5 : width / 2; break;
+    }
+    const UniqueFont made{CreateFontIndirectA(&font)};
+    const HGDIOBJ previous = SelectObject(dc, made.get());
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, background);
+    SetTextColor(dc, ink);
+    const RECT box{0, 0, width, height};
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
+    SetTextAlign(dc, placed.flags());
+    TextOutA(dc, x, y, shown.text.c_str(), static_cast<int>(shown.text.size()));
+    SelectObject(dc, previous);
+}
+
+void TextPage::showHeights() {
+    const int height = read([&](const BgrGraph& graph) {
+        const BgrTextAttr& text = graph.text(kind_);
+        CheckDlgButton(window, IDC_TEXT_AUTOSIZE, text.autoSize ? BST_CHECKED : BST_UNCHECKED);
+        return text.font.lfHeight;
+    });
+    const bool fixed = IsDlgButtonChecked(window, IDC_TEXT_AUTOSIZE) != BST_CHECKED;
+    enable(IDC_TEXT_HEIGHT, fixed);
+    enable(IDC_TEXT_HEIGHT_LABEL, fixed);
+    const int points = dpi_ ? std::abs(MulDiv(height, 72, dpi_)) : height;
+    const std::string shown = std::to_string(points);
+    HWND heights = item(IDC_TEXT_HEIGHT);
+    SendMessageA(heights, CB_SETCURSEL,
+                 SendMessageA(heights, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(shown.c_str())), 0);
+    SetWindowTextA(heights, shown.c_str());
+}
+
+int TextPage::validate() {
+    const std::string face = bgrControlText(item(IDC_TEXT_FACE));
+    const bool autoSize = IsDlgButtonChecked(window, IDC_TEXT_AUTOSIZE) == BST_CHECKED;
+    const int points = std::atoi(bgrControlText(item(IDC_TEXT_HEIGHT)).c_str());
+    const auto colorOf = [&](int id) -> std::optional<BgrColor> {
+        const LRESULT index = SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0);
+        if (index < 0)
+            return std::nullopt;
+        return static_cast<BgrColor>(SendDlgItemMessageA(window, id, CB_GETITEMDATA, index, 0));
+    };
+    const std::optional<BgrColor> color = colorOf(IDC_TEXT_COLOR);
+    const std::optional<BgrColor> background = colorOf(IDC_TEXT_BACKGROUND);
+    const std::optional<int> style = bgrCodeOf(BgrFamily::FontStyle, listText(item(IDC_TEXT_STYLE), true));
+    const bool underline = IsDlgButtonChecked(window, IDC_TEXT_UNDERLINE) == BST_CHECKED;
+    const std::optional<int> alignment = IsWindowEnabled(item(IDC_TEXT_ALIGNMENT))
+                                             ? bgrCodeOf(BgrFamily::Alignment, listText(item(IDC_TEXT_ALIGNMENT), true))
+                                             : std::nullopt;
+    const std::optional<int> rotation = IsWindowEnabled(item(IDC_TEXT_ROTATION))
+                                            ? bgrCodeOf(BgrFamily::Rotation, listText(item(IDC_TEXT_ROTATION), true))
+                                            : std::nullopt;
+    const std::string expression = bgrControlText(item(IDC_TEXT_EXPRESSION));
+    const std::string format = bgrControlText(item(IDC_TEXT_FORMAT));
+    change([&](BgrGraph& graph) {
+        BgrTextAttr& text = graph.text(kind_);
+        // A format that does not suit the text is kept out without a word.
+        if (format != text.format() && text.acceptsFormat(format))
+            text.setFormat(format);
+        if (!face.empty())
+            lstrcpynA(text.font.lfFaceName, face.c_str(), LF_FACESIZE);
+        text.autoSize = autoSize;
+        if (!autoSize && points != 0)
+            text.font.lfHeight = -MulDiv(points, dpi_, 72);
+        if (color)
+            text.style.setColor(BgrColorRole::Main, *color);
+        if (background)
+            text.style.setColor(BgrColorRole::Background, *background);
+        if (style) {
+            text.font.lfWeight = *style & kBgrBold ? kBoldWeight : kNormalWeight;
+            text.font.lfItalic = (*style & kBgrItalic) != 0;
+        }
+        text.font.lfUnderline = underline;
+        if (alignment)
+            text.alignment.horizontal = static_cast<BgrHAlign>(*alignment);
+        if (rotation)
+            text.font.lfEscapement = text.font.lfOrientation = *rotation;
+        text.expression = expression;
+        return BGR_OK;
+    });
+    return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<BgrPage> bgrMakeTextPage(HWND page, const BgrPageContext& context) {
+    return std::make_unique<TextPage>(page, context);
+}
+
+LRESULT RV_API BGR_TextSampleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* page = dynamic_cast<TextPage*>(bgrPageOf(GetParent(window)));
+    if (!page || !page->previewPrevious || !page->live())
+        return 0;
+    if (message == WM_PAINT)
+        page->paintSample(window);
+    return CallWindowProcA(page->previewPrevious, window, message, wParam, lParam);
+}
+
+INT_PTR RV_API KFBGraphTextDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    return bgrPageProcedure(page, message, wParam, lParam, bgrMakeTextPage);
+}

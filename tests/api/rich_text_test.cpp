@@ -1,0 +1,290 @@
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <kfrtc/messages.h>
+#include <kfvm/context.h>
+#include <recordview/database.h>
+#include <recordview/items.h>
+#include <recordview/objects.h>
+#include <recordview/rich_text.h>
+#include <recordview/rows.h>
+#include <recordview/syntax.h>
+
+#include <string>
+
+#include "model/instance.h"
+#include "support/database.h"
+#include "support/printer.h"
+#include "support/test_files.h"
+#include "support/view.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+std::string exampleFile(std::string_view name) {
+    return readTestFile(fmt::format("{}/examples/{}", std::getenv("RV_SOURCE_DIR"), name));
+}
+
+// The text that the control shows.
+std::string shownText(HWND view) {
+    HWND editor = FindWindowExA(view, nullptr, "RichEdit20A", nullptr);
+    std::string text(GetWindowTextLengthA(editor) + 1, '\0');
+    text.resize(GetWindowTextA(editor, text.data(), static_cast<int>(text.size())));
+    return text;
+}
+
+class FormLetter : public testing::Test {
+protected:
+    FormLetter() {
+        rvSetTrans(view, db.transaction());
+        rows = static_cast<int>(view.send(RVM_RETRIEVE));
+    }
+
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleFile("definitions/richtext.rvd"), {.width = 600, .height = 500}};
+    int rows = 0;
+};
+
+TEST_F(FormLetter, ShowsTheValuesOfEachRow) {
+    ASSERT_EQ(rows, 12);
+    const std::string first = shownText(view);
+    EXPECT_THAT(first, HasSubstr("Alder & Finch Books"));
+    EXPECT_THAT(first, HasSubstr("Dear Marta Okafor,"));
+    EXPECT_THAT(first, HasSubstr("account number is C-0001."));
+    EXPECT_THAT(first, HasSubstr("Alder Paper Supply"));
+    ASSERT_EQ(rvSetCurrentRowCol(view, 2, 0), RV_OK);
+    const std::string second = shownText(view);
+    EXPECT_THAT(second, HasSubstr("Dear Tom Lindqvist,"));
+    EXPECT_THAT(second, Not(HasSubstr("Okafor")));
+    EXPECT_EQ(view.currentRow(), 2);
+    view.send(RVM_SCROLLNEXTROW);
+    EXPECT_EQ(view.currentRow(), 3);
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Ines Duarte,"));
+
+    EXPECT_EQ(view.modify("recordview.print.preview=yes"), "");
+    const std::string everyLetter = shownText(view);
+    EXPECT_THAT(everyLetter, HasSubstr("Okafor"));
+    EXPECT_THAT(everyLetter, HasSubstr("Lindqvist"));
+    EXPECT_EQ(view.modify("recordview.print.preview=no"), "");
+    EXPECT_THAT(shownText(view), Not(HasSubstr("Okafor")));
+}
+
+TEST(RichTextWindow, IsNotMadeForAQuietOwner) {
+    VmContext owner{};
+    owner.self = &owner;
+    owner.quiet = 1;
+    const std::string definition = exampleFile("definitions/richtext.rvd");
+    const RvHandle quiet = rvCompile(definition.c_str(), nullptr, &owner, 0);
+    ASSERT_TRUE(quiet);
+    EXPECT_FALSE(rvCreateWindowEx(0, RV_CLASS_VIEW, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, quiet));
+    EXPECT_EQ(rvFree(quiet), 1);
+}
+
+constexpr int kContact = 3;
+
+TEST_F(FormLetter, StoresAnEditedFieldAndWritesItBack) {
+    ASSERT_EQ(rvSetCurrentRowCol(view, 1, kContact), RV_OK);
+    EXPECT_EQ(rvSetCurrentText(view, "Ines Costa"), 0);
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Ines Costa,"));
+    char text[40] = "";
+    EXPECT_EQ(rvGetCurrentText(view, text, sizeof text), RV_OK);
+    EXPECT_STREQ(text, "Ines Costa");
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.connectAgain().scalar("select contact from customers where id = 1"), "Ines Costa");
+}
+
+TEST_F(FormLetter, AnEntryIsJudgedBeforeTheFieldChanges) {
+    void* fields = view.instance().richText.inputFields.front().get();
+    struct Case {
+        long reply;
+        int result;
+        const char* stored;
+    };
+    for (const auto& [reply, result, stored] :
+         {Case{0, 1, "Ines Costa"}, Case{1, 0, "Marta Okafor"}, Case{2, 1, "Marta Okafor"}}) {
+        view.reply(RVN_ITEM_CHANGED, reply);
+        EXPECT_EQ(rvrte_update_inputfield(view, 1, kContact, "Ines Costa", fields, 1, 1), result) << reply;
+        EXPECT_EQ(view.item(1, "contact"), stored) << reply;
+        rvSetItemString(view, 1, kContact, "Marta Okafor");
+    }
+    const std::vector<Event> judged = view.eventsOf(RVN_ITEM_CHANGED);
+    ASSERT_EQ(judged.size(), 3u);
+    EXPECT_EQ(judged[0].args[0], 1);
+    EXPECT_EQ(judged[0].text(2), "Ines Costa");
+
+    view.reply(RVN_ITEM_ERROR, 1);
+    EXPECT_EQ(rvrte_update_inputfield(view, 1, 1, "not a number", nullptr, 0, 1), 0);
+    EXPECT_EQ(view.item(1, "id"), "1");
+}
+
+TEST_F(FormLetter, PrintsOneLetterForEachRow) {
+    const TestPrinter printer;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), rows);
+    // The text comes back with its blanks as no-break spaces.
+    EXPECT_THAT(printer.text(1), HasSubstr("Okafor,"));
+    EXPECT_THAT(printer.text(1), Not(HasSubstr("Lindqvist")));
+    EXPECT_THAT(printer.text(2), HasSubstr("Lindqvist,"));
+    EXPECT_THAT(printer.text(2), HasSubstr("Supply"));
+}
+
+TEST_F(FormLetter, SurvivesItsOwnSyntax) {
+    const std::string syntax = view.describe("recordview.syntax");
+    EXPECT_THAT(syntax, HasSubstr("INPUTFIELD CONTACT"));
+    View again{syntax, {.width = 600, .height = 500}};
+    rvSetTrans(again, db.transaction());
+    ASSERT_EQ(again.send(RVM_RETRIEVE), rows);
+    EXPECT_EQ(again.describe("recordview.syntax"), syntax);
+    EXPECT_THAT(shownText(again), HasSubstr("Dear Marta Okafor,"));
+    EXPECT_THAT(shownText(again), HasSubstr("account number is C-0001."));
+    ASSERT_EQ(rvSetCurrentRowCol(again, 2, kContact), RV_OK);
+    EXPECT_EQ(rvSetCurrentText(again, "Tom Lind"), 0);
+    EXPECT_EQ(again.item(2, "contact"), "Tom Lind");
+}
+
+TEST_F(FormLetter, HandsTheControlsArgumentsToTheEvent) {
+    EXPECT_EQ(rvrte_set_notifyarg(view, 6, 1), 0);
+    EXPECT_EQ(rvrte_set_notifyarg(view, -1, 1), 0);
+    EXPECT_EQ(rvrte_set_notifyarg(view, 0, 4), 1);
+    EXPECT_EQ(rvrte_set_notifyarg(view, 5, 9), 1);
+    view.reply(RVN_CLICKED, 3);
+    EXPECT_EQ(rvrte_notify(view, RVN_CLICKED), 3);
+    const std::vector<Event> clicked = view.eventsOf(RVN_CLICKED);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].args[0], 4);
+    EXPECT_EQ(clicked[0].args[5], 9);
+    EXPECT_EQ(rvrte_notify(view, RVN_CLICKED), 3);
+    EXPECT_EQ(view.eventsOf(RVN_CLICKED)[1].args[0], 0);
+}
+
+TEST_F(FormLetter, ASectionTellsTheControlThatItsRecordViewEnded) {
+    alignas(4) char area[64] = {};
+    EXPECT_EQ(rvrte_terminate_check(view, area), 0);
+    EXPECT_EQ(rvrte_terminate_save(view, area), 0);
+
+    view.on(RVN_CLICKED, [&](const Event&) {
+        DestroyWindow(view);
+        return 0L;
+    });
+    EXPECT_EQ(rvrte_terminate_check(view, area), 0);
+    EXPECT_EQ(rvrte_notify(view, RVN_CLICKED), 0);
+    EXPECT_EQ(rvrte_terminate_save(view, area), 1);
+}
+
+TEST_F(FormLetter, TakesItsUnitsAndPrintSettings) {
+    EXPECT_EQ(rvrte_set_units(view, 1000), 1);
+    EXPECT_EQ(view.describe("recordview.units"), "2");
+    EXPECT_EQ(rvrte_set_units(view, 2540), 1);
+    EXPECT_EQ(view.describe("recordview.units"), "3");
+
+    RvRtePrintInfo info{};
+    ASSERT_EQ(rvrte_print_info(view, &info), 1);
+    EXPECT_STREQ(info.documentName, "Letters to customers");
+    EXPECT_EQ(info.marginLeft, 1000);
+    info.orientation = 2;
+    info.documentName = "Renewals";
+    ASSERT_EQ(rvrte_print_info_set(view, &info), 1);
+    const int32_t margins[] = {1, 2, 3, 4};
+    ASSERT_EQ(rvrte_print_info_set_margins(view, margins), 1);
+    EXPECT_EQ(
+        view.describe("recordview.print.orientation recordview.print.documentname recordview.print.margin.bottom"),
+        "2\nRenewals\n4");
+}
+
+TEST_F(FormLetter, DescribesItsFieldsToTheControl) {
+    void* first = view.instance().richText.inputFields.front().get();
+    EXPECT_STREQ(rvrte_column_name(first, kContact), "contact");
+    EXPECT_EQ(rvrte_column_name(first, 1), nullptr);
+    EXPECT_EQ(rvrte_column_updateable(first, kContact), 1);
+    EXPECT_EQ(rvrte_check_gobcol_update(first), 1);
+    EXPECT_EQ(rvrte_check_tblcol_compute(view, kContact), 0);
+    int columns = 0;
+    for (void* field = first; field; field = rvrte_next_column(field))
+        ++columns;
+    EXPECT_EQ(columns, 4);
+
+    RvRteColumn column{};
+    ASSERT_EQ(rvrte_column(view, rvrte_next_column(first), &column), 1);
+    EXPECT_STREQ(column.name, "contact");
+    EXPECT_EQ(column.flags & (RV_RTE_TAB_STOP | RV_RTE_VISIBLE), RV_RTE_TAB_STOP | RV_RTE_VISIBLE);
+    EXPECT_STREQ(column.format, "[general]");
+
+    void* account = view.instance().richText.computes.front().get();
+    RvRteCompute compute{};
+    ASSERT_EQ(rvrte_compute(view, account, &compute), 1);
+    EXPECT_STREQ(compute.name, "account");
+    EXPECT_STREQ(compute.expression, "'C-' + string(id, '0000')");
+    EXPECT_STREQ(rvrte_expr_compute(view, account, 1), "C-0002");
+    EXPECT_EQ(rvrte_expr_compute(view, account, rows), nullptr);
+    long length = 0;
+    EXPECT_STREQ(rvrte_format_column(view, nullptr, kContact, 0, &length), "Marta Okafor");
+    EXPECT_EQ(length, 12);
+    EXPECT_EQ(rvrte_column(view, account, &column), 0);
+}
+
+HWND editorOf(HWND view) {
+    return FindWindowExA(view, nullptr, "RichEdit20A", nullptr);
+}
+
+// A point of the editor just inside the first place where the text is shown.
+POINT pointOf(HWND view, std::string_view text) {
+    const std::string shown = shownText(view);
+    const std::string_view before = std::string_view{shown}.substr(0, shown.find(text));
+    // The editor counts the end of a paragraph as one character, where the text has two.
+    const auto index = static_cast<LONG>(before.size()) - static_cast<LONG>(std::ranges::count(before, '\n')) + 2;
+    POINTL at{};
+    SendMessageA(editorOf(view), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), index);
+    return {at.x + 1, at.y + 2};
+}
+
+// Answers the box that opens.
+HWND doubleClick(HWND view, std::string_view text) {
+    const POINT at = pointOf(view, text);
+    SendMessageA(editorOf(view), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    return FindWindowExA(editorOf(view), nullptr, "EDIT", nullptr);
+}
+
+TEST_F(FormLetter, TakesAValueTypedOverItsField) {
+    HWND box = doubleClick(view, "Marta Okafor,");
+    ASSERT_TRUE(box);
+    SetWindowTextA(box, "Ines Costa");
+    SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(view.item(1, "contact"), "Ines Costa");
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Ines Costa,"));
+
+    box = doubleClick(view, "Ines Costa,");
+    ASSERT_TRUE(box);
+    SetWindowTextA(box, "Nobody");
+    SendMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(view.item(1, "contact"), "Ines Costa");
+
+    EXPECT_FALSE(doubleClick(view, "C-0001"));
+    EXPECT_FALSE(doubleClick(view, "Thank you"));
+}
+
+TEST_F(FormLetter, NamesTheFieldUnderThePointer) {
+    const auto underPointer = [&](std::string_view text) {
+        POINT screen = pointOf(view, text);
+        ClientToScreen(editorOf(view), &screen);
+        SetCursorPos(screen.x, screen.y);
+        char name[40] = "";
+        EXPECT_EQ(rvGetObjectUnderMouse(view, name), 1);
+        return std::string{name};
+    };
+    EXPECT_EQ(underPointer("Marta Okafor,"), "contact\t1");
+    EXPECT_EQ(underPointer("C-0001"), "account\t1");
+    EXPECT_EQ(underPointer("Thank you"), "");
+}
+
+TEST_F(FormLetter, KeepsItsOtherFieldsWhenTheFirstIsDestroyed) {
+    ASSERT_EQ(view.modify("destroy name"), "");
+    const std::string shown = shownText(view);
+    EXPECT_THAT(shown, Not(HasSubstr("Alder & Finch Books")));
+    EXPECT_THAT(shown, HasSubstr("Dear Marta Okafor,"));
+    EXPECT_THAT(shown, HasSubstr("14 Quarry Lane"));
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The crosstab dialog, driven with the mouse: source columns and items are dragged between the lists, and OK
+// regenerates the crosstab.
+#include <gtest/gtest.h>
+#include <recordview/crosstab.h>
+#include <recordview/database.h>
+#include <recordview/items.h>
+#include <recordview/messages.h>
+
+#include <fmt/format.h>
+
+#include "api/dialogs/dialog_ids.h"
+#include "dialogs/pictures.h"
+#include "model/composite_objects.h"
+#include "model/instance.h"
+#include "model/names.h"
+#include "support/database.h"
+#include "support/dialogs.h"
+#include "support/message_boxes.h"
+#include "support/view.h"
+
+namespace {
+
+constexpr const char* kSales = R"(
+    create table sales(region varchar(10), yr integer, amount integer);
+    insert into sales values ('North', 1998, 10);
+    insert into sales values ('North', 1999, 5);
+    insert into sales values ('South', 1998, 20))";
+
+constexpr const char* kCrosstab = R"rv(release 6;
+recordview(units=1 processing=4 crosstab.dynamic=yes color=16777215)
+header(height=20) detail(height=20) summary(height=20) footer(height=0)
+table(column=(type=char(10) name=region dbname="region")
+      column=(type=number name=amount dbname="amount")
+      retrieve="select region, yr, amount from sales")
+column(band=detail id=1 x="0" y="0" width="80" height="18" name=region)
+column(band=detail id=2 x="82" y="0" width="60" height="18" name=amount)
+crosstab(band=foreground crosstabonly=yes columns="yr" rows="region" values="sum(amount for crosstab)"
+         sourcenames="region, yr, amount"))rv";
+
+constexpr int kRowPixels = 16;  // 166 thousandths of an inch on the screen of the tests
+
+std::string item(HWND list, int row) {
+    char text[300] = "";
+    rvGetItemString(list, row, 1, text, sizeof text, 0, FALSE);
+    return text;
+}
+
+std::vector<std::string> rowsOf(HWND dialog, int id) {
+    HWND list = GetDlgItem(dialog, id);
+    std::vector<std::string> rows;
+    for (int row = 1; row <= rvSendMessage(list, RVM_ROWCOUNT, 0, 0); ++row)
+        rows.push_back(item(list, row));
+    return rows;
+}
+
+// Presses the button on a row of one list and lets it go `y` pixels down in another, or outside all of them.
+void drag(HWND dialog, int from, int row, int to, int y) {
+    HWND source = GetDlgItem(dialog, from);
+    SendMessageA(source, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, (row - 1) * kRowPixels + kRowPixels / 2));
+    POINT point{20, y};
+    if (to)
+        MapWindowPoints(GetDlgItem(dialog, to), dialog, &point, 1);
+    else
+        point = {2, 2};
+    SetCursorPos(0, 0);
+    POINT screen = point;
+    ClientToScreen(dialog, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
+class CrosstabDialog : public testing::Test {
+protected:
+    CrosstabDialog() {
+        rvSetTrans(view, db.transaction());
+        EXPECT_GT(view.send(RVM_RETRIEVE), 0);
+    }
+    const RvCrosstabDef& crosstab() const { return *rvFindCrosstabObject(view.instance()); }
+    std::string lists() const {
+        const RvCrosstabDef& object = crosstab();
+        return fmt::format("{} | {} | {}", rvSourceOf(object.columns), rvSourceOf(object.rows),
+                           rvSourceOf(object.values));
+    }
+
+    Database db{kSales};
+    View view{kCrosstab};
+    MessageBoxes boxes;
+};
+
+TEST_F(CrosstabDialog, ColumnsDraggedToValuesAreAggregated) {
+    DialogScripts scripts{[&](HWND dialog) {
+        EXPECT_EQ(windowText(dialog), "Crosstab Definition");
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_SOURCE), (std::vector<std::string>{"region", "yr", "amount"}));
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_VALUES), (std::vector<std::string>{"sum(amount for crosstab)"}));
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_CROSSTAB_REBUILD), BST_CHECKED);
+        // A text column is counted; the source keeps it.
+        drag(dialog, IDC_CROSSTAB_SOURCE, 1, IDC_CROSSTAB_VALUES, kRowPixels + 2);
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_VALUES),
+                  (std::vector<std::string>{"sum(amount for crosstab)", "count(region for crosstab)"}));
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_SOURCE).size(), 3u);
+        savePicture(dialog, "crosstab_dialog");
+        // An item leaving the values gives its argument to the target.
+        drag(dialog, IDC_CROSSTAB_VALUES, 1, IDC_CROSSTAB_COLUMNS, kRowPixels + 2);
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_VALUES), (std::vector<std::string>{"count(region for crosstab)"}));
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_COLUMNS), (std::vector<std::string>{"yr", "amount"}));
+        // Dropped outside the lists, an item is removed.
+        drag(dialog, IDC_CROSSTAB_COLUMNS, 2, 0, 0);
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_COLUMNS), (std::vector<std::string>{"yr"}));
+        clickButton(dialog, IDOK);
+    }};
+    EXPECT_EQ(rvCrosstabDLG(view), 1);
+    EXPECT_EQ(lists(), "yr | region | count(region for crosstab)");
+    EXPECT_TRUE(crosstab().dynamic);
+    EXPECT_EQ(view.rowCount(), 2);
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(CrosstabDialog, AnEmptyListKeepsOkFromApplying) {
+    DialogScripts scripts{[&](HWND dialog) {
+        drag(dialog, IDC_CROSSTAB_ROWS, 1, 0, 0);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+        clickButton(dialog, IDOK);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(rvCrosstabDLG(view), 0);
+    EXPECT_EQ(lists(), "yr | region | sum(amount for crosstab)");
+}
+
+TEST_F(CrosstabDialog, CancelKeepsTheCrosstab) {
+    DialogScripts scripts{[&](HWND dialog) {
+        drag(dialog, IDC_CROSSTAB_COLUMNS, 1, IDC_CROSSTAB_ROWS, 2);
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_ROWS), (std::vector<std::string>{"yr", "region"}));
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(rvCrosstabDLG(view), 0);
+    EXPECT_EQ(lists(), "yr | region | sum(amount for crosstab)");
+}
+
+TEST(CrosstabDialogs, OnlyACrosstabHasOne) {
+    View grid{"release 6;\ntable(column=(type=long name=id dbname=\"id\"))"};
+    EXPECT_EQ(rvCrosstabDLG(grid), 0);
+    EXPECT_EQ(rvCrosstabDLG(nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The graph's property sheet, worked through its pages' controls.
+#include <gtest/gtest.h>
+#include <kfvm/pool.h>
+#include <recordview/graph.h>
+#include <recordview/graph_dialogs.h>
+
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "bgraph/dialogs/graph_dialog_ids.h"
+#include "dialogs/dialog_controls.h"
+#include "dialogs/pictures.h"
+#include "support/dialogs.h"
+#include "support/message_boxes.h"
+
+namespace {
+
+class OwnedGraph : NonCopyable {
+public:
+    explicit OwnedGraph(int type) : graph{BGR_CreateGraph(nullptr, pool, nullptr, 300, 200)} {
+        BGR_SetGraphType(graph, type);
+        BGR_CreateTestData(graph);
+    }
+    ~OwnedGraph() {
+        BGR_DestroyGraph(graph);
+        vmPoolDestroy(pool);
+    }
+    VmPool* pool = vmPoolCreate(0);
+    BgrGraphHandle graph;
+};
+
+void pump() {
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+HWND currentPage(HWND sheet) {
+    return PropSheet_GetCurrentPageHwnd(sheet);
+}
+
+void pickGalleryItem(HWND page, int index) {
+    ListView_SetItemState(GetDlgItem(page, IDC_GRAPH_GALLERY), index, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+// Types the text into the edit and moves the focus on, as the user would.
+void typeInto(HWND page, int id, const char* text) {
+    HWND edit = GetDlgItem(page, id);
+    SetWindowTextA(edit, text);
+    SendMessageA(edit, EM_SETMODIFY, TRUE, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
+}
+
+class GraphSheet : public testing::Test {
+protected:
+    OwnedGraph column{BGR_TYPE_COLUMN};
+    BgrDialogRequest request{column.graph, nullptr, BGR_AXIS_VALUE, BGR_TEXT_TITLE};
+    MessageBoxes boxes;
+};
+
+TEST_F(GraphSheet, OkAppliesThePagesThatWereShown) {
+    DialogScripts scripts{[&](HWND sheet) {
+        EXPECT_EQ(windowText(sheet), "Graph");
+        HWND page = currentPage(sheet);
+        savePicture(sheet, "graph_definition_page");
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_GRAPH_GAP)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_GRAPH_ELEVATION)));
+        pickGalleryItem(page, 16);  // "Solid Stacked Column"
+        typeInto(page, IDC_GRAPH_GAP, "40");
+        setText(page, IDC_GRAPH_TITLE, "Sales");
+        // The value axis: its page is the fourth.
+        PropSheet_SetCurSel(sheet, nullptr, 3);
+        HWND axis = currentPage(sheet);
+        savePicture(sheet, "graph_axis_page");
+        setText(axis, IDC_AXIS_LABEL, "Amount");
+        SendMessageA(GetDlgItem(axis, IDC_AXIS_LABEL), EM_SETMODIFY, TRUE, 0);
+        typeInto(axis, IDC_AXIS_MAJOR_COUNT, "4");
+        HWND primary = GetDlgItem(axis, IDC_AXIS_PRIMARY);
+        SendMessageA(primary, CB_SETCURSEL,
+                     SendMessageA(primary, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Dash")), 0);
+        SendMessageA(axis, WM_COMMAND, MAKEWPARAM(IDC_AXIS_PRIMARY, CBN_SELCHANGE), reinterpret_cast<LPARAM>(primary));
+        // A flat graph has no series axis.
+        PropSheet_SetCurSel(sheet, nullptr, 1);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(currentPage(sheet), IDC_AXIS_LABEL)));
+        PropSheet_SetCurSel(sheet, nullptr, 4);
+        HWND text = currentPage(sheet);
+        savePicture(sheet, "graph_text_page");
+        EXPECT_EQ(listItems(text, 1921).size(), 8u);
+        const LRESULT bold = SendDlgItemMessageA(text, 1924, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Bold"));
+        SendDlgItemMessageA(text, 1924, CB_SETCURSEL, bold, 0);
+        // A face of its own, at 12 points.
+        HWND faces = GetDlgItem(text, 1923);
+        SendMessageA(faces, CB_SETCURSEL,
+                     SendMessageA(faces, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Liberation Serif")), 0);
+        SendMessageA(text, WM_COMMAND, MAKEWPARAM(1923, CBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+        CheckDlgButton(text, 1914, BST_UNCHECKED);
+        SendMessageA(text, WM_COMMAND, MAKEWPARAM(1914, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(text, 1914)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(text, 1925)));
+        SetDlgItemTextA(text, 1925, "12");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphDefDlg(nullptr, &request);
+    EXPECT_EQ(BGR_GetGraphType(column.graph), BGR_TYPE_SOLID_STACKED_COLUMN);
+    EXPECT_EQ(BGR_GetGap(column.graph), 40);
+    EXPECT_STREQ(BGR_GetTitle(column.graph), "Sales");
+    EXPECT_STREQ(BGR_GetAxisLabel(column.graph, BGR_AXIS_VALUE), "Amount");
+    EXPECT_EQ(BGR_GetAxisMajorDivs(column.graph, BGR_AXIS_VALUE), 4);
+    EXPECT_EQ(BGR_GetAxisPrimaryLine(column.graph, BGR_AXIS_VALUE), BGR_LINE_DASH);
+    BgrDisplayAttributes title{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
+    LOGFONTA font{};
+    std::memcpy(&font, &title.font, sizeof font);  // The record is packed.
+    EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_STREQ(font.lfFaceName, "Liberation Serif");
+    EXPECT_EQ(font.lfHeight, -16);  // 12 points on a screen of 96 pixels an inch; an auto-sized text shows 0
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(GraphSheet, CancelChangesNothing) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND page = currentPage(sheet);
+        pickGalleryItem(page, 4);  // "Pie"
+        typeInto(page, IDC_GRAPH_GAP, "40");
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        pump();
+    }};
+    BGR_GraphDefDlg(nullptr, &request);
+    EXPECT_EQ(BGR_GetGraphType(column.graph), BGR_TYPE_COLUMN);
+    EXPECT_EQ(BGR_GetGap(column.graph), 100);
+}
+
+TEST_F(GraphSheet, ABadGapKeepsTheSheetOpenOnItsPage) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND page = currentPage(sheet);
+        pickGalleryItem(page, 1);  // "Bar"
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_GRAPH_OVERLAP)));
+        SetDlgItemTextA(page, IDC_GRAPH_GAP, "abc");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        // The first invalid field is reported once, with the typed text and the reason.
+        typeInto(page, IDC_GRAPH_GAP, "xyz");
+        pump();
+        EXPECT_TRUE(IsWindow(sheet) && IsWindowVisible(sheet));
+        EXPECT_EQ(currentPage(sheet), page);
+        ASSERT_EQ(boxes.count(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Entry 'xyz' not valid!\n\nGap must be a whole percentage.");
+        EXPECT_EQ(boxes.shown[0].caption, "Graph");
+        typeInto(page, IDC_GRAPH_DEPTH, "5");
+        pump();
+        ASSERT_EQ(boxes.count(), 2u);
+        EXPECT_NE(boxes.lastText().find("Depth must be a whole number between 10 and 500."), std::string::npos);
+        SetDlgItemTextA(page, IDC_GRAPH_GAP, "30");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphDefDlg(nullptr, &request);
+    EXPECT_EQ(BGR_GetGraphType(column.graph), BGR_TYPE_BAR);
+    EXPECT_EQ(BGR_GetGap(column.graph), 30);
+}
+
+TEST_F(GraphSheet, TheTextPageOffersTheFormatsOfItsValues) {
+    BgrDialogRequest valueAxisText = request;
+    valueAxisText.textKind = BGR_TEXT_VALUE_AXIS;
+    DialogScripts scripts{
+        [&](HWND sheet) {
+            HWND text = currentPage(sheet);
+            EXPECT_EQ(windowText(sheet), "Text");
+            EXPECT_GE(SendDlgItemMessageA(text, 1915, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("0.00%")), 0);
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(text, 1912)));  // "Auto"
+            clickButton(text, 1902);
+            EXPECT_EQ(textOf(text, 1915), "#,##0.00");
+            PropSheet_PressButton(sheet, PSBTN_OK);
+            pump();
+        },
+        [&](HWND formats) {
+            EXPECT_EQ(windowText(formats), "Display Format");
+            setText(formats, 101, "#,##0.00");
+            clickButton(formats, IDOK);
+        }};
+    BGR_GraphTextDlg(nullptr, &valueAxisText);
+    BgrDisplayAttributes values{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_VALUE_AXIS, &values), BGR_OK);
+    const char* format = nullptr;
+    std::memcpy(&format, reinterpret_cast<const char*>(&values) + offsetof(BgrDisplayAttributes, format),
+                sizeof format);
+    EXPECT_STREQ(format, "#,##0.00");
+}
+
+COLORREF sampleColor(HWND text) {
+    HWND sample = GetDlgItem(text, 1916);
+    RedrawWindow(sample, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(sample);
+    const COLORREF color = GetPixel(dc, 1, 1);
+    ReleaseDC(sample, dc);
+    return color;
+}
+
+TEST_F(GraphSheet, TheSampleShowsTheChosenBackground) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        savePicture(sheet, "graph_text_sample");
+        // A transparent background shows light grey.
+        EXPECT_EQ(sampleColor(text), RGB(0xC0, 0xC0, 0xC0));
+        HWND backgrounds = GetDlgItem(text, 1911);
+        SendMessageA(backgrounds, CB_SETCURSEL,
+                     SendMessageA(backgrounds, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Red")), 0);
+        SendMessageA(text, WM_COMMAND, MAKEWPARAM(1911, CBN_SELCHANGE), reinterpret_cast<LPARAM>(backgrounds));
+        EXPECT_EQ(sampleColor(text), RGB(255, 0, 0));
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &request);
+    BgrDisplayAttributes title{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
+    uint32_t background = 0;
+    std::memcpy(&background, reinterpret_cast<const char*>(&title) + offsetof(BgrDisplayAttributes, backColor),
+                sizeof background);
+    EXPECT_EQ(background, RGB(255, 0, 0));
+}
+
+TEST_F(GraphSheet, HelpNamesThePagesTopic) {
+    DialogScripts scripts{[&](HWND sheet) {
+        PropSheet_SetCurSel(sheet, nullptr, 2);
+        clickButton(sheet, IDHELP);
+        pump();
+    }};
+    BGR_GraphDefDlg(nullptr, &request);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.lastText(), "No help is installed for this dialog (topic 174).");
+}
+
+TEST_F(GraphSheet, RequestsThatNameNoPageAreRefused) {
+    BgrDialogRequest badAxis = request;
+    badAxis.axis = 3;
+    EXPECT_EQ(BGR_GraphAXDlg(nullptr, &badAxis), BGR_FAILED);
+    BgrDialogRequest badText = request;
+    badText.textKind = 10;
+    EXPECT_EQ(BGR_GraphTextDlg(nullptr, &badText), BGR_FAILED);
+
+    OwnedGraph empty{BGR_TYPE_LINE};
+    BGR_Reset(empty.graph, 0);
+    BgrSheetInfo info{.graph = column.graph, .requestKind = BGR_SHEET_TEXT, .requestDetail = 0};
+    EXPECT_EQ(BGR_GetPropertyPages(&info), BGR_FAILED);
+    EXPECT_EQ(BGR_FreePropertyPages(&info), BGR_OK);
+    info = {.graph = column.graph, .requestKind = BGR_SHEET_AXIS, .requestDetail = BGR_AXIS_CATEGORY};
+    ASSERT_EQ(BGR_GetPropertyPages(&info), BGR_OK);
+    EXPECT_EQ(info.pageCount, BGR_PAGE_COUNT);
+    EXPECT_EQ(info.startPage, 2);
+    EXPECT_STREQ(info.pages[4].pszTitle, "Text");
+    EXPECT_EQ(info.pages[1].dwSize, 40u);
+    EXPECT_EQ(BGR_FreePropertyPages(&info), BGR_OK);
+}
+
+}  // namespace
