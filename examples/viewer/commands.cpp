@@ -1,7 +1,6 @@
 // Each command sends the RecordView the messages that a script would send, and adds nothing of its own. The library
-// does not yet save rows as files through its own dialog or import them; each of those becomes a row of kCommands when
-// it does (RVM_SAVEAS with a format of 0, RVM_IMPORT), and Print gives way to RVM_PRINTDIALOG once the library has
-// that dialog.
+// does not yet save rows as files through its own dialog; that becomes a row of kCommands when it does (RVM_SAVEAS
+// with a format of 0).
 #include "commands.h"
 
 #include <commdlg.h>

@@ -5,6 +5,7 @@
 #define KFVM_OLE_H
 
 #include "base.h"
+#include "context.h"
 
 VM_BEGIN_DECLS
 
@@ -121,6 +122,10 @@ int VM_API vmOleObjectDraw(VmOleObject* object, const VmOleDrawing* drawing);
 int VM_API vmOleObjectCommand(VmOleObject* object, const char* clientName);
 /* The object's IDataObject, with a reference for the caller; null without an object. */
 int VM_API vmOleObjectUpdate(VmOleObject* object, void** dataObject);
+
+/* Calls a method of the object for a script, with the call's next `count` arguments. Sets the call's result and
+   answers non-zero; 0 when the object has no such method or refuses it. */
+int VM_API vmOleAutoInvoke(VmOleObject* object, VmContext* session, const char* method, int count);
 
 /* Ends an in-place activation; VM_OLE_DEFERRED when the object refuses for now. */
 int VM_API vmOleDeactivate(VmOleObject* object);

@@ -2,6 +2,7 @@
 #ifndef RECORDVIEW_DIALOGS_H
 #define RECORDVIEW_DIALOGS_H
 
+#include <kfvm/criteria_page.h>
 #include <kfvm/list.h>
 #include <recordview/base.h>
 
@@ -23,6 +24,13 @@ INT_PTR RV_API RV_SortDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
    cancelled or when the select takes no criteria. The criteria text given starts such a dialog. */
 char* RV_API rvQryDialog(HWND window, char* select, const VmList* argumentNames, const char* criteria, DWORD reserved);
 INT_PTR RV_API rvQryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* The criteria dialog as a page of a host's property sheet: the page's PROPSHEETPAGE carries a VmCritPage in its
+   lParam, and the page's template is this library's criteria dialog. When the sheet applies changed criteria, the
+   page calls the record's `applied`, which may take them with rvInvokeCriteriaUpdate. */
+INT_PTR RV_API RV_LWXcritDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* Replaces the record's criteria text, in its pool, with those last confirmed on the page. */
+void RV_API rvInvokeCriteriaUpdate(VmCritPage* page);
 
 RV_END_DECLS
 

@@ -62,9 +62,11 @@ enum RvPrivateMessage {
     RVM_LOADVALUES = 1359,     /* lParam: block of typed values. */
     RVM_OLECLOSE = 1360,       /* lParam: window to close afterwards. */
     RVM_SETCHARMETRICS = 1361, /* lParam: font. */
-    RVM_QAHOOK = 1362,         /* wParam: command. */
-    RVM_SETCALLBACK = 1363,    /* lParam: a WNDPROC that receives the events, or null. */
-    RVM_GETBUTTON = 1364,      /* wParam, lParam: size and buffer for the name. Answers the row. */
+    /* wParam: 1 Describe, 2 an item, 3 save the rows, as the profile file "lwqarvi.ini" asks; the answer is written to
+       whatever file its "Output" section names, for a test driver on the same machine. */
+    RVM_QAHOOK = 1362,
+    RVM_SETCALLBACK = 1363, /* lParam: a WNDPROC that receives the events, or null. */
+    RVM_GETBUTTON = 1364,   /* wParam, lParam: size and buffer for the name. Answers the row. */
     RVM_ISDROPDOWN = 1365,
     RVM_PRINTDIALOG = 1366,
 };

@@ -40,6 +40,10 @@ RvHandle RV_API rvLoadStorage(IStorage* storage, void* ownerContext);
 short RV_API rvSaveObjects(const WCHAR* file, HWND window);
 short RV_API rvSaveData(const WCHAR* file, HWND window);
 short RV_API rvLoadData(const WCHAR* file, HWND window);
+/* The data of the window's ole objects, into the part of the saved file that rvSaveFile made for it: 0,
+   RV_BAD_ARGUMENT or -8. rvLoadDataOle takes it back into the window's objects, each whose data is there. */
+short RV_API rvSaveOle(const WCHAR* file, HWND window);
+void RV_API rvLoadDataOle(const WCHAR* file, HWND window);
 /* The saved rows of one file, or storage, written into another, which changes only when the whole copy succeeds.
    0, RV_BAD_ARGUMENT or -8. The pool and heap words are not used. */
 short RV_API rvSaveDataCopy(const WCHAR* destination, const WCHAR* source, void* pool, void* heap);

@@ -21,7 +21,7 @@ std::shared_ptr<RvTableDesc> rvCrosstabSourceTable(const RvInstance& view);
 // Forgets the kept source rows, which a retrieve is about to replace.
 void rvCrosstabDropSourceRows(RvInstance& view);
 // Called with the source table and its rows installed. Computes the crosstab and installs the result table again.
-void rvCrosstabCalcData(RvInstance& view, std::shared_ptr<RvTableDesc> result);
+void rvCrosstabCalcData(RvInstance& view, const std::shared_ptr<RvTableDesc>& result);
 
 // For Describe and Modify.
 

@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <kfvm/database.h>
+#include <kfvm/ole.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class RvRow;
 struct RvInstance;
@@ -32,12 +34,22 @@ void rvOleSaveCell(RvInstance& view, const void* cell);
 void rvOleClientNameChanged(RvInstance& view, RvOle& object);
 void rvOleCellSetName(RvInstance& view, const RvTableBlob& object, int row);
 
+// The bytes of the object's server object as they stand, or else its stored data; nothing without either.
+std::optional<std::string> rvOleObjectData(RvInstance& view, RvOle& object);
+
+// What a script's method call on the object goes to (vmOleAutoInvoke); null while no server object runs.
+VmOleObject* rvOleAutomationObject(RvInstance& view, RvOle& object);
+
 // Without `release`, server objects are only marked as needing the rows again.
 void rvOleReleaseObjects(RvInstance& view, RvOle& object, bool release);
 void rvOleReset(RvInstance& view, bool release);
 
-// Reads the blobs of a primary row that has just been fetched. False leaves the reason in the statement.
-bool rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row);
+// Reads the blobs of a primary row that has just been fetched. Nothing on success, else the reason.
+std::optional<std::string> rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row);
+
+// Gives a primary row's blob column the bytes of its cell, as rows read back from storage hold them. False for a
+// column that no tableblob object shows.
+bool rvOleCreateCell(RvInstance& view, int row, int column, std::string_view bytes);
 
 struct RvBlobFailure {
     std::string text;

@@ -3,6 +3,7 @@
 #include <recordview/database.h>
 #include <recordview/messages.h>
 
+#include <cstdio>
 #include <string>
 
 #include "support/database.h"
@@ -68,26 +69,25 @@ TEST_F(RequestFile, DescribesAndReadsItems) {
 }
 
 TEST_F(RequestFile, MissingPartsOfARequestWriteNothing) {
-    struct Case {
-        int command;
-        const char* section;
-        const char* key;
-        const char* value;
+    set("Describe", "Command", "");
+    EXPECT_EQ(request(1), RV_BAD_ARGUMENT);
+    set("Save", "Filename", "");
+    EXPECT_EQ(request(3), RV_ERROR);
+    struct Item {
+        const char* row;
+        const char* column;
         long result;
     };
-    const Case cases[] = {
-        {1, "Describe", "Command", "", RV_BAD_ARGUMENT},
-        {2, "Item", "Row", "0", RV_BAD_ARGUMENT},
-        {2, "Item", "Row", "9", RV_ERROR},  // The item getter's own code: no such row.
-        {3, "Save", "Filename", "", RV_ERROR},
-    };
-    set("Item", "Column", "1");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
-        set(c.section, c.key, c.value);
-        EXPECT_EQ(request(c.command), c.result);
-        EXPECT_FALSE(answered());
+    // The item getter's own codes pass through.
+    for (const Item& item : {Item{"0", "1", RV_BAD_ARGUMENT}, Item{"1", "0", RV_BAD_ARGUMENT}, Item{"9", "1", RV_ERROR},
+                             Item{"1", "1001", RV_BAD_COLUMN}}) {
+        SCOPED_TRACE(std::string{item.row} + ", " + item.column);
+        set("Item", "Row", item.row);
+        set("Item", "Column", item.column);
+        EXPECT_EQ(request(2), item.result);
     }
+    EXPECT_FALSE(answered());
+
     set("Describe", "Command", "name.type");
     set("Output", "Filename", "");
     EXPECT_EQ(request(1), RV_ERROR);
@@ -111,6 +111,30 @@ TEST_F(RequestFile, SavesTheRowsAndSignalsCompletionWithAnEmptyAnswer) {
     writeTestFile(answer, "old");
     EXPECT_EQ(request(7), 0);
     EXPECT_EQ(readTestFile(answer), "");
+}
+
+// The driver is another process; the view answers while the test waits for it.
+TEST_F(RequestFile, AnswersADriverInAnotherProcess) {
+    set("Describe", "Command", "name.type");
+    char program[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string driver = program;
+    driver = driver.substr(0, driver.find_last_of('\\')) + "\\request_driver.exe";
+    char arguments[64] = "";
+    std::snprintf(arguments, sizeof arguments, "request_driver %lx 1",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(view.window())));
+    STARTUPINFOA startup{.cb = sizeof startup};
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(
+        CreateProcessA(driver.c_str(), arguments, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 20000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        pumpMessages();
+    DWORD exitCode = 1;
+    EXPECT_TRUE(GetExitCodeProcess(process.hProcess, &exitCode));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(readTestFile(answer), view.describe("name.type"));
 }
 
 }  // namespace

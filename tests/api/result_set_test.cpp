@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
+#include <recordview/rows.h>
 #include <recordview/script.h>
 
 #include <string>
@@ -135,9 +136,33 @@ TEST_F(ResultSet, FailsAsTheServerSays) {
     serverPresent({.refuseSendAt = 2});
     EXPECT_EQ(rvSendResultSet(view, 0), kServerRefused);
     EXPECT_NE(log().find("refused\nend 1\n"), std::string::npos) << log();
+    // A decimal that the character-set library will not convert ends the result set with no rows.
+    serverPresent();
+    const HMODULE charset = LoadLibraryA(kServerCharsetLibrary);
+    ASSERT_NE(charset, nullptr);
+    const auto refuse =
+        reinterpret_cast<void (*)(int)>(reinterpret_cast<void*>(GetProcAddress(charset, "standinRefuseConversions")));
+    refuse(1);
+    EXPECT_EQ(rvSendResultSet(view, 0), kServerUnavailable);
+    EXPECT_NE(log().find("bind 6 length 35\nend 0\n"), std::string::npos) << log();
+    refuse(0);
+    FreeLibrary(charset);
+
     serverPresent();
     EXPECT_EQ(rvSendResultSet(view, 1), 0);
     EXPECT_NE(log().find("bind 6 length 35\nend 0\n"), std::string::npos) << log();
+}
+
+TEST_F(ResultSet, ASecondarySendsItsPrimarysResultSetFirst) {
+    View secondary{kMixed};
+    ASSERT_EQ(rvShareData(view, secondary), 0);
+    serverPresent();
+    EXPECT_EQ(rvSendResultSet(secondary, 0), 0);
+    const std::string sent = log();
+    const size_t second = sent.find("begin 6", 1);
+    ASSERT_EQ(sent.rfind("begin 6", 0), 0u) << sent;
+    ASSERT_NE(second, std::string::npos) << sent;
+    EXPECT_EQ(sent.substr(0, second), sent.substr(second));
 }
 
 TEST_F(ResultSet, ScriptFunctionAnswersOneOrMinusOne) {

@@ -4,11 +4,13 @@
 #include <recordview/database.h>
 #include <recordview/graph.h>
 #include <recordview/items.h>
+#include <recordview/objects.h>
 #include <recordview/rows.h>
 #include <recordview/script.h>
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "support/database.h"
@@ -775,6 +777,18 @@ column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
     EXPECT_GT(blobIn(status)->length, 0u);
 }
 
+TEST_F(ScriptFunctions, ARowCountBeyondAnIntStopsAtTheLargestOne) {
+    std::string rows;
+    for (int i = 0; i < 0x8000; ++i)
+        rows += std::to_string(i + 10) + "\tn\r\n";
+    frame.call(RV_ImportString, frame.control(view), [&](VmContext* f) { vmFramePushString(f, rows.c_str()); });
+    ASSERT_EQ(frame.number(), 0x8000);
+    VmValue changes{0, 0, VM_TYPE_BLOB};
+    frame.call(RV_GetChanges, frame.control(view), [&](VmContext* f) { vmFramePushRef(f, &changes); });
+    EXPECT_EQ(frame.number(), 0x7FFF);
+    EXPECT_GT(blobIn(changes)->length, 0x8000u);
+}
+
 TEST_F(ScriptFunctions, AFullStateTakesTheControlsPlaceInANewWindow) {
     VmValue state{0, 0, VM_TYPE_BLOB};
     frame.call(RV_GetFullState, frame.control(view), [&](VmContext* f) { vmFramePushRef(f, &state); });
@@ -1132,6 +1146,180 @@ TEST_F(GraphFunctions, DataValuesGoIntoVariablesOfTheirType) {
     VmValue flag{0, 0, VM_TYPE_BOOLEAN};
     EXPECT_EQ(read(flag, 1), -1);
     EXPECT_EQ(flag.data, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The first point of the last drawing, in steps of four pixels, that shows an item.
+std::optional<POINT> pointOnAnItem(BgrGraphHandle graph, SIZE size) {
+    for (int y = 2; y < size.cy; y += 4)
+        for (int x = 2; x < size.cx; x += 4) {
+            const POINT point{x, y};
+            int kind = -1, series = 0, item = 0;
+            if (BGR_GetClickedObject(graph, &point, &kind, &series, &item) >= 0 && kind == BGR_OBJECT_ITEM)
+                return point;
+        }
+    return std::nullopt;
+}
+
+class GraphControl : public testing::Test {
+protected:
+    static constexpr uint16_t kGraphControlClass = 16430;
+    static constexpr SIZE kSize{300, 200};
+
+    EventParent parent;
+    HWND window = CreateWindowA(BGR_CLASS_CONTROL, "", WS_CHILD | WS_VISIBLE, 0, 0, kSize.cx, kSize.cy, parent.parent(),
+                                nullptr, nullptr, nullptr);
+    Frame frame;
+    VmObject* control = nullptr;
+
+    void SetUp() override {
+        ASSERT_NE(window, nullptr);
+        control = vmObjectCreate(frame, kGraphControlClass, window);
+        vmObjectSetGraph(frame, control, BGR_GetControlGraph(window));
+    }
+    void TearDown() override { DestroyWindow(window); }
+
+    BgrGraphHandle graph() const { return BGR_GetControlGraph(window); }
+    int call(Frame::Function function, const std::function<void(VmContext*)>& push = {}) {
+        return frame.call(function, control, push);
+    }
+};
+
+TEST_F(GraphControl, OwnsAGraphThatTheScriptsBuildAndRead) {
+    ASSERT_NE(graph(), nullptr);
+    EXPECT_EQ(BGR_GetControlGraph(parent.parent()), nullptr);
+    ASSERT_GE(BGR_SetGraphType(graph(), BGR_TYPE_COLUMN), 0);
+
+    call(fngrAddSeries, [](VmContext* f) { vmFramePushString(f, "sales"); });
+    EXPECT_EQ(frame.number(), 1);
+    call(fngrInsertSeries, [](VmContext* f) {
+        vmFramePushString(f, "costs");
+        vmFramePushInt(f, 1);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    for (const char* category : {"north", "south"})
+        call(fngrAddCategory, [category](VmContext* f) { vmFramePushString(f, category); });
+    call(fngrInsertCategory, [](VmContext* f) {
+        vmFramePushString(f, "east");
+        vmFramePushInt(f, 1);
+    });
+    EXPECT_GT(frame.number(), 0);
+    // On a graph control the by-name functions take no name.
+    call(fngrCategoryCount);
+    EXPECT_EQ(frame.number(), 3);
+    call(fngrSeriesName, [](VmContext* f) { vmFramePushInt(f, 1); });
+    EXPECT_EQ(frame.text(), "costs");
+
+    const auto addData = [&](const char* category, double value) {
+        call(fngrAddData, [&](VmContext* f) {
+            vmFramePushInt(f, 2);
+            vmFramePushString(f, category);
+            vmFramePushDouble(f, value);
+        });
+        return frame.number();
+    };
+    EXPECT_GT(addData("north", 40), 0);
+    EXPECT_GT(addData("south", 90), 0);
+    call(fngrDataCount, [](VmContext* f) { vmFramePushString(f, "sales"); });
+    EXPECT_EQ(frame.number(), BGR_GetItemCount(graph(), 2));
+    EXPECT_GE(frame.number(), 2);
+    call(fngrModifyData, [](VmContext* f) {
+        vmFramePushInt(f, 2);
+        vmFramePushInt(f, 1);
+        vmFramePushDouble(f, 45);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    call(fngrGetData, [](VmContext* f) {
+        vmFramePushInt(f, 2);
+        vmFramePushInt(f, 1);
+    });
+    EXPECT_EQ(frame.real(), 45.0);
+
+    call(fngrDeleteData, [](VmContext* f) {
+        vmFramePushInt(f, 2);
+        vmFramePushInt(f, 2);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    call(fngrDeleteCategory, [](VmContext* f) { vmFramePushString(f, "east"); });
+    EXPECT_EQ(frame.number(), 1);
+    call(fngrDeleteSeries, [](VmContext* f) { vmFramePushString(f, "costs"); });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(BGR_GetSeriesCount(graph()), 1);
+    EXPECT_EQ(BGR_GetCategoryCount(graph()), 2);
+
+    call(fngrImportString, [](VmContext* f) { vmFramePushString(f, "sales\twest\t7\r\n"); });
+    EXPECT_GT(frame.number(), 0);
+    EXPECT_EQ(BGR_GetCategoryCount(graph()), 3);
+    call(fngrReset, [](VmContext* f) { vmFramePushEnum(f, 16417, BGR_RESET_SERIES); });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(BGR_GetSeriesCount(graph()), 0);
+}
+
+TEST_F(GraphControl, TellsWhatLiesUnderThePointer) {
+    ASSERT_GE(BGR_SetGraphType(graph(), BGR_TYPE_COLUMN), 0);
+    const int series = BGR_CreateSeries(graph(), "only", 0);
+    ASSERT_GT(series, 0);
+    ASSERT_GT(BGR_InsertItem(graph(), series, 0, 100, "one"), 0);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    const std::optional<POINT> onItem = pointOnAnItem(graph(), kSize);
+    ASSERT_TRUE(onItem) << "the control drew no item";
+
+    POINT screen = *onItem;
+    ClientToScreen(window, &screen);
+    ASSERT_TRUE(SetCursorPos(screen.x, screen.y));
+    VmValue hitSeries{0, 0, VM_TYPE_INT}, hitItem{0, 0, VM_TYPE_INT};
+    call(fngrObjectAtPointer, [&](VmContext* f) {
+        vmFramePushRef(f, &hitSeries);
+        vmFramePushRef(f, &hitItem);
+    });
+    EXPECT_EQ(frame.result().type, 16415);
+    EXPECT_EQ(frame.number(), BGR_OBJECT_ITEM);
+    EXPECT_EQ(static_cast<int16_t>(hitSeries.data), series);
+    EXPECT_EQ(static_cast<int16_t>(hitItem.data), 1);
+
+    // A control without a graph answers 0 and writes nothing.
+    VmObject* empty = vmObjectCreate(frame, kGraphControlClass, window);
+    hitSeries = {9, 0, VM_TYPE_INT};
+    frame.call(fngrObjectAtPointer, empty, [&](VmContext* f) {
+        vmFramePushRef(f, &hitSeries);
+        vmFramePushRef(f, &hitItem);
+    });
+    EXPECT_EQ(frame.number(), 0);
+    EXPECT_EQ(hitSeries.data, 9u);
+}
+
+TEST_F(GraphFunctions, ObjectAtPointerFindsTheNamedGraphOfARecordView) {
+    auto* chart = reinterpret_cast<BgrGraphHandle>(view.send(RVM_GETGRAPH, 0, "chart"));
+    ASSERT_NE(chart, nullptr);
+    const std::optional<POINT> onItem = pointOnAnItem(chart, {380, 280});
+    ASSERT_TRUE(onItem);
+    POINT client = *onItem;
+    POINT origin{0, 0};
+    ASSERT_GE(rvClientToObject(view, "chart", &origin, 0), 0);
+    client.x -= origin.x;  // The object's corner, as a client point, is minus what the origin became.
+    client.y -= origin.y;
+    POINT screen = client;
+    ClientToScreen(view, &screen);
+    ASSERT_TRUE(SetCursorPos(screen.x, screen.y));
+    VmValue series{0, 0, VM_TYPE_INT}, item{0, 0, VM_TYPE_INT};
+    byName(fngrObjectAtPointer, [&](VmContext* f) {
+        vmFramePushRef(f, &series);
+        vmFramePushRef(f, &item);
+    });
+    EXPECT_EQ(frame.number(), BGR_OBJECT_ITEM);
+    EXPECT_GT(static_cast<int16_t>(series.data), 0);
+    EXPECT_GT(static_cast<int16_t>(item.data), 0);
+
+    frame.call(fngrObjectAtPointer, frame.control(view), [&](VmContext* f) {
+        vmFramePushString(f, "id");
+        vmFramePushRef(f, &series);
+        vmFramePushRef(f, &item);
+    });
+    EXPECT_EQ(frame.number(), 0);
 }
 
 }  // namespace

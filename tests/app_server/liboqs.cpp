@@ -7,6 +7,7 @@
 namespace {
 
 int context;
+bool refuse = false;
 
 struct Format {
     unsigned char reserved[136];
@@ -16,6 +17,10 @@ struct Format {
 
 }  // namespace
 
+SERVER_STANDIN_API void standinRefuseConversions(int on) {
+    refuse = on != 0;
+}
+
 SERVER_STANDIN_API int qs_ctx_global(int version, void** out) {
     *out = &context;
     return version == 1100 ? 1 : 0;
@@ -23,7 +28,7 @@ SERVER_STANDIN_API int qs_ctx_global(int version, void** out) {
 
 SERVER_STANDIN_API int qs_convert(void* given, Format* source, const void* text, Format* destination, void* numeric,
                                   int) {
-    if (given != &context || source->dataType != 0 || source->format != 1 || destination->dataType != 17)
+    if (refuse || given != &context || source->dataType != 0 || source->format != 1 || destination->dataType != 17)
         return 0;
     std::snprintf(static_cast<char*>(numeric), 35, "%s (%d,%d)", static_cast<const char*>(text), destination->precision,
                   destination->scale);

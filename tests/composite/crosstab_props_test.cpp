@@ -74,6 +74,22 @@ TEST(CrosstabModify, AColourReachesEveryGeneratedCopyWithoutRecomputing) {
     EXPECT_EQ(view.item(1, "amount_1"), "5");
 }
 
+TEST(CrosstabModify, TheHeadingOfEveryValueColumnFollowsTheDefinitionsHeading) {
+    const Database db{kSales};
+    std::string definition = kByYear;
+    definition.insert(definition.find("crosstab(band"),
+                      "text(band=header x=\"82\" y=\"0\" width=\"60\" height=\"18\" text=\"Amount\" "
+                      "color=\"255\" name=amount_t)\n");
+    View view{definition};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE, 0, 0), 2);
+    EXPECT_EQ(view.describe("amount_t.color amount_1_t.color"), "255\n255");
+    EXPECT_EQ(view.modify("amount_t.color='65280'"), "");
+    EXPECT_EQ(view.describe("amount_1_t.color"), "65280");
+    // Each keeps its own text.
+    EXPECT_EQ(view.describe("amount_1_t.text"), "1999");
+}
+
 TEST(CrosstabModify, AnObjectThatOnlyTheCrosstabHasChangesInPlace) {
     const Database db{kSales};
     const Retrieved crosstab{db};
@@ -163,6 +179,11 @@ TEST(CrosstabDefinition, AStaticOneTakesTheColumnValuesOfTheRows) {
     EXPECT_EQ(made.names(), (std::vector<std::string>{"region", "amount", "amount_1"}));
     EXPECT_EQ(made.view->table().crosstabData.front(), "1998\t1999");
     EXPECT_FALSE(rvFindCrosstabObject(*made.view)->dynamic);
+    // Each year's column looks like the definition's.
+    const auto* later = made.view->findObject("amount_1")->as<RvColumn>();
+    ASSERT_TRUE(later);
+    EXPECT_EQ(rvSourceOf(later->color), "65280");
+    EXPECT_EQ(rvSourceOf(later->format), "#,##0.00");
     // The crosstab it was made from still shows its own result.
     EXPECT_EQ(crosstab.view.item(1, "amount_1"), "5");
 }
@@ -240,6 +261,13 @@ TEST(CrosstabModel, MapsTheExpressionsThatStay) {
         EXPECT_EQ(model->rowsChanged, test.rowsChanged);
         EXPECT_EQ(model->valuesChanged, test.valuesChanged);
     }
+    // Row expressions that only change places keep their columns without counting as a change.
+    ASSERT_EQ(crosstab.view.modify("recordview.crosstab.columns='region' recordview.crosstab.rows='region, yr'"), "");
+    const RvCrosstabModel* swapped = built("region", "yr, region", "sum(amount for crosstab)");
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(swapped->rowFrom, (std::vector<int>{2, 1}));
+    EXPECT_FALSE(swapped->rowsChanged);
+    EXPECT_FALSE(swapped->columnsChanged);
     EXPECT_FALSE(built("yr", "", "sum(amount for crosstab)"));
     EXPECT_FALSE(built("yr", "region", "sum(nothing for crosstab)"));
     EXPECT_FALSE(built("yr", "region", nullptr));

@@ -10,6 +10,7 @@
 
 #include "composite/crosstab/calculate.h"
 #include "composite/crosstab/state.h"
+#include "expr/attributes.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
 #include "model/objects.h"
@@ -196,6 +197,24 @@ compute(band=detail x="250" y="0" width="40" height="18" expression="twice + amo
     EXPECT_FALSE(view.instance().findObject("twice_4"));
 }
 
+TEST_P(DynamicCrosstab, ALookThatReadsTheValueReadsThatOfItsOwnCombination) {
+    const Database db{kSales, GetParam()};
+    std::string definition = dynamicCrosstab();
+    const std::string plain = R"(format="#,##0" name=amount)";
+    definition.replace(definition.find(plain), plain.size(),
+                       R"x(format="#,##0" color="0~tif(amount > 9, 255, 0)" name=amount)x");
+    const Crosstab crosstab{db, definition};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    RvInstance& view = crosstab.view.instance();
+    const int north = crosstab.rowOf("North") - 1;
+    const auto colorOf = [&](std::string_view name) {
+        return rvExprEvalNumberAttr(view, view.findObject(name)->as<RvColumn>()->color, north);
+    };
+    // 1998 Q1 sums to 15, 1998 Q2 to 7.
+    EXPECT_EQ(colorOf("amount"), 255);
+    EXPECT_EQ(colorOf("amount_2"), 0);
+}
+
 ON_EACH_DATABASE(DynamicCrosstab);
 
 TEST(StaticCrosstab, FillsTheColumnsItWasGeneratedWith) {
@@ -276,6 +295,8 @@ TEST(CrosstabKeys, TwoExpressionRowsGetTheirOwnNamesAndOrder) {
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(names[0], "row_column");
     EXPECT_EQ(names[1], "row_column_1");
+    // The outer row value shows once for the rows that share it.
+    EXPECT_EQ(crosstab.view.instance().sparseNames, "row_column");
     // A boolean row keeps its text, and the rows come in the order of both row values.
     std::vector<std::string> rows;
     for (int row = 1; row <= crosstab.view.rowCount(); ++row)
@@ -350,6 +371,19 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
         "select sum(quantity * price) from orders, customers where customers.id = customer_id and region = 'North'");
     EXPECT_EQ(std::stod(crosstab.view.describe(fmt::format("evaluate('crosstabsum(1)', {})", crosstab.rowOf("North")))),
               std::stod(total));
+    // The totals show in the format of what they add up.
+    const auto formatOf = [&](const RvObject& object) {
+        return std::string{rvSourceOf(object.as<RvCompute>()->format)};
+    };
+    const RvObject* subtotal = view.findObject("sum_val");
+    ASSERT_TRUE(subtotal);
+    EXPECT_EQ(formatOf(*subtotal), "$#,##0");
+    for (const auto& object : view.summary->objects) {
+        if (const auto* total = object->as<RvCompute>();
+            total && rvSourceOf(total->expression).starts_with("sum(val")) {
+            EXPECT_EQ(formatOf(*total), "$#,##0");
+        }
+    }
     // The cells of every combination show through onto the band, as the definition's columns do.
     EXPECT_EQ(crosstab.view.describe("region.background.mode val_5.background.mode quantity_5.background.mode"),
               "1\n1\n1");

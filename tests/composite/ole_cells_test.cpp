@@ -18,8 +18,11 @@
 #include "composite/ole/cell.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
+#include "services/ole.h"
 #include "support/database.h"
+#include "support/message_boxes.h"
 #include "support/ole_server.h"
+#include "support/test_files.h"
 #include "support/view.h"
 
 namespace {
@@ -34,7 +37,8 @@ constexpr CLSID kAbsentServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 
 // Bytes that no server reads: a NUL, a high byte, and a compound file's signature cut short.
 const std::string kPlainBytes{"\0\xff plain \xD0\xCF\x11\xE0 bytes"sv};
 
-std::string definition(std::string_view className, std::string_view keyClause = "id = :id") {
+std::string definition(std::string_view className, std::string_view keyClause = "id = :id",
+                       std::string_view templateFile = {}) {
     return fmt::format(R"rv(release 6;
 recordview(units=1)
 detail(height=40)
@@ -45,9 +49,9 @@ table(column=(type=long key=yes name=id dbname="t.id")
 column(band=detail id=1 x="0" y="0" height="16" width="40")
 column(band=detail id=2 x="40" y="0" height="16" width="60")
 tableblob(band=detail name=picture id=3 x="100" y="0" height="30" width="60" table="t" keyclause="{}"
-    oleclass="{}" clientname="'row ' + string(id)")
+    {}oleclass="{}" clientname="'row ' + string(id)")
 )rv",
-                       keyClause, className);
+                       keyClause, templateFile.empty() ? "" : fmt::format("template=\"{}\" ", templateFile), className);
 }
 
 class OleCells : public DatabaseTest {
@@ -177,14 +181,94 @@ TEST_P(OleCells, SaveAfterTheRowWasDeletedMarksNoOtherRow) {
     EXPECT_EQ(db.scalar("select count(*) from t"), "3");
 }
 
+TEST_P(OleCells, ADataFileThatCannotBeWrittenKeepsTheOldBytesAndSaysSo) {
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    ASSERT_EQ(rvOleActivateItem(view, 1, 3, 0), RV_OK);
+    const std::string kept = cell(1)->file;
+    cell(1)->file = "no such folder\\cell";
+    const MessageBoxes boxes;
+    ASSERT_TRUE(server.editAndSave("lost"));
+    pumpMessages();
+    EXPECT_EQ(boxes.lastText(), "The data that the OLE server saved cannot be kept in no such folder\\cell.");
+    EXPECT_FALSE(cell(1)->modified);
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 0);
+    cell(1)->file = kept;
+    EXPECT_EQ(OleTestServer::textOf(readWholeFile(kept).value_or("")), "first");
+}
+
+TEST_P(OleCells, AKeyClauseThatNamesNoColumnFailsTheRetrieve) {
+    View wrong{definition(server.classText(), "id = :nothing")};
+    rvSetTrans(wrong, db.transaction());
+    std::vector<Event> failures;
+    wrong.on(RVN_DB_ERROR, [&](const Event& event) {
+        failures.push_back(event);
+        return 1L;
+    });
+    EXPECT_EQ(rvRetrieve(wrong, nullptr, FALSE), -1);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].text(1),
+              "Select error: The key clause 'id = :nothing' of the blob column names no column that it can use.");
+}
+
+TEST_P(OleCells, ABlobThatMatchesNoRowFailsTheUpdate) {
+    View elsewhere{definition(server.classText(), "id = :id + 100")};
+    rvSetTrans(elsewhere, db.transaction());
+    std::vector<Event> failures;
+    elsewhere.on(RVN_DB_ERROR, [&](const Event& event) {
+        failures.push_back(event);
+        return 1L;
+    });
+    ASSERT_EQ(rvRetrieve(elsewhere, nullptr, FALSE), 4);
+    ASSERT_EQ(rvOleActivateItem(elsewhere, 1, 3, 0), RV_OK);
+    ASSERT_TRUE(server.editAndSave("nowhere"));
+    pumpMessages();
+    EXPECT_EQ(elsewhere.send(RVM_UPDATE), -1);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].args[0], RV_SQLCODE_BLOB_FAILED);
+    EXPECT_TRUE(
+        failures[0].text(1).starts_with("Write of blob failed.  Ensure row is inserted before blob is written."))
+        << failures[0].text(1);
+}
+
+TEST_P(OleCells, ANewObjectMadeFromATemplateIsWrittenByTheUpdate) {
+    writeTestFile("letter.obj", server.storedObject("from the template"));
+    View fromTemplate{definition("{00000000-0000-0000-0000-000000000000}", "id = :id", "letter.obj")};
+    rvSetTrans(fromTemplate, db.transaction());
+    ASSERT_EQ(rvRetrieve(fromTemplate, nullptr, FALSE), 4);
+    ASSERT_EQ(rvOleActivateItem(fromTemplate, 4, 3, 0), RV_OK);
+    EXPECT_EQ(server.callsOf("DoVerb").size(), 1u);
+    ASSERT_TRUE(server.editAndSave("from the template, edited"));
+    pumpMessages();
+    ASSERT_EQ(fromTemplate.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(OleTestServer::textOf(blob(4)), "from the template, edited");
+}
+
+TEST_P(OleCells, RowsReadBackFromStorageGetTheirCells) {
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    const std::string stored = server.storedObject("restored");
+    EXPECT_TRUE(rvOleCreateCell(view.instance(), 3, 3, stored));
+    ASSERT_TRUE(cell(4));
+    EXPECT_EQ(readWholeFile(cell(4)->file), stored);
+    EXPECT_FALSE(cell(4)->modified);
+    EXPECT_TRUE(rvOleCreateCell(view.instance(), 0, 3, {}));
+    EXPECT_FALSE(cell(1));
+    EXPECT_FALSE(rvOleCreateCell(view.instance(), 0, 2, stored)) << "no tableblob object shows the column";
+}
+
 ON_EACH_DATABASE(OleCells);
 
 TEST(OleKeyClause, PutsTheRowsLiteralsInPlaceOfReferences) {
     const Database db;
-    View view{definition("{00000000-0000-0000-0000-000000000000}")};
+    View view{R"rv(release 6;
+table(column=(type=long name=id dbname="t.id") column=(type=char(20) name=name dbname="t.name")
+      column=(type=blob name=b dbname="t.b") column=(type=number name=score dbname="t.score"))
+tableblob(band=detail name=picture id=3 x="0" y="0" height="30" width="60" table="t" keyclause="id = :id"
+    oleclass="x" clientname="'c'")
+)rv"};
     RvInstance& instance = view.instance();
     RvRowStore& rows = *instance.table().rows;
-    const RvValueView values[] = {int32_t{7}, std::string_view{"O'Neil"}};
+    const RvValueView values[] = {int32_t{7}, std::string_view{"O'Neil"}, RvNull{}, 0.1 + 0.2};
     rows.append(rows.makeRow(values));
     rows.append(rows.makeRow());
     RvTableBlob object = *instance.objectsOf<RvTableBlob>()[0];
@@ -202,9 +286,10 @@ TEST(OleKeyClause, PutsTheRowsLiteralsInPlaceOfReferences) {
         {"id = :id", 1, "id = NULL"},
         {"id = :nothing", 0, std::nullopt},
         {"id = :#0", 0, std::nullopt},
-        {"id = :#4", 0, std::nullopt},
+        {"id = :#5", 0, std::nullopt},
         {"id = :b", 0, std::nullopt},
         {"a = 'open", 0, "a = 'open"},
+        {"score = :score", 0, "score = 0.30000000000000004"},
     };
     for (const Case& c : cases) {
         object.keyClause = c.clause;

@@ -1,6 +1,12 @@
 // Ole objects fed with the rows: the form of the data follows the server's name.
 #include <recordview/database.h>
+#include <recordview/properties.h>
+#include <recordview/storage.h>
 
+#include <kfvm/pool.h>
+#include <kfvm/script.h>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -9,15 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "api/properties/handle.h"
 #include "composite/ole/live_object.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
 #include "services/ole.h"
+#include "services/script.h"
 #include "support/database.h"
+#include "support/message_boxes.h"
 #include "support/ole_server.h"
 #include "support/view.h"
 
 namespace {
+
+using namespace std::literals;
 
 constexpr CLSID kServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 0x22, 0x33, 0x44, 0x55, 0x11}};
 constexpr CLSID kWorksheet = {0x00020820, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -37,7 +48,7 @@ table(column=(type=char(10) name=region dbname="sales.region")
       retrieve="select region, kind, amount from sales order by amount")
 column(band=detail id=1 x="0" y="0" height="16" width="40")
 ole(band=foreground name=chart x="200" y="0" height="100" width="150" groupby="region, kind"
-    target="region, kind, sum(amount for object)" clientname="chart")
+    target="region, kind, sum(amount for object)" clientname="chart" binaryindex=1)
 )rv";
 
 // The calls through which the rows reach the server.
@@ -56,6 +67,17 @@ std::string rtfRow(bool first, std::string_view region, std::string_view kind, i
         "{}\\trowd \\trgaph108\\trleft-108  \\cellx1157 \\cellx2657 \\cellx4157 {}{}\\cell {}\\cell "
         "{}\\cell \\pard \\intbl \\row",
         first ? "" : " ", first ? "\\pard\\plain \\intbl \\f4\\fs20 " : "\\pard \\intbl ", region, kind, sum);
+}
+
+// As a word processor takes it, 1274 characters.
+const std::string kRtfHeader =
+    R"rtf({\rtf1\ansi \deff4\deflang1033{\fonttbl{\f4\froman\fcharset0\fprq2 Times New Roman;}}{\colortbl;\red0\green0\blue0;\red0\green0\blue255;\red0\green255\blue255;\red0\green255\blue0;\red255\green0\blue255;\red255\green0\blue0;\red255\green255\blue0;\red255\green255\blue255;\red0\green0\blue128;\red0\green128\blue128;\red0\green128\blue0;\red128\green0\blue128;\red128\green0\blue0;\red128\green128\blue0;\red128\green128\blue128;\red192\green192\blue192;}{\stylesheet{\f4\fs20 \snext0 Normal;}{\*\cs10 \additive Default Paragraph Font;}}{\info{\version1}{\edmins1}{\nofpages0}{\nofwords0}{\nofchars0}{\vern49203}}\widowctrl\ftnbj\aenddoc\formshade \fet0\sectd \linex0\endnhere {\*\pnseclvl1\pnucrm\pnstart1\pnindent720\pnhang{\pntxta .}}{\*\pnseclvl2\pnucltr\pnstart1\pnindent720\pnhang{\pntxta .}}{\*\pnseclvl3\pndec\pnstart1\pnindent720\pnhang{\pntxta .}}{\*\pnseclvl4\pnlcltr\pnstart1\pnindent720\pnhang{\pntxta )}}{\*\pnseclvl5\pndec\pnstart1\pnindent720\pnhang{\pntxtb (}{\pntxta )}}{\*\pnseclvl6\pnlcltr\pnstart1\pnindent720\pnhang{\pntxtb (}{\pntxta )}}{\*\pnseclvl7\pnlcrm\pnstart1\pnindent720\pnhang{\pntxtb (}{\pntxta )}}{\*\pnseclvl8\pnlcltr\pnstart1\pnindent720\pnhang{\pntxtb (}{\pntxta )}}{\*\pnseclvl9\pnlcrm\pnstart1\pnindent720\pnhang{\pntxtb (}{\pntxta )}})rtf";
+
+std::string rtfTable(std::initializer_list<std::string> rows) {
+    std::string table = "SetData rtf: " + kRtfHeader;
+    for (const std::string& row : rows)
+        table += row;
+    return table + " \\pard \\par }";
 }
 
 struct Server {
@@ -110,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                             "Cells(3,1) = ''S'", "Cells(3,2) = ''a'", "Cells(3,3) = 18"},
                            {"ActiveSheet", "Cells(2,3) = 137", "Cells(1,1) = ''N'", "Cells(1,2) = ''a'",
                             "Cells(1,3) = 9", "Cells(2,1) = ''N'", "Cells(2,2) = ''b'", "Cells(2,3) = 4"}},
+                    Server{
+                        "Microsoft Word 6.0 Document",
+                        CLSID_NULL,
+                        {rtfTable({rtfRow(true, "N", "a", 9), rtfRow(false, "N", "b", 4), rtfRow(false, "S", "a", 18)}),
+                         "Update"},
+                        {rtfTable({rtfRow(true, "N", "a", 9), rtfRow(false, "N", "b", 4)}), "Update"}},
                     Server{"Microsoft Excel Worksheet",
                            CLSID_NULL,
                            {"Cells(3,3)", "Cells(3,3).Value = 99", "SetData text: " + kAllLines, "Update"},
@@ -136,7 +164,9 @@ TEST(OleObjects, WordGetsAnRtfTableWithItsTextEscaped) {
 
 // A chart that has been fed with the rows of the sales.
 struct FedChart {
-    explicit FedChart(const char* sales = kSales) : db{sales} {
+    explicit FedChart(const char* sales = kSales, std::string userType = "Test Server",
+                      const CLSID& userClass = CLSID_NULL)
+        : db{sales}, server{kServer, std::move(userType), userClass} {
         chart.contents = std::make_shared<const std::string>(server.storedObject("chart"));
         rvSetTrans(view, db.transaction());
         EXPECT_GT(rvRetrieve(view, nullptr, FALSE), 0);
@@ -144,7 +174,7 @@ struct FedChart {
     }
 
     Database db;
-    OleTestServer server{kServer};
+    OleTestServer server;
     View view{kChart};
     RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
 };
@@ -194,6 +224,152 @@ TEST(OleObjects, ActivateInPlaceAndDeactivateWhenTheServerAllows) {
     EXPECT_EQ(fed.server.callsOf("InPlaceDeactivate").size(), 1u);
     EXPECT_FALSE(instance.modeFlags.has(RvMode::OleActive));
     EXPECT_EQ(fed.view.eventsOf(RVN_OLE_DEACTIVATED).size(), 1u);
+}
+
+TEST(OleObjects, DataTravelsWithTheSavedFileByteForByte) {
+    std::string stored;
+    {
+        const FedChart fed;
+        stored = *fed.chart.contents;
+        EXPECT_EQ(rvLoadData(L"chart.rvr", fed.view), -8) << "no such file";
+        ASSERT_EQ(rvSaveFile(L"chart.rvr", nullptr, fed.view.instance().handle(), 0, 0), 1);
+        ASSERT_EQ(rvSaveData(L"chart.rvr", fed.view), 0);
+        // The running object has not changed, so it hands back the bytes that it came from.
+        ASSERT_EQ(rvSaveOle(L"chart.rvr", fed.view), 0);
+    }
+    const RvHandle loaded = rvLoadFile(L"chart.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
+    ASSERT_TRUE(chart.contents);
+    EXPECT_EQ(*chart.contents, stored);
+    EXPECT_EQ(rvLoadData(L"chart.rvr", view), 0);
+    EXPECT_EQ(view.rowCount(), 5);
+}
+
+TEST(OleObjects, DataWithoutAServerIsSavedAsItCame) {
+    const std::string data{"\0not an object\xff"sv};
+    {
+        const View view{kChart};
+        view.instance().objectsOf<RvOle>()[0]->contents = std::make_shared<const std::string>(data);
+        ASSERT_EQ(rvSaveFile(L"plain.rvr", nullptr, view.instance().handle(), 0, 0), 1);
+        ASSERT_EQ(rvSaveOle(L"plain.rvr", view), 0);
+    }
+    const RvHandle loaded = rvLoadFile(L"plain.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
+    ASSERT_TRUE(chart.contents);
+    EXPECT_EQ(*chart.contents, data);
+}
+
+TEST(OleObjects, ServerObjectsSaveWhatTheyHold) {
+    FedChart fed;
+    const OleTestServer& server = fed.server;
+    EXPECT_EQ(OleTestServer::textOf(rvOleObjectData(fed.view.instance(), fed.chart).value_or("")), "chart");
+    fed.chart.contents.reset();
+    rvOleReleaseObjects(fed.view.instance(), fed.chart, true);
+    EXPECT_FALSE(rvOleObjectData(fed.view.instance(), fed.chart));
+    EXPECT_EQ(server.callsOf("Save").size(), 0u) << "an unchanged object is not saved again";
+}
+
+TEST(OleObjects, ScriptsCallTheServersMethods) {
+    VmPool* pool = vmPoolCreate(0);
+    VmContext* frame = vmFrameCreate(pool, vmHeapCreate(pool));
+    {
+        FedChart fed;
+        fed.view.instance().ownerContext = frame;
+        auto* chart = static_cast<VmObject*>(rvObjectHandleCreate(fed.view.instance(), &fed.chart, 0));
+        ASSERT_TRUE(chart);
+        MessageBoxes boxes;
+        for (const char* method : {"Echo", "Missing"}) {
+            vmFrameReset(frame);
+            vmFrameSetThis(frame, chart);
+            vmObjectAddRef(frame, chart);  // The step releases the object that it is called on.
+            vmFramePushString(frame, method);
+            vmFramePushDouble(frame, 2.5);
+            vmFramePushString(frame, "two");
+            rvInvokeMethod(frame, vmFrameArgumentCount(frame));
+            const VmValue* result = vmFrameResult(frame);
+            if (std::string_view{method} == "Echo") {
+                EXPECT_EQ(vmFrameError(frame), 0);
+                ASSERT_TRUE(result);
+                ASSERT_EQ(result->type, VM_TYPE_STRING);
+                EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(result->data)), "Echo(2.5,'two')");
+            } else {
+                EXPECT_NE(vmFrameError(frame), 0) << "a method that the server does not know fails the call";
+            }
+        }
+        vmFrameReset(frame);
+        vmFrameSetThis(frame, chart);
+        rvDestroyObjectStorage(frame, 0);
+        rvReleaseHostObject(frame, chart);
+        fed.view.instance().ownerContext = nullptr;
+    }
+    vmFrameDestroy(frame);
+    vmPoolDestroy(pool);
+}
+
+TEST(OleObjects, DataTravelsWithTheFullState) {
+    const FedChart fed;
+    void* blob = nullptr;
+    long rows = 0;
+    const long length = rvGetFullState(fed.view, &blob, &rows);
+    ASSERT_GT(length, 0);
+    const View into{kChart};
+    IStorage* storage = nullptr;
+    RvHandle definition = nullptr;
+    ASSERT_GT(rvSetFullState(into, blob, nullptr, length, &storage, &definition), 0);
+    ASSERT_TRUE(storage && definition);
+    storage->Release();
+    const RvOle& copy = *RvInstance::fromHandle(definition)->objectsOf<RvOle>()[0];
+    ASSERT_TRUE(copy.contents);
+    EXPECT_EQ(*copy.contents, *fed.chart.contents);
+    const View shown{RvInstance::fromHandle(definition)->shared_from_this()};
+}
+
+// The sum of nothing is 0, and goes as a number.
+TEST(OleObjects, WorksheetCellsTakeTextsAsTextAndNullsAsEmpty) {
+    const FedChart fed{
+        "create table sales(region varchar(10), kind varchar(10), amount integer);"
+        "insert into sales values ('=1+1', null, null)",
+        "Microsoft Excel 5.0 Worksheet", kWorksheet};
+    EXPECT_EQ(transfers(fed.server),
+              (std::vector<std::string>{"ActiveSheet", "Cells(1,3) = 137", "Cells(1,1) = ''=1+1'", "Cells(1,2) = empty",
+                                        "Cells(1,3) = 0"}));
+}
+
+TEST(OleObjects, EachRowOfTheDetailGetsItsOwnRowWithRangeMinusTwo) {
+    const Database db{kSales};
+    OleTestServer server{kServer};
+    View view{R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(column=(type=char(10) name=region dbname="sales.region")
+      column=(type=char(10) name=kind dbname="sales.kind")
+      column=(type=number name=amount dbname="sales.amount")
+      retrieve="select region, kind, amount from sales order by amount")
+ole(band=detail name=line x="0" y="0" height="18" width="150" target="region, amount" range=-2)
+)rv"};
+    view.instance().objectsOf<RvOle>()[0]->contents = std::make_shared<const std::string>(server.storedObject("line"));
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 5);
+    pumpMessages();
+    EXPECT_THAT(
+        server.callsOf("SetData"),
+        testing::IsSupersetOf({"SetData text: \"N\"\t1\r\n", "SetData text: \"S\"\t2\r\n", "SetData text: \"N\"\t4\r\n",
+                               "SetData text: \"N\"\t8\r\n", "SetData text: \"S\"\t16\r\n"}));
+}
+
+TEST(OleObjects, ADoubleClickActivatesAndAClickOutsideDeactivates) {
+    FedChart fed;
+    fed.view.send(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(250, 50));
+    EXPECT_EQ(fed.server.callsOf("InPlace").size(), 1u);
+    ASSERT_TRUE(fed.view.instance().modeFlags.has(RvMode::OleActive));
+    fed.view.send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 150));
+    fed.view.send(WM_LBUTTONUP, 0, MAKELPARAM(10, 150));
+    EXPECT_EQ(fed.server.callsOf("InPlaceDeactivate").size(), 1u);
+    EXPECT_FALSE(fed.view.instance().modeFlags.has(RvMode::OleActive));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/database.h"
 #include "support/dialogs.h"
 #include "support/message_boxes.h"
+#include "support/regional.h"
 #include "support/view.h"
 
 namespace {
@@ -100,7 +101,12 @@ TEST_F(ArgumentDialog, SixArgumentsAreTypedRowByRowWithScrolling) {
 
 TEST_F(ArgumentDialog, CancelEndsTheRetrieve) {
     DialogScripts scripts{[&](HWND dialog) {
-        setText(dialog, IDC_ARG_VALUE, "Bob");
+        // A character whose code is that of a key that the edits keep, as "!" is that of Page Up, reaches the text;
+        // a tab does not.
+        for (const char c : std::string_view{"!\"Bob"})
+            SendMessageA(edit(dialog, 0), WM_CHAR, static_cast<unsigned char>(c), 0);
+        SendMessageA(edit(dialog, 0), WM_CHAR, '\t', 0);
+        EXPECT_EQ(textOf(dialog, IDC_ARG_VALUE), "!\"Bob");
         press(edit(dialog, 0), VK_ESCAPE);
     }};
     EXPECT_EQ(view.send(RVM_RETRIEVE, 0, 0), -1);
@@ -123,6 +129,35 @@ column(band=detail id=1 x="0" y="0" height="16" width="30")
         clickButton(dialog, IDCANCEL);
     }};
     EXPECT_EQ(view.send(RVM_RETRIEVE, 0, 0), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The elements of a list are separated by blanks, and by commas too unless the comma separates decimals.
+TEST(ArgumentLists, SplitByTheRegionalSeparator) {
+    Database db{"create table t(id float); insert into t values (1), (2), (2.5), (5)"};
+    View view{R"rv(release 6;
+table(column=(type=number name=id dbname="id") retrieve="select id from t where id in (:ids) order by id"
+    arguments=(("ids", numberlist)))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+)rv"};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    const auto typed = [](const char* text) {
+        return [text](HWND dialog) {
+            setText(dialog, IDC_ARG_VALUE, text);
+            clickButton(dialog, IDOK);
+        };
+    };
+    {
+        DialogScripts scripts{typed("1 2,5"), typed("'1' '2,5'")};
+        EXPECT_EQ(view.send(RVM_RETRIEVE, 0, 0), 3);
+        EXPECT_EQ(view.send(RVM_RETRIEVE, 0, 0), 2);
+    }
+    const RegionalSettings germany{RegionalSettings::kGermany};
+    DialogScripts scripts{typed("1 2,5")};
+    EXPECT_EQ(view.send(RVM_RETRIEVE, 0, 0), 2);
 }
 
 }  // namespace

@@ -7,9 +7,15 @@
 #include <recordview/rows.h>
 #include <recordview/syntax.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+#include <kfvm/criteria_page.h>
 #include <kfvm/pool.h>
+#include <prsht.h>
 
 #include "api/dialogs/dialog_ids.h"
+#include "base/strings.h"
 #include "dialogs/pictures.h"
 #include "support/database.h"
 #include "support/dialogs.h"
@@ -22,11 +28,11 @@ constexpr char kPeople[] = R"rv(release 6;
 table(
     column=(type=long name=id dbname="people.id" criteria.dialog=yes)
     column=(type=char(20) name=name dbname="people.name" criteria.dialog=yes)
-    column=(type=char(1) name=kind dbname="people.kind")
+    column=(type=char(1) name=kind dbname="people.kind" values="Adult~ta/Baby~tb")
     retrieve="select id, name, kind from people order by id")
 column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
 column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20 CRITERIA)
-column(band=detail id=3 x="90" y="0" height="16" width="20" tabsequence=30)
+column(band=detail id=3 x="90" y="0" height="16" width="20" tabsequence=30 ddlb.allowedit=no)
 )rv";
 
 constexpr char kRows[] =
@@ -109,6 +115,35 @@ TEST_F(CriteriaDialog, RequiredColumnKeepsTheDialogOpen) {
     EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2"}));
 }
 
+TEST_F(CriteriaDialog, EnterActsAsOkAndTabLeavesTheGrid) {
+    View view{withNameOptions("")};
+    open(view);
+    DialogScripts scripts{[&](HWND dialog) {
+        EXPECT_TRUE(type(dialog, 1, 2, "'Cy'"));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CRITERIA_GRID, RVN_TAB_OUT), (LPARAM)gridOf(dialog));
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDOK));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CRITERIA_GRID, RVN_BACK_TAB_OUT), (LPARAM)gridOf(dialog));
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDCANCEL));
+        SetFocus(gridOf(dialog));
+        rvSetCurrentRowCol(gridOf(dialog), 1, 2);
+        SendMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+    }};
+    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), 1);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Cy"}));
+}
+
+TEST_F(CriteriaDialog, DatabaseNamesReachTheGridAsTheyAre) {
+    std::string text = withNameOptions("");
+    text.replace(text.find(R"(dbname="people.name")"), 20, R"(dbname="people.~"na me~"")");
+    View view{text};
+    open(view);
+    DialogScripts scripts{[&](HWND dialog) {
+        EXPECT_EQ(describe(gridOf(dialog), "#2.dbname"), "people.\"na me\"");
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), -1);
+}
+
 TEST_F(CriteriaDialog, UnionTakesNoCriteria) {
     std::string text = withNameOptions("");
     text.replace(text.find("order by id"), 11, "union select 9, 'x', 'y'");
@@ -123,8 +158,10 @@ TEST_F(CriteriaDialog, WithArgumentNamesTheAnswerIsTheCriteria) {
     View view{withNameOptions("")};
     open(view);
     DialogScripts scripts{[&](HWND dialog) {
-        // Every column is offered.
+        // Every column is offered, a list of values as a list that takes any text.
         EXPECT_EQ(describe(gridOf(dialog), "#3.visible"), "1");
+        EXPECT_EQ(describe(gridOf(dialog), "#3.ddlb.allowedit #3.values"), "yes\nAdult\ta/Baby\tb");
+        EXPECT_EQ(describe(gridOf(dialog), "#1.ddlb.allowedit"), "?");
         EXPECT_TRUE(type(dialog, 1, 3, "'a'"));
         clickButton(dialog, IDOK);
     }};
@@ -137,6 +174,93 @@ TEST_F(CriteriaDialog, WithArgumentNamesTheAnswerIsTheCriteria) {
     rvStgFree(view, answer);
     vmListDestroy(names);
     vmPoolDestroy(pool);
+}
+
+}  // namespace
+
+namespace {
+
+int applied = 0;
+
+void VM_API takeCriteria(VmCritPage* page) {
+    ++applied;
+    rvInvokeCriteriaUpdate(page);
+}
+
+class CriteriaPage : public CriteriaDialog {
+protected:
+    View view{withNameOptions("")};
+    VmPool* pool = vmPoolCreate(0);
+    char* criteria = vmPoolStrDup(pool, "> 3\t", nullptr);
+    char select[64] = "select id, name, kind from people order by id";
+    VmList* names = vmListCreate(pool, nullptr);
+    VmCritPage record{view, 0, pool, nullptr, takeCriteria, select, &criteria, 0, names, nullptr, 0};
+
+    void SetUp() override {
+        open(view);
+        applied = 0;
+    }
+    void TearDown() override {
+        vmListDestroy(names);
+        vmPoolDestroy(pool);
+    }
+
+    // A sheet of the one page, whose OK applies it.
+    void showSheet() {
+        PROPSHEETPAGEA page{};
+        page.dwSize = sizeof page;
+        page.hInstance = rvModule();
+        page.pszTemplate = MAKEINTRESOURCEA(IDD_CRITERIA);
+        page.pfnDlgProc = RV_LWXcritDlgProc;
+        page.lParam = reinterpret_cast<LPARAM>(&record);
+        PROPSHEETHEADERA sheet{};
+        sheet.dwSize = sizeof sheet;
+        sheet.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+        sheet.hwndParent = view.parent();
+        sheet.pszCaption = "Query";
+        sheet.nPages = 1;
+        sheet.ppsp = &page;
+        PropertySheetA(&sheet);
+    }
+};
+
+HWND pageOf(HWND sheet) {
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+TEST_F(CriteriaPage, HandsTheCriteriaBackWhenTheSheetApplies) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND page = pageOf(sheet);
+        ASSERT_NE(gridOf(page), nullptr);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDOK)));
+        // The criteria that the caller gave come back into the grid.
+        EXPECT_EQ(describe(gridOf(page), "recordview.data").substr(0, 5), "> 3\t\t");
+        EXPECT_TRUE(type(page, 1, 2, "'Cy'"));
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CRITERIA_GRID, RVN_EDIT_CHANGED), (LPARAM)gridOf(page));
+        SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    }};
+    showSheet();
+    EXPECT_EQ(applied, 1);
+    EXPECT_STREQ(criteria, "> 3\t'Cy'\t");
+    EXPECT_TRUE(record.flags & VM_CRIT_HANDED_OVER);
+}
+
+TEST_F(CriteriaPage, RefusedCriteriaKeepTheSheetOnThePage) {
+    std::string text = withNameOptions("criteria.required=yes");
+    View required{text};
+    open(required);
+    record.view = required;
+    DialogScripts scripts{[&](HWND sheet) {
+        SendMessageA(pageOf(sheet), WM_COMMAND, MAKEWPARAM(IDC_CRITERIA_GRID, RVN_EDIT_CHANGED), 0);
+        SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        pumpMessages();
+        EXPECT_TRUE(IsWindowVisible(sheet));
+        EXPECT_EQ(boxes.lastText(), "One or more values for 'name' must be provided.  Only equality (=) is allowed.");
+        SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    }};
+    showSheet();
+    EXPECT_EQ(applied, 0);
+    EXPECT_STREQ(criteria, "> 3\t");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The dialogs in which an expression or a filter is typed, picked together and verified.
 #include <gtest/gtest.h>
+#include <recordview/dialogs.h>
 #include <recordview/objects.h>
 #include <recordview/results.h>
 
 #include "api/dialogs/dialog_ids.h"
+#include "base/strings.h"
 #include "dialogs/dialog_controls.h"
 #include "dialogs/pictures.h"
 #include "support/dialogs.h"
@@ -80,6 +82,7 @@ TEST_F(ExpressionDialogs, FilterThatIsNoConditionKeepsTheDialogOpen) {
 TEST_F(ExpressionDialogs, BlankFilterClearsIt) {
     ASSERT_GE(view.filter("amount > 6"), 0);
     DialogScripts scripts{[&](HWND dialog) {
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_FILTER_HELP)));
         setText(dialog, IDC_FILTER_TEXT, "   ");
         clickButton(dialog, IDC_FILTER_VERIFY);
         EXPECT_EQ(boxes.lastText(), "Filter is OK.");
@@ -123,12 +126,33 @@ TEST_F(ExpressionDialogs, ExpressionIsEditedAndVerified) {
 
 TEST_F(ExpressionDialogs, CancelledExpressionLeavesTheText) {
     char* text = const_cast<char*>("amount");
+    ASSERT_EQ(view.modify("recordview.help.file='orders.hlp'"), "");
     DialogScripts scripts{[&](HWND dialog) {
+        // With a help file there is help.
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_EXPR_HELP)));
         setText(dialog, IDC_EXPR_TEXT, "id");
         clickButton(dialog, IDCANCEL);
     }};
     EXPECT_EQ(rvExprDialog(view, nullptr, 0, &text), RV_CANCELLED);
     EXPECT_STREQ(text, "amount");
+}
+
+}  // namespace
+
+namespace {
+
+// The procedures are exported, but only this library can give them their data.
+TEST(DialogProcedures, EndAtOnceWithDataOfAnyoneElse) {
+    const struct {
+        int id;
+        DLGPROC procedure;
+    } dialogs[] = {{IDD_FILTER, rvFilterDlgProc},
+                   {IDD_ARGUMENTS, rvSelectArgDlgProc},
+                   {IDD_SORT, RV_SortDlgProc},
+                   {IDD_CRITERIA, rvQryDlgProc}};
+    int stranger = 0;
+    for (const auto& [id, procedure] : dialogs)
+        EXPECT_EQ(DialogBoxParamA(rvModule(), MAKEINTRESOURCEA(id), nullptr, procedure, (LPARAM)&stranger), -1) << id;
 }
 
 }  // namespace

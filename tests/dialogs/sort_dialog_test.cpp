@@ -50,12 +50,15 @@ LPARAM inDialog(HWND dialog, HWND list, int y) {
     return MAKELPARAM(point.x, point.y);
 }
 
-// Presses the button on a row of one list and lets it go at a height in another, or outside both.
-void drag(HWND dialog, int from, int row, int to, int y) {
+// Presses the button on a row of one list and lets it go at a height in another, or outside both. With a name, the
+// dialog is pictured on the way.
+void drag(HWND dialog, int from, int row, int to, int y, std::string_view picture = {}) {
     HWND source = GetDlgItem(dialog, from);
     SendMessageA(source, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, (row - 1) * kRowPixels + kRowPixels / 2));
     const LPARAM target = to ? inDialog(dialog, GetDlgItem(dialog, to), y) : MAKELPARAM(2, 2);
     SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, target);
+    if (!picture.empty())
+        savePicture(dialog, picture);
     SendMessageA(dialog, WM_LBUTTONUP, 0, target);
 }
 
@@ -78,7 +81,7 @@ TEST_F(SortDialog, KeysAreDraggedIntoPlace) {
         drag(dialog, IDC_SORT_SOURCE, 1, IDC_SORT_KEYS, 2);
         EXPECT_EQ(rowsOf(keys),
                   (std::vector<std::string>{"id /* orders.id */", "amount", "region /* orders.region */"}));
-        drag(dialog, IDC_SORT_KEYS, 3, IDC_SORT_KEYS, 2);
+        drag(dialog, IDC_SORT_KEYS, 3, IDC_SORT_KEYS, 2, "sort-dragging");
         // Dropped on its own row, a key stays; dragged out of the list, it goes.
         drag(dialog, IDC_SORT_KEYS, 2, IDC_SORT_KEYS, kRowPixels + 2);
         drag(dialog, IDC_SORT_KEYS, 3, 0, 0);
@@ -92,6 +95,37 @@ TEST_F(SortDialog, KeysAreDraggedIntoPlace) {
     EXPECT_EQ(sources, (std::vector<std::string>{"id /* orders.id */", "#2 /* orders.code */",
                                                  "region /* orders.region */", "amount /* amount */", "doubled"}));
     EXPECT_EQ(view.column("id"), (std::vector<std::string>{"3", "1", "2"}));
+}
+
+TEST_F(SortDialog, KeyIsEditedByDoubleClickAndItsOrderByClick) {
+    DialogScripts scripts{
+        [&](HWND dialog) {
+            HWND keys = GetDlgItem(dialog, IDC_SORT_KEYS);
+            EXPECT_EQ(rvSendMessage(keys, RVM_ROWCOUNT, 0, 0), 0);
+            drag(dialog, IDC_SORT_SOURCE, 4, IDC_SORT_KEYS, 3 * kRowPixels);
+            ASSERT_EQ(rowsOf(keys), (std::vector<std::string>{"amount /* amount */"}));
+            SendMessageA(keys, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, kRowPixels / 2));
+            EXPECT_EQ(rowsOf(keys), (std::vector<std::string>{"region"}));
+            // A click on the order is no drag: the box is ticked off, and the key stays where it is.
+            RECT client{};
+            GetClientRect(keys, &client);
+            const LPARAM box = MAKELPARAM(client.right - 30, kRowPixels / 2);
+            SendMessageA(keys, WM_LBUTTONDOWN, MK_LBUTTON, box);
+            SendMessageA(keys, WM_LBUTTONUP, 0, box);
+            SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+            EXPECT_EQ(rowsOf(keys), (std::vector<std::string>{"region"}));
+            EXPECT_EQ(rowsOf(keys, 2), (std::vector<std::string>{"d"}));
+            clickButton(dialog, IDOK);
+        },
+        [&](HWND expression) {
+            EXPECT_EQ(windowText(expression), "Modify Expression");
+            EXPECT_EQ(textOf(expression, IDC_EXPR_TEXT), "amount /* amount */");
+            setText(expression, IDC_EXPR_TEXT, "region");
+            clickButton(expression, IDOK);
+        },
+    };
+    EXPECT_EQ(view.sort(nullptr), 1);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "1", "3"}));
 }
 
 TEST_F(SortDialog, KeyThatDoesNotCompileKeepsTheDialogOpen) {
@@ -126,11 +160,9 @@ namespace {
 TEST(DialogLists, LoadFromTheHostLibrary) {
     const char* library = "kfvm60.dll";
     for (const char* name : {"sort_expr", "crosstab"}) {
-        char error[300] = "";
         RvHandle definition = rvLoadLibrary(&library, 1, name, nullptr);
         ASSERT_NE(definition, nullptr) << name;
         rvFree(definition);
-        (void)error;
     }
 }
 

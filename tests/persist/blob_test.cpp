@@ -115,6 +115,16 @@ TEST(Blobs, RefuseWhatIsNoChangeBlobAndChangeNothing) {
         EXPECT_EQ(a.column("name"), (std::vector<std::string>{"Ann", "Bob", "Cy"})) << size;
     }
     EXPECT_EQ(rvReadChangeBlob(a, std::string(4, '\0').data(), 0), -1);
+
+    // A flipped byte is refused, or read as changes of some kind: a row whose id it changed arrives as a new one.
+    for (size_t at = 4; at < changes.size(); ++at) {
+        std::string damaged = changes;
+        damaged[at] ^= '\x80';
+        const auto scratch = copyOf(a);
+        const short result = rvReadChangeBlob(*scratch, damaged.data(), 0);
+        EXPECT_TRUE(result >= -3 && result <= 1) << at << ": " << result;
+        EXPECT_LE(scratch->rowCount(), 4) << at;
+    }
     EXPECT_EQ(rvReadChangeBlob(nullptr, changes.data(), 0), -5);
 }
 

@@ -27,7 +27,7 @@ TEST(DataStream, WritesTheColumnsAndValuesByType) {
     EXPECT_EQ(reader.read<uint32_t>(), 2u);
     EXPECT_EQ(reader.read<uint32_t>(), 0xFFFFFFFFu) << "column 0";
     EXPECT_EQ(reader.read<uint32_t>(), 4u);
-    EXPECT_EQ(reader.bytes(4), std::string_view("abc", 4));
+    EXPECT_EQ(reader.bytes(4), std::string_view("abc\0", 4));
     EXPECT_EQ(reader.read<uint32_t>(), 8u);
     EXPECT_EQ(reader.read<double>(), 1.5);
     EXPECT_EQ(reader.read<uint32_t>(), 32u) << "a timestamp is padded";

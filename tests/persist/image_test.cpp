@@ -93,7 +93,7 @@ TEST(Image, WritesSharedStructuresOnceAndNoConnectionSettings) {
     EXPECT_EQ(blocks.block(1).size(), 914u);
     int zeros = 0;
     for (uint32_t id = 1; id <= blocks.count(); ++id)
-        zeros += blocks.block(id) == std::string_view{"0", 2};
+        zeros += blocks.block(id) == std::string_view{"0\0", 2};
     EXPECT_EQ(zeros, 1) << "the text \"0\" is written once";
 }
 

@@ -66,6 +66,21 @@ TEST(OwnStorage, RefusesEveryTruncatedImage) {
     EXPECT_TRUE(rvOpenMemoryStorage(image));
     for (size_t size = 0; size < image.size(); ++size)
         EXPECT_FALSE(rvOpenMemoryStorage(image.substr(0, size))) << size;
+
+    // A flipped byte is refused, or gives a tree whose elements read as any other.
+    for (size_t at = 0; at < image.size(); ++at) {
+        for (const char flip : {'\x01', '\x80', '\xFF'}) {
+            std::string damaged = image;
+            damaged[at] ^= flip;
+            if (const ComPtr<IStorage> root = rvOpenMemoryStorage(damaged)) {
+                get(*root.Get(), L"a");
+                ComPtr<IStorage> child;
+                if (root->OpenStorage(L"child", nullptr, STGM_SHARE_EXCLUSIVE, nullptr, 0, &child) == S_OK)
+                    get(*child.Get(), L"b");
+                EXPECT_TRUE(rvStorageImage(*root.Get()));
+            }
+        }
+    }
 }
 
 }  // namespace

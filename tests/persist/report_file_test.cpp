@@ -7,6 +7,7 @@
 #include "model/instance.h"
 #include "persist/image/library_images.h"
 #include "persist/report/elements.h"
+#include "persist/report/report_file.h"
 #include "support/view.h"
 #include "window/edit/editors.h"
 
@@ -119,6 +120,30 @@ TEST(ReportFile, KeepsTheRowsWhenTheSavedOnesCannotBeRead) {
     EXPECT_EQ(rvLoadData(L"staff.rvr", view), -8);
     EXPECT_EQ(rvLoadData(nullptr, view), RV_BAD_ARGUMENT);
     EXPECT_EQ(rvSaveData(L"staff.rvr", GetDesktopWindow()), RV_BAD_ARGUMENT);
+}
+
+TEST(ReportFile, KeepsChildNamesAsLongAsTheLookupHolds) {
+    for (const size_t length : {41, 42}) {
+        const std::string name(length, 'd');
+        const auto depts = rvCompileQuietly(kDepts).view;
+        ASSERT_TRUE(depts && rvSaveToLibrary(*depts, "lib.kfd", name));
+        std::string staffText = kStaff;
+        staffText.replace(staffText.find("ddrv.name=depts"), 15, "ddrv.name=" + name);
+        auto staff = rvCompileQuietly(staffText).view;
+        ASSERT_TRUE(staff);
+        staff->libraries = {"lib.kfd"};
+        const View view{std::move(staff)};
+        ASSERT_TRUE(dropChildOf(view.instance())) << length;
+        ASSERT_EQ(rvSaveFile(L"long.rvr", nullptr, view.instance().handle(), 0, 0), 1);
+        if (length == 42) {
+            EXPECT_EQ(rvSaveObjects(L"long.rvr", view), -8) << "a name that the lookup cannot hold is not cut";
+            continue;
+        }
+        ASSERT_EQ(rvSaveObjects(L"long.rvr", view), 0);
+        EXPECT_TRUE(rvLoadSavedChild({L"long.rvr"}, name, nullptr));
+        EXPECT_FALSE(rvLoadSavedChild({L"long.rvr"}, name.substr(1), nullptr));
+    }
+    DeleteFileA("lib.kfd");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ std::string variantText(const VARIANT& value) {
     }
 }
 
-constexpr DISPID kCells = 1, kActiveSheet = 2, kValue = 3;
+constexpr DISPID kCells = 1, kActiveSheet = 2, kValue = 3, kEcho = 4;
 
 // A worksheet as far as the container drives it: every call is written down.
 class Sheet : public ComObject<IDispatch> {
@@ -57,7 +57,11 @@ public:
         if (count != 1)
             return DISP_E_UNKNOWNNAME;
         const std::wstring_view name = names[0];
-        *ids = name == L"Cells" ? kCells : name == L"ActiveSheet" ? kActiveSheet : name == L"Value" ? kValue : -1;
+        *ids = name == L"Cells"         ? kCells
+               : name == L"ActiveSheet" ? kActiveSheet
+               : name == L"Value"       ? kValue
+               : name == L"Echo"        ? kEcho
+                                        : -1;
         return *ids == -1 ? DISP_E_UNKNOWNNAME : S_OK;
     }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result, EXCEPINFO*,
@@ -76,7 +80,7 @@ public:
             value = arguments.back();
             arguments.pop_back();
         }
-        const char* name = id == kCells ? "Cells" : id == kActiveSheet ? "ActiveSheet" : "Value";
+        const char* name = id == kCells ? "Cells" : id == kActiveSheet ? "ActiveSheet" : id == kEcho ? "Echo" : "Value";
         std::string call = prefix_ + name;
         if (!arguments.empty()) {
             call += "(";
@@ -92,6 +96,12 @@ public:
         if (!result)
             return S_OK;
         VariantInit(result);
+        if (id == kEcho) {
+            const std::wstring echoed = toWide(call);
+            result->vt = VT_BSTR;
+            result->bstrVal = SysAllocStringLen(echoed.data(), echoed.size());
+            return S_OK;
+        }
         result->vt = VT_DISPATCH;
         result->pdispVal = makeComObject<Sheet>(calls_, id == kCells ? call + "." : "").Detach();
         return S_OK;

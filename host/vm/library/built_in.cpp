@@ -7,14 +7,15 @@ namespace {
 
 constexpr std::string_view kOwnName = "kfvm60.dll";
 
-// A list of one text column, each row 166 thousandths of an inch high. r1, r2 and r3 draw the drop marker: a line
-// along the top of the row below the drop point and a tick at each end; whoever shows it places it.
+// A list of one text column, each row 166 thousandths of an inch high. r1, r2 and r3 draw the drop marker over the
+// rows, where the top of the first row shown is 0: a line along the top of the row below the drop point and a tick at
+// each end; whoever shows it places it.
 #define RV_DROP_MARKER                                                                                   \
-    "rectangle(band=detail name=r1 x=\"0\" y=\"0\" width=\"2000\" height=\"16\" visible=\"0\" "          \
+    "rectangle(band=foreground name=r1 x=\"0\" y=\"0\" width=\"2000\" height=\"24\" visible=\"0\" "      \
     "brush.hatch=\"6\" brush.color=\"8388608\" pen.style=\"5\" pen.width=\"0\" pen.color=\"8388608\")\n" \
-    "rectangle(band=detail name=r2 x=\"0\" y=\"-52\" width=\"41\" height=\"120\" visible=\"0\" "         \
+    "rectangle(band=foreground name=r2 x=\"0\" y=\"-52\" width=\"41\" height=\"120\" visible=\"0\" "     \
     "brush.hatch=\"6\" brush.color=\"8388608\" pen.style=\"5\" pen.width=\"0\" pen.color=\"8388608\")\n" \
-    "rectangle(band=detail name=r3 x=\"1959\" y=\"-52\" width=\"41\" height=\"120\" visible=\"0\" "      \
+    "rectangle(band=foreground name=r3 x=\"1959\" y=\"-52\" width=\"41\" height=\"120\" visible=\"0\" "  \
     "brush.hatch=\"6\" brush.color=\"8388608\" pen.style=\"5\" pen.width=\"0\" pen.color=\"8388608\")\n"
 
 #define RV_LIST_FONT                                                                                         \

@@ -40,7 +40,7 @@ void loadServer(VmOleObject& object) {
     ComPtr<IOleObject> server;
     if (FAILED(CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&server))))
         return;
-    object.attach(std::move(server), std::move(storage), true);
+    object.attach(std::move(server), std::move(storage), VmOleObject::Start::Load);
 }
 
 int connect(VmOleObject& object, std::string bytes, bool changed) {
@@ -115,8 +115,9 @@ int VM_API vmOleObjectLink(VmOleObject* object, const char* file) {
             return VM_OLE_FAILED;
         site.bytes.clear();
         site.changed = true;
-        // The object was made with its storage, so it is loaded from it.
-        return site.attach(std::move(server), std::move(storage), true) ? VM_OLE_OK : VM_OLE_FAILED;
+        // The object was made in its storage, and is ready.
+        return site.attach(std::move(server), std::move(storage), VmOleObject::Start::Ready) ? VM_OLE_OK
+                                                                                             : VM_OLE_FAILED;
     });
 }
 
@@ -131,7 +132,8 @@ int VM_API vmOleObjectBind(VmOleObject* object, const char* className) {
         if (FAILED(CoCreateInstance(*id, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&server))))
             return VM_OLE_FAILED;
         site.changed = true;
-        return site.attach(std::move(server), vm::newMemoryStorage(), false) ? VM_OLE_OK : VM_OLE_FAILED;
+        return site.attach(std::move(server), vm::newMemoryStorage(), VmOleObject::Start::InitNew) ? VM_OLE_OK
+                                                                                                   : VM_OLE_FAILED;
     });
 }
 

@@ -192,12 +192,14 @@ long VmOleObject::notify(int code, VmOleNotice& notice) const {
     return notifier ? notifier(&notice, notifierData) : 0;
 }
 
-bool VmOleObject::attach(ComPtr<IOleObject> object, vm::MemoryStorage memory, bool load) {
+bool VmOleObject::attach(ComPtr<IOleObject> object, vm::MemoryStorage memory, Start start) {
     ComPtr<IPersistStorage> persist;
     if (!object || !memory.storage || FAILED(object.As(&persist)))
         return false;
     object->SetClientSite(site_.Get());
-    const HRESULT started = load ? persist->Load(memory.storage.Get()) : persist->InitNew(memory.storage.Get());
+    const HRESULT started = start == Start::Load      ? persist->Load(memory.storage.Get())
+                            : start == Start::InitNew ? persist->InitNew(memory.storage.Get())
+                                                      : S_OK;
     if (FAILED(started)) {
         object->SetClientSite(nullptr);
         return false;

@@ -39,8 +39,10 @@ struct VmOleObject {
         return notify(code, notice);
     }
 
+    // How a server object that the site takes comes by its data.
+    enum class Start { Load, InitNew, Ready };
     // Takes a server object that lives in the storage. False leaves the site without it.
-    bool attach(ComPtr<IOleObject> server, vm::MemoryStorage storage, bool load);
+    bool attach(ComPtr<IOleObject> server, vm::MemoryStorage storage, Start start);
     void unload();
     // The server object's data, written afresh.
     std::optional<std::string> save() const;

@@ -282,7 +282,8 @@ bool command(HWND dialog, ArgumentDialog& data, int id, int notification, HWND f
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
-            rvStoreDialogData(dialog, reinterpret_cast<void*>(lParam));
+            if (!rvStoreDialogData(dialog, lParam))
+                return TRUE;
             initialise(dialog, *dialogData<ArgumentDialog>(dialog));
             return FALSE;
         }
@@ -301,7 +302,7 @@ INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // The keys that the value edits keep from the edit control.
-std::optional<LRESULT> editKey(HWND edit, HWND dialog, int row, WPARAM key) {
+std::optional<LRESULT> editKey(HWND dialog, int row, WPARAM key) {
     ArgumentDialog* data = dialogData<ArgumentDialog>(dialog);
     if (!data)
         return std::nullopt;
@@ -354,10 +355,12 @@ std::optional<LRESULT> editKey(HWND edit, HWND dialog, int row, WPARAM key) {
     case VK_DELETE: return control ? std::optional<LRESULT>{0} : std::nullopt;
     default: return std::nullopt;
     }
-    (void)edit;
 }
 
-bool isKeptKey(WPARAM key) {
+// The keys that move between the rows and end the dialog, whose releases and characters the edit does not see either.
+bool isKeptKey(UINT message, WPARAM key) {
+    if (message == WM_CHAR)
+        return key == '\t' || key == '\r' || key == '\x1B';
     return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_PRIOR || key == VK_NEXT;
 }
 
@@ -382,13 +385,13 @@ LRESULT CALLBACK RV_SubClassArgEditProc(HWND edit, UINT message, WPARAM wParam, 
         break;
     case WM_KEYDOWN:
         if (row >= 0) {
-            if (const std::optional<LRESULT> handled = editKey(edit, dialog, row, wParam))
+            if (const std::optional<LRESULT> handled = editKey(dialog, row, wParam))
                 return *handled;
         }
         break;
     case WM_KEYUP:
     case WM_CHAR:
-        if (isKeptKey(wParam) || (message == WM_CHAR && (wParam == '\t' || wParam == '\r' || wParam == 27)))
+        if (isKeptKey(message, wParam))
             return 0;
         break;
     default: break;

@@ -1,6 +1,8 @@
 // The dialog in which the user types retrieval criteria into a grid of the RecordView's columns in query mode. The
 // grid that was confirmed is kept with the RecordView and shown again by the next dialog.
+#include <kfvm/criteria_page.h>
 #include <kfvm/shell.h>
+#include <prsht.h>
 #include <recordview/database.h>
 #include <recordview/dialogs.h>
 #include <recordview/events.h>
@@ -11,7 +13,10 @@
 #include <recordview/syntax.h>
 #include <recordview/window.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <iterator>
 
 #include "api/dialogs/dialog_ids.h"
 #include "api/dialogs/dialog_support.h"
@@ -123,37 +128,41 @@ std::shared_ptr<RvInstance> makeGrid(HWND dialog, const CriteriaDialog& data) {
     return grid;
 }
 
-void appendEditStyle(std::string& out, const std::string& n, const RvColumnDesc& column, const RvColumn& object) {
+void appendEditStyle(std::string& out, int number, const RvColumnDesc& column, const RvColumn& object) {
+    const auto put = [&](fmt::format_string<int&> format) { fmt::format_to(std::back_inserter(out), format, number); };
+    const auto putFlag = [&](std::string_view name, bool on) {
+        fmt::format_to(std::back_inserter(out), "#{}.{}={} ", number, name, on ? "yes" : "no");
+    };
+    const auto putName = [&](std::string_view name, const std::string& value) {
+        if (!value.empty())
+            fmt::format_to(std::back_inserter(out), "#{}.{}={} ", number, name, rvSyntaxString(value));
+    };
     const RvColumnStyle& style = object.style;
     const bool overrides = object.fieldFlags.has(RvFieldFlag::CriteriaOverrideEdit);
-    const auto yesNo = [](bool on) { return on ? "yes " : "no "; };
     if (style.kind == RvEditKind::DropDownView && !overrides) {
-        out += n + ".ddrv.limit=0 " + n + ".ddrv.allowedit=yes " + n + ".ddrv.case=any ";
-        out += n + ".ddrv.autohscroll=yes " + n + ".ddrv.useasborder=no ";
-        if (!style.ddrv.dataColumn.empty())
-            out += n + ".ddrv.datacolumn=" + rvSyntaxString(style.ddrv.dataColumn) + " ";
-        if (!style.ddrv.displayColumn.empty())
-            out += n + ".ddrv.displaycolumn=" + rvSyntaxString(style.ddrv.displayColumn) + " ";
-        out += n + ".ddrv.hscrollbar=" + yesNo(style.has(RvDdrvOption::HScrollBar));
-        out += n + ".ddrv.hsplitscroll=" + yesNo(style.has(RvDdrvOption::HSplitScroll));
-        if (!style.ddrv.name.empty())
-            out += n + ".ddrv.name=" + rvSyntaxString(style.ddrv.name) + " ";
-        out += n + ".ddrv.percentwidth=" + std::to_string(style.ddrv.percentWidth) + " ";
-        out += n + ".ddrv.vscrollbar=" + yesNo(style.has(RvDdrvOption::VScrollBar));
+        put("#{0}.ddrv.limit=0 #{0}.ddrv.allowedit=yes #{0}.ddrv.case=any #{0}.ddrv.autohscroll=yes "
+            "#{0}.ddrv.useasborder=no ");
+        putName("ddrv.datacolumn", style.ddrv.dataColumn);
+        putName("ddrv.displaycolumn", style.ddrv.displayColumn);
+        putFlag("ddrv.hscrollbar", style.has(RvDdrvOption::HScrollBar));
+        putFlag("ddrv.hsplitscroll", style.has(RvDdrvOption::HSplitScroll));
+        putName("ddrv.name", style.ddrv.name);
+        fmt::format_to(std::back_inserter(out), "#{}.ddrv.percentwidth={} ", number, style.ddrv.percentWidth);
+        putFlag("ddrv.vscrollbar", style.has(RvDdrvOption::VScrollBar));
         return;
     }
     const bool listsValues = style.kind == RvEditKind::DropDownList || style.kind == RvEditKind::CheckBox ||
                              style.kind == RvEditKind::RadioButtons ||
                              (style.kind == RvEditKind::Edit && column.values);
     if (!listsValues || overrides) {
-        out += n + ".criteria.override_edit=yes ";
+        put("#{}.criteria.override_edit=yes ");
         return;
     }
-    out += n + ".ddlb.limit=0 " + n + ".ddlb.allowedit=yes " + n + ".ddlb.case=any ";
-    out += n + ".ddlb.autohscroll=yes " + n + ".ddlb.useasborder=no ";
+    put("#{0}.ddlb.limit=0 #{0}.ddlb.allowedit=yes #{0}.ddlb.case=any #{0}.ddlb.autohscroll=yes "
+        "#{0}.ddlb.useasborder=no ");
     if (style.has(RvDdlbOption::Sorted))
-        out += n + ".ddlb.sorted=yes ";
-    out += n + ".ddlb.vscrollbar=" + yesNo(style.has(RvDdlbOption::VScrollBar));
+        put("#{}.ddlb.sorted=yes ");
+    putFlag("ddlb.vscrollbar", style.has(RvDdlbOption::VScrollBar));
     if (!column.values)
         return;
     std::string values;
@@ -162,14 +171,16 @@ void appendEditStyle(std::string& out, const std::string& n, const RvColumnDesc&
         int taken = 0;
         for (const std::string_view entry : split(*column.values, '/')) {
             const size_t tab = entry.find('\t');
-            if (entry.empty() || tab == std::string_view::npos || taken++ == 3)
+            if (tab == std::string_view::npos || taken == 3)
                 continue;
-            values += rvSyntaxTildeEscape(entry.substr(tab + 1, 75)) + "/";
+            ++taken;
+            values += rvSyntaxTildeEscape(entry.substr(tab + 1, 75));
+            values += '/';
         }
     } else {
         values = rvSyntaxTildeEscape(*column.values);
     }
-    out += n + ".values=\"" + values + "\" ";
+    fmt::format_to(std::back_inserter(out), "#{}.values=\"{}\" ", number, values);
 }
 
 // Every column takes the parent's database name and a look for criteria; a column that the user is not asked about is
@@ -180,26 +191,27 @@ int fitColumns(const CriteriaDialog& data) {
     int first = 0;
     for (int number = 1; number <= table.columnCount(); ++number) {
         const RvColumnDesc& column = table.columns[number];
-        const std::string n = "#" + std::to_string(number);
-        const std::string heading = "column_" + std::to_string(number) + "_t";
-        out += n + ".dbname=" + rvSyntaxString(column.dbName) + " ";
+        const auto put = [&](fmt::format_string<int&> format) {
+            fmt::format_to(std::back_inserter(out), format, number);
+        };
+        fmt::format_to(std::back_inserter(out), "#{}.dbname={} ", number, rvSyntaxString(column.dbName));
         if (!data.argumentNames && (!column.flags.has(RvColumnFlag::CriteriaDialog) || column.dbName.empty()))
-            out += n + ".visible=0 " + n + ".tabsequence=0 ";
+            put("#{0}.visible=0 #{0}.tabsequence=0 ");
         else if (first == 0)
             first = number;
         const RvColumn* object = column.object.as<RvColumn>();
         if (!object) {
-            out += n + ".criteria.override_edit=yes ";
+            put("#{}.criteria.override_edit=yes ");
             continue;
         }
-        out += n + ".alignment=0 " + heading + ".alignment=0 ";
-        if (std::atol(describe(data.grid, n + ".width").c_str()) < 1000)
-            out += n + ".width=1000 ";
-        appendEditStyle(out, n, column, *object);
+        put("#{0}.alignment=0 column_{0}_t.alignment=0 ");
+        if (std::atol(describe(data.grid, fmt::format("#{}.width", number)).c_str()) < 1000)
+            put("#{}.width=1000 ");
+        appendEditStyle(out, number, column, *object);
         if (object->fieldFlags.has(RvFieldFlag::CriteriaRequired))
-            out += n + ".criteria.required=yes " + heading + ".font.underline=1 ";
+            put("#{0}.criteria.required=yes column_{0}_t.font.underline=1 ");
         if (object->fieldFlags.has(RvFieldFlag::CriteriaOverrideEdit))
-            out += n + ".criteria.override_edit=yes ";
+            put("#{}.criteria.override_edit=yes ");
     }
     if (char* error = rvModify(data.grid, out.c_str()))
         rvStgFree(data.grid, error);
@@ -210,16 +222,15 @@ int fitColumns(const CriteriaDialog& data) {
 void markDropDowns(const CriteriaDialog& data) {
     std::string out;
     for (int number = 1; number <= data.view.table().columnCount(); ++number) {
-        const std::string n = "#" + std::to_string(number);
-        const std::string answer = describe(data.grid, n + ".ddlb.autohscroll " + n + ".ddrv.autohscroll");
-        if ((answer.size() < 1 || answer[0] == '?') && (answer.size() < 3 || answer[2] == '?'))
+        const std::string answer =
+            describe(data.grid, fmt::format("#{0}.ddlb.autohscroll #{0}.ddrv.autohscroll", number));
+        if ((answer.empty() || answer[0] == '?') && (answer.size() < 3 || answer[2] == '?'))
             continue;
-        out +=
-            "create text(band=header color='0' alignment='1' border='0' y='20' height='125' width='500' "
-            "font.face='Wingdings' font.height='-8' font.weight='400' font.family='0' font.pitch='2' "
-            "font.charset='2' background.mode='1' x='" +
-            describe(data.grid, n + ".x") + "' text='~242' background.color='" +
-            std::to_string(GetSysColor(COLOR_WINDOW)) + "') ";
+        fmt::format_to(std::back_inserter(out),
+                       "create text(band=header color='0' alignment='1' border='0' y='20' height='125' width='500' "
+                       "font.face='Wingdings' font.height='-8' font.weight='400' font.family='0' font.pitch='2' "
+                       "font.charset='2' background.mode='1'x='{}' text='~242' background.color='{}') ",
+                       describe(data.grid, fmt::format("#{}.x", number)), GetSysColor(COLOR_WINDOW));
     }
     if (!out.empty()) {
         if (char* error = rvModify(data.grid, out.c_str()))
@@ -358,7 +369,8 @@ bool command(HWND dialog, CriteriaDialog& data, int id, int code) {
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
-            rvStoreDialogData(dialog, reinterpret_cast<void*>(lParam));
+            if (!rvStoreDialogData(dialog, lParam))
+                return TRUE;
             initialise(dialog, *dialogData<CriteriaDialog>(dialog));
             vmDialogCenter(dialog);
             return FALSE;
@@ -400,7 +412,157 @@ std::optional<std::string> runDialog(RvInstance& view, std::string_view select,
     return std::move(data.select);
 }
 
+// A criteria page of a host's property sheet. It holds on to the instance, which may end while the sheet is open.
+struct CriteriaPage {
+    std::shared_ptr<RvInstance> view;
+    CriteriaDialog dialog;
+};
+
+constexpr int kHelpForCriteria = 200;
+
+CriteriaPage* pageOf(const VmCritPage& page) {
+    return static_cast<CriteriaPage*>(page.dialog);
+}
+
+void buildPage(HWND dialog, VmCritPage& page) {
+    page.flags = static_cast<uint8_t>((page.flags | VM_CRIT_BUILT) & ~VM_CRIT_REBUILD);
+    if (!pageOf(page)) {
+        RvInstance* view = RvInstance::fromWindow(page.view);
+        if (!view)
+            return;
+        std::optional<std::vector<std::string>> names;
+        if (page.argumentNames) {
+            names.emplace();
+            for (uint32_t index = 0; index < vmListCount(page.argumentNames); ++index)
+                names->emplace_back(textOf(static_cast<const char*>(vmListItem(page.argumentNames, index))));
+            if (page.criteria && *page.criteria)
+                view->state<RvSavedCriteria>().text = std::string{*page.criteria};
+        }
+        page.dialog = new CriteriaPage{view->shared_from_this(),
+                                       {*view, std::string{textOf(page.select)}, std::move(names), nullptr, {}}};
+    }
+    CriteriaPage& built = *pageOf(page);
+    if (!built.view->isAlive())
+        return;
+    if (built.dialog.grid)
+        DestroyWindow(std::exchange(built.dialog.grid, nullptr));
+    for (const int id : {IDOK, IDCANCEL, IDC_CRITERIA_HELP})
+        ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+    initialise(dialog, built.dialog);
+}
+
+// A page that may not be left keeps the sheet open on it.
+void stayOnPage(HWND dialog, bool stays) {
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, stays ? TRUE : FALSE);
+}
+
+INT_PTR pageNotification(HWND dialog, VmCritPage& page, const NMHDR& notice) {
+    HWND sheet = GetParent(dialog);
+    switch (notice.code) {
+    case PSN_SETACTIVE:
+        if (!(page.flags & VM_CRIT_BUILT) || page.flags & VM_CRIT_REBUILD)
+            buildPage(dialog, page);
+        if (!vmCritDlgState(dialog))
+            SendMessageA(sheet, PSM_UNCHANGED, reinterpret_cast<WPARAM>(dialog), 0);
+        stayOnPage(dialog, false);
+        return TRUE;
+    case PSN_KILLACTIVE:
+    case PSN_APPLY: {
+        CriteriaPage* built = pageOf(page);
+        const bool wanted = vmCritDlgState(dialog) || !(page.flags & VM_CRIT_HANDED_OVER);
+        if (!IsWindowVisible(sheet) || !built || !built->view->isAlive() || !wanted) {
+            stayOnPage(dialog, false);
+            return TRUE;
+        }
+        if (!apply(dialog, built->dialog)) {
+            stayOnPage(dialog, true);
+            return TRUE;
+        }
+        if (notice.code == PSN_APPLY && vmCritDlgState(dialog)) {
+            if (page.applied)
+                page.applied(&page);
+            SendMessageA(sheet, PSM_UNCHANGED, reinterpret_cast<WPARAM>(dialog), 0);
+        }
+        stayOnPage(dialog, false);
+        return TRUE;
+    }
+    case PSN_HELP:
+        if (const UniqueLibrary help{LoadLibraryA("kfsys60.dll")}) {
+            using Help = int(WINAPI*)(DWORD, int);
+            if (const auto show =
+                    reinterpret_cast<Help>(reinterpret_cast<void*>(GetProcAddress(help.get(), "KF_HelpForDialogEx"))))
+                show(page.helpContext, kHelpForCriteria);
+        }
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+INT_PTR pageCommand(HWND dialog, VmCritPage& page, WPARAM wParam, LPARAM lParam) {
+    vmCritDlgNotify(dialog, wParam, lParam);
+    CriteriaPage* built = pageOf(page);
+    if (LOWORD(wParam) != IDC_CRITERIA_GRID || !built)
+        return FALSE;
+    HWND sheet = GetParent(dialog);
+    switch (HIWORD(wParam)) {
+    case RVN_TAB_OUT: SetFocus(GetDlgItem(sheet, IDOK)); return TRUE;
+    case RVN_BACK_TAB_OUT: SetFocus(GetDlgItem(sheet, IDCANCEL)); return TRUE;
+    case RVN_ENTER_KEY:
+        rvSetRC(built->dialog.grid, 1);
+        PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+INT_PTR pageMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        if (VmCritPage* page = vmCritDlgQuery(dialog, lParam)) {
+            buildPage(dialog, *page);
+            SendMessageA(GetParent(dialog), PSM_UNCHANGED, reinterpret_cast<WPARAM>(dialog), 0);
+        }
+        return FALSE;
+    }
+    VmCritPage* page = vmCritDlgInit(dialog);
+    if (!page)
+        return FALSE;
+    switch (message) {
+    case WM_NOTIFY: return pageNotification(dialog, *page, *reinterpret_cast<const NMHDR*>(lParam));
+    case WM_COMMAND: return pageCommand(dialog, *page, wParam, lParam);
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+        return pageOf(*page) ? pageOf(*page)->dialog.brush.paint(reinterpret_cast<HDC>(wParam)) : FALSE;
+    case WM_DESTROY: delete static_cast<CriteriaPage*>(std::exchange(page->dialog, nullptr)); return FALSE;
+    default: return FALSE;
+    }
+}
+
 }  // namespace
+
+INT_PTR CALLBACK RV_LWXcritDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR result = FALSE;
+    try {
+        result = pageMessage(dialog, message, wParam, lParam);
+    } catch (...) {
+        // The page stays as it is; the sheet goes on.
+        result = FALSE;
+    }
+    vmCritDlgControl(dialog, message);
+    return result;
+}
+
+void RV_API rvInvokeCriteriaUpdate(VmCritPage* page) {
+    rvGuarded(false, [&] {
+        RvInstance* view = page ? RvInstance::fromWindow(page->view) : nullptr;
+        if (!view || !page->criteria)
+            return false;
+        vmPoolFree(page->pool, std::exchange(*page->criteria, nullptr));
+        if (const RvSavedCriteria* saved = view->findState<RvSavedCriteria>(); saved && saved->text)
+            *page->criteria = vmPoolStrDup(page->pool, saved->text->c_str(), page->heap);
+        page->flags |= VM_CRIT_HANDED_OVER;
+        return true;
+    });
+}
 
 INT_PTR CALLBACK rvQryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return procedure(dialog, message, wParam, lParam);

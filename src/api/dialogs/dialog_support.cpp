@@ -1,5 +1,8 @@
 #include "api/dialogs/dialog_support.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/owner_window.h"
 #include "common/text.h"
 #include "model/instance.h"
@@ -14,6 +17,10 @@ struct Run {
     void* data;
     std::exception_ptr failure;
 };
+
+// The dialogs that rvRunDialog has open, innermost last. A dialog procedure is exported, so its WM_INITDIALOG may
+// bring anything.
+std::vector<Run*> openRuns;
 
 }  // namespace
 
@@ -35,6 +42,8 @@ RvModalScope::~RvModalScope() {
 INT_PTR rvRunDialog(RvInstance& view, int templateId, HWND owner, DLGPROC procedure, void* data) {
     const RvPin pin{view};
     Run run{data, nullptr};
+    openRuns.push_back(&run);
+    const ScopeExit closed{[] { openRuns.pop_back(); }};
     const INT_PTR result =
         DialogBoxParamA(rvModule(), MAKEINTRESOURCEA(templateId), owner, procedure, reinterpret_cast<LPARAM>(&run));
     view.checkAlive();
@@ -43,10 +52,16 @@ INT_PTR rvRunDialog(RvInstance& view, int templateId, HWND owner, DLGPROC proced
     return result;
 }
 
-void rvStoreDialogData(HWND dialog, void* data) {
+bool rvStoreDialogData(HWND dialog, LPARAM parameter) {
     // WM_INITDIALOG brings the run, which holds the caller's data.
-    SetPropA(dialog, kDataProperty, static_cast<Run*>(data)->data);
-    SetPropA(dialog, kFailureProperty, data);
+    auto* run = reinterpret_cast<Run*>(parameter);
+    if (std::find(openRuns.begin(), openRuns.end(), run) == openRuns.end()) {
+        EndDialog(dialog, -1);
+        return false;
+    }
+    SetPropA(dialog, kDataProperty, run->data);
+    SetPropA(dialog, kFailureProperty, run);
+    return true;
 }
 
 void rvForgetDialogData(HWND dialog) noexcept {
@@ -54,7 +69,7 @@ void rvForgetDialogData(HWND dialog) noexcept {
     RemovePropA(dialog, kFailureProperty);
 }
 
-void rvDialogFailed(HWND dialog, std::exception_ptr failure) noexcept {
+void rvDialogFailed(HWND dialog, const std::exception_ptr& failure) noexcept {
     if (auto* run = static_cast<Run*>(GetPropA(dialog, kFailureProperty)); run && !run->failure)
         run->failure = failure;
     rvForgetDialogData(dialog);

@@ -42,10 +42,11 @@ template <class Data>
 Data* dialogData(HWND dialog) {
     return static_cast<Data*>(GetPropA(dialog, "RVDLGDATA"));
 }
-void rvStoreDialogData(HWND dialog, void* data);
+// At WM_INITDIALOG. A parameter that rvRunDialog did not give ends the dialog with -1 and answers false.
+bool rvStoreDialogData(HWND dialog, LPARAM parameter);
 void rvForgetDialogData(HWND dialog) noexcept;
 
-void rvDialogFailed(HWND dialog, std::exception_ptr failure) noexcept;
+void rvDialogFailed(HWND dialog, const std::exception_ptr& failure) noexcept;
 
 // Ends the dialog when the handler throws: with -1, or at once with RvInstanceGone kept for rvRunDialog.
 template <class Handler>

@@ -98,7 +98,8 @@ bool command(HWND dialog, ExpressionDialog& data, int id, int notification) {
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
-            rvStoreDialogData(dialog, reinterpret_cast<void*>(lParam));
+            if (!rvStoreDialogData(dialog, lParam))
+                return TRUE;
             initialise(dialog, *dialogData<ExpressionDialog>(dialog));
             return TRUE;
         }

@@ -243,9 +243,13 @@ POINT screenPoint(HWND dialog, LPARAM lParam) {
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
-            rvStoreDialogData(dialog, reinterpret_cast<void*>(lParam));
+            if (!rvStoreDialogData(dialog, lParam))
+                return TRUE;
             initialise(dialog, *dialogData<SortDialog>(dialog));
-            return TRUE;
+            // The lists are worked with the mouse, and keep the keys that they get; OK leaves Enter and Esc to the
+            // dialog.
+            SetFocus(GetDlgItem(dialog, IDOK));
+            return FALSE;
         }
         SortDialog* data = dialogData<SortDialog>(dialog);
         if (!data)

@@ -66,7 +66,8 @@ static_assert(sizeof(ServerDateTime) == 8);
 enum : int { kServerUnavailable = -10, kServerEntryMissing = -11, kServerRefused = -12 };
 
 ServerDateTime rvResultSetDateTime(const RvDateTime& value);
-// The decimal's text as the server's numeric, into 35 bytes; kServerUnavailable when the library cannot be used.
+// The decimal's text as the server's numeric, into 35 bytes; kServerUnavailable when the library cannot be used or
+// refuses the conversion.
 int rvLoadCharsetConvert(const char* text, int precision, int scale, void* numeric);
 // The rows of one buffer (0 primary, 1 delete, 2 filter) as the server's result set.
 int rvSendResultSet(HWND window, int buffer);

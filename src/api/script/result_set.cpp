@@ -236,8 +236,8 @@ int rvLoadCharsetConvert(const char* text, int precision, int scale, void* numer
     void* context = nullptr;
     if (global(1100, &context) != 1)
         return kServerUnavailable;
-    convert(context, &source, text, &destination, numeric, 0);
-    return 0;
+    // A conversion that the library refuses leaves no numeric to send.
+    return convert(context, &source, text, &destination, numeric, 0) == 1 ? 0 : kServerUnavailable;
 }
 
 int rvSendResultSet(HWND window, int buffer) {

@@ -35,8 +35,8 @@ constexpr Setting kSettings[] = {
 };
 constexpr int kFillOrder[] = {1, 3, 4, 5, 0, 6, 2, 7};
 
-// The transaction argument. A reference that holds no object is an error of the call.
-VmObject* argTransaction(RvScriptCall& call) {
+// The transaction argument. A reference that holds no object is an error of the call for the setters.
+VmObject* argTransaction(RvScriptCall& call, bool signalNone = true) {
     VmObject* transaction = nullptr;
     BOOL isNull = FALSE;
     vmArgGetObjectRef(call.frame(), &transaction, &isNull);
@@ -44,7 +44,7 @@ VmObject* argTransaction(RvScriptCall& call) {
         call.noteNull();
         return nullptr;
     }
-    if (!transaction)
+    if (!transaction && signalNone)
         vmSignalError(call.frame(), VM_ERROR_NO_OBJECT);
     return transaction;
 }
@@ -93,7 +93,7 @@ int RV_API RV_SetTransObject(VmContext* frame, int argc) {
 int RV_API RV_GetTrans(VmContext* frame, int argc) {
     RvScriptCall call{frame, argc};
     call.fetchControl();
-    VmObject* transaction = argTransaction(call);
+    VmObject* transaction = argTransaction(call, false);
     short result = -1;
     if (call.ready() && transaction) {
         // All are read before any is stored, so that a refused read leaves the transaction object as it was.

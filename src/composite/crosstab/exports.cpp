@@ -44,13 +44,14 @@ HWND generate(RvInstance& view, RvHandle* generated, bool dynamic) {
     if (!crosstab)
         return nullptr;
     std::optional<RvCrosstabPresentation> presentation;
+    std::optional<RvCrosstabExprs> exprs;
     bool overflow = false;
     {
         const RvCrosstabSourceScope installed{view};
         const RvTableDesc& source = installed.source();
         if (!dynamic && source.rowCount() < 1)
             return nullptr;
-        const std::optional<RvCrosstabExprs> exprs = rvCrosstabCompile(view, source, *crosstab);
+        exprs = rvCrosstabCompile(view, source, *crosstab);
         if (!exprs)
             return nullptr;
         const RvCrosstabCells cells =
@@ -60,6 +61,8 @@ HWND generate(RvInstance& view, RvHandle* generated, bool dynamic) {
     }
     if (!presentation)
         return nullptr;
+    // With the crosstab's own table back, which may be what the looks come from.
+    rvCrosstabCarryOwnLooks(*presentation->view, view, *exprs);
     if (dynamic)
         crosstab->dynamic = true;
     if (overflow)

@@ -77,6 +77,22 @@ RvCrosstabKeptNames keptNames(const RvCrosstabModel& model, const RvInstance& ma
 
 }  // namespace
 
+void rvCrosstabCarryOwnLooks(RvInstance& made, RvInstance& view, const RvCrosstabExprs& exprs) {
+    const RvInstance* definition = rvCrosstabDefinition(view);
+    const RvInstance& pattern = definition ? *definition : view;
+    const int rows = exprs.rowCount(), values = exprs.valueCount();
+    if (pattern.table().columnCount() != rows + values)
+        return;
+    RvCrosstabModel same;
+    same.exprs = exprs;
+    for (int i = 1; i <= rows; ++i)
+        same.rowFrom.push_back(i);
+    for (int v = 1; v <= values; ++v)
+        same.valueFrom.push_back(rows + v);
+    same.oldValues = values;
+    carryLooks(made, same, pattern);
+}
+
 RvCrosstabSourceScope::RvCrosstabSourceScope(RvInstance& view)
     : view_{view}, wasFilling_{view.modeFlags.has(RvMode::CrosstabFilling)} {
     if (const std::shared_ptr<RvTableDesc> kept = rvCrosstabSourceTable(view))

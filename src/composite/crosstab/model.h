@@ -34,6 +34,10 @@ std::unique_ptr<RvCrosstabModel> rvCrosstabMakeModel(RvInstance& mapped, RvInsta
 std::optional<RvCrosstabPresentation> rvCrosstabModifyPresentation(RvInstance& view, const RvCrosstabModel& model,
                                                                    bool dynamic);
 
+// Gives a presentation generated for the crosstab's own lists the looks of the columns of the definition that it is
+// generated from, or of its own when they are those of one combination of column values.
+void rvCrosstabCarryOwnLooks(RvInstance& made, RvInstance& view, const RvCrosstabExprs& exprs);
+
 // Installs the source rows that a retrieve kept as the crosstab's table, if there are any, for the length of a scope;
 // without them the crosstab's own table is the source. The crosstab meanwhile works on itself, not on its definition.
 class [[nodiscard]] RvCrosstabSourceScope : NonCopyable {

@@ -128,7 +128,7 @@ void rvCrosstabDropSourceRows(RvInstance& view) {
         source->rows->clear();
 }
 
-void rvCrosstabCalcData(RvInstance& view, std::shared_ptr<RvTableDesc> result) {
+void rvCrosstabCalcData(RvInstance& view, const std::shared_ptr<RvTableDesc>& result) {
     const RvPin pin{view};
     const std::optional<RvString> message = calculate(view, result);
     if (message)

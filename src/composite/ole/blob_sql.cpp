@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <cmath>
 
 #include "base/strings.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "composite/ole/cell.h"
 #include "data/sql/statement.h"
 #include "model/composite_objects.h"
@@ -40,7 +42,13 @@ std::optional<std::string> keyLiteral(RvInstance& view, VmDbStatement* statement
     if (!desc || desc->isBlob() || desc->type == RvColumnType::RowStatus)
         return std::nullopt;
     std::string scratch;
-    return rvSqlLiteral(statement, view.table().rows->view(row, column, scratch), desc->type);
+    const RvValueView value = view.table().rows->view(row, column, scratch);
+    // A key must match to the last bit, whatever the display format would round it to.
+    if (const double* number = std::get_if<double>(&value); number && std::isfinite(*number))
+        return fmt::format("{}", *number);
+    if (const float* number = std::get_if<float>(&value); number && std::isfinite(*number))
+        return fmt::format("{}", *number);
+    return rvSqlLiteral(statement, value, desc->type);
 }
 
 const RvTableBlob* blobObjectOf(const RvInstance& view, int column) {
@@ -99,7 +107,7 @@ std::optional<std::string> rvOleKeyClause(RvInstance& view, VmDbStatement* state
     return sql;
 }
 
-bool rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row) {
+std::optional<std::string> rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row) {
     const RvRow& fetched = view.table().rows->row(row);
     for (int column = 1; column <= view.table().columnCount(); ++column) {
         const RvTableBlob* object = blobObjectOf(view, column);
@@ -107,15 +115,15 @@ bool rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row) {
             continue;
         const std::optional<BlobTarget> target = targetOf(view, statement, *object, fetched);
         if (!target)
-            return false;
+            return rvMessageLoad(RvString::BlobKeyUnresolved, {object->keyClause});
         VmDbBytes bytes{};
         if (vmDbSelectBlob(statement, target->table.c_str(), target->column.c_str(), target->condition.c_str(),
                            &bytes) != VM_DB_OK)
-            return false;
+            return std::string{textOf(vmDbErrorText(statement))};
         if (bytes.size > 0)
             rvOleFillCell(view, *object, row, {bytes.data, bytes.size});
     }
-    return true;
+    return std::nullopt;
 }
 
 std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* statement, const RvRow& row) {
@@ -137,7 +145,7 @@ std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* s
         if (code == VM_DB_NO_ROW)
             return RvBlobFailure{rvMessageLoad(RvString::BlobWriteFailed), sql};
         if (code != VM_DB_OK)
-            return RvBlobFailure{vmDbErrorText(statement) ? vmDbErrorText(statement) : "", sql};
+            return RvBlobFailure{std::string{textOf(vmDbErrorText(statement))}, sql};
     }
     return std::nullopt;
 }

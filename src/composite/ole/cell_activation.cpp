@@ -169,3 +169,15 @@ void rvOleCellSetName(RvInstance& view, const RvTableBlob& object, int row) {
     if (RvOleCell* cell = primaryCell(view, row, object.column); cell && cell->host)
         vmOleObjectCommand(cell->host, rvOleCellName(view, object, row).c_str());
 }
+
+bool rvOleCreateCell(RvInstance& view, int row, int column, std::string_view bytes) {
+    const RvColumnDesc* desc = view.table().findColumn(column);
+    const RvTableBlob* object = desc && desc->isBlob() ? desc->object.as<RvTableBlob>() : nullptr;
+    if (!object || !view.table().rows->contains(row))
+        return false;
+    if (bytes.empty())
+        view.table().rows->row(row).setOleCell(column, nullptr);
+    else
+        rvOleFillCell(view, *object, row, bytes);
+    return true;
+}

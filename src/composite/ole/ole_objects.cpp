@@ -280,3 +280,26 @@ void rvOleReset(RvInstance& view, bool release) {
     if (release)
         view.modeFlags.clear(RvMode::HasOle);
 }
+
+std::optional<std::string> rvOleObjectData(RvInstance&, RvOle& object) {
+    if (const RvOleLive* live = object.findState<RvOleLive>(); live && live->host) {
+        int holds = 0;
+        VmOleData data{};
+        if (vmOleObjectCall(live->host, &holds) == VM_OLE_OK && holds &&
+            vmOleGetObjectData(live->host, &data) == VM_OLE_OK) {
+            std::string bytes{static_cast<const char*>(data.bytes), data.size};
+            vmOleFreeObjectData(&data);
+            return bytes;
+        }
+    }
+    return object.contents ? std::optional{*object.contents} : std::nullopt;
+}
+
+VmOleObject* rvOleAutomationObject(RvInstance& view, RvOle& object) {
+    // An object that shows only some of the rows, or a nested child's rows, holds whatever was sent last.
+    const bool boundToData = object.target && !object.target->items.empty();
+    if (boundToData && (object.range != kAllRows || view.isNested()))
+        return nullptr;
+    const RvOleLive* live = object.findState<RvOleLive>();
+    return live ? live->host : nullptr;
+}

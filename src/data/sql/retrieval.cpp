@@ -167,8 +167,11 @@ RvRetrieval::Outcome RvRetrieval::fetch(int limit, bool showsEachRow) {
             values[columns_[index] - 1] = rvValueOfDb(row[index]);
         rvAppendRow(view_, values);
 
-        if (hasBlobs && !rvOleRetrieveBlobs(view_, cursor_, view_.table().rowCount() - 1))
-            return fail(rvDbFailureOf(cursor_, RvString::SelectError));
+        if (const std::optional<std::string> failure =
+                hasBlobs ? rvOleRetrieveBlobs(view_, cursor_, view_.table().rowCount() - 1) : std::nullopt) {
+            const int code = vmDbSqlCode(cursor_);
+            return fail({code == VM_DB_OK ? VM_DB_ERROR : code, rvMessageLoad(RvString::SelectError, {*failure})});
+        }
         if (interactive_ && !announceRow(showsEachRow))
             cancel();
     }

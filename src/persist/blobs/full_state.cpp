@@ -9,6 +9,7 @@
 #include "persist/blobs/change_blob.h"
 #include "persist/blobs/typed_items.h"
 #include "persist/report/elements.h"
+#include "persist/report/ole_data.h"
 #include "persist/report/report_file.h"
 #include "persist/storage/own_storage.h"
 #include "services/enter.h"
@@ -30,6 +31,11 @@ long saveState(IStorage& storage, RvInstance& view) {
         return kFailed;
     if (const short saved = rvSaveDefinition(storage, *fresh.view, syntax); saved != 1)
         return saved == 0 ? kFailed : saved;
+    if (view.modeFlags.has(RvMode::HasOle)) {
+        const ComPtr<IStorage> ole = rvOpenSubStorage(storage, rv_elements::kOleStorage, rv_elements::kOpenMode);
+        if (!ole || !rvSaveOleData(*ole.Get(), view))
+            return kStorageFailed;
+    }
     // The map names the definition written with the state, which has seen no exchange yet.
     RvItemWriter map;
     RvRowStore unshared;

@@ -13,6 +13,8 @@ namespace rv_elements {
 
 inline constexpr wchar_t kSource[] = L"source";
 inline constexpr wchar_t kObject[] = L"object";
+// The data of OLE presentation objects: "ole_<object>" for the definition, "ole_<object>_<n>" for child definition n.
+// The savers make it empty; the OLE container writes and reads what it holds.
 inline constexpr wchar_t kOleStorage[] = L"olestg";
 inline constexpr wchar_t kChildStorage[] = L"rvstg";
 inline constexpr wchar_t kChildLookup[] = L"rvlookup";

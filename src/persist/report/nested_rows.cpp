@@ -8,6 +8,7 @@
 #include "persist/report/elements.h"
 #include "persist/report/report_file.h"
 #include "persist/storage/own_storage.h"
+#include "services/crosstab.h"
 #include "services/nesting.h"
 
 namespace {
@@ -89,7 +90,8 @@ bool rvSaveNestedRows(IStorage& nested, RvInstance& parent, RvNestedRowsSide sid
             }
             const RvNestAttachment attachment{parent, *report, row};
             RvInstance* child = attachment.child();
-            if (!child)
+            // A crosstab that has not been calculated for the row shows nothing, and has no source to keep.
+            if (!child || (child->processing == RvProcessing::Crosstab && !rvCrosstabSourceTable(*child)))
                 continue;
             if (!rvWriteStream(nested, streamName(parent, *report, row, *child, side).c_str(),
                                rvEncodeDataStream(*child, RvRowStatusMode::Off)) ||

@@ -24,6 +24,7 @@
 #include "persist/image/image_codec.h"
 #include "persist/report/elements.h"
 #include "persist/report/nested_rows.h"
+#include "persist/report/ole_data.h"
 #include "persist/storage/own_storage.h"
 #include "services/enter.h"
 #include "services/nesting.h"
@@ -118,6 +119,14 @@ std::wstring wideOf(const WCHAR* name) {
     return name ? std::wstring{name} : std::wstring{};
 }
 
+// A definition without its objects' data is still a definition.
+void loadOleDataOf(IStorage& storage, RvInstance& view, std::optional<int> child = std::nullopt) {
+    if (!view.modeFlags.has(RvMode::HasOle))
+        return;
+    if (const ComPtr<IStorage> ole = rvOpenSubStorage(storage, kOleStorage, kReadMode))
+        rvLoadOleData(*ole.Get(), view, child);
+}
+
 // The definitions of a view's drop-down and nested children at every depth, each name once, numbered from 1 in the
 // order met.
 class ChildDefinitions {
@@ -186,7 +195,11 @@ private:
 
 std::shared_ptr<RvInstance> rvLoadDefinition(IStorage& storage, void* ownerContext) {
     const std::optional<std::string> image = rvReadStream(storage, kObject);
-    return image ? fromImageOrText(image, rvReadStream(storage, kSource), ownerContext) : nullptr;
+    std::shared_ptr<RvInstance> view =
+        image ? fromImageOrText(image, rvReadStream(storage, kSource), ownerContext) : nullptr;
+    if (view)
+        loadOleDataOf(storage, *view);
+    return view;
 }
 
 std::shared_ptr<RvInstance> rvLoadSavedChild(const RvReportSource& source, std::string_view name, void* ownerContext) {
@@ -204,8 +217,10 @@ std::shared_ptr<RvInstance> rvLoadSavedChild(const RvReportSource& source, std::
         std::shared_ptr<RvInstance> child = fromImageOrText(
             rvReadStream(*children.Get(), rvNumberedElement(kObject, entry.index).c_str()),
             rvReadStream(*children.Get(), rvNumberedElement(kSource, entry.index).c_str()), ownerContext);
-        if (child)
+        if (child) {
             child->state<RvReportSource>() = source;
+            loadOleDataOf(*root.Get(), *child, entry.index);
+        }
         return child;
     }
     return nullptr;
@@ -398,10 +413,44 @@ short RV_API rvLoadData(const WCHAR* file, HWND window) {
         ComPtr<IStorage> storage;
         if (KFStgOpenStorage(file, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage) != S_OK)
             return kStorageFailed;
+        // The rows of a definition with ole objects come with the objects' data.
+        if (view.modeFlags.has(RvMode::HasOle)) {
+            const ComPtr<IStorage> ole = rvOpenSubStorage(*storage.Get(), kOleStorage, kReadMode);
+            if (!ole)
+                return kStorageFailed;
+            rvLoadOleData(*ole.Get(), view);
+        }
         try {
             return rvLoadRows(*storage.Get(), view);
         } catch (const RvDamagedData&) {
             return kStorageFailed;
         }
+    });
+}
+
+short RV_API rvSaveOle(const WCHAR* file, HWND window) {
+    if (!file || !RvInstance::fromWindow(window))
+        return RV_BAD_ARGUMENT;
+    return rvEnter(window, {.nested = RvWhenNested::Leave, .failed = kStorageFailed}, [&](RvInstance& view) -> short {
+        ComPtr<IStorage> storage;
+        if (KFStgOpenStorage(file, nullptr, kOpenMode, nullptr, 0, &storage) != S_OK)
+            return kStorageFailed;
+        const ComPtr<IStorage> ole = rvOpenSubStorage(*storage.Get(), kOleStorage, kOpenMode);
+        if (!ole)
+            return kStorageFailed;
+        const bool saved = !view.modeFlags.has(RvMode::HasOle) || rvSaveOleData(*ole.Get(), view);
+        return saved && rvFlushStorage(*storage.Get()) ? RV_OK : kStorageFailed;
+    });
+}
+
+void RV_API rvLoadDataOle(const WCHAR* file, HWND window) {
+    if (!file)
+        return;
+    rvEnter(window, {.nested = RvWhenNested::Leave}, [&](RvInstance& view) -> short {
+        ComPtr<IStorage> storage;
+        if (KFStgOpenStorage(file, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage) == S_OK)
+            loadOleDataOf(*storage.Get(), view);
+        rvInvalidate(view);
+        return RV_OK;
     });
 }

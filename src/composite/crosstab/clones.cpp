@@ -1,0 +1,201 @@
+#include "composite/crosstab/clones.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "composite/crosstab/rebuild.h"
+#include "composite/crosstab/state.h"
+#include "expr/attributes.h"
+#include "expr/reference_registry.h"
+#include "expr/tree.h"
+#include "model/composite_objects.h"
+#include "model/objects.h"
+
+namespace {
+
+int unitsOf(const RvAttr& attribute) {
+    return attribute ? static_cast<int>(attribute->defaultNumber) : 0;
+}
+
+// The band of the view that stands where the definition's band does; null when the view has none there.
+RvBand* counterpart(RvInstance& view, const RvBand& band) {
+    switch (band.kind) {
+    case RvBandKind::Detail: return view.detail.get();
+    case RvBandKind::Header: return view.findHeader(band.index + 1);
+    case RvBandKind::Footer: return view.footer.get();
+    case RvBandKind::Summary: return view.summary.get();
+    case RvBandKind::Background: return &view.backgroundBand();
+    case RvBandKind::Foreground: return &view.foregroundBand();
+    case RvBandKind::GroupHeader:
+    case RvBandKind::GroupTrailer:
+        for (const auto& group : view.groups) {
+            if (group->level == band.index)
+                return band.kind == RvBandKind::GroupHeader ? &group->header : &group->trailer;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+std::string_view mainText(const RvObject& object) {
+    if (const auto* text = object.as<RvText>())
+        return rvSourceOf(text->text);
+    if (const auto* compute = object.as<RvCompute>())
+        return rvSourceOf(compute->expression);
+    return {};
+}
+
+// Whether the generator made the object again: under its name, as the heading of a column level, or as a total with
+// the same expression in the same band.
+bool isGeneratedAgain(const RvInstance& view, const RvObject& object, const RvBand& band) {
+    if (!object.name.empty())
+        return view.findObject(object.name) != nullptr;
+    if (object.as<RvText>() && band.kind == RvBandKind::Header && band.index > 0 && mainText(object).starts_with('@'))
+        return true;
+    if (!object.as<RvText>() && !object.as<RvCompute>())
+        return false;
+    return std::ranges::any_of(band.objects, [&](const std::shared_ptr<RvObject>& other) {
+        return other->kind == object.kind && mainText(*other) == mainText(object);
+    });
+}
+
+// Whether a computed field reads a value column of the definition, so that each combination needs a copy of its own.
+bool readsValueColumns(const RvObject& object, const RvInstance& definition, int rowColumns) {
+    const RvCompute* compute = object.as<RvCompute>();
+    if (!compute)
+        return false;
+    return std::ranges::any_of(rvExprCollectColumns(compute->expression), [&](const RvColumnRef& reference) {
+        return reference.column > rowColumns && definition.table().hasColumn(reference.column);
+    });
+}
+
+// The detail column object that shows a result column.
+RvColumn* shownColumn(const RvInstance& view, int column) {
+    for (RvColumn* object : view.objectsOf<RvColumn>()) {
+        if (object->column == column && object->band == view.detail.get())
+            return object;
+    }
+    return nullptr;
+}
+
+// A unique name made of the base and a number, from the number given on.
+std::string numberedName(const RvInstance& view, std::string_view base, int number) {
+    for (;; ++number) {
+        std::string name = fmt::format("{}_{}", base.substr(0, 34), number);
+        if (!view.findObject(name))
+            return name;
+    }
+}
+
+// One copy of each computed field that reads value columns for each combination, beside the combination's columns.
+// What the fields and the looks of the columns read of the definition's value columns and fields, they read of those
+// of their own combination.
+void cloneForCombinations(RvInstance& view, const RvInstance& definition, const RvCrosstabCells& cells,
+                          const std::vector<RvObject*>& fields) {
+    RvCrosstabState& state = rvCrosstabState(view);
+    const int rows = cells.rowColumns, values = std::max(cells.valueCount, 1);
+    const RvColumn* firstValue = shownColumn(definition, rows + 1);
+    for (int c = 0; c < std::ssize(cells.combinations); ++c) {
+        RvExprRefRegistry registry{view.table(), definition.table()};
+        for (int v = 1; v <= values; ++v) {
+            RvColumn* made = shownColumn(view, rows + c * values + v);
+            const RvColumn* pattern = shownColumn(definition, rows + v);
+            if (made && pattern)
+                registry.add(*made, *pattern);
+        }
+        const RvColumn* first = shownColumn(view, rows + c * values + 1);
+        const int shift = first && firstValue ? unitsOf(first->x) - unitsOf(firstValue->x) : 0;
+        for (RvObject* pattern : fields) {
+            RvBand* band = counterpart(view, *pattern->band);
+            if (!band)
+                continue;
+            auto copy = std::static_pointer_cast<RvCompute>(pattern->clone());
+            if (c > 0)
+                copy->name = pattern->name.empty() ? std::string{} : numberedName(view, pattern->name, c);
+            if (shift != 0)
+                copy->x = rvIntegerAttr(unitsOf(pattern->as<RvCompute>()->x) + shift, RvUnitKind::Horizontal);
+            RvObject& placed = band->add(copy);
+            view.rebuildNames();
+            registry.add(placed, *pattern, &copy->expression);
+            state.copies[pattern].emplace_back(&placed);
+        }
+        registry.redirect();
+    }
+}
+
+// The field whose values a generated total adds up: the first value column of its value for a crosstab function,
+// else the column or computed field that it reads.
+const RvFieldObject* totalledField(const RvInstance& view, const RvCompute& total, int rowColumns) {
+    for (const RvExpr& node : rvExprCollectCrosstab(total.expression)) {
+        if (const RvColumn* column = shownColumn(view, rowColumns + node->as<RvCrosstabRef>().value))
+            return column;
+    }
+    // The labels of the totals read the row columns.
+    for (const RvColumnRef& reference : rvExprCollectColumns(total.expression)) {
+        if (const RvColumn* column = reference.column > rowColumns ? shownColumn(view, reference.column) : nullptr)
+            return column;
+    }
+    for (const std::string& name : rvExprCollectComputeRefs(total.expression)) {
+        if (const RvObject* field = view.findObject(name); field && field->as<RvCompute>() && field != &total)
+            return field->as<RvCompute>();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Those in the detail come first, as the totals below them add those up in turn.
+void rvCrosstabFormatTotals(RvInstance& view, int rowColumns) {
+    std::unordered_set<const RvObject*> copied;
+    for (const auto& [pattern, copies] : rvCrosstabState(view).copies) {
+        for (const RvObjectRef& copy : copies)
+            copied.insert(copy.get());
+    }
+    std::vector<RvCompute*> totals = view.objectsOf<RvCompute>();
+    std::stable_partition(totals.begin(), totals.end(),
+                          [&](const RvCompute* total) { return total->band == view.detail.get(); });
+    for (RvCompute* total : totals) {
+        if (copied.contains(total))
+            continue;
+        if (const RvFieldObject* field = totalledField(view, *total, rowColumns); field && field->format) {
+            total->format = field->format;
+            total->alignment = field->alignment;
+        }
+    }
+}
+
+// Such objects are pictures, drawings, graphs, nested reports, and texts and computed fields of the definition's own.
+void rvCrosstabCloneOthers(RvInstance& view, const RvInstance& definition, const RvCrosstabCells& cells) {
+    RvCrosstabState& state = rvCrosstabState(view);
+    std::vector<RvObject*> perCombination;
+    for (RvObject* pattern : definition.objects()) {
+        if (!pattern->band || pattern->as<RvColumn>() || pattern->as<RvCrosstabDef>() || state.copies.contains(pattern))
+            continue;
+        RvBand* band = counterpart(view, *pattern->band);
+        if (!band)
+            continue;
+        if (!pattern->name.empty()) {
+            if (RvObject* made = view.findObject(pattern->name); made && made->kind == pattern->kind) {
+                rvCrosstabCopyLook(*made, *pattern);
+                state.copies[pattern].emplace_back(made);
+                continue;
+            }
+        }
+        if (isGeneratedAgain(view, *pattern, *band))
+            continue;
+        if (readsValueColumns(*pattern, definition, cells.rowColumns)) {
+            perCombination.push_back(pattern);
+            continue;
+        }
+        RvObject& copy = band->add(pattern->clone());
+        state.copies[pattern].emplace_back(&copy);
+        // A nested report's rows decide the height of the band that holds it.
+        if (copy.as<RvReport>()) {
+            view.modeFlags.set(RvMode::HasNestedReports);
+            band->heightAutosize |= band->kind == RvBandKind::Detail;
+        }
+    }
+    cloneForCombinations(view, definition, cells, perCombination);
+}
