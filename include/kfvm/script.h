@@ -300,10 +300,8 @@ BOOL VM_API vmOleAutoAvailable(VmOleObject* object);
 /* The data of a value of type VM_TYPE_AUTOMATION; 0 when there is no interface. */
 uint32_t VM_API vmOleAutoObjectValue(VmOleObject* object, VmContext* frame);
 uint32_t VM_API vmOleAutoDispatchValue(IDispatch* dispatch, VmContext* frame);
-/* Set the call's result; 0 when the server has no such property or method, or refuses it. The method takes the next
- * `argc` arguments of the call. */
+/* Sets the call's result; 0 when the server has no such property or refuses it. Methods: vmOleAutoInvoke. */
 int VM_API vmOleAutoPropertyGet(VmOleObject* object, VmContext* session, const char* name);
-int VM_API vmOleAutoInvoke(VmOleObject* object, VmContext* session, const char* method, int argc);
 
 #pragma pack(push, 1)
 /* A run-time error about to be raised, as an error event sees it. */

@@ -1,5 +1,5 @@
-// Automation of the server objects of OLE sites, for the scripts of a host: properties, methods, and the automation
-// object itself as a script value.
+// Automation of the server objects of OLE sites, for the scripts of a host: properties, and the automation object
+// itself as a script value.
 #include <kfvm/script.h>
 
 #include <oleauto.h>
@@ -157,17 +157,4 @@ uint32_t VM_API vmOleAutoObjectValue(VmOleObject* object, VmContext* frame) {
 int VM_API vmOleAutoPropertyGet(VmOleObject* object, VmContext* session, const char* name) {
     const ComPtr<IDispatch> dispatch = dispatchOf(object);
     return dispatch && call(*dispatch.Get(), session, name, DISPATCH_PROPERTYGET, {}) ? 1 : 0;
-}
-
-int VM_API vmOleAutoInvoke(VmOleObject* object, VmContext* session, const char* method, int argc) {
-    const ComPtr<IDispatch> dispatch = dispatchOf(object);
-    if (!dispatch)
-        return 0;
-    std::vector<VmValue> arguments;
-    arguments.reserve(static_cast<size_t>(std::max(argc, 0)));
-    for (int i = 0; i < argc; ++i) {
-        const VmValue* argument = vmArgGetValue(session);
-        arguments.push_back(argument ? *argument : VmValue{0, VM_VALUE_NULL, VM_TYPE_ANY});
-    }
-    return call(*dispatch.Get(), session, method, DISPATCH_METHOD | DISPATCH_PROPERTYGET, std::move(arguments)) ? 1 : 0;
 }

@@ -5,7 +5,6 @@
 #include "base/quoting.h"
 #include "common/numbers.h"
 #include "common/text.h"
-#include "composite/ole/live_object.h"
 #include "model/column_object.h"
 #include "model/composite_objects.h"
 #include "model/nesting.h"
@@ -62,18 +61,18 @@ void coverBuffer(RvObjectHandle& h, const RvInstance& view) {
     }
 }
 
-// The server object of an OLE object step, when it can be automated.
-VmOleObject* automationOf(const RvObjectHandle& h) {
-    const RvOle* ole = h.flags.has(Ole) ? h.object.as<RvOle>() : nullptr;
-    const RvOleLive* live = ole ? ole->findState<RvOleLive>() : nullptr;
-    return live && live->host && vmOleAutoAvailable(live->host) ? live->host : nullptr;
+// The server object of an OLE object step, when it runs and can be automated.
+VmOleObject* automationOf(RvInstance& view, const RvObjectHandle& h) {
+    RvOle* ole = h.flags.has(Ole) ? h.object.as<RvOle>() : nullptr;
+    VmOleObject* server = ole ? rvOleAutomationObject(view, *ole) : nullptr;
+    return server && vmOleAutoAvailable(server) ? server : nullptr;
 }
 
 // An attribute that Describe does not know may be asked of an OLE object's server.
 void answerDescribe(RvPropStep& step, RvInstance& view, const std::string& path, const RvObjectHandle* automated) {
     const RvDescription answer = rvDescribeWithCode(view, path);
     if (answer.failed) {
-        VmOleObject* server = automated ? automationOf(*automated) : nullptr;
+        VmOleObject* server = automated ? automationOf(view, *automated) : nullptr;
         rvPropRequire(server && vmOleAutoPropertyGet(server, step.session(), step.word().c_str()));
         return;
     }
@@ -151,8 +150,8 @@ bool isReport(const RvObjectHandle& h) {
 }
 
 // "object" on a drop-down RecordView column enters the drop-down; on a report, the nested report.
-bool enterObject(RvPropStep& step, RvObjectHandle h) {
-    if (VmOleObject* server = automationOf(h)) {
+bool enterObject(RvPropStep& step, RvInstance& view, RvObjectHandle h) {
+    if (VmOleObject* server = automationOf(view, h)) {
         const uint32_t value = vmOleAutoObjectValue(server, step.session());
         rvPropRequire(value != 0);
         step.answer({value, VM_RESULT_POINTER, VM_TYPE_AUTOMATION});
@@ -215,7 +214,7 @@ void getProperty(RvPropStep& step) {
         nameStep(h, findWord(view, word), toLower(word), true);
         return step.answerObject(std::make_unique<RvObjectHandle>(std::move(h)));
     }
-    if (equalsNoCase(word, "object") && enterObject(step, h))
+    if (equalsNoCase(word, "object") && enterObject(step, view, h))
         return;
     if (h.flags.hasAny({Compute, Column, Data})) {
         RvObjectHandle buffer = h;
@@ -369,17 +368,19 @@ short RV_API rvSetPropertyItem(VmContext* frame, int) {
     return static_cast<short>(step.run([&] { setPropertyItem(step); }));
 }
 
-// Methods are carried out by the server object of an OLE object.
+// Methods are carried out on the automation object of an OLE object; any other step refuses them with the method's
+// name. The arguments after the name go to the object.
 int RV_API rvInvokeMethod(VmContext* frame, int argc) {
     RvPropStep step{frame, RvStepKind::InvokeMethod};
     return step.run([&] {
-        step.fetchWord();
+        const std::string method = step.fetchWord();
         step.begin();
-        const RvInstance& view = step.enter();
-        VmOleObject* server = automationOf(step.caller());
+        RvInstance& view = step.enter();
+        VmOleObject* automation = automationOf(view, step.caller());
         const RvOle* ole = step.caller().object.as<RvOle>();
-        rvPropRequire(server && ole && !refusesMethods(view, *ole));
         step.releaseThis();
-        rvPropRequire(vmOleAutoInvoke(server, frame, step.word().c_str(), std::max(argc - 1, 0)) != 0);
+        if (!automation || !ole || refusesMethods(view, *ole) ||
+            !vmOleAutoInvoke(automation, frame, method.c_str(), std::max(argc - 1, 0)))
+            rvPropFail(RvPropStatus::Failed);
     });
 }
