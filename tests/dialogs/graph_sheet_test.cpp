@@ -222,6 +222,31 @@ TEST_F(GraphSheet, TheSampleShowsTheChosenBackground) {
     EXPECT_EQ(background, RGB(255, 0, 0));
 }
 
+TEST_F(GraphSheet, MoreEditsTheExpressionInTheExpressionDialog) {
+    std::string caption;
+    DialogScripts scripts{[&](HWND sheet) {
+                              HWND text = currentPage(sheet);
+                              clickButton(text, 1920);
+                              EXPECT_EQ(textOf(text, 1919), "title + '!'");
+                              PropSheet_PressButton(sheet, PSBTN_OK);
+                              pump();
+                          },
+                          [&](HWND expression) {
+                              caption = windowText(expression);
+                              EXPECT_EQ(textOf(expression, 110), "title");
+                              setText(expression, 110, "title + '!'");
+                              clickButton(expression, IDOK);
+                          }};
+    BGR_GraphTextDlg(nullptr, &request);
+    EXPECT_EQ(caption, "Modify Expression");
+    BgrDisplayAttributes title{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
+    const char* expression = nullptr;
+    std::memcpy(&expression, reinterpret_cast<const char*>(&title) + offsetof(BgrDisplayAttributes, expression),
+                sizeof expression);
+    EXPECT_STREQ(expression, "title + '!'");
+}
+
 TEST_F(GraphSheet, HelpNamesThePagesTopic) {
     DialogScripts scripts{[&](HWND sheet) {
         PropSheet_SetCurSel(sheet, nullptr, 2);

@@ -1,6 +1,9 @@
 // The Text page: the look and wording of the graph's nine texts, one text at a time.
 #include <kfrvp/formats.h>
 #include <kfvm/graph_lists.h>
+#include <recordview/objects.h>
+#include <recordview/storage.h>
+#include <recordview/syntax.h>
 
 #include "base/strings.h"
 #include "bgraph/dialogs/graph_dialog_ids.h"
@@ -32,6 +35,7 @@ enum : int {
     IDC_TEXT_FORMAT = 1915,
     IDC_TEXT_FORMATS = 1902,
     IDC_TEXT_SAMPLE = 1916,
+    IDC_TEXT_MORE = 1920,
 };
 
 // The first kind shown for each text selector from 4 on.
@@ -174,6 +178,8 @@ public:
             const bool on = IsDlgButtonChecked(window, id) == BST_CHECKED;
             change([&](BgrGraph& graph) { return bgrStore(graph.text(kind_).autoSize, on ? TRUE : FALSE); });
             showHeights();
+        } else if (id == IDC_TEXT_MORE && code == BN_CLICKED) {
+            editExpression();
         } else if (id == IDC_TEXT_FORMATS && code == BN_CLICKED) {
             pickFormat();
         } else if (id == IDC_TEXT_FACE && code == CBN_SELCHANGE) {
@@ -212,6 +218,7 @@ private:
     void drawSample(HDC dc, int width, int height);
     void loadFormats(const BgrGraph& graph, const std::string& current);
     void pickFormat();
+    void editExpression();
 
     BgrTextKind kind_;
     VmFontList* fonts_ = nullptr;
@@ -279,6 +286,26 @@ void TextPage::loadFormats(const BgrGraph& graph, const std::string& current) {
     SendMessageA(formats, CB_SETCURSEL,
                  SendMessageA(formats, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(shown.c_str())), 0);
     SetWindowTextA(formats, shown.c_str());
+}
+
+// The expression dialog of the text's own RecordView, which knows the names that a graph text may read.
+void TextPage::editExpression() {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    HWND texts = live ? live->texts.openWindow(live->graph, kind_) : nullptr;
+    if (!texts)
+        return;
+    std::string pageTitle = bgrControlText(window);
+    std::erase(pageTitle, '\'');
+    if (char* error = rvModify(texts, (rvMessageLoad(RvString::GraphExpressionTitle) + pageTitle + "'").c_str()))
+        rvStgFree(texts, error);
+    const std::string current = bgrControlText(item(IDC_TEXT_EXPRESSION));
+    char* text = const_cast<char*>(current.c_str());
+    if (rvExprDialog(texts, GetParent(window), 0, &text) != RV_OK || !text)
+        return;
+    const std::string edited = text;
+    rvStgFree(texts, text);
+    SetDlgItemTextA(window, IDC_TEXT_EXPRESSION, edited.c_str());
+    change([&](BgrGraph& graph) { return bgrStore(graph.text(kind_).expression, edited); });
 }
 
 void TextPage::pickFormat() {
