@@ -247,6 +247,24 @@ TEST_F(GraphSheet, MoreEditsTheExpressionInTheExpressionDialog) {
     EXPECT_STREQ(expression, "title + '!'");
 }
 
+TEST_F(GraphSheet, ACountBeyondSixteenBitsIsRefused) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND axis = currentPage(sheet);
+        typeInto(axis, IDC_AXIS_MAJOR_COUNT, "70000");
+        pump();
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+        EXPECT_TRUE(IsWindowVisible(sheet));
+        setText(axis, IDC_AXIS_MAJOR_COUNT, "7");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphAXDlg(nullptr, &request);
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, "Entry '70000' not valid!");
+    EXPECT_EQ(BGR_GetAxisMajorDivs(column.graph, BGR_AXIS_VALUE), 7);
+}
+
 TEST_F(GraphSheet, HelpNamesThePagesTopic) {
     DialogScripts scripts{[&](HWND sheet) {
         PropSheet_SetCurSel(sheet, nullptr, 2);
