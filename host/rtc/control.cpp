@@ -346,12 +346,21 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
     case RTC_ROWSCHANGED:
     case RTC_ITEMCHANGED: render(control); return 0;
     case RTC_REFRESHFIELDS:
+        if (control.settings) {
+            control.firstColumn = control.settings->firstColumn;
+            control.firstCompute = control.settings->firstCompute;
+        }
         loadFields(control);
         render(control);
         return 0;
-    case RTC_FIELDATPOINTER:
-        return control.currentField >= 0 ? reinterpret_cast<LRESULT>(control.fields[control.currentField].name.c_str())
-                                         : 0;
+    case RTC_FIELDATPOINTER: {
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        ScreenToClient(control.editor, &pointer);
+        const int field = rtcFieldAt(control, pointer);
+        return field >= 0 ? reinterpret_cast<LRESULT>(control.fields[field].name.c_str()) : 0;
+    }
+
     case RTC_GETFIELDTEXT: return control.currentField >= 0 ? reinterpret_cast<LRESULT>(control.fieldText.c_str()) : 0;
     case RTC_GETFIELDTEXTLENGTH: return control.currentField >= 0 ? static_cast<LRESULT>(control.fieldText.size()) : -1;
     case RTC_BANDATPOINTER: {
@@ -404,8 +413,10 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     control->header.procedure = procedure;
     control->window = window;
     control->bridge = RtcBridge::find(window);
-    if (creation.lpCreateParams)
-        takeSettings(*control, *static_cast<const RvRteSettings*>(creation.lpCreateParams));
+    if (creation.lpCreateParams) {
+        control->settings = static_cast<const RvRteSettings*>(creation.lpCreateParams);
+        takeSettings(*control, *control->settings);
+    }
     // The editor covers the window, whose grey background must not be painted over it.
     SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | WS_CLIPCHILDREN);
     control->editorLibrary = LoadLibraryA(kEditorLibrary);

@@ -28,6 +28,7 @@ struct RtcControl {
     HWND editor = nullptr;
     HMODULE editorLibrary = nullptr;
     RtcBridge bridge;
+    const RvRteSettings* settings = nullptr;  // The RecordView's, which keeps the heads of the field lists current.
     void* firstColumn = nullptr;
     void* firstCompute = nullptr;
     uint16_t unitsPerInch = 1000;
@@ -61,6 +62,8 @@ int rtcFieldNamed(const RtcControl& control, std::string_view name);
 // Stores the text as the current field's value in the current row: 0, or -1 when it was refused.
 LRESULT rtcSetFieldText(RtcControl& control, const char* text);
 
+// The field under a point of the editor, or -1.
+int rtcFieldAt(RtcControl& control, POINT point);
 // Opens an edit box over the input field under the point of the editor, when it takes entries.
 bool rtcEditFieldAt(RtcControl& control, POINT point);
 // Closes it, storing what was typed or not.

@@ -3,6 +3,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,18 +110,32 @@ LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     return CallWindowProcA(original, box, message, wParam, lParam);
 }
 
-}  // namespace
-
-bool rtcEditFieldAt(RtcControl& control, POINT point) {
-    rtcEndFieldEdit(control, true);
-    if (control.preview || control.currentRow < 1)
-        return false;
+std::optional<FieldSpot> spotAt(RtcControl& control, POINT point) {
+    RECT client{};
+    GetClientRect(control.editor, &client);
+    if (control.preview || control.currentRow < 1 || !PtInRect(&client, point))
+        return std::nullopt;
     POINTL at{point.x, point.y};
     const auto index =
         static_cast<LONG>(SendMessageA(control.editor, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
     for (const FieldSpot& spot : spotsOf(control)) {
-        if (spot.field < 0 || index < spot.start || index > spot.start + spot.length)
-            continue;
+        if (spot.field >= 0 && index >= spot.start && index <= spot.start + spot.length)
+            return spot;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int rtcFieldAt(RtcControl& control, POINT point) {
+    const std::optional<FieldSpot> spot = spotAt(control, point);
+    return spot ? spot->field : -1;
+}
+
+bool rtcEditFieldAt(RtcControl& control, POINT point) {
+    rtcEndFieldEdit(control, true);
+    if (const std::optional<FieldSpot> found = spotAt(control, point)) {
+        const FieldSpot& spot = *found;
         const RtcField& field = control.fields[spot.field];
         if (field.column <= 0 || !(field.flags & RV_RTE_TAB_STOP))
             return false;

@@ -123,10 +123,6 @@ int VM_API vmOleObjectCommand(VmOleObject* object, const char* clientName);
 /* The object's IDataObject, with a reference for the caller; null without an object. */
 int VM_API vmOleObjectUpdate(VmOleObject* object, void** dataObject);
 
-/* Calls a method of the object for a script, with the call's next `count` arguments. Sets the call's result and
-   answers non-zero; 0 when the object has no such method or refuses it. */
-int VM_API vmOleAutoInvoke(VmOleObject* object, VmContext* session, const char* method, int count);
-
 /* Ends an in-place activation; VM_OLE_DEFERRED when the object refuses for now. */
 int VM_API vmOleDeactivate(VmOleObject* object);
 /* 1 when the point, in the client coordinates of the window that shows the object, falls inside it. */

@@ -16,6 +16,13 @@ typedef struct VmPrinter {
 /* Names the system's default printer. False when there is none. */
 BOOL VM_API vmGetPrinter(VmPrinter* printer);
 
+struct VmContext;
+
+/* The system's printer set-up, owned by `owner`. It starts from the context's printer settings, and what the user
+ * chooses there becomes them for the prints that follow; the copy stays valid until that context's next choice.
+ * Without a context the choice is not kept. TRUE when the user chose. */
+BOOL VM_API vmPrinterSetupDialog(struct VmContext* context, HWND owner);
+
 /* A document that the host has started on the default printer, into which several reports may print their pages. */
 typedef struct VmPrintJob VmPrintJob;
 

@@ -291,6 +291,20 @@ void VM_API vmRefArgUnbind(VmContext* frame, VmValue* argument);
 void VM_API vmEventValueRelease(VmContext* frame, VmValue* value);
 void VM_API vmHostRefClear(VmContext* frame, VmValue* value);
 
+/* Automation of the server object of an OLE site. An automation object is a host object of the value type
+ * VM_TYPE_AUTOMATION, which keeps the interface, in slot 0, until it is destroyed. */
+enum { VM_TYPE_AUTOMATION = 16506 };
+typedef struct VmOleObject VmOleObject;
+typedef struct IDispatch IDispatch;
+BOOL VM_API vmOleAutoAvailable(VmOleObject* object);
+/* The data of a value of type VM_TYPE_AUTOMATION; 0 when there is no interface. */
+uint32_t VM_API vmOleAutoObjectValue(VmOleObject* object, VmContext* frame);
+uint32_t VM_API vmOleAutoDispatchValue(IDispatch* dispatch, VmContext* frame);
+/* Set the call's result; 0 when the server has no such property or method, or refuses it. The method takes the next
+ * `argc` arguments of the call. */
+int VM_API vmOleAutoPropertyGet(VmOleObject* object, VmContext* session, const char* name);
+int VM_API vmOleAutoInvoke(VmOleObject* object, VmContext* session, const char* method, int argc);
+
 #pragma pack(push, 1)
 /* A run-time error about to be raised, as an error event sees it. */
 typedef struct VmErrorInfo {

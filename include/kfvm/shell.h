@@ -5,11 +5,17 @@
 #include <kfvm/base.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 VM_BEGIN_DECLS
 
 /* Centres a dialog over its owner, or on the screen when that does not show, and keeps it within the work area. */
 void VM_API vmDialogCenter(HWND dialog);
+
+/* The system's dialogs that ask for a file to save to and for one to open, on the caller's record. TRUE when the user
+ * chose a name, which is then in the record's file buffer. */
+BOOL VM_API vmFileDialog(OPENFILENAMEA* dialog);
+BOOL VM_API vmImportDialog(OPENFILENAMEA* dialog);
 
 /* Whether the library can be loaded. The system shows no error box when it cannot. */
 BOOL VM_API vmDllCheck(const char* fileName);

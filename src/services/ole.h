@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-class RvRow;
+#include "model/row_store.h"
+
 struct RvInstance;
 struct RvObject;
 struct RvOle;
@@ -47,9 +48,15 @@ void rvOleReset(RvInstance& view, bool release);
 // Reads the blobs of a primary row that has just been fetched. Nothing on success, else the reason.
 std::optional<std::string> rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* statement, int row);
 
-// Gives a primary row's blob column the bytes of its cell, as rows read back from storage hold them. False for a
-// column that no tableblob object shows.
-bool rvOleCreateCell(RvInstance& view, int row, int column, std::string_view bytes);
+// Gives a row's blob column the bytes of its cell, as rows read back from storage or taken from another view hold
+// them; no bytes empty the cell. A modified cell is written by the next update. False for a column that no tableblob
+// object shows, or a row that is not there.
+bool rvOleCreateCell(RvInstance& view, int row, int column, std::string_view bytes, RvBuffer buffer = RvBuffer::Primary,
+                     bool modified = false);
+
+enum class RvOleContent { None, Held, Unreadable };
+// The bytes of a row's blob cell, as its file holds them. None without a cell or a file for it.
+RvOleContent rvOleCellContent(const RvRow& row, int column, std::string& bytes);
 
 struct RvBlobFailure {
     std::string text;

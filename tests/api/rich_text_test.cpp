@@ -5,6 +5,7 @@
 #include <kfvm/context.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
+#include <recordview/objects.h>
 #include <recordview/rich_text.h>
 #include <recordview/rows.h>
 #include <recordview/syntax.h>
@@ -224,17 +225,26 @@ TEST_F(FormLetter, DescribesItsFieldsToTheControl) {
     EXPECT_EQ(rvrte_column(view, account, &column), 0);
 }
 
-// Double-clicks the first place where the text is shown.
-HWND doubleClick(HWND view, std::string_view text) {
-    HWND editor = FindWindowExA(view, nullptr, "RichEdit20A", nullptr);
+HWND editorOf(HWND view) {
+    return FindWindowExA(view, nullptr, "RichEdit20A", nullptr);
+}
+
+// A point of the editor just inside the first place where the text is shown.
+POINT pointOf(HWND view, std::string_view text) {
     const std::string shown = shownText(view);
     const std::string_view before = std::string_view{shown}.substr(0, shown.find(text));
-    const auto paragraphs = std::ranges::count(before, '\n');
+    // The editor counts the end of a paragraph as one character, where the text has two.
+    const auto index = static_cast<LONG>(before.size()) - static_cast<LONG>(std::ranges::count(before, '\n')) + 2;
     POINTL at{};
-    SendMessageA(editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at),
-                 static_cast<LPARAM>(before.size() - paragraphs + 2));
-    SendMessageA(editor, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x + 1, at.y + 2));
-    return FindWindowExA(editor, nullptr, "EDIT", nullptr);
+    SendMessageA(editorOf(view), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), index);
+    return {at.x + 1, at.y + 2};
+}
+
+// Answers the box that opens.
+HWND doubleClick(HWND view, std::string_view text) {
+    const POINT at = pointOf(view, text);
+    SendMessageA(editorOf(view), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    return FindWindowExA(editorOf(view), nullptr, "EDIT", nullptr);
 }
 
 TEST_F(FormLetter, TakesAValueTypedOverItsField) {
@@ -253,6 +263,28 @@ TEST_F(FormLetter, TakesAValueTypedOverItsField) {
 
     EXPECT_FALSE(doubleClick(view, "C-0001"));
     EXPECT_FALSE(doubleClick(view, "Thank you"));
+}
+
+TEST_F(FormLetter, NamesTheFieldUnderThePointer) {
+    const auto underPointer = [&](std::string_view text) {
+        POINT screen = pointOf(view, text);
+        ClientToScreen(editorOf(view), &screen);
+        SetCursorPos(screen.x, screen.y);
+        char name[40] = "";
+        EXPECT_EQ(rvGetObjectUnderMouse(view, name), 1);
+        return std::string{name};
+    };
+    EXPECT_EQ(underPointer("Marta Okafor,"), "contact\t1");
+    EXPECT_EQ(underPointer("C-0001"), "account\t1");
+    EXPECT_EQ(underPointer("Thank you"), "");
+}
+
+TEST_F(FormLetter, KeepsItsOtherFieldsWhenTheFirstIsDestroyed) {
+    ASSERT_EQ(view.modify("destroy name"), "");
+    const std::string shown = shownText(view);
+    EXPECT_THAT(shown, Not(HasSubstr("Alder & Finch Books")));
+    EXPECT_THAT(shown, HasSubstr("Dear Marta Okafor,"));
+    EXPECT_THAT(shown, HasSubstr("14 Quarry Lane"));
 }
 
 }  // namespace

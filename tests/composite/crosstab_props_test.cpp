@@ -226,6 +226,43 @@ TEST(CrosstabDefinition, ADynamicOneNeedsNoRowsAndStandsForEachCombination) {
     EXPECT_EQ(handle, nullptr);
 }
 
+TEST(CrosstabDefinition, TheHeadingsAndTheRetrievalComeFromTheDefinition) {
+    const View source{R"x(release 6; recordview(units=1 processing=4) header(height=20) detail(height=20)
+table(column=(type=char(10) name=region dbname="region") column=(type=number name=yr dbname="yr")
+      column=(type=number name=amount dbname="amount")
+      retrieve="select region, yr, amount from sales where amount > :low" arguments=(("low", number)))
+text(band=header x="0" y="2" width="80" height="16" text="Region" font.face="Courier New" font.height="-12"
+     color="128" name=heading)
+column(band=detail id=1 x="0" y="2" width="80" height="16" font.face="Arial" font.height="-9" name=region)
+column(band=detail id=3 x="82" y="2" width="60" height="16" format="#,##0" name=amount)
+crosstab(band=foreground crosstabonly=yes columns="yr" rows="region" values="sum(amount for crosstab)"
+         sourcenames="region, yr, amount"))x"};
+    RvHandle handle = nullptr;
+    const Generated made{rvCrosstabDefDynamic(source.instance().handle(), &handle), handle};
+    ASSERT_TRUE(made.window && made.view);
+    const auto describe = [&](const char* request) {
+        char* answer = rvDescribe(made.window, request);
+        std::string text = answer ? answer : "";
+        rvStgFree(made.window, answer);
+        return text;
+    };
+    // The headings take the look of the definition's first heading, and the totals' label that of the row column.
+    EXPECT_EQ(describe("region_t.font.face region_t.color amount_t.font.face"), "Courier New\n128\nCourier New");
+    const RvCompute* label = nullptr;
+    for (const auto& object : made.view->summary->objects) {
+        if (const auto* total = object->as<RvCompute>(); total && total->expression->source == "\"Grand Total\"")
+            label = total;
+    }
+    ASSERT_TRUE(label);
+    EXPECT_EQ(rvSourceOf(label->font.face), "Courier New");
+    EXPECT_EQ(rvSourceOf(label->font.weight), "700");
+    EXPECT_EQ(describe("amount.format amount.y"), "#,##0\n2");
+    // The retrieval keeps its argument.
+    EXPECT_EQ(describe("recordview.table.select"), "select region, yr, amount from sales where amount > :low");
+    ASSERT_EQ(made.view->table().arguments.size(), 1u);
+    EXPECT_EQ(made.view->table().arguments.front().name, "low");
+}
+
 }  // namespace
 
 #include "composite/crosstab/model.h"
@@ -308,6 +345,23 @@ TEST(CrosstabModel, AStaticModifyTakesTheColumnValuesOfTheKeptRows) {
     EXPECT_EQ(made.names(), (std::vector<std::string>{"yr", "amount", "amount_1"}));
     EXPECT_EQ(made.view->table().crosstabData.front(), "North\tSouth");
     EXPECT_EQ(rvSourceOf(made.view->findObject("amount_1")->as<RvColumn>()->color), "65280");
+}
+
+TEST(CrosstabModel, AStaticModifyWithoutRowsStillTakesTheNewLists) {
+    const Database db{kSales};
+    db.run("delete from sales");
+    const Retrieved crosstab{db, 0};
+    RvInstance& view = crosstab.view.instance();
+    RvHandle handle = nullptr;
+    RvCrosstabModel* model = rvCrosstabBuildModel(view.handle(), "region", "yr", "max(amount for crosstab)", nullptr);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(rvCrosstabModifyStatic(view.handle(), &handle, model), nullptr);
+    EXPECT_EQ(handle, nullptr);
+    const RvCrosstabDef& lists = *view.crosstabObject();
+    EXPECT_EQ(rvSourceOf(lists.columns), "region");
+    EXPECT_EQ(rvSourceOf(lists.rows), "yr");
+    EXPECT_EQ(rvSourceOf(lists.values), "max(amount for crosstab)");
+    EXPECT_EQ(lists.values->items.size(), 1u);
 }
 
 TEST(CrosstabModel, AStaticModifyBeyondThreeHundredColumnsWarnsOnce) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "composite/crosstab/calculate.h"
+#include "composite/crosstab/generate.h"
 #include "composite/crosstab/state.h"
 #include "expr/attributes.h"
 #include "model/composite_objects.h"
@@ -195,6 +196,9 @@ compute(band=detail x="250" y="0" width="40" height="18" expression="twice + amo
     };
     EXPECT_EQ(xOf("twice_2") - xOf("twice"), xOf("amount_4") - xOf("amount"));
     EXPECT_FALSE(view.instance().findObject("twice_4"));
+    // Each copy's text names what it reads.
+    EXPECT_EQ(view.describe("twice.expression twice_1.expression more.expression more_2.expression"),
+              "amount * 2\namount_2 * 2\ntwice + amount_1\ntwice_2 + amount_5");
 }
 
 TEST_P(DynamicCrosstab, ALookThatReadsTheValueReadsThatOfItsOwnCombination) {
@@ -213,6 +217,7 @@ TEST_P(DynamicCrosstab, ALookThatReadsTheValueReadsThatOfItsOwnCombination) {
     // 1998 Q1 sums to 15, 1998 Q2 to 7.
     EXPECT_EQ(colorOf("amount"), 255);
     EXPECT_EQ(colorOf("amount_2"), 0);
+    EXPECT_EQ(rvSourceOf(view.findObject("amount_2")->as<RvColumn>()->color), "0\tif(amount_2 > 9, 255, 0)");
 }
 
 ON_EACH_DATABASE(DynamicCrosstab);
@@ -389,12 +394,99 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
               "1\n1\n1");
 }
 
+// The pixels that a text takes in a font of that many points.
+int textWidth(const std::string& face, int points, int weight, const std::string& text) {
+    const HDC screen = GetDC(nullptr);
+    const HFONT handle = CreateFontA(-MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, weight, 0, 0, 0,
+                                     0, 0, 0, 0, 0, face.c_str());
+    const HGDIOBJ old = SelectObject(screen, handle);
+    SIZE size{};
+    GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(screen, old);
+    DeleteObject(handle);
+    ReleaseDC(nullptr, screen);
+    return size.cx;
+}
+
+int unitsOf(const RvAttr& attribute) {
+    return static_cast<int>(attribute->defaultNumber);
+}
+
+TEST(CrosstabExample, ItsTextsFitAndItsValuesLineUp) {
+    const std::string root = std::getenv("RV_SOURCE_DIR");
+    const Database db{readTestFile(root + "/examples/sales.sql")};
+    const Crosstab crosstab{db, readTestFile(root + "/examples/definitions/crosstab.rvd")};
+    ASSERT_EQ(crosstab.retrieve(), 4);
+    const RvInstance& view = crosstab.view.instance();
+    // The headings over the columns are as wide as their texts, in the font that they show in.
+    const RvText& region = *view.findObject("region_t")->as<RvText>();
+    const std::string face{rvSourceOf(region.font.face)};
+    const int points = -std::stoi(std::string{rvSourceOf(region.font.height)});
+    for (const auto& object : view.headers.back()->objects) {
+        if (const auto* heading = object->as<RvText>()) {
+            EXPECT_GE(unitsOf(heading->width), textWidth(face, points, FW_NORMAL, heading->text->source))
+                << heading->text->source;
+        }
+    }
+    // Totals of a year stand in the detail as its cells do, and each grand total under the field that it adds up.
+    const RvColumn& cell = *view.findObject("val")->as<RvColumn>();
+    const RvCompute& subtotal = *view.findObject("sum_val")->as<RvCompute>();
+    EXPECT_EQ(unitsOf(subtotal.y), unitsOf(cell.y));
+    EXPECT_EQ(unitsOf(subtotal.height), unitsOf(cell.height));
+    std::vector<std::pair<int, int>> fields;
+    for (const auto& object : view.detail->objects) {
+        if (const auto* field = dynamic_cast<const RvBoxObject*>(object.get()))
+            fields.emplace_back(unitsOf(field->x), unitsOf(field->width));
+    }
+    int totals = 0;
+    for (const auto& object : view.summary->objects) {
+        const auto* total = object->as<RvCompute>();
+        if (!total)
+            continue;
+        ++totals;
+        EXPECT_NE(std::ranges::find(fields, std::pair{unitsOf(total->x), unitsOf(total->width)}), fields.end())
+            << total->expression->source;
+        if (rvSourceOf(total->expression) == "\"Grand Total\"") {
+            EXPECT_GE(unitsOf(total->width), textWidth(face, points, FW_BOLD, "Grand Total"));
+        }
+    }
+    EXPECT_EQ(totals, 1 + 2 * 8 + 2 * 2 + 2);
+}
+
 TEST(CrosstabNames, ADefinitionOverItsSourceTakesTheSourceNames) {
     const View view{R"(release 6; recordview(units=1 processing=4) detail(height=20)
         table(column=(type=char(10) name=a dbname="a") column=(type=number name=b dbname="b"))
         crosstab(band=foreground columns="a" rows="a" values="b" sourcenames="region, amount"))"};
     EXPECT_EQ(view.instance().table().columns[1].name, "region");
     EXPECT_EQ(view.instance().table().columns[2].name, "amount");
+}
+
+TEST(CrosstabSourceColumn, IsTheFirstColumnReadOfTheValuesType) {
+    const View view{R"x(release 6; recordview(units=1 processing=4) detail(height=20)
+        table(column=(type=char(10) name=region dbname="region") column=(type=long name=qty dbname="qty")
+              column=(type=date name=day dbname="day") column=(type=number name=price dbname="price"))
+        crosstab(band=foreground columns="region" rows="region" values="sum(price for crosstab)"))x"};
+    const RvTableDesc& source = view.instance().table();
+    const std::optional<RvCrosstabExprs> exprs = rvCrosstabCompile(
+        view.instance(), source, "region", "region, 'x' + region, string(qty) + region, day, relativedate(day, qty)",
+        "sum(qty * price for crosstab), count(price for crosstab), max(day for crosstab), 1");
+    ASSERT_TRUE(exprs);
+    std::vector<int> found;
+    for (const std::vector<RvAttr>* list : {&exprs->rows, &exprs->values}) {
+        for (const RvAttr& expression : *list)
+            found.push_back(rvCrosstabSourceColumn(source, expression));
+    }
+    // A text reads the first text column and any numeric column serves a number. A date column read as a date and
+    // time has another type, and a count and a constant show none.
+    EXPECT_EQ(found, (std::vector<int>{1, 1, 1, 0, 0, 2, 0, 0, 0}));
+}
+
+TEST(CrosstabRestoreArgText, PutsTheArgumentNamesBackInOrder) {
+    RvTableSpec table;
+    EXPECT_EQ(rvCrosstabRestoreArgText("select a from t", table), "select a from t");
+    table.hostVariables = {{":low", 0}, {":names", 1}};
+    EXPECT_EQ(rvCrosstabRestoreArgText("select a from t where a > \x01 and b in (\x01) or c = \x01", table),
+              "select a from t where a > :low and b in (:names) or c = \x01");
 }
 
 TEST(CrosstabData, SplitsAndWritesLevels) {

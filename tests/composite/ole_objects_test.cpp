@@ -1,5 +1,7 @@
 // Ole objects fed with the rows: the form of the data follows the server's name.
 #include <recordview/database.h>
+#include <recordview/exchange.h>
+#include <recordview/messages.h>
 #include <recordview/properties.h>
 #include <recordview/storage.h>
 
@@ -244,6 +246,23 @@ TEST(OleObjects, DataTravelsWithTheSavedFileByteForByte) {
     ASSERT_TRUE(chart.contents);
     EXPECT_EQ(*chart.contents, stored);
     EXPECT_EQ(rvLoadData(L"chart.rvr", view), 0);
+    EXPECT_EQ(view.rowCount(), 5);
+}
+
+TEST(OleObjects, AReportFileSavedAsKeepsTheirData) {
+    std::string stored;
+    {
+        const FedChart fed;
+        stored = *fed.chart.contents;
+        ASSERT_EQ(SendMessageA(fed.view, RVM_SAVEAS, RV_SAVE_REPORT, reinterpret_cast<LPARAM>("saved.rvr")), 5);
+    }
+    const RvHandle loaded = rvLoadFile(L"saved.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
+    ASSERT_TRUE(chart.contents);
+    EXPECT_EQ(*chart.contents, stored);
+    EXPECT_EQ(rvLoadData(L"saved.rvr", view), 0) << "the rows of a definition with ole objects need their data";
     EXPECT_EQ(view.rowCount(), 5);
 }
 

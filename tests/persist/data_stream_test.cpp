@@ -63,6 +63,25 @@ TEST(DataStream, CarriesRowStatusAndRefusesOtherColumns) {
         EXPECT_THROW(rvReadDataStream(view.table(), stream.substr(0, size), RvRowStatusMode::On), RvDamagedData);
 }
 
+// Rows without their status are this side's own, each with an id of its own, so that exchanges can tell them apart.
+TEST(DataStream, RowsLoadedWithoutStatusAreNewlyOwnedHere) {
+    const View from{kRows};
+    const std::string stream = rvEncodeDataStream(from.instance(), RvRowStatusMode::Off);
+    const View to{kRows};
+    RvInstance& view = to.instance();
+    rvAppendStoredRows(view, rvReadDataStream(view.table(), stream, RvRowStatusMode::Off), RvRowStatusMode::Off);
+    const RvRowStore& rows = *view.table().rows;
+    ASSERT_EQ(rows.count(), 4);
+    for (int i = 2; i < 4; ++i) {
+        const RvRow& row = rows.row(i);
+        EXPECT_EQ(row.flags.word(), 0);
+        EXPECT_EQ(row.originIndex, 0);
+        EXPECT_NE(row.id, 0u);
+        EXPECT_NE(row.id, rows.row(i - 2).id);
+    }
+    EXPECT_NE(rows.row(2).id, rows.row(3).id);
+}
+
 // Whatever a flipped byte makes of a stream, it is read or refused, with its own columns or the table's.
 TEST(DataStream, AFlippedByteIsReadOrRefused) {
     const View view{kRows};

@@ -130,6 +130,21 @@ TEST(FullState, SaysHowMuchOfTheWindowCarriesOver) {
               -1);
 }
 
+TEST(FullState, NeitherAStateNorAReportFileHoldsAPassword) {
+    const View view{std::string{kPeople} + "data(1, \"Ann\")"};
+    ASSERT_EQ(rvSetDBlogpass(view, "pass-word-1"), 0);
+    ASSERT_EQ(rvSetDBdatabasepass(view, "pass-word-2"), 0);
+    EXPECT_EQ(fullStateOf(view).find("pass-word"), std::string::npos);
+
+    ASSERT_EQ(rvSaveFile(L"secret.rvr", nullptr, view.instance().handle(), 0, 0), 1);
+    ASSERT_EQ(rvSaveObjects(L"secret.rvr", view), 0);
+    ASSERT_EQ(rvSaveData(L"secret.rvr", view), 0);
+    std::ifstream file{"secret.rvr", std::ios::binary};
+    const std::string saved{std::istreambuf_iterator<char>{file}, {}};
+    EXPECT_NE(saved.find("Ann"), std::string::npos);
+    EXPECT_EQ(saved.find("pass-word"), std::string::npos);
+}
+
 TEST(FullState, AStorageWithoutItsRowStateMapLeavesTheRowsAlone) {
     const View view{std::string{kPeople} + "data(1, \"Ann\", 2, \"Bob\")"};
     const ComPtr<IStorage> storage = rvCreateMemoryStorage();

@@ -4,6 +4,8 @@
 
 #include "base/pool.h"
 #include "common/text.h"
+#include "model/instance.h"
+#include "model/objects.h"
 #include "support/database.h"
 #include "support/view.h"
 
@@ -200,6 +202,55 @@ TEST(GenerateFromDesc, ACrosstabGetsGroupsAndTotals) {
     EXPECT_THAT(syntax, testing::AllOf(Not(HasSubstr("group(level=3")), Not(HasSubstr("(ratio for")),
                                        Not(HasSubstr("tabsequence"))));
     EXPECT_EQ(View{syntax}.describe("recordview.processing"), "4");
+}
+
+TEST(GenerateFromDesc, ACrosstabEntryTakesTheLookOfItsModel) {
+    RvInfoColumnRecord cell{};
+    cell.width = "20";
+    cell.height = "18";
+    cell.y = "1";
+    cell.format = "$#,##0";
+    cell.color = "255";
+    RvInfoComputeRecord total{};
+    total.width = "20";
+    total.height = "18";
+    total.y = "1";
+    total.format = "0.0";
+    const RvSyntaxDescModel asCell{&cell, FALSE}, asTotal{&total, TRUE};
+    std::vector<RvSyntaxDescColumn> entries{{.name = "region", .type = 1, .heading = "Region", .model = &asCell},
+                                            {.name = "amount", .type = 2, .heading = "Sum Of Amount", .model = &asCell},
+                                            {.name = "sum_amount",
+                                             .type = 2,
+                                             .heading = "Total Sum Of Amount",
+                                             .expression = "crosstabsum(1)",
+                                             .model = &asTotal}};
+    const View view{
+        fromDesc(entries,
+                 R"(recordview(units=1) style(type=crosstab) crosstab(numrows=1 numvalues=1 computations="sum"))")
+            .syntax};
+    EXPECT_EQ(
+        view.describe("amount.y amount.height amount.format amount.color sum_amount.format sum_amount.font.weight"),
+        "1\n18\n$#,##0\n255\n0.0\n700");
+    // Each field is as wide as its heading, the first also as wide as the label of the grand total.
+    for (const char* name : {"region", "amount", "sum_amount"}) {
+        EXPECT_EQ(view.describe(fmt::format("{0}.width {0}_t.width", name)),
+                  view.describe(fmt::format("{0}_t.width {0}_t.width", name)))
+            << name;
+        EXPECT_GT(std::stoi(view.describe(fmt::format("{}.width", name))), 20) << name;
+    }
+    // The totals of the summary stand under the fields that they add up.
+    const RvInstance& made = view.instance();
+    std::vector<std::pair<double, double>> fields, totals;
+    for (const auto* band : {made.detail.get(), made.summary.get()}) {
+        for (const auto& object : band->objects) {
+            if (const auto* field = object->as<RvCompute>(); field || object->as<RvColumn>()) {
+                const auto& box = static_cast<const RvBoxObject&>(*object);
+                (band == made.detail.get() ? fields : totals)
+                    .emplace_back(box.x->defaultNumber, box.width->defaultNumber);
+            }
+        }
+    }
+    EXPECT_EQ(totals, fields);
 }
 
 TEST(GenerateFromDesc, RefusesTooManyColumnsAndABadStyle) {

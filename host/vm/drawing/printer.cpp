@@ -1,5 +1,10 @@
+#include <kfvm/context.h>
 #include <kfvm/printer.h>
 
+#include <commdlg.h>
+
+#include <cstring>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -56,4 +61,39 @@ BOOL VM_API vmPrintJobClose(VmPrintJob* job, BOOL complete) {
     DeleteDC(job->dc);
     delete job;
     return sent;
+}
+
+namespace {
+
+std::vector<char> copyOf(const DEVMODEA& mode) {
+    const auto* bytes = reinterpret_cast<const char*>(&mode);
+    return {bytes, bytes + mode.dmSize + mode.dmDriverExtra};
+}
+
+}  // namespace
+
+BOOL VM_API vmPrinterSetupDialog(VmContext* context, HWND owner) try {
+    // Each context points into a copy of its own, which only its next choice replaces.
+    static std::map<const VmContext*, std::vector<char>> chosen;
+    PRINTDLGA setup{.lStructSize = sizeof(PRINTDLGA), .hwndOwner = owner, .Flags = PD_PRINTSETUP};
+    if (context && context->printerSettings) {
+        const std::vector<char> current = copyOf(*context->printerSettings);
+        if ((setup.hDevMode = GlobalAlloc(GMEM_MOVEABLE, current.size())) != nullptr) {
+            std::memcpy(GlobalLock(setup.hDevMode), current.data(), current.size());
+            GlobalUnlock(setup.hDevMode);
+        }
+    }
+    const BOOL accepted = PrintDlgA(&setup);
+    if (accepted && context && setup.hDevMode) {
+        std::vector<char> copy = copyOf(*static_cast<const DEVMODEA*>(GlobalLock(setup.hDevMode)));
+        GlobalUnlock(setup.hDevMode);
+        std::vector<char>& kept = chosen[context];
+        kept = std::move(copy);
+        context->printerSettings = reinterpret_cast<const DEVMODEA*>(kept.data());
+    }
+    GlobalFree(setup.hDevMode);
+    GlobalFree(setup.hDevNames);
+    return accepted;
+} catch (const std::bad_alloc&) {
+    return FALSE;
 }

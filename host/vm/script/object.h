@@ -4,6 +4,7 @@
 #include <kfvm/script.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct VmObject {
     std::optional<VmTransactionRecord> transaction;  // Of a transaction object.
     std::vector<VmValue> fields;                     // Of a structure.
     std::vector<VmEventEntry> events;
+    std::shared_ptr<void> keep;  // What the object holds on to, such as an automation interface.
 };
 
 namespace vm {

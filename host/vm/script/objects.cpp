@@ -117,6 +117,7 @@ void VM_API vmObjectDestroy(VmContext* session, VmObject* object) {
     object->transaction.reset();
     object->fields.clear();
     object->events.clear();
+    object->keep.reset();
 }
 
 BOOL VM_API vmObjectIsAlive(VmContext*, VmObject* object) {

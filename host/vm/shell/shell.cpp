@@ -29,6 +29,14 @@ void VM_API vmDialogCenter(HWND dialog) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+BOOL VM_API vmFileDialog(OPENFILENAMEA* dialog) {
+    return dialog && GetSaveFileNameA(dialog);
+}
+
+BOOL VM_API vmImportDialog(OPENFILENAMEA* dialog) {
+    return dialog && GetOpenFileNameA(dialog);
+}
+
 BOOL VM_API vmDllCheck(const char* fileName) {
     if (!fileName)
         return FALSE;

@@ -5,6 +5,7 @@
 #include "compiler/crosstab_names.h"
 #include "expr/compile.h"
 #include "model/objects.h"
+#include "services/inspection.h"
 
 namespace {
 
@@ -136,6 +137,18 @@ void read(const RvInfoContext* context, RvInfoObject any, Record* record, auto&&
     });
 }
 
+// The same without a context, for the kinds whose records need nothing of the instance.
+template <class Object, class Record>
+Record recordOf(const RvObject& any, auto&& fillOwn) {
+    Record record{};
+    if (const Object* object = any.as<Object>()) {
+        fillCommon(record, *object);
+        fillFlags(record, object->flags);
+        fillOwn(record, *object);
+    }
+    return record;
+}
+
 constexpr auto kNothingMore = [](auto&&...) {};
 
 void fillEditStyle(RvInfoColumnRecord& record, const RvColumnStyle& style) {
@@ -157,6 +170,32 @@ void fillEditStyle(RvInfoColumnRecord& record, const RvColumnStyle& style) {
         record.limit = static_cast<uint16_t>(style.mask.spinIncrement);
         record.focusRectangle = style.focusRectangle;
     }
+}
+
+void fillColumn(RvInfoColumnRecord& record, const RvColumn& object) {
+    constexpr int kTabStep = 10;
+    fillEditStyle(record, object.style);
+    record.protect = rvInfoSource(object.protect);
+    record.rowInDetail = object.rowInDetail + 1;
+    record.column = static_cast<uint16_t>(object.column);
+    record.tabOrder = static_cast<uint16_t>(object.tabSequence != 0 ? object.tabSequence : object.column * kTabStep);
+    record.bitmapName = object.fieldFlags.has(RvFieldFlag::BitmapName);
+    record.accelerator = object.accelerator;
+    record.flags = (object.fieldFlags.has(RvFieldFlag::CriteriaRequired) ? RV_INFO_CRITERIA_REQUIRED : 0) |
+                   (object.fieldFlags.has(RvFieldFlag::CriteriaOverrideEdit) ? RV_INFO_CRITERIA_OVERRIDE_EDIT : 0) |
+                   (object.fieldFlags.has(RvFieldFlag::CrosstabRepeat) ? RV_INFO_CROSSTAB_REPEAT : 0) |
+                   (object.flags.has(RvObjectFlag::RightToLeft) ? RV_INFO_RIGHT_TO_LEFT : 0);
+}
+
+void fillCompute(RvInfoComputeRecord& record, const RvCompute& object) {
+    record.expression = rvInfoSource(object.expression);
+    record.resultType = typeOf(object.expression);
+    record.crosstabRepeat = object.fieldFlags.has(RvFieldFlag::CrosstabRepeat);
+}
+
+// For a context's reader, which also gets the instance.
+constexpr auto withoutView(auto fill) {
+    return [fill](auto& record, const auto& object, RvInstance&) { fill(record, object); };
 }
 
 }  // namespace
@@ -189,30 +228,24 @@ void RV_API rvInfoButton(RvInfoContext* context, RvInfoObject any, RvInfoButtonR
     });
 }
 
+RvInfoColumnRecord rvInfoColumnOf(const RvObject& object) {
+    return recordOf<RvColumn, RvInfoColumnRecord>(object, fillColumn);
+}
+
+RvInfoComputeRecord rvInfoComputeOf(const RvObject& object) {
+    return recordOf<RvCompute, RvInfoComputeRecord>(object, fillCompute);
+}
+
+RvInfoTextRecord rvInfoTextOf(const RvObject& object) {
+    return recordOf<RvText, RvInfoTextRecord>(object, kNothingMore);
+}
+
 void RV_API rvInfoColumn(RvInfoContext* context, RvInfoObject any, RvInfoColumnRecord* result) {
-    read<RvColumn>(context, any, result, [](RvInfoColumnRecord& record, const RvColumn& object, RvInstance&) {
-        constexpr int kTabStep = 10;
-        fillEditStyle(record, object.style);
-        record.protect = rvInfoSource(object.protect);
-        record.rowInDetail = object.rowInDetail + 1;
-        record.column = static_cast<uint16_t>(object.column);
-        record.tabOrder =
-            static_cast<uint16_t>(object.tabSequence != 0 ? object.tabSequence : object.column * kTabStep);
-        record.bitmapName = object.fieldFlags.has(RvFieldFlag::BitmapName);
-        record.accelerator = object.accelerator;
-        record.flags = (object.fieldFlags.has(RvFieldFlag::CriteriaRequired) ? RV_INFO_CRITERIA_REQUIRED : 0) |
-                       (object.fieldFlags.has(RvFieldFlag::CriteriaOverrideEdit) ? RV_INFO_CRITERIA_OVERRIDE_EDIT : 0) |
-                       (object.fieldFlags.has(RvFieldFlag::CrosstabRepeat) ? RV_INFO_CROSSTAB_REPEAT : 0) |
-                       (object.flags.has(RvObjectFlag::RightToLeft) ? RV_INFO_RIGHT_TO_LEFT : 0);
-    });
+    read<RvColumn>(context, any, result, withoutView(fillColumn));
 }
 
 void RV_API rvInfoCompute(RvInfoContext* context, RvInfoObject any, RvInfoComputeRecord* result) {
-    read<RvCompute>(context, any, result, [](RvInfoComputeRecord& record, const RvCompute& object, RvInstance&) {
-        record.expression = rvInfoSource(object.expression);
-        record.resultType = typeOf(object.expression);
-        record.crosstabRepeat = object.fieldFlags.has(RvFieldFlag::CrosstabRepeat);
-    });
+    read<RvCompute>(context, any, result, withoutView(fillCompute));
 }
 
 void RV_API rvInfoGraph(RvInfoContext* context, RvInfoObject any, RvInfoGraphRecord* result) {

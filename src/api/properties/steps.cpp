@@ -5,8 +5,10 @@
 #include "base/quoting.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "composite/ole/live_object.h"
 #include "model/column_object.h"
 #include "model/composite_objects.h"
+#include "model/nesting.h"
 #include "props/describe/describe.h"
 #include "props/paths.h"
 #include "services/editor.h"
@@ -60,10 +62,31 @@ void coverBuffer(RvObjectHandle& h, const RvInstance& view) {
     }
 }
 
-void answerDescribe(RvPropStep& step, RvInstance& view, const std::string& path) {
+// The server object of an OLE object step, when it can be automated.
+VmOleObject* automationOf(const RvObjectHandle& h) {
+    const RvOle* ole = h.flags.has(Ole) ? h.object.as<RvOle>() : nullptr;
+    const RvOleLive* live = ole ? ole->findState<RvOleLive>() : nullptr;
+    return live && live->host && vmOleAutoAvailable(live->host) ? live->host : nullptr;
+}
+
+// An attribute that Describe does not know may be asked of an OLE object's server.
+void answerDescribe(RvPropStep& step, RvInstance& view, const std::string& path, const RvObjectHandle* automated) {
     const RvDescription answer = rvDescribeWithCode(view, path);
-    rvPropRequire(!answer.failed);
+    if (answer.failed) {
+        VmOleObject* server = automated ? automationOf(*automated) : nullptr;
+        rvPropRequire(server && vmOleAutoPropertyGet(server, step.session(), step.word().c_str()));
+        return;
+    }
     step.answerText(answer.text);
+}
+
+// An OLE object that shows the rows lets scripts call its server only where no rows of a parent feed it.
+bool refusesMethods(const RvInstance& view, const RvOle& ole) {
+    if (!ole.target)
+        return false;
+    const RvInstance* parent = view.isNested() ? rvNestParent(view) : nullptr;
+    return ole.range != 0 ||
+           (view.isNested() && (!parent || parent->processing != RvProcessing::Composite || parent->isNested()));
 }
 
 std::string bracketed(const std::vector<uint32_t>& subscripts) {
@@ -129,6 +152,12 @@ bool isReport(const RvObjectHandle& h) {
 
 // "object" on a drop-down RecordView column enters the drop-down; on a report, the nested report.
 bool enterObject(RvPropStep& step, RvObjectHandle h) {
+    if (VmOleObject* server = automationOf(h)) {
+        const uint32_t value = vmOleAutoObjectValue(server, step.session());
+        rvPropRequire(value != 0);
+        step.answer({value, VM_RESULT_POINTER, VM_TYPE_AUTOMATION});
+        return true;
+    }
     if (const RvColumn* column = h.object.as<RvColumn>(); column && column->style.kind == RvEditKind::DropDownView) {
         // Without a child window the path would come back to the parent's own rows.
         const RvInstance* child = rvDropDownChild(*column);
@@ -199,7 +228,7 @@ void getProperty(RvPropStep& step) {
     rvPropRequire(caller.name.has_value());
     const std::string path = fmt::format("{}.{}", *caller.name, word);
     if (final)
-        return answerDescribe(step, view, path);
+        return answerDescribe(step, view, path, &h);
     h.parentRow = 0;
     h.name = path;
     step.answerObject(std::make_unique<RvObjectHandle>(std::move(h)));
@@ -253,7 +282,7 @@ void getPropertyItem(RvPropStep& step) {
     rvPropRequire(caller.name.has_value());
     const std::string path = fmt::format("{}.{}{}", *caller.name, word, bracketed(subscripts));
     if (final)
-        return answerDescribe(step, view, path);
+        return answerDescribe(step, view, path, nullptr);
     h.name = path;
     step.answerObject(std::make_unique<RvObjectHandle>(std::move(h)));
 }
@@ -340,19 +369,17 @@ short RV_API rvSetPropertyItem(VmContext* frame, int) {
     return static_cast<short>(step.run([&] { setPropertyItem(step); }));
 }
 
-// Methods are carried out on the automation object of an OLE object; any other step refuses them with the method's
-// name. The arguments after the name go to the object.
+// Methods are carried out by the server object of an OLE object.
 int RV_API rvInvokeMethod(VmContext* frame, int argc) {
     RvPropStep step{frame, RvStepKind::InvokeMethod};
     return step.run([&] {
-        const std::string method = step.fetchWord();
+        step.fetchWord();
         step.begin();
-        const bool isOle = step.caller().flags.has(RvHandleFlag::Ole);
+        const RvInstance& view = step.enter();
+        VmOleObject* server = automationOf(step.caller());
+        const RvOle* ole = step.caller().object.as<RvOle>();
+        rvPropRequire(server && ole && !refusesMethods(view, *ole));
         step.releaseThis();
-        RvInstance& view = step.enter();
-        RvOle* ole = isOle ? step.caller().object.as<RvOle>() : nullptr;
-        VmOleObject* automation = ole ? rvOleAutomationObject(view, *ole) : nullptr;
-        if (!automation || !vmOleAutoInvoke(automation, frame, method.c_str(), std::max(argc - 1, 0)))
-            rvPropFail(RvPropStatus::Failed);
+        rvPropRequire(vmOleAutoInvoke(server, frame, step.word().c_str(), std::max(argc - 1, 0)) != 0);
     });
 }

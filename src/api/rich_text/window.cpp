@@ -4,6 +4,7 @@
 #include <kfvm/shell.h>
 #include <recordview/rich_text.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "api/rich_text/bridge.h"
@@ -47,6 +48,21 @@ const char* textOf(const std::optional<std::string>& text) {
     return text ? text->c_str() : nullptr;
 }
 
+void* firstLiving(const RvObjectList& fields) {
+    const auto found = std::ranges::find_if(fields, [](const auto& field) { return !field->destroyed; });
+    return found == fields.end() ? nullptr : found->get();
+}
+
+// The control reads the heads of the field lists from its settings when it is told that the fields have changed.
+void refreshHeads(HWND window) {
+    RvInstance* view = RvInstance::fromWindow(window);
+    RvRteSettings* settings = view ? view->state<RvRichTextBridge>().settings.get() : nullptr;
+    if (!settings)
+        return;
+    settings->firstColumn = firstLiving(view->richText.inputFields);
+    settings->firstCompute = firstLiving(view->richText.computes);
+}
+
 RvRteSettings settingsOf(const RvInstance& view, DWORD style) {
     const RvRichTextDef& text = view.richText;
     using enum RvRichTextOption;
@@ -72,8 +88,8 @@ RvRteSettings settingsOf(const RvInstance& view, DWORD style) {
         .initialFile = textOf(text.initialFile),
         .backColor = text.backColor,
         .pointer = view.pointer ? view.pointer->source.c_str() : nullptr,
-        .firstCompute = text.computes.empty() ? nullptr : text.computes.front().get(),
-        .firstColumn = text.inputFields.empty() ? nullptr : text.inputFields.front().get(),
+        .firstCompute = firstLiving(text.computes),
+        .firstColumn = firstLiving(text.inputFields),
         .unitsPerInch = rvRichTextUnitsPerInch(view),
         .always1 = 1,
         .readOnly = has(text, ReadOnly),
@@ -136,6 +152,8 @@ LRESULT RV_API rvrte_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     const WNDPROC control = controlProcedure(window);
     if (!control)
         return DefWindowProcA(window, message, wParam, lParam);
+    if (message == RTC_REFRESHFIELDS)
+        refreshHeads(window);
     if (message != WM_DESTROY)
         return CallWindowProcA(control, window, message, wParam, lParam);
     CallWindowProcA(control, window, message, wParam, lParam);

@@ -46,6 +46,9 @@ HWND generate(RvInstance& view, RvHandle* generated, bool dynamic) {
     std::optional<RvCrosstabPresentation> presentation;
     std::optional<RvCrosstabExprs> exprs;
     bool overflow = false;
+    // The scope keeps the crosstab's own table while it installs the source.
+    const RvInstance* definition = rvCrosstabDefinition(view);
+    const RvTableSpec& own = definition ? definition->table() : view.table();
     {
         const RvCrosstabSourceScope installed{view};
         const RvTableDesc& source = installed.source();
@@ -57,7 +60,8 @@ HWND generate(RvInstance& view, RvHandle* generated, bool dynamic) {
         const RvCrosstabCells cells =
             dynamic ? rvCrosstabPlaceholders(view, source, *exprs) : rvCrosstabCalculate(view, *exprs, true);
         overflow = cells.overflow;
-        presentation = rvCrosstabGenerate(view, source, *crosstab, *exprs, cells, dynamic);
+        presentation = rvCrosstabGenerate(view, source, *crosstab, *exprs, cells, dynamic, {},
+                                          rvCrosstabOwnPatterns(definition ? *definition : view, own, source, *exprs));
     }
     if (!presentation)
         return nullptr;

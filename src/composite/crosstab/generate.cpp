@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -17,8 +18,10 @@
 #include "compiler/compile.h"
 #include "compiler/crosstab_names.h"
 #include "composite/crosstab/state.h"
+#include "expr/tree.h"
 #include "model/composite_objects.h"
 #include "model/objects.h"
+#include "services/inspection.h"
 
 namespace {
 
@@ -56,6 +59,7 @@ struct Entry {
     RvColumnType type = RvColumnType::Char;
     int length = 0, width = 20;
     std::optional<std::string> computation;
+    int pattern = 0;  // The result column whose look it takes; 0 for none.
 };
 
 // The description of the result columns: the row columns, then each combination's value columns followed by the totals
@@ -63,8 +67,8 @@ struct Entry {
 class Description {
 public:
     Description(const RvTableDesc& source, const RvCrosstabExprs& exprs, const RvCrosstabCells& cells,
-                const RvCrosstabKeptNames& kept)
-        : source_{source}, exprs_{exprs}, cells_{cells}, kept_{kept} {}
+                const RvCrosstabKeptNames& kept, const RvCrosstabPatterns& patterns)
+        : source_{source}, exprs_{exprs}, cells_{cells}, kept_{kept}, patterns_{patterns} {}
 
     std::vector<Entry> build() {
         for (const std::vector<std::string>* names : {&kept_.rows, &kept_.values}) {
@@ -130,8 +134,13 @@ private:
             entry.type = cells_.rowTypes[i];
             entry.length = lengthOf(exprs_.rows[i], entry.type, i, true);
             entry.width = isNumeric(entry.type) ? 15 : 20;
+            entry.pattern = patternOf(patterns_.rows, i);
             entries_.push_back(std::move(entry));
         }
+    }
+
+    static int patternOf(const std::vector<int>& columns, int index) {
+        return index < std::ssize(columns) ? columns[static_cast<size_t>(index)] : 0;
     }
 
     void addValueColumns(const RvCrosstabCombination& combination, size_t first) {
@@ -145,6 +154,7 @@ private:
             entry.type = cells_.valueTypes[v];
             entry.length = lengthOf(exprs_.values[v], entry.type, static_cast<int>(first) + v, false);
             entry.width = isNumeric(entry.type) ? 15 : 20;
+            entry.pattern = patternOf(patterns_.values, v);
             entries_.push_back(std::move(entry));
         }
     }
@@ -203,6 +213,7 @@ private:
         entry.type = cells_.valueTypes[v];
         entry.width = 30;
         entry.computation = rvSyntaxTildeEscape(call);
+        entry.pattern = patternOf(patterns_.values, v);
         entries_.push_back(std::move(entry));
     }
 
@@ -210,8 +221,114 @@ private:
     const RvCrosstabExprs& exprs_;
     const RvCrosstabCells& cells_;
     const RvCrosstabKeptNames& kept_;
+    const RvCrosstabPatterns& patterns_;
     std::vector<Entry> entries_;
     std::set<std::string> taken_, reserved_;
+};
+
+// The looks that the generator copies: the inspection records of the pattern's objects, which point into its
+// definition, for each entry and for the headings and cells as a whole.
+class Looks {
+public:
+    Looks(const RvCrosstabPatterns& patterns, size_t entries) : from_{patterns.from} {
+        columns_.reserve(entries);
+        computes_.reserve(entries);
+        models_.reserve(entries);
+        if (!from_)
+            return;
+        if (const RvText* heading = firstHeading()) {
+            heading_ = rvInfoTextOf(*heading);
+            headingFont_ = fontTextOf(heading_.font);
+        }
+        const RvColumn* first =
+            shownIn(patterns.rows.empty() || patterns.rows.front() == 0 ? 1 : patterns.rows.front());
+        if (first) {
+            cell_ = rvInfoColumnOf(*first);
+            cellFont_ = fontTextOf(cell_.font);
+        }
+        hasHeading_ = firstHeading() != nullptr;
+        hasCell_ = first != nullptr;
+    }
+
+    // The border of the headings is taken over only where one level of them stands above the value columns.
+    RvSyntaxDescHeader header(RvHandle source, int levels) const {
+        RvSyntaxDescHeader header{.source = source};
+        if (hasHeading_) {
+            header.textFont = &headingFont_;
+            header.textBackground = &heading_.background;
+            header.textColor = heading_.color;
+            header.textBorder = levels == 1 ? heading_.border : nullptr;
+            header.textHeight = heightOf(heading_.height);
+        }
+        if (hasCell_) {
+            header.columnFont = &cellFont_;
+            header.columnBackground = &cell_.background;
+            header.columnColor = cell_.color;
+            header.columnHeight = heightOf(cell_.height);
+            header.columnBorder = cell_.border;
+        }
+        return header;
+    }
+
+    // A total takes the look of the column that it adds up, as a computed field, in bold.
+    const RvSyntaxDescModel* modelOf(const Entry& entry) {
+        const RvColumn* pattern = entry.pattern != 0 ? shownIn(entry.pattern) : nullptr;
+        if (!pattern)
+            return nullptr;
+        const RvInfoColumnRecord& column = columns_.emplace_back(rvInfoColumnOf(*pattern));
+        if (!entry.computation)
+            return &models_.emplace_back(RvSyntaxDescModel{.record = &column, .bold = FALSE});
+        const RvInfoComputeRecord& compute = computes_.emplace_back(RvInfoComputeRecord{
+            .visible = column.visible,
+            .name = nullptr,
+            .font = column.font,
+            .background = column.background,
+            .color = column.color,
+            .x = column.x,
+            .y = column.y,
+            .width = column.width,
+            .height = column.height,
+            .format = column.format,
+            .expression = nullptr,
+            .alignment = column.alignment,
+            .border = column.border,
+        });
+        return &models_.emplace_back(RvSyntaxDescModel{.record = &compute, .bold = TRUE});
+    }
+
+private:
+    static RvSyntaxFontText fontTextOf(const RvInfoFont& font) {
+        return {font.height,        font.width,   font.weight, font.italic, font.underline,
+                font.strikethrough, font.charset, font.pitch,  font.family, font.face};
+    }
+
+    static int32_t heightOf(const char* text) { return text ? std::atol(text) : 0; }
+
+    const RvText* firstHeading() const {
+        for (const auto& object : from_->header().objects) {
+            if (const auto* text = object->as<RvText>())
+                return text;
+        }
+        return nullptr;
+    }
+
+    const RvColumn* shownIn(int column) const {
+        for (const RvColumn* object : from_->objectsOf<RvColumn>()) {
+            if (object->column == column && object->band == from_->detail.get())
+                return object;
+        }
+        return nullptr;
+    }
+
+    const RvInstance* from_;
+    RvInfoTextRecord heading_{};
+    RvInfoColumnRecord cell_{};
+    RvSyntaxFontText headingFont_{}, cellFont_{};
+    bool hasHeading_ = false, hasCell_ = false;
+    // Reserved for every entry, so that the pointers handed out stay valid.
+    std::vector<RvInfoColumnRecord> columns_;
+    std::vector<RvInfoComputeRecord> computes_;
+    std::vector<RvSyntaxDescModel> models_;
 };
 
 std::string joinTexts(const std::vector<RvAttr>& list) {
@@ -256,6 +373,32 @@ void dropBlankHeadings(RvInstance& made) {
     }
     for (RvObject* object : blank)
         made.destroyObject(*object);
+}
+
+// The retrieval arguments of the source, declared as the generator takes them; empty for none.
+std::vector<char> argumentsOf(const RvTableSpec& source) {
+    if (source.arguments.empty() || source.arguments.size() > UINT16_MAX)
+        return {};
+    std::vector<char> block(offsetof(RvDefaultArgList, items) + sizeof(RvInfoArgument) * source.arguments.size());
+    auto* list = reinterpret_cast<RvDefaultArgList*>(block.data());
+    list->capacity = list->count = static_cast<uint16_t>(source.arguments.size());
+    for (size_t i = 0; i < source.arguments.size(); ++i) {
+        const RvArgument& argument = source.arguments[i];
+        RvInfoArgument& item = list->items[i];
+        copyText(item.name, sizeof item.name, argument.name);
+        const int scalar = [&] {
+            switch (argument.type) {
+            case RvColumnType::Char: return RV_ARGTYPE_STRING;
+            case RvColumnType::DateTime: return RV_ARGTYPE_DATETIME;
+            case RvColumnType::Date: return RV_ARGTYPE_DATE;
+            case RvColumnType::Time: return RV_ARGTYPE_TIME;
+            default: return RV_ARGTYPE_NUMBER;
+            }
+        }();
+        // Each list type is its element's type plus one.
+        item.type = static_cast<uint8_t>(scalar + (argument.isList ? 1 : 0));
+    }
+    return block;
 }
 
 }  // namespace
@@ -305,15 +448,17 @@ RvCrosstabCells rvCrosstabPlaceholders(const RvInstance& view, const RvTableDesc
 std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const RvTableDesc& source,
                                                          const RvCrosstabDef& crosstab, const RvCrosstabExprs& exprs,
                                                          const RvCrosstabCells& cells, bool dynamic,
-                                                         const RvCrosstabKeptNames& kept) {
+                                                         const RvCrosstabKeptNames& kept,
+                                                         const RvCrosstabPatterns& patterns) {
     (void)crosstab;
-    const std::vector<Entry> entries = Description{source, exprs, cells, kept}.build();
+    const std::vector<Entry> entries = Description{source, exprs, cells, kept, patterns}.build();
     if (entries.empty() || entries.size() > UINT16_MAX)
         return std::nullopt;
 
+    Looks looks{patterns, entries.size()};
     std::vector<char> block(offsetof(RvSyntaxDesc, columns) + sizeof(RvSyntaxDescColumn) * entries.size());
     auto* description = reinterpret_cast<RvSyntaxDesc*>(block.data());
-    const RvSyntaxDescHeader header{.source = view.handle()};
+    const RvSyntaxDescHeader header = looks.header(view.handle(), exprs.levelCount());
     description->header = &header;
     description->count = static_cast<uint16_t>(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -324,14 +469,18 @@ std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const
         column.heading = entries[i].heading.c_str();
         column.width = entries[i].width;
         column.expression = entries[i].computation ? entries[i].computation->c_str() : nullptr;
+        column.model = looks.modelOf(entries[i]);
     }
 
     const std::string style = styleOf(view, exprs, dynamic);
     RvPool pool;
     std::array<char, 256> error{};
-    const std::string select = source.selectText;
-    char* syntax = rvSyntaxFromDesc(pool.get(), nullptr, description, select.empty() ? nullptr : select.c_str(),
-                                    nullptr, style.c_str(), error.data());
+    const std::string select = rvCrosstabRestoreArgText(source.selectText, source);
+    const std::vector<char> arguments = argumentsOf(source);
+    char* syntax =
+        rvSyntaxFromDesc(pool.get(), nullptr, description, select.empty() ? nullptr : select.c_str(),
+                         arguments.empty() ? nullptr : reinterpret_cast<const RvDefaultArgList*>(arguments.data()),
+                         style.c_str(), error.data());
     if (!syntax)
         return std::nullopt;
     const std::string text = syntax;
@@ -356,4 +505,49 @@ RvValue rvCrosstabCellValue(const RvValue& value, RvColumnType type) {
     }
     default: return value;
     }
+}
+
+int rvCrosstabSourceColumn(const RvTableDesc& source, const RvAttr& expression) {
+    if (!expression || expression->source.starts_with("count("))
+        return 0;
+    const RvColumnType type = rvCrosstabValueType(expression, source, false);
+    for (const RvColumnRef& reference : rvExprCollectColumns(expression)) {
+        const RvColumnDesc* column = source.findColumn(reference.column);
+        if (column && (column->type == type || (type == RvColumnType::Number && rvIsNumeric(column->type))))
+            return reference.column;
+    }
+    return 0;
+}
+
+std::string rvCrosstabRestoreArgText(std::string_view select, const RvTableSpec& source) {
+    std::string restored;
+    auto variable = source.hostVariables.begin();
+    for (const char c : select) {
+        if (c == kHostVariableMark && variable != source.hostVariables.end()) {
+            restored += (variable++)->name;
+        } else {
+            restored += c;
+        }
+    }
+    return restored;
+}
+
+RvCrosstabPatterns rvCrosstabOwnPatterns(const RvInstance& from, const RvTableSpec& table, const RvTableDesc& source,
+                                         const RvCrosstabExprs& exprs) {
+    RvCrosstabPatterns patterns{.from = &from, .rows = {}, .values = {}};
+    const int rows = exprs.rowCount();
+    if (table.columnCount() == rows + exprs.valueCount()) {
+        for (int i = 1; i <= rows; ++i)
+            patterns.rows.push_back(i);
+        for (int v = 1; v <= exprs.valueCount(); ++v)
+            patterns.values.push_back(rows + v);
+        return patterns;
+    }
+    const auto byName = [&](const RvAttr& expression) {
+        const RvColumnDesc* shown = source.findColumn(rvCrosstabSourceColumn(source, expression));
+        return shown ? table.columnNumber(shown->name) : 0;
+    };
+    std::ranges::transform(exprs.rows, std::back_inserter(patterns.rows), byName);
+    std::ranges::transform(exprs.values, std::back_inserter(patterns.values), byName);
+    return patterns;
 }

@@ -36,10 +36,31 @@ struct RvCrosstabKeptNames {
     std::vector<std::string> rows, values;
 };
 
+// Where the generated columns take their looks from: the result columns of `from` whose objects showed each row
+// expression and each value expression before; 0 for none. The value columns of every combination, and their totals,
+// look like those of the first.
+struct RvCrosstabPatterns {
+    const RvInstance* from = nullptr;
+    std::vector<int> rows, values;
+};
+
+// The patterns of a crosstab's own lists in `from`, the crosstab or the definition that it is generated from, whose
+// table is `table`: where that has the columns of one combination, they are those; else each expression takes the
+// column of the name of the source column that it shows.
+RvCrosstabPatterns rvCrosstabOwnPatterns(const RvInstance& from, const RvTableSpec& table, const RvTableDesc& source,
+                                         const RvCrosstabExprs& exprs);
+
+// The source column whose values the result column of a row or value expression shows: the first that it reads of the
+// type of its values, of any numeric type for a number. 0 for none, and for a count, which shows no column's values.
+int rvCrosstabSourceColumn(const RvTableDesc& source, const RvAttr& expression);
+// The select with the name of its host variable in place of each mark, in order.
+std::string rvCrosstabRestoreArgText(std::string_view select, const RvTableSpec& source);
+
 std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const RvTableDesc& source,
                                                          const RvCrosstabDef& crosstab, const RvCrosstabExprs& exprs,
                                                          const RvCrosstabCells& cells, bool dynamic,
-                                                         const RvCrosstabKeptNames& kept = {});
+                                                         const RvCrosstabKeptNames& kept = {},
+                                                         const RvCrosstabPatterns& patterns = {});
 
 // The value as the result column of its type holds it.
 RvValue rvCrosstabCellValue(const RvValue& value, RvColumnType type);

@@ -75,6 +75,21 @@ RvCrosstabKeptNames keptNames(const RvCrosstabModel& model, const RvInstance& ma
     return kept;
 }
 
+RvAttr listOf(const std::vector<RvAttr>& items) {
+    auto list = std::make_shared<RvAttrExpr>();
+    list->kind = RvAttrKind::List;
+    for (const RvAttr& item : items)
+        list->source += (list->source.empty() ? "" : ", ") + item->source;
+    list->items = items;
+    return list;
+}
+
+void installLists(RvCrosstabDef& crosstab, const RvCrosstabExprs& exprs) {
+    crosstab.columns = listOf(exprs.columns);
+    crosstab.rows = listOf(exprs.rows);
+    crosstab.values = listOf(exprs.values);
+}
+
 }  // namespace
 
 void rvCrosstabCarryOwnLooks(RvInstance& made, RvInstance& view, const RvCrosstabExprs& exprs) {
@@ -178,12 +193,18 @@ std::optional<RvCrosstabPresentation> rvCrosstabModifyPresentation(RvInstance& v
     {
         const RvCrosstabSourceScope installed{view};
         const RvTableDesc& source = installed.source();
-        if (!dynamic && source.rowCount() < 1)
+        // Without rows there is nothing to calculate, but the crosstab still takes the new lists.
+        if (!dynamic && source.rowCount() < 1) {
+            installLists(*crosstab, model.exprs);
             return std::nullopt;
+        }
         const RvCrosstabCells cells =
             dynamic ? rvCrosstabPlaceholders(view, source, model.exprs) : rvCrosstabCalculate(view, model.exprs, true);
         overflow = cells.overflow;
-        presentation = rvCrosstabGenerate(view, source, *crosstab, model.exprs, cells, dynamic, kept);
+        const RvCrosstabPatterns patterns = mapped && model.oldValues != 0
+                                                ? RvCrosstabPatterns{mapped.get(), model.rowFrom, model.valueFrom}
+                                                : RvCrosstabPatterns{};
+        presentation = rvCrosstabGenerate(view, source, *crosstab, model.exprs, cells, dynamic, kept, patterns);
     }
     if (!presentation)
         return std::nullopt;

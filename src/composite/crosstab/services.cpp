@@ -83,7 +83,9 @@ std::optional<RvString> calculate(RvInstance& view, const std::shared_ptr<RvTabl
     }
     RvInstance* definition = definitionOf(view);
     std::optional<RvCrosstabPresentation> presentation =
-        definition ? rvCrosstabGenerate(view, *source, *lists, *exprs, cells, true) : std::nullopt;
+        definition ? rvCrosstabGenerate(view, *source, *lists, *exprs, cells, true, {},
+                                        rvCrosstabOwnPatterns(*definition, definition->table(), *source, *exprs))
+                   : std::nullopt;
     if (!presentation)
         return RvString::RefreshCrosstab;
     rvCrosstabAdopt(view, *presentation, cells, *result, *definition);

@@ -170,14 +170,41 @@ void rvOleCellSetName(RvInstance& view, const RvTableBlob& object, int row) {
         vmOleObjectCommand(cell->host, rvOleCellName(view, object, row).c_str());
 }
 
-bool rvOleCreateCell(RvInstance& view, int row, int column, std::string_view bytes) {
+bool rvOleCreateCell(RvInstance& view, int row, int column, std::string_view bytes, RvBuffer buffer, bool modified) {
     const RvColumnDesc* desc = view.table().findColumn(column);
     const RvTableBlob* object = desc && desc->isBlob() ? desc->object.as<RvTableBlob>() : nullptr;
-    if (!object || !view.table().rows->contains(row))
+    RvRowStore& store = *view.table().rows;
+    if (!object || !store.contains(row, buffer))
         return false;
-    if (bytes.empty())
-        view.table().rows->row(row).setOleCell(column, nullptr);
-    else
+    RvRow& held = store.row(row, buffer);
+    if (bytes.empty()) {
+        held.setOleCell(column, nullptr);
+    } else if (buffer == RvBuffer::Primary) {
         rvOleFillCell(view, *object, row, bytes);
+    } else {
+        // The clientname is evaluated for primary rows only; a row elsewhere is named again when it is shown.
+        auto cell = std::make_shared<RvOleCell>(view.window, column);
+        if (cell->file.empty() || !writeWholeFile(cell->file, bytes))
+            return false;
+        if (cell->createSite(view, object->clientName ? object->clientName->source : "No Name")) {
+            vmOleObjectConnect(cell->host, bytes.data(), bytes.size());
+            takeData(*cell);
+            vmOleObjectClose(cell->host);
+        }
+        held.setOleCell(column, std::move(cell));
+    }
+    if (modified && !bytes.empty())
+        held.oleCell(column)->modified = true;
     return true;
+}
+
+RvOleContent rvOleCellContent(const RvRow& row, int column, std::string& bytes) {
+    const RvOleCell* cell = row.oleCell(column);
+    if (!cell || cell->file.empty())
+        return RvOleContent::None;
+    std::optional<std::string> read = readWholeFile(cell->file);
+    if (!read)
+        return RvOleContent::Unreadable;
+    bytes = std::move(*read);
+    return RvOleContent::Held;
 }

@@ -18,6 +18,7 @@
 #include "model/instance.h"
 #include "persist/blobs/typed_items.h"
 #include "services/enter.h"
+#include "services/ole.h"
 #include "services/window.h"
 
 namespace {
@@ -66,8 +67,32 @@ void writeValue(RvItemWriter& out, RvColumnType type, const RvValueView& value) 
         out.word(*whole);
     else if (const auto* unsignedWhole = std::get_if<uint32_t>(&value))
         out.word(*unsignedWhole);
-    else if (rvIsBlob(type))
+}
+
+// A blob cell travels as its content block, or as -1 without one.
+void writeContent(RvItemWriter& out, const RvRow& row, int column) {
+    std::string bytes;
+    const RvOleContent content = rvOleCellContent(row, column, bytes);
+    rvRequireSound(content != RvOleContent::Unreadable && bytes.size() <= INT32_MAX - 4);
+    out.word(kValueItem);
+    if (content == RvOleContent::None) {
         out.word(int32_t{-1});
+        return;
+    }
+    out.word(static_cast<int32_t>(bytes.size() + 4));
+    out.word(static_cast<uint32_t>(bytes.size()));
+    out.raw(bytes);
+}
+
+// Nothing when the cell is left alone; no bytes when it is emptied.
+std::optional<std::string> readContent(RvItemReader& in) {
+    const auto length = in.word<int32_t>();
+    if (length == -1)
+        return std::string{};
+    rvRequireSound(length >= 4);
+    const auto size = in.word<uint32_t>();
+    rvRequireSound(size == static_cast<uint32_t>(length) - 4);
+    return std::string{in.raw(size)};
 }
 
 // Nothing for an item that does not travel, which leaves the receiver's value alone.
@@ -84,11 +109,6 @@ std::optional<RvValue> readValue(RvItemReader& in, RvColumnType type) {
     case RvColumnType::Real: return in.word<float>();
     case RvColumnType::Long: return in.word<int32_t>();
     case RvColumnType::UnsignedLong: return in.word<uint32_t>();
-    case RvColumnType::Blob:
-    case RvColumnType::Ole:
-        if (const auto length = in.word<int32_t>(); length > 0)
-            in.raw(static_cast<size_t>(length));
-        return std::nullopt;
     default: return std::nullopt;
     }
 }
@@ -98,9 +118,13 @@ struct Record {
     uint32_t id = 0, originId = 0, originWord = 0;
     bool statusOnly = false;
     std::vector<std::optional<RvValue>> values;  // from column 1
+    // Of blob cells, by column; empty bytes empty the cell.
+    std::vector<std::pair<int, std::string>> contents;
 };
 
-void writeRecords(RvItemWriter& out, RvInstance& view, RvBuffer buffer, int& records) {
+// Rows sent by their status alone are collected in `statusSent`, whose marks are cleared once the whole blob is
+// written.
+void writeRecords(RvItemWriter& out, RvInstance& view, RvBuffer buffer, int& records, std::vector<RvRow*>& statusSent) {
     RvRowStore& rows = *view.table().rows;
     const auto& columns = view.table().columns;
     int count = 0;
@@ -123,11 +147,15 @@ void writeRecords(RvItemWriter& out, RvInstance& view, RvBuffer buffer, int& rec
         if (row.flags.has(RvRowFlag::Written)) {
             out.word(kNullItem);
             if (buffer != RvBuffer::Delete)
-                row.flags.clear(RvRowFlag::Written);
+                statusSent.push_back(&row);
             continue;
         }
-        for (size_t k = 1; k < columns.size(); ++k)
-            writeValue(out, columns[k].type, rows.view(row, static_cast<int>(k), scratch));
+        for (size_t k = 1; k < columns.size(); ++k) {
+            if (rvIsBlob(columns[k].type))
+                writeContent(out, row, static_cast<int>(k));
+            else
+                writeValue(out, columns[k].type, rows.view(row, static_cast<int>(k), scratch));
+        }
     }
 }
 
@@ -187,8 +215,15 @@ int parse(RvItemReader& in, RvInstance& view, std::vector<uint32_t>& translation
                     in.word<uint8_t>();
                     continue;
                 }
-                for (size_t k = 1; k < table.columns.size(); ++k)
-                    record.values.push_back(readValue(in, table.columns[k].type));
+                for (size_t k = 1; k < table.columns.size(); ++k) {
+                    const RvColumnType type = table.columns[k].type;
+                    std::optional<std::string> content;
+                    if (rvIsBlob(type) && in.word<uint8_t>() != kNullItem)
+                        content = readContent(in);
+                    if (content)
+                        record.contents.emplace_back(static_cast<int>(k), std::move(*content));
+                    record.values.push_back(rvIsBlob(type) ? std::nullopt : readValue(in, type));
+                }
             }
         }
         rvRequireSound(in.remaining() == 0);
@@ -197,6 +232,15 @@ int parse(RvItemReader& in, RvInstance& view, std::vector<uint32_t>& translation
         throw;
     }
     return 0;
+}
+
+// A cell that changed on the other side is written by the next update here.
+void applyContent(RvInstance& view, RvRowStore::Place place, int column, const std::string& bytes) {
+    std::string held;
+    const RvRow& row = view.table().rows->row(place.index, place.buffer);
+    if (rvOleCellContent(row, column, held) == RvOleContent::Held ? held == bytes : bytes.empty())
+        return;
+    rvOleCreateCell(view, place.index, column, bytes, place.buffer, true);
 }
 
 uint64_t originKey(uint32_t index, uint32_t rowId) {
@@ -240,6 +284,9 @@ void apply(RvInstance& view, const ParsedBlob& parsed, const std::vector<uint32_
                 for (const auto& value : record.values)
                     values.push_back(value.value_or(RvValue{}));
                 row = &rvAppendRow(view, values);
+                // The next update writes them after it inserts the row.
+                for (const auto& [column, bytes] : record.contents)
+                    rvOleCreateCell(view, rows.count() - 1, column, bytes, RvBuffer::Primary, true);
                 row->originRowId = local != 0 ? record.id : record.originId;
                 row->originIndex = static_cast<uint16_t>(local);
                 if (local != 0)
@@ -251,6 +298,8 @@ void apply(RvInstance& view, const ParsedBlob& parsed, const std::vector<uint32_
                         rvBufferSetItem(view, place.index, static_cast<int>(k + 1), rvViewOf(*record.values[k]),
                                         place.buffer);
                 }
+                for (const auto& [column, bytes] : record.contents)
+                    applyContent(view, place, column, bytes);
             }
             if (const RvRowStore::Place place = *rows.locate(*row); place.buffer != target)
                 rows.move(place.buffer, place.index, 1, target, rows.count(target));
@@ -338,10 +387,21 @@ std::optional<std::string> rvEncodeChanges(RvInstance& view, int& records) {
         return std::nullopt;
     }
     RvItemWriter out;
-    writeHeader(out, view.table());
-    rvWriteStateMap(out, rows, rvStateOwner(view));
-    for (const RvBuffer buffer : kAllBuffers)
-        writeRecords(out, view, buffer, records);
+    std::vector<RvRow*> statusSent;
+    // A blob that cannot be written leaves the map as if no exchange had begun.
+    const std::vector<RvRowOrigin> mapBefore = rows.stateMap;
+    try {
+        writeHeader(out, view.table());
+        rvWriteStateMap(out, rows, rvStateOwner(view));
+        for (const RvBuffer buffer : kAllBuffers)
+            writeRecords(out, view, buffer, records, statusSent);
+    } catch (const RvDamagedData&) {
+        rows.stateMap = mapBefore;
+        records = 0;
+        throw;
+    }
+    for (RvRow* row : statusSent)
+        row->flags.clear(RvRowFlag::Written);
     bool deletedWritten = false;
     for (RvRow& row : rows.rows(RvBuffer::Delete)) {
         deletedWritten = deletedWritten || row.flags.has(RvRowFlag::Written);

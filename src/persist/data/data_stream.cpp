@@ -1,5 +1,7 @@
 #include "persist/data/data_stream.h"
 
+#include <kfrtc/messages.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "model/instance.h"
 #include "persist/image/image_blocks.h"
 #include "services/crosstab.h"
+#include "services/frame.h"
+#include "services/ole.h"
 
 namespace {
 
@@ -147,8 +151,31 @@ RvValue decodeValue(RvColumnType type, std::string_view bytes, bool swap) {
     case RvColumnType::Real: return wordOf<float>(bytes, swap);
     case RvColumnType::Long: return wordOf<int32_t>(bytes, swap);
     case RvColumnType::UnsignedLong: return wordOf<uint32_t>(bytes, swap);
-    default: return RvNull{};  // Blob and OLE contents travel apart from the rows.
+    default: return RvNull{};
     }
+}
+
+// A cell's content is a block of its own length and bytes. A cell whose file cannot be read fails the save, which
+// would otherwise lose it.
+void appendContent(std::string& stream, const RvRow& row, int column) {
+    std::string bytes;
+    const RvOleContent content = rvOleCellContent(row, column, bytes);
+    rvRequireSound(content != RvOleContent::Unreadable && bytes.size() <= kLongestDefinedValue - 4);
+    if (content == RvOleContent::None) {
+        appendBytes(stream, kNull);
+        return;
+    }
+    appendBytes(stream, static_cast<uint32_t>(bytes.size() + 4));
+    appendBytes(stream, static_cast<uint32_t>(bytes.size()));
+    stream += bytes;
+}
+
+// The bytes of a content block, which must fill the value.
+std::string contentOf(std::string_view value) {
+    RvByteReader block{value};
+    const auto size = block.read<uint32_t>();
+    rvRequireSound(size == block.remaining());
+    return std::string{block.bytes(size)};
 }
 
 void appendArguments(std::string& stream, const RvTableDesc& table) {
@@ -209,8 +236,12 @@ std::string rvEncodeDataStream(RvInstance& view, RvRowStatusMode mode) {
         }
         appendBytes(stream, kNull);
         for (size_t k = 1; k < table.columns.size(); ++k) {
-            const std::optional<std::string> bytes =
-                encodeValue(table.columns[k].type, store.view(row, static_cast<int>(k), scratch));
+            const RvColumnType type = table.columns[k].type;
+            if (rvIsBlob(type)) {
+                appendContent(stream, row, static_cast<int>(k));
+                continue;
+            }
+            const std::optional<std::string> bytes = encodeValue(type, store.view(row, static_cast<int>(k), scratch));
             if (bytes)
                 appendValue(stream, *bytes);
             else
@@ -283,8 +314,14 @@ RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream,
         for (size_t k = 0; k < columns; ++k) {
             const auto length = reader.read<uint32_t>();
             const std::string_view bytes = length == kNull ? std::string_view{} : reader.bytes(length);
-            if (k > 0)
+            if (k == 0)
+                continue;
+            if (rvIsBlob(types[k]) && length != kNull) {
+                row.contents.emplace_back(static_cast<int>(k), contentOf(bytes));
+                row.values.emplace_back();
+            } else {
                 row.values.push_back(length == kNull ? RvValue{} : decodeValue(types[k], bytes, swap));
+            }
         }
     }
 
@@ -312,6 +349,9 @@ void appendRows(RvInstance& view, RvStoredRows stored, RvRowStatusMode mode) {
     RvRowStore& store = *view.table().rows;
     for (RvStoredRow& loaded : stored.rows) {
         RvRow& row = rvAppendRow(view, loaded.values);
+        const int index = store.count() - 1;
+        for (const auto& [column, bytes] : loaded.contents)
+            rvOleCreateCell(view, index, column, bytes);
         if (mode == RvRowStatusMode::On) {
             row.flags = Flags<RvRowFlag>::fromWord(loaded.flags);
             store.setRowId(row, loaded.id);
@@ -359,9 +399,11 @@ RvStoredRows rvReadDataStream(const RvInstance& view, std::string_view stream, R
 }
 
 void rvAppendStoredRows(RvInstance& view, RvStoredRows stored, RvRowStatusMode mode) {
-    if (stored.columns) {
+    if (stored.columns)
         rebuildCrosstab(view, std::move(stored), mode);
-        return;
-    }
-    appendRows(view, std::move(stored), mode);
+    else
+        appendRows(view, std::move(stored), mode);
+    // A rich-text view shows its rows in a control of its own, which reads them again.
+    if (view.isRichText() && view.window)
+        rvSend(view, RTC_ROWSCHANGED);
 }

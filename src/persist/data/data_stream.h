@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/table.h"
@@ -25,6 +26,7 @@ struct RvStoredRow {
     uint16_t flags = 0;
     uint32_t id = 0, originId = 0, changeCount = 0, originWord = 0;  // in row-status mode only
     std::vector<RvValue> values;                                     // from column 1
+    std::vector<std::pair<int, std::string>> contents;               // of blob cells, by column
 };
 
 struct RvStoredRows {

@@ -14,6 +14,7 @@
 #include "persist/export/html_table.h"
 #include "persist/print/metafile.h"
 #include "persist/report/elements.h"
+#include "persist/report/ole_data.h"
 #include "persist/report/report_file.h"
 #include "services/persist.h"
 #include "services/props.h"
@@ -124,7 +125,13 @@ long rvSaveAsReportFile(RvInstance& view, const std::string& fileName) {
         StgCreateDocfile(toWide(replacement.path()).c_str(), rv_elements::kCreateMode, 0, &storage) != S_OK) {
         return RV_ERROR;
     }
-    const bool saved = rvSaveDefinition(*storage.Get(), *copy.view, syntax) == 1 &&
+    const auto saveOle = [&] {
+        if (!view.modeFlags.has(RvMode::HasOle))
+            return true;
+        const ComPtr<IStorage> ole = rvOpenSubStorage(*storage.Get(), rv_elements::kOleStorage, rv_elements::kOpenMode);
+        return ole && rvSaveOleData(*ole.Get(), view);
+    };
+    const bool saved = rvSaveDefinition(*storage.Get(), *copy.view, syntax) == 1 && saveOle() &&
                        rvSaveChildDefinitions(*storage.Get(), view) == RV_OK &&
                        rvSaveRows(*storage.Get(), &view) == RV_OK && storage->Commit(STGC_DEFAULT) == S_OK;
     storage.Reset();

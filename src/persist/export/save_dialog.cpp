@@ -4,6 +4,8 @@
 #include <commdlg.h>
 #include <recordview/exchange.h>
 
+#include <kfvm/shell.h>
+
 #include <array>
 #include <span>
 
@@ -109,7 +111,7 @@ bool rvSaveAsPrompt(RvInstance& view, RvSaveAsRequest& request) {
     bool chosen = false;
     {
         const ModalScope modal{view.window};
-        chosen = GetSaveFileNameA(&dialog);
+        chosen = vmFileDialog(&dialog);
     }
     view.checkAlive();
     if (!chosen)

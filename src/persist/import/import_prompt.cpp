@@ -111,7 +111,7 @@ std::optional<std::string> rvImportFilePrompt(RvInstance& view) {
     dialog.lCustData = reinterpret_cast<LPARAM>(&view);
     dialog.lpfnHook = RV_ImportDlgProc;
     rvSetFileDialogTopic(view.help.importFile);
-    const bool chosen = GetOpenFileNameA(&dialog);
+    const bool chosen = vmImportDialog(&dialog);
     view.checkAlive();
     return chosen ? std::optional<std::string>{file.data()} : std::nullopt;
 }

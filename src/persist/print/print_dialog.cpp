@@ -5,13 +5,11 @@
 #include <commdlg.h>
 #include <fmt/format.h>
 #include <kfvm/context.h>
+#include <kfvm/printer.h>
 #include <kfvm/shell.h>
 
 #include <array>
 #include <charconv>
-#include <cstring>
-#include <map>
-#include <vector>
 
 #include "base/quoting.h"
 #include "base/strings.h"
@@ -68,32 +66,9 @@ void showPrinter(HWND dialog, RvInstance& view) {
     SetDlgItemTextA(dialog, IDC_PRINT_PRINTER, rvDescribeText(view, "recordview.printer").c_str());
 }
 
-// The settings that the user chooses in the system's set-up dialog stay with the host's context for every print that
-// follows. Without a context there is nowhere to keep them. Each context points into a copy of its own, which only
-// its next choice replaces.
+// What the user chooses in the set-up stays with the host's context for every print that follows.
 void setUpPrinter(HWND dialog, RvInstance& view) {
-    static std::map<const VmContext*, std::vector<char>> chosenSettings;
-    auto* context = static_cast<VmContext*>(view.ownerContext);
-    PRINTDLGA setup{.lStructSize = sizeof(PRINTDLGA), .hwndOwner = dialog, .Flags = PD_PRINTSETUP};
-    if (context && context->printerSettings) {
-        const DEVMODEA& current = *context->printerSettings;
-        const size_t size = current.dmSize + current.dmDriverExtra;
-        if ((setup.hDevMode = GlobalAlloc(GMEM_MOVEABLE, size)) != nullptr) {
-            std::memcpy(GlobalLock(setup.hDevMode), &current, size);
-            GlobalUnlock(setup.hDevMode);
-        }
-    }
-    if (PrintDlgA(&setup) && context && setup.hDevMode) {
-        const auto* mode = static_cast<const DEVMODEA*>(GlobalLock(setup.hDevMode));
-        std::vector<char> copy(reinterpret_cast<const char*>(mode),
-                               reinterpret_cast<const char*>(mode) + mode->dmSize + mode->dmDriverExtra);
-        GlobalUnlock(setup.hDevMode);
-        std::vector<char>& kept = chosenSettings[context];
-        kept = std::move(copy);
-        context->printerSettings = reinterpret_cast<const DEVMODEA*>(kept.data());
-    }
-    GlobalFree(setup.hDevMode);
-    GlobalFree(setup.hDevNames);
+    vmPrinterSetupDialog(static_cast<VmContext*>(view.ownerContext), dialog);
     view.checkAlive();
     showPrinter(dialog, view);
 }
@@ -205,7 +180,7 @@ std::optional<std::string> askForPrintFile(RvInstance& view) {
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLEHOOK | OFN_PATHMUSTEXIST |
                    OFN_NOREADONLYRETURN | OFN_EXPLORER | (view.help.file.empty() ? 0 : OFN_SHOWHELP);
     dialog.lpfnHook = printFileHook;
-    const bool chosen = GetSaveFileNameA(&dialog);
+    const bool chosen = vmFileDialog(&dialog);
     view.checkAlive();
     return chosen ? std::optional<std::string>{file.data()} : std::nullopt;
 }

@@ -395,10 +395,13 @@ short RV_API rvSaveData(const WCHAR* file, HWND window) {
         return RV_BAD_ARGUMENT;
     const auto save = [&](RvInstance* rows) -> short {
         ComPtr<IStorage> storage;
-        if (KFStgOpenStorage(file, nullptr, kOpenMode, nullptr, 0, &storage) != S_OK)
+        // A compound file then keeps the rows that it held unless all of the new ones are written.
+        if (KFStgOpenStorage(file, nullptr, kOpenMode | STGM_TRANSACTED, nullptr, 0, &storage) != S_OK)
             return kStorageFailed;
-        const short result = rvSaveRows(*storage.Get(), rows);
-        return rvFlushStorage(*storage.Get()) ? result : kStorageFailed;
+        if (rvSaveRows(*storage.Get(), rows) == RV_OK && rvFlushStorage(*storage.Get()))
+            return RV_OK;
+        rvAbandonStorage(*storage.Get());
+        return kStorageFailed;
     };
     if (!view)
         return rvGuarded<short>(kStorageFailed, [&] { return save(nullptr); });

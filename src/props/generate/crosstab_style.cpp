@@ -15,11 +15,16 @@ int numberIn(const char* text) {
     return leadingNumber<int>(textOf(text));
 }
 
-// In the font of the headings; 0 without one.
+// In the font that the headings are written in: the one described, else that of the style.
 int headingWidth(const RvGenerator& out, std::string_view text) {
     const RvSyntaxFontText* described = out.header.textFont;
-    if (!described)
-        return 0;
+    if (!described) {
+        // The style's font is written by its size in points, which is how it shows.
+        LOGFONTA font = out.textFont.font;
+        font.lfHeight = rvStoredFontHeight(out.style, -out.textFont.points);
+        font.lfWidth = 0;
+        return out.measure({out.style, font}, text).cx;
+    }
     LOGFONTA font{.lfHeight = rvStoredFontHeight(out.style, numberIn(described->height)),
                   .lfWidth = numberIn(described->width),
                   .lfWeight = numberIn(described->weight),
@@ -70,8 +75,14 @@ private:
         RvBox box{out_.style.leftMargin, out_.style.detailTopMargin,
                   givenHeight_ != 0 ? givenHeight_ : out_.objectHeight(), 0};
         for (int index = 0; const RvGeneratedColumn& column : out_.columns) {
-            box.width = std::max<int>(out_.widthOf(column),
-                                      out_.measure(out_.textFont, column.heading.value_or(column.name)).cx);
+            // Each total stands under the field that the tabular stage laid out for its column.
+            if (static_cast<size_t>(index) < out_.fieldBoxes.size()) {
+                box.x = out_.fieldBoxes[static_cast<size_t>(index)].x;
+                box.width = out_.fieldBoxes[static_cast<size_t>(index)].width;
+            } else {
+                box.width = std::max<int>(out_.widthOf(column),
+                                          out_.measure(out_.textFont, column.heading.value_or(column.name)).cx);
+            }
             if (grouped && index == level - 1) {
                 writeLabel(trailer, box, fmt::format(R"("{} + ~" Total~"" )", column.reference()),
                            header_.columnBackground, header_.columnColor);

@@ -134,6 +134,8 @@ public:
     bool updatable = false;
     RvMeasuredFont columnFont, textFont;
     std::string text;
+    // Where the tabular style put the field of each column, in the first row of the detail.
+    std::vector<RvBox> fieldBoxes;
 
 private:
     void writeLook(const RvGeneratedLook& look, const RvMeasuredFont& font, int weight);

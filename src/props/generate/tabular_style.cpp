@@ -71,6 +71,8 @@ void rvGenerateTabular(RvGenerator& out) {
             } else {
                 writeField(out, column, row, x, width);
             }
+            if (row == 0)
+                out.fieldBoxes.push_back({x, style.detailTopMargin, 0, width});
             width = std::max<int>(width, headingSize.cx);
             if (!heading.empty() || !out.fromSelect)
                 writeHeading(out, column, row, {x, style.headerTopMargin, headingSize.cy, width});

@@ -135,6 +135,10 @@ void startWatchdog() {
     CloseHandle(CreateThread(nullptr, 0, watchForHang, nullptr, 0, nullptr));
 }
 
+void noteProgress() {
+    startedAt = GetTickCount();
+}
+
 void printCurrentStack() {
     std::array<void*, kMostFrames> frames{};
     walkStack(__builtin_frame_address(0), currentStackEnd(), frames.data(), kMostFrames);

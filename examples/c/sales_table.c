@@ -1,0 +1,126 @@
+/* The products of the sales database in a window: retrieved, one of them renamed, and the change written back.
+
+     sales_table "DRIVER=SQLite3;Database=sales.db" [--close]
+
+   With --close the window closes itself once it has been shown, as it does when run unattended. */
+#include <kfvm/database.h>
+#include <recordview/database.h>
+#include <recordview/items.h>
+#include <recordview/messages.h>
+#include <recordview/syntax.h>
+#include <recordview/window.h>
+#include <stdio.h>
+#include <string.h>
+
+static const char kDefinition[] =
+    "release 6;"
+    " recordview(units=1 color=16777215)"
+    " header(height=22) detail(height=20)"
+    " table(column=(type=long name=id dbname=\"products.id\" key=yes update=yes)"
+    "       column=(type=char(30) name=name dbname=\"products.name\" update=yes)"
+    "       column=(type=char(20) name=category dbname=\"products.category\")"
+    "       column=(type=decimal(2) name=price dbname=\"products.price\" update=yes)"
+    "       retrieve=\"select id, name, category, price from products order by id\" update=\"products\")"
+    " text(band=header text=\"Product\" x=\"40\" y=\"3\" width=\"150\" height=\"16\" font.weight=\"700\")"
+    " text(band=header text=\"Category\" x=\"200\" y=\"3\" width=\"100\" height=\"16\" font.weight=\"700\")"
+    " text(band=header text=\"Price\" x=\"310\" y=\"3\" width=\"70\" height=\"16\" alignment=\"1\" font.weight=\"700\")"
+    " column(band=detail id=1 x=\"4\" y=\"2\" width=\"30\" height=\"16\" alignment=\"1\")"
+    " column(band=detail id=2 x=\"40\" y=\"2\" width=\"150\" height=\"16\" tabsequence=10)"
+    " column(band=detail id=3 x=\"200\" y=\"2\" width=\"100\" height=\"16\")"
+    " column(band=detail id=4 x=\"310\" y=\"2\" width=\"70\" height=\"16\" alignment=\"1\" format=\"#,##0.00\""
+    "        tabsequence=20)";
+
+enum { kNameColumn = 2, kCloseTimer = 1 };
+
+static HWND view;
+
+static LRESULT CALLBACK frameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE: MoveWindow(view, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE); return 0;
+    case WM_TIMER: DestroyWindow(frame); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(frame, message, wParam, lParam);
+    }
+}
+
+static HWND createFrame(HINSTANCE module) {
+    WNDCLASSA frameClass;
+    memset(&frameClass, 0, sizeof frameClass);
+    frameClass.lpfnWndProc = frameProc;
+    frameClass.hInstance = module;
+    frameClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    frameClass.lpszClassName = "SalesTable";
+    RegisterClassA(&frameClass);
+    return CreateWindowA("SalesTable", "Products", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 420, 220, NULL,
+                         NULL, module, NULL);
+}
+
+/* Renames the first product and writes the change to the database. */
+static int renameFirstProduct(void) {
+    char name[31];
+    char error[256];
+    if (rvGetItemString(view, 1, kNameColumn, name, sizeof name, RV_BUFFER_PRIMARY, FALSE) < 0)
+        return 0;
+    name[sizeof name - 1] = 0;
+    if (strcmp(name, "Oak desk") == 0)
+        strcpy(name, "Oak writing desk");
+    else
+        strcpy(name, "Oak desk");
+    if (rvSetItemString(view, 1, kNameColumn, name) < 0)
+        return 0;
+    if (SendMessageA(view, RVM_UPDATE, 0, 0) < 0) {
+        rvGetDBError(view, error, sizeof error);
+        printf("the update failed: %s\n", error);
+        return 0;
+    }
+    printf("product 1 is now \"%s\"\n", name);
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        printf("usage: sales_table CONNECTION [--close]\n");
+        return 2;
+    }
+    const HINSTANCE module = GetModuleHandleA(NULL);
+    const HWND frame = createFrame(module);
+
+    char error[RV_COMPILE_ERROR_SIZE] = "";
+    const RvHandle definition = rvCompile(kDefinition, error, NULL, 0);
+    if (!definition) {
+        printf("the definition does not compile: %s\n", error);
+        return 1;
+    }
+    /* The definition now belongs to the window, and ends with it. */
+    view = rvCreateWindow(NULL, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 0, 0, frame, NULL, module, definition);
+    if (!view) {
+        rvFree(definition);
+        return 1;
+    }
+    RECT client;
+    GetClientRect(frame, &client);
+    MoveWindow(view, 0, 0, client.right, client.bottom, FALSE);
+    /* The program connects, through ODBC, and the RecordView works in its transaction. */
+    VmDbStatement* const transaction = vmDbStatementCreate("ODBC", "", "", "", argv[1]);
+    if (!transaction || vmDbStatementConnect(transaction, "", "", "") != VM_DB_OK) {
+        printf("no connection: %s\n", transaction ? vmDbErrorText(transaction) : "out of memory");
+        return 1;
+    }
+    rvSetTrans(view, transaction);
+
+    const LONG rows = rvRetrieve(view, NULL, FALSE);
+    printf("%ld products\n", (long)rows);
+    const int updated = rows > 0 && renameFirstProduct() && vmDbCommit(transaction) == VM_DB_OK;
+
+    ShowWindow(frame, SW_SHOWNORMAL);
+    if (argc > 2 && strcmp(argv[2], "--close") == 0)
+        SetTimer(frame, kCloseTimer, 500, NULL);
+    MSG message;
+    while (GetMessageA(&message, NULL, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    /* The window has gone, and the definition with it; what was not committed is rolled back. */
+    vmDbFreeStatement(transaction);
+    return updated ? 0 : 1;
+}

@@ -1,0 +1,370 @@
+// The ways in that take stored bytes: compiled images, own storage files, data streams, change and full-state blobs,
+// and the dBase and text files of an import.
+#include <gtest/gtest.h>
+#include <recordview/exchange.h>
+#include <recordview/items.h>
+#include <recordview/messages.h>
+#include <recordview/storage.h>
+
+#include "base/byte_reader.h"
+#include "common/com.h"
+#include "common/scope.h"
+#include "compiler/compile.h"
+#include "fuzz/engine.h"
+#include "model/instance.h"
+#include "persist/blobs/change_blob.h"
+#include "persist/data/data_stream.h"
+#include "persist/image/image_codec.h"
+#include "persist/import/readers.h"
+#include "persist/report/report_file.h"
+#include "persist/storage/own_storage.h"
+#include "support/definitions.h"
+#include "support/message_boxes.h"
+#include "support/regional.h"
+#include "support/test_files.h"
+#include "support/view.h"
+
+namespace {
+
+// Two updatable columns and a few rows, besides the definition of every kind of object.
+constexpr char kPeople[] = R"rv(release 6;
+table(column=(type=long name=id dbname="t.id" key=yes) column=(type=char(20) name=name dbname="t.name" update=yes)
+    column=(type=timestamp name=ts dbname="t.ts") column=(type=date name=born dbname="t.born")
+    retrieve="select id, name, ts, born from t" update="t")
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+column(band=detail id=2 x="30" y="0" height="16" width="60")
+data(1, "Ann", "2001-01-01 00:00:00", 2001-02-03, 2, "Bob", "2001-01-01 00:00:00", null, 3, "Cy", null, 1999-12-31)
+)rv";
+
+// The definitions of the examples and of the persistence tests that compile.
+std::vector<std::shared_ptr<RvInstance>> compiledExamples() {
+    std::vector<std::string> texts = filesOf("examples/definitions", ".rvd");
+    for (std::string& text : literalsOf("tests/persist", ".cpp", [](std::string_view text) {
+             return text.find("release 6;") != std::string_view::npos && text.size() > 30;
+         }))
+        texts.push_back(std::move(text));
+    texts.emplace_back(kEveryKindOfObject);
+    texts.emplace_back(kPeople);
+    std::vector<std::shared_ptr<RvInstance>> views;
+    for (const std::string& text : texts)
+        if (RvCompiled compiled = rvCompileQuietly(text); compiled.view)
+            views.push_back(std::move(compiled.view));
+    return views;
+}
+
+std::shared_ptr<RvInstance> compiled(std::string_view text) {
+    RvCompiled result = rvCompileQuietly(text);
+    if (!result.view)
+        throw std::runtime_error{"the fixture does not compile: " + result.error};
+    return result.view;
+}
+
+// Answers every message box, and forgets it.
+struct QuietBoxes {
+    ~QuietBoxes() {
+        boxes.shown.clear();
+        boxes.shown.shrink_to_fit();
+    }
+    MessageBoxes boxes;
+};
+
+// Every stream of the tree is read to its end, and every storage opened.
+void walk(IStorage& storage, int depth = 0) {
+    ComPtr<IEnumSTATSTG> elements;
+    if (depth > 8 || storage.EnumElements(0, nullptr, 0, &elements) != S_OK)
+        return;
+    STATSTG element{};
+    for (int count = 0; count < 64 && elements->Next(1, &element, nullptr) == S_OK; ++count) {
+        if (element.type == STGTY_STREAM) {
+            ComPtr<IStream> stream;
+            if (storage.OpenStream(element.pwcsName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream) == S_OK) {
+                char bytes[4096];
+                ULONG read = 0;
+                while (stream->Read(bytes, sizeof bytes, &read) == S_OK && read > 0) {
+                }
+            }
+        } else if (element.type == STGTY_STORAGE) {
+            ComPtr<IStorage> child;
+            if (storage.OpenStorage(element.pwcsName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &child) ==
+                S_OK)
+                walk(*child.Get(), depth + 1);
+        }
+        CoTaskMemFree(element.pwcsName);
+    }
+}
+
+std::string fullStateOf(const View& view) {
+    void* blob = nullptr;
+    long rows = 0;
+    const long length = rvGetFullState(view, &blob, &rows);
+    return length > 0 ? std::string{static_cast<const char*>(blob), static_cast<size_t>(length)} : std::string{};
+}
+
+std::vector<std::string> fullStates() {
+    std::vector<std::string> states;
+    for (const auto& definition : compiledExamples()) {
+        const View view{definition};
+        if (std::string state = fullStateOf(view); !state.empty())
+            states.push_back(std::move(state));
+    }
+    return states;
+}
+
+// A shown RecordView takes the definition and rows, is painted, and describes itself.
+void showLoaded(const std::shared_ptr<RvInstance>& definition, IStorage* rows) {
+    const View view{definition};
+    if (rows)
+        rvLoadDataStorage(rows, view);
+    pumpMessages();
+    view.describe("recordview.syntax");
+}
+
+TEST(Fuzz, Images) {
+    const RegionalSettings regional;
+    const QuietBoxes quiet;
+    std::vector<std::string> seeds;
+    for (const auto& view : compiledExamples()) {
+        seeds.push_back(rvWriteImage(*view, RvImageForm::Stream));
+        seeds.push_back(rvWriteImage(*view, RvImageForm::Stream, true));
+    }
+    fuzz({.name = "Images",
+          .input = FuzzInput::Binary,
+          .seeds = std::move(seeds),
+          .run =
+              [](const std::string& image) {
+                  QuietBoxes quiet;
+                  try {
+                      if (const auto view = rvReadImage(image, RvImageForm::Stream, nullptr))
+                          showLoaded(view, nullptr);
+                  } catch (const RvDamagedData&) {
+                  }
+              },
+          .ciRuns = 150,
+          .largest = 1 << 20});
+}
+
+TEST(Fuzz, Storages) {
+    const RegionalSettings regional;
+    const QuietBoxes quiet;
+    fuzz({.name = "Storages",
+          .input = FuzzInput::Binary,
+          .seeds = fullStates(),
+          .run =
+              [](const std::string& image) {
+                  QuietBoxes quiet;
+                  if (const ComPtr<IStorage> root = rvOpenMemoryStorage(image))
+                      walk(*root.Get());
+                  writeTestFile("fuzz.stg", image);
+                  if (const ComPtr<IStorage> file = rvOpenFileStorage("fuzz.stg", false)) {
+                      walk(*file.Get());
+                      if (const auto definition = rvLoadDefinition(*file.Get(), nullptr))
+                          showLoaded(definition, file.Get());
+                  }
+              },
+          .ciRuns = 150,
+          .largest = 1 << 20});
+}
+
+TEST(Fuzz, FullStates) {
+    const RegionalSettings regional;
+    const QuietBoxes quiet;
+    fuzz({.name = "FullStates",
+          .input = FuzzInput::Binary,
+          .seeds = fullStates(),
+          .run =
+              [](const std::string& state) {
+                  QuietBoxes quiet;
+                  const View into{kPeople};
+                  IStorage* storage = nullptr;
+                  RvHandle definition = nullptr;
+                  const short carried = rvSetFullState(into, state.data(), nullptr, static_cast<long>(state.size()),
+                                                       &storage, &definition);
+                  const ScopeExit release{[&] {
+                      if (storage)
+                          storage->Release();
+                  }};
+                  if (carried < 0)
+                      return;
+                  showLoaded(RvInstance::fromHandle(definition)->shared_from_this(), storage);
+              },
+          .ciRuns = 100,
+          .largest = 1 << 20});
+}
+
+TEST(Fuzz, DataStreams) {
+    const RegionalSettings regional;
+    const QuietBoxes quiet;
+    std::vector<std::string> seeds;
+    for (const char* text : {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
+        const View view{text};
+        seeds.push_back(rvEncodeDataStream(view.instance(), RvRowStatusMode::Off));
+        seeds.push_back(rvEncodeDataStream(view.instance(), RvRowStatusMode::On));
+    }
+    const auto every = compiled(kEveryKindOfObject);
+    const auto people = compiled(kPeople);
+    fuzz({.name = "DataStreams",
+          .input = FuzzInput::Binary,
+          .seeds = std::move(seeds),
+          .run =
+              [&](const std::string& stream) {
+                  for (const RvRowStatusMode mode : {RvRowStatusMode::Off, RvRowStatusMode::On}) {
+                      try {
+                          rvReadDataStream(every->table(), stream, mode, RvStreamColumns::Defined);
+                      } catch (const RvDamagedData&) {
+                      }
+                      for (const char* text :
+                           {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
+                          const auto view = compiled(text);
+                          try {
+                              rvAppendStoredRows(*view, rvReadDataStream(*view, stream, mode), mode);
+                          } catch (const RvDamagedData&) {
+                              continue;
+                          }
+                          showLoaded(view, nullptr);
+                      }
+                  }
+              },
+          .ciRuns = 100,
+          .largest = 1 << 20});
+}
+
+TEST(Fuzz, ChangeBlobs) {
+    const RegionalSettings regional;
+    const QuietBoxes quiet;
+    std::vector<std::string> seeds;
+    for (const char* text : {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
+        const View view{text};
+        rvSetItemString(view, 1, 2, "changed");
+        const LONG id = 9;
+        const int inserted = view.insertRow(0);
+        rvSetItemLong(view, inserted, 1, &id);
+        rvSetItemString(view, inserted, 2, "new");
+        int records = 0;
+        if (const std::optional<std::string> blob = rvEncodeChanges(view.instance(), records))
+            seeds.push_back(*blob);
+        view.deleteRow(1);
+        if (const std::optional<std::string> blob = rvEncodeChanges(view.instance(), records))
+            seeds.push_back(*blob);
+    }
+    fuzz({.name = "ChangeBlobs",
+          .input = FuzzInput::Binary,
+          .seeds = std::move(seeds),
+          .run =
+              [](const std::string& blob) {
+                  QuietBoxes quiet;
+                  for (const char* text :
+                       {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
+                      const View view{text};
+                      if (rvApplyChanges(view.instance(), blob) == 0)
+                          pumpMessages();
+                  }
+              },
+          .ciRuns = 100,
+          .largest = 1 << 18});
+}
+
+// A dBase III table of the given fields {type, length} and records, each with its deletion flag.
+std::string dbase(const std::vector<std::pair<char, int>>& fields, const std::vector<std::string>& records,
+                  char version = 3) {
+    int length = 1;
+    for (const auto& field : fields)
+        length += field.second;
+    const int header = static_cast<int>(32 + 32 * fields.size() + 1);
+    std::string out(32, '\0');
+    out[0] = version;
+    out[4] = static_cast<char>(records.size());
+    out[8] = static_cast<char>(header & 0xFF), out[9] = static_cast<char>(header >> 8);
+    out[10] = static_cast<char>(length & 0xFF), out[11] = static_cast<char>(length >> 8);
+    for (const auto& [type, size] : fields) {
+        std::string descriptor(32, '\0');
+        descriptor.replace(0, 1, "F");
+        descriptor[11] = type;
+        descriptor[16] = static_cast<char>(size);
+        out += descriptor;
+    }
+    out += '\x0D';
+    for (const std::string& record : records)
+        out += record;
+    return out + "\x1A";
+}
+
+constexpr char kImported[] = R"rv(release 6;
+table(column=(type=char(10) name=name dbname="name") column=(type=date name=due dbname="due")
+    column=(type=decimal(2) name=amount dbname="amount") column=(type=long name=n dbname="n"))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+column(band=detail id=3 x="30" y="0" height="16" width="60")
+)rv";
+
+// Every item of every row, as far as the reader goes.
+void readAll(RvOpenedImport opened) {
+    if (!opened.source)
+        return;
+    std::string item;
+    for (int rows = 0; rows < 100000; ++rows) {
+        for (int items = 0; items < 1000 && opened.source->nextItem(item) == 0; ++items) {
+        }
+        if (opened.source->nextRow() != 0)
+            break;
+    }
+}
+
+void import(const char* source, RvImportKind kind) {
+    QuietBoxes quiet;
+    const View view{kImported};
+    const RvImportRequest whole{.source = source, .kind = static_cast<int16_t>(kind)};
+    const RvImportRequest part = [&] {
+        RvImportRequest some = whole;
+        some.firstRow = 2, some.lastRow = 3, some.firstColumn = 2, some.lastColumn = 3, some.targetColumn = 2;
+        return some;
+    }();
+    for (const RvImportRequest* request : {&whole, &part})
+        view.send(RVM_IMPORT, 0, request);
+    pumpMessages();
+}
+
+TEST(Fuzz, DbaseFiles) {
+    const RegionalSettings regional;
+    const std::vector<std::string> seeds{
+        dbase({{'C', 10}, {'D', 8}, {'N', 5}},
+              {"*gone      19990705 1.00", " abc       19990705 2.50", " z         1999    -3.00"}),
+        dbase({{'D', 8}, {'M', 10}, {'L', 1}, {'N', 4}}, {" 19990705xxxxxxxxxxT  12", "         xxxxxxxxxxF-1.5"}),
+        dbase({{'C', 4}, {'N', 6}}, {" ab     1.5", "*x       -2"}, 2),
+    };
+    fuzz({.name = "DbaseFiles",
+          .input = FuzzInput::Binary,
+          .seeds = seeds,
+          .run =
+              [](const std::string& bytes) {
+                  for (const RvDateOrder order :
+                       {RvDateOrder::kMonthDayYear, RvDateOrder::kDayMonthYear, RvDateOrder::kYearMonthDay})
+                      readAll(rvOpenDbaseBytes(bytes, 1, order));
+                  writeTestFile("fuzz.dbf", bytes);
+                  import("fuzz.dbf", RV_IMPORT_FILE);
+              },
+          .ciRuns = 150});
+}
+
+TEST(Fuzz, TextFiles) {
+    const RegionalSettings regional;
+    std::vector<std::string> seeds = literalsOf("tests/persist/import_reader_test.cpp", "", [](std::string_view text) {
+        return text.find('\t') != std::string_view::npos || text.find('\n') != std::string_view::npos;
+    });
+    for (std::string& text : literalsOf("tests/persist/import_rows_test.cpp", "", [](std::string_view text) {
+             return text.find('\t') != std::string_view::npos;
+         }))
+        seeds.push_back(std::move(text));
+    seeds.emplace_back("name\tdue\tamount\tn\r\nAnn\t2001-02-03\t1.25\t7\r\n\"B\"\"o\"\t\t-3\t\n");
+    fuzz({.name = "TextFiles",
+          .seeds = std::move(seeds),
+          .run =
+              [](const std::string& text) {
+                  readAll(rvOpenImportText(text, 1));
+                  readAll(rvOpenImportText(text, 3));
+                  import(text.c_str(), RV_IMPORT_TEXT);
+                  writeTestFile("fuzz.txt", text);
+                  import("fuzz.txt", RV_IMPORT_FILE);
+              },
+          .ciRuns = 150});
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch folder, builds a separate project against the installed package and runs it.
+set -euo pipefail
+build=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/rv-install.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for file in bin/kfrve60.dll bin/kfvm60.dll bin/kfrtc60.dll bin/kfsys60.dll lib/libkfrve60.a lib/libkfvm60.a \
+    include/recordview/recordview.h include/kfvm/base.h lib/cmake/RecordView/RecordViewConfig.cmake; do
+    [[ -f $scratch/prefix/$file ]] || { echo "not installed: $file" && exit 1; }
+done
+cmake -S "$root/tests/install/consumer" -B "$scratch/consumer" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw_i686.cmake" -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null
+cmake --build "$scratch/consumer"
+"$root/scripts/lib/run-isolated" "$scratch/consumer/consumer.exe"
