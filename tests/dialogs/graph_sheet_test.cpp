@@ -92,6 +92,8 @@ TEST_F(GraphSheet, OkAppliesThePagesThatWereShown) {
         EXPECT_EQ(listItems(text, 1921).size(), 8u);
         const LRESULT bold = SendDlgItemMessageA(text, 1924, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Bold"));
         SendDlgItemMessageA(text, 1924, CB_SETCURSEL, bold, 0);
+        // A text that is no expression is kept as the literal that it shows.
+        setText(text, 1919, "Sales in 'Q1");
         // A face of its own, at 12 points.
         HWND faces = GetDlgItem(text, 1923);
         SendMessageA(faces, CB_SETCURSEL,
@@ -116,6 +118,10 @@ TEST_F(GraphSheet, OkAppliesThePagesThatWereShown) {
     LOGFONTA font{};
     std::memcpy(&font, &title.font, sizeof font);  // The record is packed.
     EXPECT_EQ(font.lfWeight, 700);
+    const char* expression = nullptr;
+    std::memcpy(&expression, reinterpret_cast<const char*>(&title) + offsetof(BgrDisplayAttributes, expression),
+                sizeof expression);
+    EXPECT_STREQ(expression, "\"Sales in 'Q1\"");
     EXPECT_STREQ(font.lfFaceName, "Liberation Serif");
     EXPECT_EQ(font.lfHeight, -16);  // 12 points on a screen of 96 pixels an inch; an auto-sized text shows 0
     EXPECT_EQ(boxes.count(), 0u);

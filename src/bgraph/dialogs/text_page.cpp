@@ -5,6 +5,7 @@
 #include <recordview/storage.h>
 #include <recordview/syntax.h>
 
+#include "base/quoting.h"
 #include "base/strings.h"
 #include "bgraph/dialogs/graph_dialog_ids.h"
 #include "bgraph/dialogs/sheet.h"
@@ -497,6 +498,11 @@ int TextPage::validate() {
                                             : std::nullopt;
     const std::string expression = bgrControlText(item(IDC_TEXT_EXPRESSION));
     const std::string format = bgrControlText(item(IDC_TEXT_FORMAT));
+    // A text that is no expression is kept as the literal that it shows as.
+    std::string stored = expression;
+    if (const std::shared_ptr<BgrLiveGraph> live = this->live();
+        live && !expression.empty() && !live->texts.compiles(live->graph, expression))
+        stored = rvSyntaxString(expression);
     change([&](BgrGraph& graph) {
         BgrTextAttr& text = graph.text(kind_);
         // A format that does not suit the text is kept out without a word.
@@ -520,9 +526,13 @@ int TextPage::validate() {
             text.alignment.horizontal = static_cast<BgrHAlign>(*alignment);
         if (rotation)
             text.font.lfEscapement = text.font.lfOrientation = *rotation;
-        text.expression = expression;
+        text.expression = stored;
         return BGR_OK;
     });
+    if (stored != expression) {
+        const ScopedValue<bool> quiet{loading, true};
+        SetDlgItemTextA(window, IDC_TEXT_EXPRESSION, stored.c_str());
+    }
     return 0;
 }
 
