@@ -271,6 +271,30 @@ TEST_F(GraphSheet, ACountBeyondSixteenBitsIsRefused) {
     EXPECT_EQ(BGR_GetAxisMajorDivs(column.graph, BGR_AXIS_VALUE), 7);
 }
 
+// Clicks the tab of a page.
+void clickTab(HWND sheet, int page) {
+    HWND tabs = PropSheet_GetTabControl(sheet);
+    TabCtrl_SetCurSel(tabs, page);
+    NMHDR header{tabs, static_cast<UINT_PTR>(GetDlgCtrlID(tabs)), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(sheet, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+TEST_F(GraphSheet, APieHasNoAxisPages) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND page = currentPage(sheet);
+        pickGalleryItem(page, 4);  // "Pie"
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_GRAPH_GAP)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_GRAPH_OVERLAP)));
+        clickTab(sheet, 3);
+        EXPECT_EQ(currentPage(sheet), page);
+        clickTab(sheet, 4);
+        EXPECT_NE(currentPage(sheet), page);
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        pump();
+    }};
+    BGR_GraphDefDlg(nullptr, &request);
+}
+
 TEST_F(GraphSheet, HelpNamesThePagesTopic) {
     DialogScripts scripts{[&](HWND sheet) {
         PropSheet_SetCurSel(sheet, nullptr, 2);
