@@ -295,6 +295,33 @@ TEST_F(GraphSheet, APieHasNoAxisPages) {
     BGR_GraphDefDlg(nullptr, &request);
 }
 
+TEST(GraphSheetView, OpensOnTheGraphsTypeAndTurnsIt) {
+    MessageBoxes boxes;
+    OwnedGraph solidBar{BGR_TYPE_SOLID_BAR};
+    OwnedGraph threeD{BGR_TYPE_COLUMN_3D};
+    const BgrDialogRequest first{solidBar.graph, nullptr, 0, 1};
+    const BgrDialogRequest second{threeD.graph, nullptr, 0, 1};
+    int perspective = 0;
+    DialogScripts scripts{[&](HWND sheet) {
+                              HWND gallery = GetDlgItem(currentPage(sheet), IDC_GRAPH_GALLERY);
+                              EXPECT_EQ(ListView_GetNextItem(gallery, -1, LVNI_SELECTED), 13);  // "Solid Bar"
+                          },
+                          [&](HWND sheet) {
+                              HWND page = currentPage(sheet);
+                              HWND bar = GetDlgItem(page, IDC_GRAPH_PERSPECTIVE);
+                              ASSERT_TRUE(IsWindowEnabled(bar));
+                              const int thumb = GetScrollPos(bar, SB_CTL);
+                              SendMessageA(page, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(bar));
+                              EXPECT_EQ(GetScrollPos(bar, SB_CTL), thumb + 1);
+                              perspective = 100 - thumb - 1;
+                              PropSheet_PressButton(sheet, PSBTN_OK);
+                              pump();
+                          }};
+    BGR_GraphDefDlg(nullptr, &first);
+    BGR_GraphDefDlg(nullptr, &second);
+    EXPECT_EQ(BGR_GetPerspective(threeD.graph), perspective);
+}
+
 TEST_F(GraphSheet, HelpNamesThePagesTopic) {
     DialogScripts scripts{[&](HWND sheet) {
         PropSheet_SetCurSel(sheet, nullptr, 2);
