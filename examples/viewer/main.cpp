@@ -24,7 +24,7 @@ int fail(const std::string& problem) {
 
 // Retrieves, paints, writes the picture and ends: for documentation and for tests, so a fault is a failure.
 int takeScreenshot(Viewer& viewer, const Options& options) {
-    const long rows = viewer.retrieve();
+    const long rows = viewer.fetchRows();
     if (rows < 0 || viewer.failed())
         return fail("the rows could not be retrieved");
     viewer.paintNow();
@@ -58,7 +58,7 @@ int saveRows(Viewer& viewer, const Options& options) {
     const int format = saveAsFormat(options.saveAs);
     if (format == 0)
         return fail(fmt::format("{} does not name a format that rows can be saved in", options.saveAs));
-    if (viewer.retrieve() < 0 || viewer.failed())
+    if (viewer.fetchRows() < 0 || viewer.failed())
         return fail("the rows could not be retrieved");
     const long rows = rvSendMessage(viewer.view(), RVM_SAVEAS, static_cast<WPARAM>(format),
                                     reinterpret_cast<LPARAM>(options.saveAs.c_str()));
@@ -81,7 +81,7 @@ std::string quoted(std::string_view text) {
 
 // Retrieves, prints the rows into the file without asking anybody anything, and ends.
 int printRows(Viewer& viewer, const Options& options) {
-    if (viewer.retrieve() < 0 || viewer.failed())
+    if (viewer.fetchRows() < 0 || viewer.failed())
         return fail("the rows could not be retrieved");
     const std::string statement = "recordview.print.filename=" + quoted(options.print);
     if (char* error = rvModify(viewer.view(), statement.c_str())) {
@@ -116,6 +116,6 @@ int main(int count, char** arguments) {
         return saveRows(viewer, *options);
     if (!options->print.empty())
         return printRows(viewer, *options);
-    viewer.retrieve();
+    viewer.fetchRows();
     return viewer.run();
 }

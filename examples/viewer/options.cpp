@@ -9,6 +9,7 @@ std::optional<Options> parseOptions(int count, char** arguments, std::string& er
     for (auto word = words.begin(); word != words.end(); ++word) {
         const std::string_view name{*word};
         std::string* value = name == "--connect"      ? &options.connection
+                             : name == "--libraries"  ? &options.libraries
                              : name == "--screenshot" ? &options.screenshot
                              : name == "--save-as"    ? &options.saveAs
                              : name == "--print"      ? &options.print

@@ -5,11 +5,13 @@
 #include <string>
 
 inline constexpr const char* kUsage =
-    "usage: rvview [--connect TEXT] [--screenshot FILE.png] [--save-as FILE] [--print FILE.ps] (DEFINITION | --sql "
-    "SELECT [--style TEXT])";
+    "usage: rvview [--connect TEXT] [--libraries FILE;...] [--screenshot FILE.png] [--save-as FILE] [--print FILE.ps] "
+    "(DEFINITION | REPORT | --sql SELECT [--style TEXT])";
 
 struct Options {
-    std::string definition;  // the file of a definition's text
+    std::string definition;  // the file of a definition's text, or a report file that brings its rows
+    // Object libraries, separated by ';', where drop-down and nested definitions are looked for.
+    std::string libraries;
     // In place of a definition, a select of which the library makes one, in the presentation style given.
     std::string sql, style;
     std::string connection;  // an ODBC connection string; without one the view works with no database

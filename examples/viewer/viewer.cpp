@@ -3,7 +3,9 @@
 #include <commctrl.h>
 #include <fmt/format.h>
 #include <kfvm/pool.h>
+#include <recordview/storage.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "commands.h"
 
@@ -139,6 +143,19 @@ void Viewer::collectDefinitions(const std::string& folder, const std::string& ex
 }
 
 bool Viewer::open(const std::string& path) {
+    // A report file brings its definition, its children's definitions and its rows, and needs no database.
+    std::wstring file(path.size() + 1, L'\0');
+    file.resize(static_cast<size_t>(
+        std::max(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, file.data(), static_cast<int>(file.size())), 1) - 1));
+    if (const RvHandle definition = rvLoadFile(file.c_str(), &owner_)) {
+        if (!showDefinition(definition, fileName(path)))
+            return false;
+        fromReport_ = true;
+        if (rvLoadData(file.c_str(), view_) != 0)
+            return report(fmt::format("The rows of {} cannot be read.", path));
+        showCounts();
+        return true;
+    }
     const std::optional<std::string> text = readFile(path);
     if (!text)
         return report(fmt::format("{} cannot be read.", path));
@@ -170,14 +187,31 @@ bool Viewer::show(const std::string& text, const std::string& name, const std::f
     if (!definition)
         return report(fmt::format("{}: {}", name, error.data()));
     findNeighbours();
-    const char* const libraries[] = {library_.c_str()};
+    return showDefinition(definition, name);
+}
+
+bool Viewer::showDefinition(RvHandle definition, const std::string& name) {
+    std::vector<std::string> names;
     if (!library_.empty())
-        rvSetLibrary(definition, libraries, 1);
+        names.push_back(library_);
+    for (size_t at = 0; at < options_.libraries.size();) {
+        const size_t end = std::min(options_.libraries.find(';', at), options_.libraries.size());
+        if (end > at)
+            names.push_back(options_.libraries.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<const char*> libraries;
+    libraries.reserve(names.size());
+    for (const std::string& each : names)
+        libraries.push_back(each.c_str());
+    if (!libraries.empty())
+        rvSetLibrary(definition, libraries.data(), static_cast<short>(libraries.size()));
 
     // The old definition ends with its window.
     if (view_)
         DestroyWindow(view_);
     failed_ = false;
+    fromReport_ = false;
     constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL | RVS_SPLIT_SCROLL;
     view_ = rvCreateWindowEx(0, RV_CLASS_VIEW, "", kStyle, 0, 0, 0, 0, frame_, reinterpret_cast<HMENU>(kViewId),
                              module_, definition);
@@ -194,6 +228,10 @@ bool Viewer::show(const std::string& text, const std::string& name, const std::f
     say("");
     showCounts();
     return true;
+}
+
+long Viewer::fetchRows() {
+    return fromReport_ ? static_cast<long>(send(RVM_ROWCOUNT)) : retrieve();
 }
 
 long Viewer::retrieve() {

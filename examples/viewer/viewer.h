@@ -19,12 +19,15 @@ public:
 
     // Makes the frame, and shows it. False after the reason was reported.
     bool create(HINSTANCE module);
-    // Replaces the RecordView by one of the definition in the file. False after the reason was reported.
+    // Replaces the RecordView by one of the definition in the file, or of the report file with its rows. False after
+    // the reason was reported.
     bool open(const std::string& path);
     // Likewise, by one that the library makes for the select in the given presentation style.
     bool openSelect(const std::string& sql, const std::string& style);
     // The row count, or -1.
     long retrieve();
+    // The rows that a report file brought, or else those retrieved: the row count, or -1.
+    long fetchRows();
     // Runs until the frame is closed, and answers the exit code.
     int run();
 
@@ -62,6 +65,7 @@ private:
     void collectNeighbours(const std::string& path);
     void collectDefinitions(const std::string& folder, const std::string& except);
     bool show(const std::string& text, const std::string& name, const std::function<void()>& findNeighbours);
+    bool showDefinition(RvHandle definition, const std::string& name);
 
     const Options& options_;
     const Connection& connection_;
@@ -77,5 +81,6 @@ private:
     HACCEL accelerators_ = nullptr;
     bool retrieving_ = false;
     bool failed_ = false;
+    bool fromReport_ = false;  // the rows came with the file
     DWORD lastProgress_ = 0;
 };

@@ -23,3 +23,18 @@ inline std::string rtfQuote(std::string_view text) {
     }
     return result;
 }
+
+// Whether the groups of an RTF text close in order and nest no deeper than the limit. The system's rich-edit control
+// is not safe against a text of groups that never close, nested deeply.
+inline bool rtfGroupsWellFormed(std::string_view text, int deepest = 64) {
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '{' && ++depth > deepest)
+            return false;
+        else if (text[i] == '}' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}

@@ -527,6 +527,8 @@ void rtcShow(HWND editor, const std::vector<std::string>& documents) {
         return;
     SetWindowTextA(editor, "");
     for (const std::string& document : documents) {
+        if (!rtfGroupsWellFormed(document))
+            continue;  // A section that the control could not read safely shows nothing.
         SendMessageA(editor, EM_SETSEL, -1, -1);
         SETTEXTEX replace{ST_SELECTION, CP_ACP};
         SendMessageA(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&replace),

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/rtf.h"
 #include "control.h"
 #include "document.h"
 
@@ -36,6 +37,8 @@ public:
     // The characters of the text as the editor counts them, a paragraph's end as one.
     LONG length(const std::string& rtf) {
         SetWindowTextA(window_, "");
+        if (!rtfGroupsWellFormed(rtf))
+            return 0;
         SETTEXTEX replace{ST_DEFAULT, CP_ACP};
         SendMessageA(window_, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&replace), reinterpret_cast<LPARAM>(rtf.c_str()));
         GETTEXTLENGTHEX count{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};

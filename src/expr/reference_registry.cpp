@@ -66,6 +66,10 @@ void RvExprRefRegistry::add(RvObject& clone, const RvObject& original, RvAttr* e
     clones_.push_back({clone.shared_from_this(), expression, original.name, rvColumnNumberOf(original)});
 }
 
+void RvExprRefRegistry::addTarget(RvObject& clone, const RvObject& original) {
+    clones_.push_back({clone.shared_from_this(), nullptr, original.name, rvColumnNumberOf(original), false});
+}
+
 bool RvExprRefRegistry::takesColumn(const Clone& target, int column) const {
     const RvColumn* object = target.object->as<RvColumn>();
     const RvColumnDesc* read = definition_.findColumn(column);
@@ -112,6 +116,8 @@ RvAttr RvExprRefRegistry::redirected(const RvAttr& attribute, const Clone& holde
 
 void RvExprRefRegistry::redirect() {
     for (const Clone& clone : clones_) {
+        if (!clone.rewritten)
+            continue;
         const RvColumn* column = clone.object->as<RvColumn>();
         const RvCompute* field = clone.object->as<RvCompute>();
         const RvAttr* untouched = column ? &column->protect : field ? &field->expression : nullptr;

@@ -19,6 +19,8 @@ public:
     // `expression` stands in for a computed field's own, which the generator installs later. It must stay at its
     // address until redirect() has run.
     void add(RvObject& clone, const RvObject& original, RvAttr* expression = nullptr);
+    // A clone that references may be redirected to, whose own attributes stay as they are.
+    void addTarget(RvObject& clone, const RvObject& original);
 
     // Rewrites the clones' attributes and forgets the clones. A reference goes to the clone that holds it where that
     // fits, else to the first one added that does.
@@ -30,6 +32,7 @@ private:
         RvAttr* expression;
         std::string originalName;
         int originalColumn;
+        bool rewritten = true;
     };
 
     bool takesColumn(const Clone& target, int column) const;

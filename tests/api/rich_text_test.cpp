@@ -82,6 +82,23 @@ TEST(RichTextWindow, IsNotMadeForAQuietOwner) {
     EXPECT_EQ(rvFree(quiet), 1);
 }
 
+TEST(RichTextWindow, ShowsNothingOfASectionWhoseGroupsNeverClose) {
+    std::string definition = exampleFile("definitions/richtext.rvd");
+    const size_t detail = definition.find("{\\field");
+    ASSERT_NE(detail, std::string::npos);
+    std::string unclosed;
+    for (int i = 0; i < 60; ++i)
+        unclosed += "{\\field{\\*\\fldinst INPUTFIEield";
+    definition.insert(detail, unclosed);
+    const Database db{exampleFile("sales.sql")};
+    const View view{definition, {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    EXPECT_EQ(view.send(RVM_RETRIEVE), 12);
+    pumpMessages();
+    EXPECT_THAT(shownText(view), HasSubstr("Alder Paper Supply")) << "the other sections still show";
+    EXPECT_THAT(shownText(view), Not(HasSubstr("Okafor")));
+}
+
 constexpr int kContact = 3;
 
 TEST_F(FormLetter, StoresAnEditedFieldAndWritesItBack) {

@@ -218,6 +218,12 @@ TEST_P(DynamicCrosstab, ALookThatReadsTheValueReadsThatOfItsOwnCombination) {
     EXPECT_EQ(colorOf("amount"), 255);
     EXPECT_EQ(colorOf("amount_2"), 0);
     EXPECT_EQ(rvSourceOf(view.findObject("amount_2")->as<RvColumn>()->color), "0\tif(amount_2 > 9, 255, 0)");
+    // A new look reaches each combination reading its own value: 1998 Q2 sums to 7, 1999 Q1 to 1.
+    EXPECT_EQ(crosstab.view.modify("amount.color='0~tif(amount > 5, 255, 0)'"), "");
+    EXPECT_EQ(colorOf("amount"), 255);
+    EXPECT_EQ(colorOf("amount_2"), 255);
+    EXPECT_EQ(colorOf("amount_4"), 0);
+    EXPECT_EQ(crosstab.view.describe("amount_4.color"), "\"0\tif(amount_4 > 5, 255, 0)\"");
 }
 
 ON_EACH_DATABASE(DynamicCrosstab);

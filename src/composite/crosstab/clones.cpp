@@ -89,6 +89,9 @@ std::string numberedName(const RvInstance& view, std::string_view base, int numb
     }
 }
 
+void addValueColumns(RvExprRefRegistry& registry, RvInstance& view, const RvInstance& definition, int combination,
+                     bool rewritten);
+
 // One copy of each computed field that reads value columns for each combination, beside the combination's columns.
 // What the fields and the looks of the columns read of the definition's value columns and fields, they read of those
 // of their own combination.
@@ -99,12 +102,7 @@ void cloneForCombinations(RvInstance& view, const RvInstance& definition, const 
     const RvColumn* firstValue = shownColumn(definition, rows + 1);
     for (int c = 0; c < std::ssize(cells.combinations); ++c) {
         RvExprRefRegistry registry{view.table(), definition.table()};
-        for (int v = 1; v <= values; ++v) {
-            RvColumn* made = shownColumn(view, rows + c * values + v);
-            const RvColumn* pattern = shownColumn(definition, rows + v);
-            if (made && pattern)
-                registry.add(*made, *pattern);
-        }
+        addValueColumns(registry, view, definition, c, true);
         const RvColumn* first = shownColumn(view, rows + c * values + 1);
         const int shift = first && firstValue ? unitsOf(first->x) - unitsOf(firstValue->x) : 0;
         for (RvObject* pattern : fields) {
@@ -122,6 +120,24 @@ void cloneForCombinations(RvInstance& view, const RvInstance& definition, const 
             state.copies[pattern].emplace_back(&placed);
         }
         registry.redirect();
+    }
+}
+
+// What the clones of one combination refer to in place of the definition's value columns.
+void addValueColumns(RvExprRefRegistry& registry, RvInstance& view, const RvInstance& definition, int combination,
+                     bool rewritten) {
+    const RvCrosstabState& state = rvCrosstabState(view);
+    const int rows = state.rowColumns, values = std::max(state.valueCount, 1);
+    for (int v = 1; v <= values; ++v) {
+        RvColumn* made = shownColumn(view, rows + combination * values + v);
+        const RvColumn* pattern = shownColumn(definition, rows + v);
+        if (!made || !pattern)
+            continue;
+        if (rewritten) {
+            registry.add(*made, *pattern);
+        } else {
+            registry.addTarget(*made, *pattern);
+        }
     }
 }
 
@@ -198,4 +214,21 @@ void rvCrosstabCloneOthers(RvInstance& view, const RvInstance& definition, const
         }
     }
     cloneForCombinations(view, definition, cells, perCombination);
+}
+
+void rvCrosstabReadOwnCombination(RvInstance& view, const RvInstance& definition, RvObject& copy,
+                                  const RvObject& pattern, int combination) {
+    if (combination < 1)
+        return;
+    RvExprRefRegistry registry{view.table(), definition.table()};
+    registry.add(copy, pattern);
+    addValueColumns(registry, view, definition, combination, false);
+    // The fields copied for each combination are listed in the order of the combinations.
+    for (const auto& [original, copies] : rvCrosstabState(view).copies) {
+        if (original->as<RvCompute>() && std::ssize(copies) > combination) {
+            if (RvObject* own = copies[static_cast<size_t>(combination)].get(); own && own != &copy)
+                registry.addTarget(*own, *original);
+        }
+    }
+    registry.redirect();
 }

@@ -12,3 +12,8 @@ void rvCrosstabCloneOthers(RvInstance& view, const RvInstance& definition, const
 
 // The totals that the generator wrote show their values in the format of what they add up.
 void rvCrosstabFormatTotals(RvInstance& view, int rowColumns);
+
+// After a copy took its pattern's look again: what that look reads of the definition's value columns and of the fields
+// copied for each combination, it reads of those of the copy's own combination (from 0).
+void rvCrosstabReadOwnCombination(RvInstance& view, const RvInstance& definition, RvObject& copy,
+                                  const RvObject& pattern, int combination);

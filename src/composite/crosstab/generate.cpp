@@ -239,15 +239,15 @@ public:
         if (const RvText* heading = firstHeading()) {
             heading_ = rvInfoTextOf(*heading);
             headingFont_ = fontTextOf(heading_.font);
+            hasHeading_ = true;
         }
-        const RvColumn* first =
-            shownIn(patterns.rows.empty() || patterns.rows.front() == 0 ? 1 : patterns.rows.front());
-        if (first) {
+        // The cells as a whole look like those of the first row column.
+        const int firstRow = patterns.rows.empty() || patterns.rows.front() == 0 ? 1 : patterns.rows.front();
+        if (const RvColumn* first = shownIn(firstRow)) {
             cell_ = rvInfoColumnOf(*first);
             cellFont_ = fontTextOf(cell_.font);
+            hasCell_ = true;
         }
-        hasHeading_ = firstHeading() != nullptr;
-        hasCell_ = first != nullptr;
     }
 
     // The border of the headings is taken over only where one level of them stands above the value columns.

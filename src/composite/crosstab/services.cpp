@@ -5,6 +5,7 @@
 #include "base/strings.h"
 #include "common/scope.h"
 #include "compiler/compile.h"
+#include "composite/crosstab/clones.h"
 #include "composite/crosstab/model.h"
 #include "composite/crosstab/rebuild.h"
 #include "composite/crosstab/state.h"
@@ -157,11 +158,21 @@ std::vector<RvObject*> rvCrosstabCarryOver(RvInstance& view, const RvObject& cha
     const auto found = state.copies.find(&changed);
     if (found == state.copies.end())
         return carried;
-    for (const RvObjectRef& reference : found->second) {
-        if (RvObject* copy = reference.get()) {
-            rvCrosstabCopyLook(*copy, changed);
-            carried.push_back(copy);
-        }
+    const RvInstance* definition = rvCrosstabDefinition(view);
+    const int rows = state.rowColumns, values = std::max(state.valueCount, 1);
+    for (int index = 0; const RvObjectRef& reference : found->second) {
+        RvObject* copy = reference.get();
+        const int copied = index++;
+        if (!copy)
+            continue;
+        rvCrosstabCopyLook(*copy, changed);
+        // A value column's combination is told by its column; a field copied for each combination by its place.
+        const RvColumn* column = copy->as<RvColumn>();
+        const int combination = column ? (column->column > rows ? (column->column - rows - 1) / values : 0)
+                                       : (copy->as<RvCompute>() ? copied : 0);
+        if (definition)
+            rvCrosstabReadOwnCombination(view, *definition, *copy, changed, combination);
+        carried.push_back(copy);
     }
     return carried;
 }
