@@ -322,6 +322,36 @@ TEST(GraphSheetView, OpensOnTheGraphsTypeAndTurnsIt) {
     EXPECT_EQ(BGR_GetPerspective(threeD.graph), perspective);
 }
 
+TEST_F(GraphSheet, AMinimumAboveTheMaximumIsReported) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND axis = currentPage(sheet);
+        EXPECT_EQ(windowText(sheet), "Value Axis");
+        EXPECT_EQ(textOf(axis, IDC_AXIS_ROUND_TO_UNIT), "Units");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_MINIMUM)));
+        CheckDlgButton(axis, IDC_AXIS_AUTOSCALE, BST_UNCHECKED);
+        SendMessageA(axis, WM_COMMAND, MAKEWPARAM(IDC_AXIS_AUTOSCALE, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(axis, IDC_AXIS_AUTOSCALE)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_MINIMUM)));
+        setText(axis, IDC_AXIS_MINIMUM, "50");
+        setText(axis, IDC_AXIS_MAXIMUM, "10");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+        EXPECT_TRUE(IsWindowVisible(sheet));
+        setText(axis, IDC_AXIS_MAXIMUM, "80");
+        setText(axis, IDC_AXIS_ROUND_TO, "5");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphAXDlg(nullptr, &request);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "Entry '50' not valid!\n\nMinimum Value must be a valid value less than Maximum Value.");
+    EXPECT_EQ(BGR_GetAxisAutoScale(column.graph, BGR_AXIS_VALUE), 0);
+    EXPECT_EQ(BGR_GetAxisMinVal(column.graph, BGR_AXIS_VALUE), 50);
+    EXPECT_EQ(BGR_GetAxisMaxVal(column.graph, BGR_AXIS_VALUE), 80);
+    EXPECT_EQ(BGR_GetAxisRoundTo(column.graph, BGR_AXIS_VALUE), 5);
+}
+
 TEST_F(GraphSheet, HelpNamesThePagesTopic) {
     DialogScripts scripts{[&](HWND sheet) {
         PropSheet_SetCurSel(sheet, nullptr, 2);
