@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <recordview/crosstab.h>
 #include <recordview/database.h>
+#include <recordview/events.h>
 #include <recordview/items.h>
 #include <recordview/messages.h>
 
@@ -136,6 +137,26 @@ TEST_F(CrosstabDialog, CancelKeepsTheCrosstab) {
     }};
     EXPECT_EQ(rvCrosstabDLG(view), 0);
     EXPECT_EQ(lists(), "yr | region | sum(amount for crosstab)");
+}
+
+TEST_F(CrosstabDialog, EnterInAListIsOkAndKeepsTheRebuildChoice) {
+    DialogScripts scripts{[&](HWND dialog) {
+        // Rows move into place within their list, and region joins the columns.
+        drag(dialog, IDC_CROSSTAB_SOURCE, 1, IDC_CROSSTAB_COLUMNS, kRowPixels + 2);
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_COLUMNS), (std::vector<std::string>{"yr", "region"}));
+        drag(dialog, IDC_CROSSTAB_COLUMNS, 2, IDC_CROSSTAB_COLUMNS, 2);
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_COLUMNS), (std::vector<std::string>{"region", "yr"}));
+        CheckDlgButton(dialog, IDC_CROSSTAB_REBUILD, BST_UNCHECKED);
+        HWND list = GetDlgItem(dialog, IDC_CROSSTAB_ROWS);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CROSSTAB_ROWS, RVN_ENTER_KEY), reinterpret_cast<LPARAM>(list));
+        MSG message{};
+        while (IsWindow(dialog) && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    }};
+    EXPECT_EQ(rvCrosstabDLG(view), 1);
+    EXPECT_EQ(lists(), "region, yr | region | sum(amount for crosstab)");
+    // A successful apply always leaves the crosstab dynamic.
+    EXPECT_TRUE(crosstab().dynamic);
 }
 
 TEST(CrosstabDialogs, OnlyACrosstabHasOne) {

@@ -92,6 +92,8 @@ TEST_F(GraphSheet, OkAppliesThePagesThatWereShown) {
         EXPECT_EQ(listItems(text, 1921).size(), 8u);
         const LRESULT bold = SendDlgItemMessageA(text, 1924, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Bold"));
         SendDlgItemMessageA(text, 1924, CB_SETCURSEL, bold, 0);
+        // A text that is no expression is kept as the literal that it shows.
+        setText(text, 1919, "Sales in 'Q1");
         // A face of its own, at 12 points.
         HWND faces = GetDlgItem(text, 1923);
         SendMessageA(faces, CB_SETCURSEL,
@@ -116,6 +118,10 @@ TEST_F(GraphSheet, OkAppliesThePagesThatWereShown) {
     LOGFONTA font{};
     std::memcpy(&font, &title.font, sizeof font);  // The record is packed.
     EXPECT_EQ(font.lfWeight, 700);
+    const char* expression = nullptr;
+    std::memcpy(&expression, reinterpret_cast<const char*>(&title) + offsetof(BgrDisplayAttributes, expression),
+                sizeof expression);
+    EXPECT_STREQ(expression, "\"Sales in 'Q1\"");
     EXPECT_STREQ(font.lfFaceName, "Liberation Serif");
     EXPECT_EQ(font.lfHeight, -16);  // 12 points on a screen of 96 pixels an inch; an auto-sized text shows 0
     EXPECT_EQ(boxes.count(), 0u);
@@ -220,6 +226,130 @@ TEST_F(GraphSheet, TheSampleShowsTheChosenBackground) {
     std::memcpy(&background, reinterpret_cast<const char*>(&title) + offsetof(BgrDisplayAttributes, backColor),
                 sizeof background);
     EXPECT_EQ(background, RGB(255, 0, 0));
+}
+
+TEST_F(GraphSheet, MoreEditsTheExpressionInTheExpressionDialog) {
+    std::string caption;
+    DialogScripts scripts{[&](HWND sheet) {
+                              HWND text = currentPage(sheet);
+                              clickButton(text, 1920);
+                              EXPECT_EQ(textOf(text, 1919), "title + '!'");
+                              PropSheet_PressButton(sheet, PSBTN_OK);
+                              pump();
+                          },
+                          [&](HWND expression) {
+                              caption = windowText(expression);
+                              EXPECT_EQ(textOf(expression, 110), "title");
+                              setText(expression, 110, "title + '!'");
+                              clickButton(expression, IDOK);
+                          }};
+    BGR_GraphTextDlg(nullptr, &request);
+    EXPECT_EQ(caption, "Modify Expression");
+    BgrDisplayAttributes title{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
+    const char* expression = nullptr;
+    std::memcpy(&expression, reinterpret_cast<const char*>(&title) + offsetof(BgrDisplayAttributes, expression),
+                sizeof expression);
+    EXPECT_STREQ(expression, "title + '!'");
+}
+
+TEST_F(GraphSheet, ACountBeyondSixteenBitsIsRefused) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND axis = currentPage(sheet);
+        typeInto(axis, IDC_AXIS_MAJOR_COUNT, "70000");
+        pump();
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+        EXPECT_TRUE(IsWindowVisible(sheet));
+        setText(axis, IDC_AXIS_MAJOR_COUNT, "7");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphAXDlg(nullptr, &request);
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, "Entry '70000' not valid!");
+    EXPECT_EQ(BGR_GetAxisMajorDivs(column.graph, BGR_AXIS_VALUE), 7);
+}
+
+// Clicks the tab of a page.
+void clickTab(HWND sheet, int page) {
+    HWND tabs = PropSheet_GetTabControl(sheet);
+    TabCtrl_SetCurSel(tabs, page);
+    NMHDR header{tabs, static_cast<UINT_PTR>(GetDlgCtrlID(tabs)), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(sheet, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+TEST_F(GraphSheet, APieHasNoAxisPages) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND page = currentPage(sheet);
+        pickGalleryItem(page, 4);  // "Pie"
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_GRAPH_GAP)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_GRAPH_OVERLAP)));
+        clickTab(sheet, 3);
+        EXPECT_EQ(currentPage(sheet), page);
+        clickTab(sheet, 4);
+        EXPECT_NE(currentPage(sheet), page);
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        pump();
+    }};
+    BGR_GraphDefDlg(nullptr, &request);
+}
+
+TEST(GraphSheetView, OpensOnTheGraphsTypeAndTurnsIt) {
+    MessageBoxes boxes;
+    OwnedGraph solidBar{BGR_TYPE_SOLID_BAR};
+    OwnedGraph threeD{BGR_TYPE_COLUMN_3D};
+    const BgrDialogRequest first{solidBar.graph, nullptr, 0, 1};
+    const BgrDialogRequest second{threeD.graph, nullptr, 0, 1};
+    int perspective = 0;
+    DialogScripts scripts{[&](HWND sheet) {
+                              HWND gallery = GetDlgItem(currentPage(sheet), IDC_GRAPH_GALLERY);
+                              EXPECT_EQ(ListView_GetNextItem(gallery, -1, LVNI_SELECTED), 13);  // "Solid Bar"
+                          },
+                          [&](HWND sheet) {
+                              HWND page = currentPage(sheet);
+                              HWND bar = GetDlgItem(page, IDC_GRAPH_PERSPECTIVE);
+                              ASSERT_TRUE(IsWindowEnabled(bar));
+                              const int thumb = GetScrollPos(bar, SB_CTL);
+                              SendMessageA(page, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(bar));
+                              EXPECT_EQ(GetScrollPos(bar, SB_CTL), thumb + 1);
+                              perspective = 100 - thumb - 1;
+                              PropSheet_PressButton(sheet, PSBTN_OK);
+                              pump();
+                          }};
+    BGR_GraphDefDlg(nullptr, &first);
+    BGR_GraphDefDlg(nullptr, &second);
+    EXPECT_EQ(BGR_GetPerspective(threeD.graph), perspective);
+}
+
+TEST_F(GraphSheet, AMinimumAboveTheMaximumIsReported) {
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND axis = currentPage(sheet);
+        EXPECT_EQ(windowText(sheet), "Value Axis");
+        EXPECT_EQ(textOf(axis, IDC_AXIS_ROUND_TO_UNIT), "Units");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_MINIMUM)));
+        CheckDlgButton(axis, IDC_AXIS_AUTOSCALE, BST_UNCHECKED);
+        SendMessageA(axis, WM_COMMAND, MAKEWPARAM(IDC_AXIS_AUTOSCALE, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(axis, IDC_AXIS_AUTOSCALE)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_MINIMUM)));
+        setText(axis, IDC_AXIS_MINIMUM, "50");
+        setText(axis, IDC_AXIS_MAXIMUM, "10");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+        EXPECT_TRUE(IsWindowVisible(sheet));
+        setText(axis, IDC_AXIS_MAXIMUM, "80");
+        setText(axis, IDC_AXIS_ROUND_TO, "5");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphAXDlg(nullptr, &request);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "Entry '50' not valid!\n\nMinimum Value must be a valid value less than Maximum Value.");
+    EXPECT_EQ(BGR_GetAxisAutoScale(column.graph, BGR_AXIS_VALUE), 0);
+    EXPECT_EQ(BGR_GetAxisMinVal(column.graph, BGR_AXIS_VALUE), 50);
+    EXPECT_EQ(BGR_GetAxisMaxVal(column.graph, BGR_AXIS_VALUE), 80);
+    EXPECT_EQ(BGR_GetAxisRoundTo(column.graph, BGR_AXIS_VALUE), 5);
 }
 
 TEST_F(GraphSheet, HelpNamesThePagesTopic) {

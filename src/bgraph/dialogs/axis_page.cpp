@@ -1,6 +1,9 @@
 // The axis pages: one axis of the working copy, its label, scale, divisions and ticks.
 #include <fmt/format.h>
+
 #include <kfvm/graph_lists.h>
+#include <cmath>
+#include <cstdlib>
 
 #include "base/strings.h"
 #include "bgraph/dialogs/graph_dialog_ids.h"
@@ -68,6 +71,8 @@ private:
         return kind_ == BgrAxisKind::Value || (kind_ == BgrAxisKind::Category && graph.isScatter());
     }
     void showBounds(const BgrAxis& axis);
+    // The units that suit the axis' data type, and its bounds.
+    void loadRoundTo();
     void applyEnabling();
     std::optional<INT_PTR> command(int id, int code);
 
@@ -81,6 +86,38 @@ void AxisPage::showBounds(const BgrAxis& axis) {
     SetDlgItemTextA(window, IDC_AXIS_MINIMUM, axis.minimumText().value_or("").c_str());
 }
 
+void AxisPage::loadRoundTo() {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    if (!live)
+        return;
+    const BgrAxis& axis = live->graph.axis(kind_);
+    HWND units = item(IDC_AXIS_ROUND_TO_UNIT);
+    bgrFillList(units, BgrFamily::RoundToUnit, bgrRoundToUnitChoices(axis.dataType));
+    if (kind_ == BgrAxisKind::Category && !live->graph.isScatter()) {
+        SetDlgItemTextA(window, IDC_AXIS_MINIMUM, "");
+        SetDlgItemTextA(window, IDC_AXIS_MAXIMUM, "");
+        enable(IDC_AXIS_ROUND_TO_UNIT, false);
+        return;
+    }
+    showBounds(axis);
+    selectName(units, BgrFamily::RoundToUnit, axis.roundToUnit);
+    if (SendMessageA(units, CB_GETCURSEL, 0, 0) < 0) {
+        // The unit that the list offers for the axis' type is the one it has.
+        SendMessageA(units, CB_SETCURSEL, 0, 0);
+        if (const std::optional<int> unit = selectedCode(units, BgrFamily::RoundToUnit))
+            changeAxis([&](BgrAxis& changed) { return changed.setRoundToUnit(*unit); });
+    }
+}
+
+// The whole text as a number, if it is one.
+std::optional<double> numberText(const std::string& text) {
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
 bool AxisPage::initialise() {
     const std::shared_ptr<BgrLiveGraph> live = this->live();
     if (!live || !bgrIsAxis(static_cast<int>(kind_)))
@@ -92,14 +129,7 @@ bool AxisPage::initialise() {
     const bool withString = kind_ == BgrAxisKind::Series || (kind_ == BgrAxisKind::Category && !graph.isScatter());
     bgrFillList(item(IDC_AXIS_DATA_TYPE), BgrFamily::DataType, bgrDataTypeChoices(withString));
     selectName(item(IDC_AXIS_DATA_TYPE), BgrFamily::DataType, static_cast<int>(axis.dataType));
-    bgrFillList(item(IDC_AXIS_ROUND_TO_UNIT), BgrFamily::RoundToUnit, bgrRoundToUnitChoices(axis.dataType));
-    selectName(item(IDC_AXIS_ROUND_TO_UNIT), BgrFamily::RoundToUnit, axis.roundToUnit);
-    if (SendDlgItemMessageA(window, IDC_AXIS_ROUND_TO_UNIT, CB_GETCURSEL, 0, 0) < 0) {
-        // The unit that the list offers for the axis' type is the one it has.
-        SendDlgItemMessageA(window, IDC_AXIS_ROUND_TO_UNIT, CB_SETCURSEL, 0, 0);
-        if (const std::optional<int> unit = selectedCode(item(IDC_AXIS_ROUND_TO_UNIT), BgrFamily::RoundToUnit))
-            changeAxis([&](BgrAxis& changed) { return changed.setRoundToUnit(*unit); });
-    }
+    loadRoundTo();
     bgrFillList(item(IDC_AXIS_SCALE_TYPE), BgrFamily::ScaleType, bgrScaleTypeChoices(graph));
     selectName(item(IDC_AXIS_SCALE_TYPE), BgrFamily::ScaleType, axis.scaleType);
     for (const auto& [id, tick] :
@@ -110,10 +140,6 @@ bool AxisPage::initialise() {
     for (const auto& [id, setting] : kLineLists)
         vmGraphDlgControl(item(id), lineItem(axis.*setting), 1, 0);
     SetDlgItemTextA(window, IDC_AXIS_ROUND_TO, fmt::format("{}", axis.roundTo).c_str());
-    if (kind_ == BgrAxisKind::Category && !graph.isScatter())
-        enable(IDC_AXIS_ROUND_TO_UNIT, false);
-    else
-        showBounds(axis);
     SetDlgItemInt(window, IDC_AXIS_MAJOR_COUNT, axis.majorDivisions, FALSE);
     SetDlgItemInt(window, IDC_AXIS_MINOR_COUNT, axis.minorDivisions, FALSE);
     SetDlgItemInt(window, IDC_AXIS_LABEL_EVERY, axis.labelEveryN, FALSE);
@@ -199,6 +225,36 @@ std::optional<INT_PTR> AxisPage::command(int id, int code) {
             changed();
         }
         return TRUE;
+    case IDC_AXIS_DATA_TYPE:
+        if (code == CBN_SELCHANGE) {
+            const std::optional<int> type = selectedCode(item(id), BgrFamily::DataType);
+            // A refused type leaves the axis as it was.
+            if (type && change([&](BgrGraph& graph) {
+                            return graph.setDataType(kind_, static_cast<BgrDataType>(*type));
+                        }) >= 0) {
+                loadRoundTo();
+                changed();
+            }
+        }
+        return TRUE;
+    case IDC_AXIS_ROUND_TO_UNIT:
+        if (code == CBN_SELCHANGE) {
+            if (const std::optional<int> unit = selectedCode(item(id), BgrFamily::RoundToUnit))
+                changeAxis([&](BgrAxis& axis) { return axis.setRoundToUnit(*unit); });
+            changed();
+        }
+        return TRUE;
+    case IDC_AXIS_ROUND_TO:
+        if (code == EN_KILLFOCUS && SendDlgItemMessageA(window, id, EM_GETMODIFY, 0, 0)) {
+            SendDlgItemMessageA(window, id, EM_SETMODIFY, FALSE, 0);
+            if (const std::optional<double> amount = numberText(bgrControlText(item(id)))) {
+                changeAxis([&](BgrAxis& axis) { return bgrStore(axis.roundTo, *amount); });
+                changed();
+            } else {
+                reportInvalid(id);
+            }
+        }
+        return TRUE;
     case IDC_AXIS_SCALE_TYPE:
     case IDC_AXIS_MAJOR_TICKS:
     case IDC_AXIS_MINOR_TICKS:
@@ -270,6 +326,13 @@ std::optional<INT_PTR> AxisPage::handle(UINT message, WPARAM wParam, LPARAM lPar
 int AxisPage::validate() {
     const std::string label = bgrControlText(item(IDC_AXIS_LABEL));
     changeAxis([&](BgrAxis& axis) { return bgrStore(axis.label, label); });
+    const std::optional<double> amount = numberText(bgrControlText(item(IDC_AXIS_ROUND_TO)));
+    if (!amount)
+        return IDC_AXIS_ROUND_TO;
+    changeAxis([&](BgrAxis& axis) { return bgrStore(axis.roundTo, *amount); });
+    const std::optional<int> unit = selectedCode(item(IDC_AXIS_ROUND_TO_UNIT), BgrFamily::RoundToUnit);
+    if (!unit || changeAxis([&](BgrAxis& axis) { return axis.setRoundToUnit(*unit); }) < 0)
+        return IDC_AXIS_ROUND_TO_UNIT;
     const bool autoScale = read([&](const BgrGraph& graph) { return graph.axis(kind_).autoScale; }) != 0;
     if (!autoScale && IsWindowEnabled(item(IDC_AXIS_MINIMUM))) {
         const std::string low = bgrControlText(item(IDC_AXIS_MINIMUM));

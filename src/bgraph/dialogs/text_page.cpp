@@ -1,7 +1,11 @@
 // The Text page: the look and wording of the graph's nine texts, one text at a time.
 #include <kfrvp/formats.h>
 #include <kfvm/graph_lists.h>
+#include <recordview/objects.h>
+#include <recordview/storage.h>
+#include <recordview/syntax.h>
 
+#include "base/quoting.h"
 #include "base/strings.h"
 #include "bgraph/dialogs/graph_dialog_ids.h"
 #include "bgraph/dialogs/sheet.h"
@@ -32,6 +36,7 @@ enum : int {
     IDC_TEXT_FORMAT = 1915,
     IDC_TEXT_FORMATS = 1902,
     IDC_TEXT_SAMPLE = 1916,
+    IDC_TEXT_MORE = 1920,
 };
 
 // The first kind shown for each text selector from 4 on.
@@ -174,6 +179,8 @@ public:
             const bool on = IsDlgButtonChecked(window, id) == BST_CHECKED;
             change([&](BgrGraph& graph) { return bgrStore(graph.text(kind_).autoSize, on ? TRUE : FALSE); });
             showHeights();
+        } else if (id == IDC_TEXT_MORE && code == BN_CLICKED) {
+            editExpression();
         } else if (id == IDC_TEXT_FORMATS && code == BN_CLICKED) {
             pickFormat();
         } else if (id == IDC_TEXT_FACE && code == CBN_SELCHANGE) {
@@ -212,6 +219,7 @@ private:
     void drawSample(HDC dc, int width, int height);
     void loadFormats(const BgrGraph& graph, const std::string& current);
     void pickFormat();
+    void editExpression();
 
     BgrTextKind kind_;
     VmFontList* fonts_ = nullptr;
@@ -279,6 +287,26 @@ void TextPage::loadFormats(const BgrGraph& graph, const std::string& current) {
     SendMessageA(formats, CB_SETCURSEL,
                  SendMessageA(formats, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(shown.c_str())), 0);
     SetWindowTextA(formats, shown.c_str());
+}
+
+// The expression dialog of the text's own RecordView, which knows the names that a graph text may read.
+void TextPage::editExpression() {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    HWND texts = live ? live->texts.openWindow(live->graph, kind_) : nullptr;
+    if (!texts)
+        return;
+    std::string pageTitle = bgrControlText(window);
+    std::erase(pageTitle, '\'');
+    if (char* error = rvModify(texts, (rvMessageLoad(RvString::GraphExpressionTitle) + pageTitle + "'").c_str()))
+        rvStgFree(texts, error);
+    const std::string current = bgrControlText(item(IDC_TEXT_EXPRESSION));
+    char* text = const_cast<char*>(current.c_str());
+    if (rvExprDialog(texts, GetParent(window), 0, &text) != RV_OK || !text)
+        return;
+    const std::string edited = text;
+    rvStgFree(texts, text);
+    SetDlgItemTextA(window, IDC_TEXT_EXPRESSION, edited.c_str());
+    change([&](BgrGraph& graph) { return bgrStore(graph.text(kind_).expression, edited); });
 }
 
 void TextPage::pickFormat() {
@@ -470,6 +498,11 @@ int TextPage::validate() {
                                             : std::nullopt;
     const std::string expression = bgrControlText(item(IDC_TEXT_EXPRESSION));
     const std::string format = bgrControlText(item(IDC_TEXT_FORMAT));
+    // A text that is no expression is kept as the literal that it shows as.
+    std::string stored = expression;
+    if (const std::shared_ptr<BgrLiveGraph> live = this->live();
+        live && !expression.empty() && !live->texts.compiles(live->graph, expression))
+        stored = rvSyntaxString(expression);
     change([&](BgrGraph& graph) {
         BgrTextAttr& text = graph.text(kind_);
         // A format that does not suit the text is kept out without a word.
@@ -493,9 +526,13 @@ int TextPage::validate() {
             text.alignment.horizontal = static_cast<BgrHAlign>(*alignment);
         if (rotation)
             text.font.lfEscapement = text.font.lfOrientation = *rotation;
-        text.expression = expression;
+        text.expression = stored;
         return BGR_OK;
     });
+    if (stored != expression) {
+        const ScopedValue<bool> quiet{loading, true};
+        SetDlgItemTextA(window, IDC_TEXT_EXPRESSION, stored.c_str());
+    }
     return 0;
 }
 
