@@ -273,6 +273,19 @@ int VM_API vmOleDeactivate(VmOleObject* object) {
     });
 }
 
+int VM_API vmOleControlNotify(VmOleObject* object, int* inPlace) {
+    if (inPlace)
+        *inPlace = 0;
+    return guarded(object, [&](VmOleObject& site) -> int {
+        if (!inPlace)
+            return VM_OLE_BAD_ARGUMENT;
+        if (!site.inPlace)
+            return VM_OLE_NO_OBJECT;
+        *inPlace = 1;
+        return VM_OLE_OK;
+    });
+}
+
 int VM_API vmOleHitTest(VmOleObject* object, POINT point) {
     return guarded(object,
                    [&](VmOleObject& site) -> int { return site.server && PtInRect(&site.rect, point) ? 1 : 0; });
