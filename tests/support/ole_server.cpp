@@ -128,6 +128,8 @@ public:
 
     void forget() { server_ = nullptr; }
 
+    bool pressKey(WORD command) { return frame_ && frame_->TranslateAccelerator(nullptr, command) == S_OK; }
+
     bool editAndSave(const std::string& changed) {
         text_ = changed;
         dirty_ = true;
@@ -165,9 +167,19 @@ public:
             ComPtr<IOleInPlaceUIWindow> document;
             RECT position{}, clip{};
             OLEINPLACEFRAMEINFO info{sizeof info};
-            if (SUCCEEDED(inPlace->GetWindowContext(&frame, &document, &position, &clip, &info)))
+            if (SUCCEEDED(inPlace->GetWindowContext(&frame, &document, &position, &clip, &info))) {
                 record(fmt::format("InPlace ({},{},{},{}){}", position.left, position.top, position.right,
                                    position.bottom, info.hwndFrame == GetAncestor(window, GA_ROOT) ? " framed" : ""));
+                if (info.cAccelEntries)
+                    record(fmt::format("Keys {}", info.cAccelEntries));
+                frame_ = frame;
+                if (server_ && server_->toolSpace) {
+                    const BORDERWIDTHS& widths = *server_->toolSpace;
+                    const bool fits = SUCCEEDED(frame->RequestBorderSpace(&widths));
+                    record(fmt::format("Tools ({},{},{},{}) {}", widths.left, widths.top, widths.right, widths.bottom,
+                                       fits ? "fit" : "refused"));
+                }
+            }
         }
         return S_OK;
     }
@@ -271,6 +283,7 @@ public:
         if (server_ && server_->refusesDeactivation)
             return E_UNEXPECTED;
         const ComPtr<IOleInPlaceSite> site = std::move(inPlaceSite_);
+        frame_.Reset();
         if (site) {
             record("InPlaceDeactivate");
             site->OnInPlaceDeactivate();
@@ -303,6 +316,7 @@ private:
     ComPtr<IOleClientSite> site_;
     ComPtr<IAdviseSink> sink_;
     ComPtr<IOleInPlaceSite> inPlaceSite_;
+    ComPtr<IOleInPlaceFrame> frame_;
     std::string text_;
     bool dirty_ = false;
 };
@@ -351,6 +365,10 @@ std::vector<std::string> OleTestServer::callsOf(std::string_view prefix) const {
     std::copy_if(calls.begin(), calls.end(), std::back_inserter(found),
                  [&](const std::string& call) { return call.starts_with(prefix); });
     return found;
+}
+
+bool OleTestServer::pressKey(WORD command) {
+    return lastActivated_ && lastActivated_->pressKey(command);
 }
 
 bool OleTestServer::editAndSave(const std::string& text) {
