@@ -133,6 +133,7 @@ int VM_API vmOleDeactivate(VmOleObject* object);
 int VM_API vmOleControlNotify(VmOleObject* object, int* inPlace);
 /* 1 when the point, in the client coordinates of the window that shows the object, falls inside it. */
 int VM_API vmOleHitTest(VmOleObject* object, POINT point);
+/* Tells an object that is active in place that its frame's client area is now the rectangle. */
 int VM_API vmOleInPlaceResize(VmOleObject* object, const RECT* rect);
 /* Tells an object that is active in place that the frame window gained or lost the activation. */
 int VM_API vmOleInPlaceActivate(VmOleObject* object, int active);

@@ -21,6 +21,18 @@ typedef struct RvOleControlInfo {
 /* Null for a window that is not a RecordView. */
 RvOleControlInfo* RV_API rvOleGetControlInfo(HWND window);
 
+/* For every ole object: with `release` its server object is freed, otherwise it is sent the rows again before it
+   is next drawn. Answers 1. */
+short RV_API rvOleReset(HWND window, BOOL release);
+/* Ends the in-place activation of the active ole object: 1 when none is active afterwards, 0 when the object keeps
+   it for now. Unless `keep` is set the RecordView then tries again later, and afterwards closes `closeAfterwards`
+   when that is not null. */
+short RV_API rvOleDeactivate(HWND window, BOOL keep, HWND closeAfterwards);
+/* Tells the active ole object that the frame gained or lost the activation; and that the frame's client area
+   changed. 0, or a negative code when no object is active in place. */
+short RV_API rvOleIPactivate(HWND window, BOOL active);
+short RV_API rvOleIPResize(HWND window);
+
 /* What the container of an ole object tells it; `object` is the data the container was given with the callback. */
 long RV_API RV_ole_control_notify(void* object, VmOleNotice* notice);
 

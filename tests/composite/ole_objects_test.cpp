@@ -416,12 +416,8 @@ TEST(OleObjects, ToolSpaceIsGivenWhereTheFrameIsFree) {
         BORDERWIDTHS widths;
         const char* outcome;
     } cases[] = {
-        {{10, 20, 0, 0}, "fit"},
-        {{0, 0, 0, 0}, "fit"},
-        {{11, 0, 0, 0}, "refused"},
-        {{0, 21, 0, 0}, "refused"},
-        {{0, 0, 1, 0}, "refused"},
-        {{0, 0, 0, 1}, "refused"},
+        {{10, 20, 0, 0}, "fit"},    {{0, 0, 0, 0}, "fit"},     {{11, 0, 0, 0}, "refused"},
+        {{0, 21, 0, 0}, "refused"}, {{0, 0, 1, 0}, "refused"}, {{0, 0, 0, 1}, "refused"},
     };
     FedChart fed;
     leaveRoom(fed.view, 10, 20);
@@ -516,6 +512,39 @@ TEST(OleObjects, RectanglesAreInTheFramesCoordinatesOnlyForAnObjectPlacedThere) 
     fed.server.calls.clear();
     ASSERT_TRUE(rvOleActivateObject(fed.view.instance(), fed.chart));
     EXPECT_EQ(fed.server.callsOf("InPlace"), (std::vector<std::string>{"InPlace (200,0,350,100) framed"}));
+}
+
+TEST(OleObjects, TheHostDrivesTheActiveObjectThroughTheWindow) {
+    FedChart fed;
+    RvInstance& instance = fed.view.instance();
+    EXPECT_EQ(rvOleIPactivate(fed.view, TRUE), VM_OLE_NO_OBJECT) << "nothing is active";
+    ASSERT_TRUE(rvOleActivateObject(instance, fed.chart));
+    fed.server.calls.clear();
+    EXPECT_EQ(rvOleIPactivate(fed.view, FALSE), 0);
+    EXPECT_EQ(rvOleIPResize(fed.view), 0);
+    RECT frame{};
+    GetClientRect(frameOf(fed.view), &frame);
+    EXPECT_EQ(fed.server.calls,
+              (std::vector<std::string>{"FrameActive 0", "ResizeBorder " + rectText(frame) + " framed"}));
+
+    fed.server.refusesDeactivation = true;
+    EXPECT_EQ(rvOleDeactivate(fed.view, TRUE, nullptr), 0);
+    fed.server.refusesDeactivation = false;
+    pumpMessages();
+    EXPECT_TRUE(instance.modeFlags.has(RvMode::OleActive)) << "kept: not tried again";
+    EXPECT_EQ(rvOleDeactivate(fed.view, FALSE, nullptr), 1);
+    EXPECT_FALSE(instance.modeFlags.has(RvMode::OleActive));
+    EXPECT_EQ(rvOleIPResize(fed.view), VM_OLE_NO_OBJECT);
+
+    fed.server.calls.clear();
+    EXPECT_EQ(rvOleReset(fed.view, FALSE), 1);
+    EXPECT_TRUE(fed.chart.state<RvOleLive>().stale);
+    InvalidateRect(fed.view, nullptr, TRUE);
+    pumpMessages();
+    EXPECT_EQ(fed.server.callsOf("SetData").size(), 1u);
+    EXPECT_EQ(rvOleReset(fed.view, TRUE), 1);
+    EXPECT_EQ(fed.chart.state<RvOleLive>().host, nullptr);
+    EXPECT_EQ(rvOleReset(nullptr, TRUE), RV_BAD_ARGUMENT);
 }
 
 }  // namespace

@@ -114,8 +114,8 @@ private:
 
 }  // namespace
 
-class OleServerObject
-    : public ComObject<IOleObject, IDataObject, IPersistStorage, IViewObject, IDispatch, IOleInPlaceObject> {
+class OleServerObject : public ComObject<IOleObject, IDataObject, IPersistStorage, IViewObject, IDispatch,
+                                         IOleInPlaceObject, IOleInPlaceActiveObject> {
 public:
     explicit OleServerObject(OleTestServer& server) : server_{&server} { server.objects_.push_back(this); }
     ~OleServerObject() override {
@@ -291,6 +291,19 @@ public:
         return S_OK;
     }
     STDMETHODIMP UIDeactivate() override { return S_OK; }
+
+    // IOleInPlaceActiveObject
+    STDMETHODIMP TranslateAccelerator(MSG*) override { return S_FALSE; }
+    STDMETHODIMP OnFrameWindowActivate(BOOL active) override {
+        return record(fmt::format("FrameActive {}", active ? 1 : 0)), S_OK;
+    }
+    STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP ResizeBorder(LPCRECT rect, IOleInPlaceUIWindow* window, BOOL framed) override {
+        record(fmt::format("ResizeBorder ({},{},{},{}){}", rect->left, rect->top, rect->right, rect->bottom,
+                           window && framed ? " framed" : ""));
+        return S_OK;
+    }
+    STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
     STDMETHODIMP SetObjectRects(LPCRECT, LPCRECT) override { return S_OK; }
     STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
 

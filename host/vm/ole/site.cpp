@@ -104,7 +104,10 @@ public:
                                   OLEINPLACEFRAMEINFO* info) override {
         if (!frame || !document || !position || !clip || !info)
             return E_POINTER;
-        *frame = makeComObject<OleFrame>(this).Detach();
+        ComPtr<IOleInPlaceFrame> made = makeComObject<OleFrame>(this);
+        if (owner_)
+            owner_->frame = made;
+        *frame = made.Detach();
         *document = nullptr;
         *position = answerRect(VM_OLE_ASK_POSITION);
         *clip = answerRect(VM_OLE_ASK_CLIP);
@@ -119,8 +122,10 @@ public:
     STDMETHODIMP Scroll(SIZE) override { return S_OK; }
     STDMETHODIMP OnUIDeactivate(BOOL) override { return S_OK; }
     STDMETHODIMP OnInPlaceDeactivate() override {
-        if (owner_)
+        if (owner_) {
             owner_->inPlace.Reset();
+            owner_->frame.Reset();
+        }
         notify(VM_OLE_DEACTIVATED);
         return S_OK;
     }
@@ -237,6 +242,7 @@ void VmOleObject::unload() {
     if (const ComPtr<IOleInPlaceObject> active = inPlace)
         active->InPlaceDeactivate();
     inPlace.Reset();
+    frame.Reset();
     if (adviseConnection_)
         leaving->Unadvise(adviseConnection_);
     adviseConnection_ = 0;

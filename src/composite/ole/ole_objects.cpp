@@ -121,8 +121,7 @@ long answer(RvOleLive& live, VmOleNotice& notice) {
     case VM_OLE_ASK_ACCELERATORS:
         rvFireEvent(view, RVN_OLE_QUERY_VALUE);
         view.checkAlive();
-        notice.answer.accelerators =
-            reinterpret_cast<HACCEL>(static_cast<intptr_t>(stateOf(view).shown.hostValues[0]));
+        notice.answer.accelerators = reinterpret_cast<HACCEL>(static_cast<intptr_t>(stateOf(view).shown.hostValues[0]));
         return 0;
     case VM_OLE_ACCELERATOR:
         stateOf(view).shown.hostValues[1] = notice.value;
@@ -222,6 +221,34 @@ long RV_API RV_ole_control_notify(void* object, VmOleNotice* notice) {
 
 RvOleControlInfo* RV_API rvOleGetControlInfo(HWND window) {
     return rvEnter(window, {}, [](RvInstance& view) -> RvOleControlInfo* { return &stateOf(view).shown; });
+}
+
+short RV_API rvOleReset(HWND window, BOOL release) {
+    return rvEnter(window, {}, [&](RvInstance& view) -> short {
+        rvOleReset(view, release != FALSE);
+        return 1;
+    });
+}
+
+short RV_API rvOleDeactivate(HWND window, BOOL keep, HWND closeAfterwards) {
+    return rvEnter(window, {}, [&](RvInstance& view) -> short {
+        return rvOleDeactivate(view, keep != FALSE, closeAfterwards) ? 1 : 0;
+    });
+}
+
+short RV_API rvOleIPactivate(HWND window, BOOL active) {
+    return rvEnter(window, {}, [&](RvInstance& view) -> short {
+        const RvOleLive* live = activeLive(view);
+        return static_cast<short>(live ? vmOleInPlaceActivate(live->host, active != FALSE) : VM_OLE_NO_OBJECT);
+    });
+}
+
+short RV_API rvOleIPResize(HWND window) {
+    return rvEnter(window, {}, [&](RvInstance& view) -> short {
+        const RvOleLive* live = activeLive(view);
+        const RECT frame = clientRectOf(frameWindow(view));
+        return static_cast<short>(live ? vmOleInPlaceResize(live->host, &frame) : VM_OLE_NO_OBJECT);
+    });
 }
 
 RvOleLive::~RvOleLive() {
