@@ -152,6 +152,10 @@ TEST_P(OleCells, BlobsThatNoServerReadsSurviveRetrieveActivationAndUpdate) {
     EXPECT_TRUE(server.callsOf("DoVerb").empty());
     EXPECT_TRUE(server.callsOf("InitNew").empty()) << "a cell that holds bytes is not given a new object";
     pumpMessages();
+    // As though their servers had saved them: the container hands back what it was given.
+    for (const int row : {3, 4})
+        view.send(RVM_OLECELLSAVE, 0, reinterpret_cast<LPARAM>(cell(row)));
+    EXPECT_TRUE(cell(3)->modified && cell(4)->modified);
     ASSERT_EQ(view.send(RVM_UPDATE), 0);
     db.commit();
     EXPECT_EQ(blob(3), kPlainBytes);
