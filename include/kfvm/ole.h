@@ -38,9 +38,12 @@ enum {
     VM_OLE_ASK_FRAME_WINDOW = 51, /* answer.window */
     VM_OLE_ASK_POSITION = 52,     /* answer.rect: the object's rectangle in the window */
     VM_OLE_ASK_CLIP = 53,         /* answer.rect */
+    VM_OLE_ASK_FRAME_AREA = 54,   /* answer.rect: what a server's new position is clipped to */
     VM_OLE_ASK_TOP_LEVEL = 55,    /* answer.number: 1 when the frame is a top-level window */
     VM_OLE_ASK_BORDER = 57,       /* answer.rect: where the frame may place tools */
     VM_OLE_ASK_BORDER_SPACE = 71, /* answer.rect holds the widths asked for; the result says whether they fit */
+    VM_OLE_ASK_ACCELERATORS = 73, /* answer.accelerators: the frame's keys, whose commands come back as code 74 */
+    VM_OLE_ACCELERATOR = 74,      /* value: the command of one of the frame's keys, pressed in the server */
     VM_OLE_ASK_DEACTIVATION = 81, /* the object wants to be deactivated */
     VM_OLE_ASK_IN_PLACE = 87      /* answer.number: 1 when the object may be activated in place */
 };
@@ -52,6 +55,7 @@ typedef struct VmOleNotice {
         HWND window;
         RECT rect;
         int32_t number;
+        HACCEL accelerators;
     } answer;
 } VmOleNotice;
 
@@ -129,8 +133,11 @@ int VM_API vmOleAutoInvoke(VmOleObject* object, VmContext* session, const char* 
 
 /* Ends an in-place activation; VM_OLE_DEFERRED when the object refuses for now. */
 int VM_API vmOleDeactivate(VmOleObject* object);
+/* VM_OLE_OK when the object is active in place, which *inPlace then tells with 1; VM_OLE_NO_OBJECT otherwise. */
+int VM_API vmOleControlNotify(VmOleObject* object, int* inPlace);
 /* 1 when the point, in the client coordinates of the window that shows the object, falls inside it. */
 int VM_API vmOleHitTest(VmOleObject* object, POINT point);
+/* Tells an object that is active in place that its frame's client area is now the rectangle. */
 int VM_API vmOleInPlaceResize(VmOleObject* object, const RECT* rect);
 /* Tells an object that is active in place that the frame window gained or lost the activation. */
 int VM_API vmOleInPlaceActivate(VmOleObject* object, int active);

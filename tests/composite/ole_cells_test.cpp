@@ -4,6 +4,7 @@
 #include <recordview/items.h>
 #include <recordview/messages.h>
 #include <recordview/objects.h>
+#include <recordview/rows.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -151,6 +152,10 @@ TEST_P(OleCells, BlobsThatNoServerReadsSurviveRetrieveActivationAndUpdate) {
     EXPECT_TRUE(server.callsOf("DoVerb").empty());
     EXPECT_TRUE(server.callsOf("InitNew").empty()) << "a cell that holds bytes is not given a new object";
     pumpMessages();
+    // As though their servers had saved them: the container hands back what it was given.
+    for (const int row : {3, 4})
+        view.send(RVM_OLECELLSAVE, 0, reinterpret_cast<LPARAM>(cell(row)));
+    EXPECT_TRUE(cell(3)->modified && cell(4)->modified);
     ASSERT_EQ(view.send(RVM_UPDATE), 0);
     db.commit();
     EXPECT_EQ(blob(3), kPlainBytes);
@@ -167,6 +172,24 @@ TEST_P(OleCells, AnEmptyCellGetsANewObjectThatTheUpdateWrites) {
     ASSERT_EQ(view.send(RVM_UPDATE), 0);
     db.commit();
     EXPECT_EQ(OleTestServer::textOf(blob(4)), "made here");
+}
+
+TEST_P(OleCells, ASecondaryActivatesTheCellsInThePrimarysWindow) {
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    View secondary{definition(server.classText())};
+    ASSERT_EQ(rvShareData(view, secondary), 0);
+    server.calls.clear();
+    ASSERT_EQ(rvOleActivateItem(secondary, 1, 3, 0), RV_OK);
+    EXPECT_EQ(server.callsOf("DoVerb"), (std::vector<std::string>{"DoVerb 0 in its window"}));
+    ASSERT_EQ(rvOleActivateItem(secondary, 4, 3, 0), RV_OK);
+    ASSERT_TRUE(cell(4));
+    EXPECT_EQ(cell(4)->window, static_cast<HWND>(view));
+    ASSERT_TRUE(server.editAndSave("made in the secondary"));
+    pumpMessages();
+    EXPECT_TRUE(cell(4)->modified);
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(OleTestServer::textOf(blob(4)), "made in the secondary");
 }
 
 TEST_P(OleCells, SaveAfterTheRowWasDeletedMarksNoOtherRow) {

@@ -2,6 +2,7 @@
 #include <recordview/database.h>
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
+#include <recordview/ole.h>
 #include <recordview/properties.h>
 #include <recordview/storage.h>
 
@@ -389,6 +390,161 @@ TEST(OleObjects, ADoubleClickActivatesAndAClickOutsideDeactivates) {
     fed.view.send(WM_LBUTTONUP, 0, MAKELPARAM(10, 150));
     EXPECT_EQ(fed.server.callsOf("InPlaceDeactivate").size(), 1u);
     EXPECT_FALSE(fed.view.instance().modeFlags.has(RvMode::OleActive));
+}
+
+}  // namespace
+
+namespace {
+
+HWND frameOf(const View& view) {
+    return GetParent(view);
+}
+
+// Leaves the frame free on the left and at the top of the RecordView.
+void leaveRoom(const View& view, int left, int top) {
+    RECT frame{};
+    GetClientRect(frameOf(view), &frame);
+    MoveWindow(view, left, top, frame.right - left, frame.bottom - top, TRUE);
+}
+
+std::string rectText(const RECT& rect) {
+    return fmt::format("({},{},{},{})", rect.left, rect.top, rect.right, rect.bottom);
+}
+
+TEST(OleObjects, ToolSpaceIsGivenWhereTheFrameIsFree) {
+    const struct {
+        BORDERWIDTHS widths;
+        const char* outcome;
+    } cases[] = {
+        {{10, 20, 0, 0}, "fit"},    {{0, 0, 0, 0}, "fit"},     {{11, 0, 0, 0}, "refused"},
+        {{0, 21, 0, 0}, "refused"}, {{0, 0, 1, 0}, "refused"}, {{0, 0, 0, 1}, "refused"},
+    };
+    FedChart fed;
+    leaveRoom(fed.view, 10, 20);
+    RvInstance& instance = fed.view.instance();
+    for (const auto& [widths, outcome] : cases) {
+        fed.server.calls.clear();
+        fed.server.toolSpace = widths;
+        ASSERT_TRUE(rvOleActivateObject(instance, fed.chart));
+        EXPECT_EQ(fed.server.callsOf("Tools"),
+                  (std::vector<std::string>{fmt::format("Tools {} {}", rectText(widths), outcome)}));
+        ASSERT_TRUE(rvOleDeactivate(instance, false, nullptr));
+    }
+}
+
+TEST(OleObjects, ATopLevelFrameMovesTheHostsBorderWindowInsideTheTools) {
+    FedChart fed;
+    const HWND frame = frameOf(fed.view);
+    const HWND border = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 1, 1, frame, nullptr, nullptr, nullptr);
+    const ScopeExit destroy{[&] { DestroyWindow(border); }};
+    RvOleControlInfo* info = rvOleGetControlInfo(fed.view);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->window, static_cast<HWND>(fed.view));
+    info->topLevel = 1;
+    info->borderWindow = border;
+    fed.server.toolSpace = BORDERWIDTHS{5, 6, 7, 8};
+    ASSERT_TRUE(rvOleActivateObject(fed.view.instance(), fed.chart));
+    EXPECT_EQ(fed.server.callsOf("Tools"), (std::vector<std::string>{"Tools (5,6,7,8) fit"}));
+    RECT client{}, placed{};
+    GetClientRect(frame, &client);
+    GetWindowRect(border, &placed);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(rectText(placed), rectText({5, 6, client.right - 7, client.bottom - 8}));
+    EXPECT_EQ(rvOleGetControlInfo(nullptr), nullptr);
+}
+
+TEST(OleObjects, TheHostGivesTheFramesKeysAndTakesTheirCommands) {
+    FedChart fed;
+    ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'S', 0x4201}, {FVIRTKEY, VK_F5, 0x4202}};
+    const HACCEL table = CreateAcceleratorTableA(keys, 2);
+    const ScopeExit destroy{[&] { DestroyAcceleratorTable(table); }};
+    std::vector<LONG> commands;
+    fed.view.on(RVN_OLE_QUERY_VALUE, [&](const Event&) {
+        rvOleGetControlInfo(fed.view)->hostValues[0] = static_cast<LONG>(reinterpret_cast<intptr_t>(table));
+        return 0L;
+    });
+    fed.view.on(RVN_OLE_REPORT_VALUE, [&](const Event&) {
+        commands.push_back(rvOleGetControlInfo(fed.view)->hostValues[1]);
+        return 0L;
+    });
+    ASSERT_TRUE(rvOleActivateObject(fed.view.instance(), fed.chart));
+    EXPECT_EQ(fed.server.callsOf("Keys"), (std::vector<std::string>{"Keys 2"}));
+    EXPECT_TRUE(fed.server.pressKey(0x4202));
+    EXPECT_EQ(commands, (std::vector<LONG>{0x4202}));
+}
+
+// What the container learns of an ole object while it is, or is not, active in place in the frame.
+TEST(OleObjects, RectanglesAreInTheFramesCoordinatesOnlyForAnObjectPlacedThere) {
+    FedChart fed;
+    leaveRoom(fed.view, 10, 20);
+    RvOleLive& live = fed.chart.state<RvOleLive>();
+    RECT frame{};
+    GetClientRect(frameOf(fed.view), &frame);
+    const auto ask = [&](int code) {
+        VmOleNotice notice{};
+        notice.code = code;
+        const long answer = RV_ole_control_notify(&live, &notice);
+        return std::pair{answer, notice};
+    };
+
+    live.inPlaceRect = true;
+    EXPECT_EQ(rectText(ask(VM_OLE_ASK_POSITION).second.answer.rect), "(200,0,350,100)") << "nothing is active";
+    EXPECT_EQ(rectText(ask(VM_OLE_ASK_FRAME_AREA).second.answer.rect), rectText(frame));
+    ASSERT_TRUE(rvOleActivateObject(fed.view.instance(), fed.chart));
+    EXPECT_EQ(fed.server.callsOf("InPlace"), (std::vector<std::string>{"InPlace (210,20,360,120) framed"}));
+    for (const int code : {VM_OLE_ASK_POSITION, VM_OLE_ASK_CLIP})
+        EXPECT_EQ(rectText(ask(code).second.answer.rect), "(210,20,360,120)") << code;
+    EXPECT_EQ(rectText(ask(VM_OLE_ASK_FRAME_AREA).second.answer.rect),
+              rectText({1, 1, frame.right - 1, frame.bottom - 1}));
+    for (const int code : {82, 84})
+        EXPECT_EQ(ask(code).second.answer.number, 0) << code;
+    for (const int code : {int{VM_OLE_ASK_BORDER}, 58})
+        EXPECT_EQ(rectText(ask(code).second.answer.rect), rectText(frame)) << code;
+    for (const int code : {60, 61, 62, 63})
+        EXPECT_EQ(ask(code).first, 1) << code;
+    EXPECT_EQ(ask(VM_OLE_ASK_IN_PLACE).second.answer.number, 1);
+
+    live.inPlaceRect = false;
+    EXPECT_EQ(rectText(ask(VM_OLE_ASK_POSITION).second.answer.rect), "(200,0,350,100)");
+    EXPECT_EQ(rectText(ask(VM_OLE_ASK_FRAME_AREA).second.answer.rect), rectText(frame));
+    EXPECT_EQ(ask(82).second.answer.number, 1);
+    ASSERT_TRUE(rvOleDeactivate(fed.view.instance(), false, nullptr));
+    fed.server.calls.clear();
+    ASSERT_TRUE(rvOleActivateObject(fed.view.instance(), fed.chart));
+    EXPECT_EQ(fed.server.callsOf("InPlace"), (std::vector<std::string>{"InPlace (200,0,350,100) framed"}));
+}
+
+TEST(OleObjects, TheHostDrivesTheActiveObjectThroughTheWindow) {
+    FedChart fed;
+    RvInstance& instance = fed.view.instance();
+    EXPECT_EQ(rvOleIPactivate(fed.view, TRUE), VM_OLE_NO_OBJECT) << "nothing is active";
+    ASSERT_TRUE(rvOleActivateObject(instance, fed.chart));
+    fed.server.calls.clear();
+    EXPECT_EQ(rvOleIPactivate(fed.view, FALSE), 0);
+    EXPECT_EQ(rvOleIPResize(fed.view), 0);
+    RECT frame{};
+    GetClientRect(frameOf(fed.view), &frame);
+    EXPECT_EQ(fed.server.calls,
+              (std::vector<std::string>{"FrameActive 0", "ResizeBorder " + rectText(frame) + " framed"}));
+
+    fed.server.refusesDeactivation = true;
+    EXPECT_EQ(rvOleDeactivate(fed.view, TRUE, nullptr), 0);
+    fed.server.refusesDeactivation = false;
+    pumpMessages();
+    EXPECT_TRUE(instance.modeFlags.has(RvMode::OleActive)) << "kept: not tried again";
+    EXPECT_EQ(rvOleDeactivate(fed.view, FALSE, nullptr), 1);
+    EXPECT_FALSE(instance.modeFlags.has(RvMode::OleActive));
+    EXPECT_EQ(rvOleIPResize(fed.view), VM_OLE_NO_OBJECT);
+
+    fed.server.calls.clear();
+    EXPECT_EQ(rvOleReset(fed.view, FALSE), 1);
+    EXPECT_TRUE(fed.chart.state<RvOleLive>().stale);
+    InvalidateRect(fed.view, nullptr, TRUE);
+    pumpMessages();
+    EXPECT_EQ(fed.server.callsOf("SetData").size(), 1u);
+    EXPECT_EQ(rvOleReset(fed.view, TRUE), 1);
+    EXPECT_EQ(fed.chart.state<RvOleLive>().host, nullptr);
+    EXPECT_EQ(rvOleReset(nullptr, TRUE), RV_BAD_ARGUMENT);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -23,7 +25,10 @@ struct Site {
     ~Site() { vmOleObjectFree(object); }
 
     static long VM_API notify(VmOleNotice* notice, void* data) {
-        static_cast<Site*>(data)->notices.push_back(notice->code);
+        auto* self = static_cast<Site*>(data);
+        self->notices.push_back(notice->code);
+        if (notice->code == VM_OLE_ASK_IN_PLACE)
+            notice->answer.number = self->inPlace ? 1 : 0;
         return 0;
     }
 
@@ -42,6 +47,7 @@ struct Site {
 
     VmOleObject* object = nullptr;
     std::vector<int32_t> notices;
+    bool inPlace = false;  // whether the object may be activated in place
 };
 
 TEST(OleContainer, HandsBackBytesThatNoServerReadsUnchanged) {
@@ -96,6 +102,31 @@ TEST(OleContainer, ANewObjectIsSavedAndASavedOneTellsItsOwner) {
     const std::string saved = site.data();
     EXPECT_EQ(server.callsOf("Save").size(), 2u) << "what has not changed since is not saved again";
     EXPECT_EQ(site.data(), saved);
+}
+
+TEST(OleContainer, TellsWhetherTheObjectIsActiveInPlace) {
+    OleTestServer server{kServer};
+    Site site;
+    int active = -1;
+    EXPECT_EQ(vmOleControlNotify(site.object, &active), VM_OLE_NO_OBJECT);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(vmOleControlNotify(site.object, nullptr), VM_OLE_BAD_ARGUMENT);
+    EXPECT_EQ(vmOleControlNotify(nullptr, &active), VM_OLE_BAD_ARGUMENT);
+
+    ASSERT_EQ(vmOleObjectBind(site.object, server.classText().c_str()), VM_OLE_OK);
+    const VmOleActivation activation{VM_OLE_ACTIVATE_OBJECT, nullptr, {0, 0, 10, 10}};
+    ASSERT_EQ(vmOleObjectCreate(site.object, &activation), VM_OLE_OK);
+    EXPECT_EQ(vmOleControlNotify(site.object, &active), VM_OLE_NO_OBJECT) << "shown in a window of its own";
+
+    site.inPlace = true;
+    ASSERT_EQ(vmOleObjectCreate(site.object, &activation), VM_OLE_OK);
+    EXPECT_EQ(vmOleControlNotify(site.object, &active), VM_OLE_OK);
+    EXPECT_EQ(active, 1);
+    for (const int32_t code : {VM_OLE_ACTIVATED, VM_OLE_ASK_ACCELERATORS})
+        EXPECT_NE(std::find(site.notices.begin(), site.notices.end(), code), site.notices.end()) << code;
+    ASSERT_EQ(vmOleDeactivate(site.object), VM_OLE_OK);
+    EXPECT_EQ(vmOleControlNotify(site.object, &active), VM_OLE_NO_OBJECT);
+    EXPECT_EQ(site.notices.back(), VM_OLE_DEACTIVATED);
 }
 
 }  // namespace

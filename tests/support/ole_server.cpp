@@ -114,8 +114,8 @@ private:
 
 }  // namespace
 
-class OleServerObject
-    : public ComObject<IOleObject, IDataObject, IPersistStorage, IViewObject, IDispatch, IOleInPlaceObject> {
+class OleServerObject : public ComObject<IOleObject, IDataObject, IPersistStorage, IViewObject, IDispatch,
+                                         IOleInPlaceObject, IOleInPlaceActiveObject> {
 public:
     explicit OleServerObject(OleTestServer& server) : server_{&server} { server.objects_.push_back(this); }
     ~OleServerObject() override {
@@ -127,6 +127,8 @@ public:
     }
 
     void forget() { server_ = nullptr; }
+
+    bool pressKey(WORD command) { return frame_ && frame_->TranslateAccelerator(nullptr, command) == S_OK; }
 
     bool editAndSave(const std::string& changed) {
         text_ = changed;
@@ -165,9 +167,19 @@ public:
             ComPtr<IOleInPlaceUIWindow> document;
             RECT position{}, clip{};
             OLEINPLACEFRAMEINFO info{sizeof info};
-            if (SUCCEEDED(inPlace->GetWindowContext(&frame, &document, &position, &clip, &info)))
+            if (SUCCEEDED(inPlace->GetWindowContext(&frame, &document, &position, &clip, &info))) {
                 record(fmt::format("InPlace ({},{},{},{}){}", position.left, position.top, position.right,
                                    position.bottom, info.hwndFrame == GetAncestor(window, GA_ROOT) ? " framed" : ""));
+                if (info.cAccelEntries)
+                    record(fmt::format("Keys {}", info.cAccelEntries));
+                frame_ = frame;
+                if (server_ && server_->toolSpace) {
+                    const BORDERWIDTHS& widths = *server_->toolSpace;
+                    const bool fits = SUCCEEDED(frame->RequestBorderSpace(&widths));
+                    record(fmt::format("Tools ({},{},{},{}) {}", widths.left, widths.top, widths.right, widths.bottom,
+                                       fits ? "fit" : "refused"));
+                }
+            }
         }
         return S_OK;
     }
@@ -271,6 +283,7 @@ public:
         if (server_ && server_->refusesDeactivation)
             return E_UNEXPECTED;
         const ComPtr<IOleInPlaceSite> site = std::move(inPlaceSite_);
+        frame_.Reset();
         if (site) {
             record("InPlaceDeactivate");
             site->OnInPlaceDeactivate();
@@ -278,6 +291,19 @@ public:
         return S_OK;
     }
     STDMETHODIMP UIDeactivate() override { return S_OK; }
+
+    // IOleInPlaceActiveObject
+    STDMETHODIMP TranslateAccelerator(MSG*) override { return S_FALSE; }
+    STDMETHODIMP OnFrameWindowActivate(BOOL active) override {
+        return record(fmt::format("FrameActive {}", active ? 1 : 0)), S_OK;
+    }
+    STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP ResizeBorder(LPCRECT rect, IOleInPlaceUIWindow* window, BOOL framed) override {
+        record(fmt::format("ResizeBorder ({},{},{},{}){}", rect->left, rect->top, rect->right, rect->bottom,
+                           window && framed ? " framed" : ""));
+        return S_OK;
+    }
+    STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
     STDMETHODIMP SetObjectRects(LPCRECT, LPCRECT) override { return S_OK; }
     STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
 
@@ -303,6 +329,7 @@ private:
     ComPtr<IOleClientSite> site_;
     ComPtr<IAdviseSink> sink_;
     ComPtr<IOleInPlaceSite> inPlaceSite_;
+    ComPtr<IOleInPlaceFrame> frame_;
     std::string text_;
     bool dirty_ = false;
 };
@@ -351,6 +378,10 @@ std::vector<std::string> OleTestServer::callsOf(std::string_view prefix) const {
     std::copy_if(calls.begin(), calls.end(), std::back_inserter(found),
                  [&](const std::string& call) { return call.starts_with(prefix); });
     return found;
+}
+
+bool OleTestServer::pressKey(WORD command) {
+    return lastActivated_ && lastActivated_->pressKey(command);
 }
 
 bool OleTestServer::editAndSave(const std::string& text) {

@@ -273,6 +273,19 @@ int VM_API vmOleDeactivate(VmOleObject* object) {
     });
 }
 
+int VM_API vmOleControlNotify(VmOleObject* object, int* inPlace) {
+    if (inPlace)
+        *inPlace = 0;
+    return guarded(object, [&](VmOleObject& site) -> int {
+        if (!inPlace)
+            return VM_OLE_BAD_ARGUMENT;
+        if (!site.inPlace)
+            return VM_OLE_NO_OBJECT;
+        *inPlace = 1;
+        return VM_OLE_OK;
+    });
+}
+
 int VM_API vmOleHitTest(VmOleObject* object, POINT point) {
     return guarded(object,
                    [&](VmOleObject& site) -> int { return site.server && PtInRect(&site.rect, point) ? 1 : 0; });
@@ -282,8 +295,10 @@ int VM_API vmOleInPlaceResize(VmOleObject* object, const RECT* rect) {
     return guarded(object, [&](VmOleObject& site) -> int {
         if (!rect)
             return VM_OLE_BAD_ARGUMENT;
-        site.rect = *rect;
-        return !site.inPlace || SUCCEEDED(site.inPlace->SetObjectRects(rect, rect)) ? VM_OLE_OK : VM_OLE_FAILED;
+        ComPtr<IOleInPlaceActiveObject> running;
+        if (!site.inPlace || !site.frame || FAILED(site.inPlace.As(&running)))
+            return VM_OLE_NO_OBJECT;
+        return FAILED(running->ResizeBorder(rect, site.frame.Get(), TRUE)) ? VM_OLE_FAILED : VM_OLE_OK;
     });
 }
 

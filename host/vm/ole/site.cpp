@@ -25,7 +25,8 @@ public:
     STDMETHODIMP RemoveMenus(HMENU) override { return S_OK; }
     STDMETHODIMP SetStatusText(LPCOLESTR) override { return S_OK; }
     STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
-    STDMETHODIMP TranslateAccelerator(MSG*, WORD) override { return S_FALSE; }
+    // Only keys of the table that the frame gave in the window context come here: the owner takes the command.
+    STDMETHODIMP TranslateAccelerator(MSG*, WORD command) override;
 
 private:
     ComPtr<OleSite> site_;
@@ -103,21 +104,28 @@ public:
                                   OLEINPLACEFRAMEINFO* info) override {
         if (!frame || !document || !position || !clip || !info)
             return E_POINTER;
-        *frame = makeComObject<OleFrame>(this).Detach();
+        ComPtr<IOleInPlaceFrame> made = makeComObject<OleFrame>(this);
+        if (owner_)
+            owner_->frame = made;
+        *frame = made.Detach();
         *document = nullptr;
         *position = answerRect(VM_OLE_ASK_POSITION);
         *clip = answerRect(VM_OLE_ASK_CLIP);
         info->fMDIApp = FALSE;
         answerWindow(VM_OLE_ASK_FRAME_WINDOW, &info->hwndFrame);
-        info->haccel = nullptr;
-        info->cAccelEntries = 0;
+        VmOleNotice keys{};
+        notify(VM_OLE_ASK_ACCELERATORS, keys);
+        info->haccel = keys.answer.accelerators;
+        info->cAccelEntries = info->haccel ? CopyAcceleratorTableA(info->haccel, nullptr, 0) : 0;
         return S_OK;
     }
     STDMETHODIMP Scroll(SIZE) override { return S_OK; }
     STDMETHODIMP OnUIDeactivate(BOOL) override { return S_OK; }
     STDMETHODIMP OnInPlaceDeactivate() override {
-        if (owner_)
+        if (owner_) {
             owner_->inPlace.Reset();
+            owner_->frame.Reset();
+        }
         notify(VM_OLE_DEACTIVATED);
         return S_OK;
     }
@@ -126,9 +134,16 @@ public:
         notify(VM_OLE_ASK_DEACTIVATION);
         return S_OK;
     }
+    // The server asks for another position: it gets it, clipped to what the owner allows.
     STDMETHODIMP OnPosRectChange(const RECT* rect) override {
-        if (owner_ && rect)
-            owner_->rect = *rect;
+        if (!rect)
+            return E_POINTER;
+        if (!owner_)
+            return S_OK;
+        owner_->rect = *rect;
+        const RECT clip = answerRect(VM_OLE_ASK_FRAME_AREA);
+        if (const ComPtr<IOleInPlaceObject> active = owner_->inPlace)
+            active->SetObjectRects(rect, &clip);
         return S_OK;
     }
 
@@ -169,6 +184,13 @@ STDMETHODIMP OleFrame::RequestBorderSpace(const BORDERWIDTHS* widths) {
     VmOleNotice notice{};
     notice.answer.rect = *widths;
     return site_->notify(VM_OLE_ASK_BORDER_SPACE, notice) == 0 ? S_OK : INPLACE_E_NOTOOLSPACE;
+}
+
+STDMETHODIMP OleFrame::TranslateAccelerator(MSG*, WORD command) {
+    VmOleNotice notice{};
+    notice.value = command;
+    site_->notify(VM_OLE_ACCELERATOR, notice);
+    return S_OK;
 }
 
 }  // namespace
@@ -220,6 +242,7 @@ void VmOleObject::unload() {
     if (const ComPtr<IOleInPlaceObject> active = inPlace)
         active->InPlaceDeactivate();
     inPlace.Reset();
+    frame.Reset();
     if (adviseConnection_)
         leaving->Unadvise(adviseConnection_);
     adviseConnection_ = 0;

@@ -62,6 +62,7 @@ struct VmOleObject {
     HWND window = nullptr;
     RECT rect{};
     ComPtr<IOleInPlaceObject> inPlace;
+    ComPtr<IOleInPlaceFrame> frame;  // the one that the object was given while it is active in place
 
 private:
     ComPtr<vm::OleSite> site_;

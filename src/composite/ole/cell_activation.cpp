@@ -110,11 +110,18 @@ void rvOleFillCell(RvInstance& view, const RvTableBlob& object, int row, std::st
     view.table().rows->row(row).setOleCell(object.column, std::move(cell));
 }
 
-bool rvOleActivateCell(RvInstance& view, const RvTableBlob& object, int row, int) {
+bool rvOleActivateCell(RvInstance& view, const RvTableBlob& object, int row, int verb) {
     if (view.isNested() || !view.table().rows->contains(row) || !rvSetItemFromText(view))
         return false;
     UpdateWindow(view.window);
     view.checkAlive();
+    // The primary owns the shared rows and their cells: its window shows the object while it is edited.
+    if (RvInstance* primary = rvSharePrimary(view)) {
+        const RvColumnDesc* desc = primary->table().findColumn(object.column);
+        const RvTableBlob* own = desc && desc->isBlob() ? desc->object.as<RvTableBlob>() : nullptr;
+        const RvPin pin{*primary};
+        return own && rvOleActivateCell(*primary, *own, row, verb);
+    }
     RvOleCell* cell = primaryCell(view, row, object.column);
     if (!cell)
         cell = newCell(view, object, row);

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <recordview/ole.h>
+
 #include <kfvm/ole.h>
 
 #include <memory>
@@ -28,11 +30,9 @@ struct RvOleLive : NonCopyable {
     bool inPlaceRect = false;  // the rectangle is answered in the frame's coordinates during an in-place activation
 };
 
-// Kept by the instance.
+// Kept by the instance; the host reaches `shown`.
 struct RvOleState {
     RvObjectRef active;
     VmOleObject* activeHost = nullptr;
-    HWND borderWindow = nullptr;  // where tools go when the frame is the top-level window
-    long hostValues[2] = {};
-    bool topLevel = false;  // frame operations use the top-level window
+    RvOleControlInfo shown{};
 };

@@ -9,6 +9,7 @@
 #include "composite/ole/server_data.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
+#include "services/enter.h"
 #include "services/events.h"
 #include "services/ole.h"
 
@@ -20,13 +21,33 @@ constexpr int kDrawnRow = -2;
 
 HWND frameWindow(const RvInstance& view) {
     const RvOleState* state = view.findState<RvOleState>();
-    return state && state->topLevel ? GetAncestor(view.window, GA_ROOT) : GetParent(view.window);
+    return state && state->shown.topLevel ? GetAncestor(view.window, GA_ROOT) : GetParent(view.window);
+}
+
+RvOleState& stateOf(RvInstance& view) {
+    RvOleState& state = view.state<RvOleState>();
+    state.shown.window = view.window;
+    return state;
 }
 
 RECT clientRectOf(HWND window) {
     RECT rect{};
     GetClientRect(window, &rect);
     return rect;
+}
+
+RvOleLive* activeLive(const RvInstance& view) {
+    const RvOleState* state = view.findState<RvOleState>();
+    RvOle* object = state ? state->active.as<RvOle>() : nullptr;
+    RvOleLive* live = object ? object->findState<RvOleLive>() : nullptr;
+    return live && live->host ? live : nullptr;
+}
+
+// Whether the object's rectangles are answered in the frame's coordinates: it asks for that, and it is the one that
+// is active in place now.
+bool placedInFrame(const RvInstance& view, const RvOleLive& live) {
+    int inPlace = 0;
+    return live.inPlaceRect && activeLive(view) && vmOleControlNotify(live.host, &inPlace) == VM_OLE_OK;
 }
 
 // Whether tools of these widths fit between the frame's edges and the RecordView window.
@@ -40,12 +61,12 @@ bool bordersFit(const RvInstance& view, const RECT& widths) {
 }
 
 long answerBorderSpace(RvInstance& view, const RECT& widths) {
-    const RvOleState& state = view.state<RvOleState>();
-    if (!state.topLevel)
+    const RvOleControlInfo& shown = stateOf(view).shown;
+    if (!shown.topLevel)
         return bordersFit(view, widths) ? 0 : 1;
     const RECT frame = clientRectOf(frameWindow(view));
-    if (state.borderWindow)
-        SetWindowPos(state.borderWindow, nullptr, frame.left + widths.left, frame.top + widths.top,
+    if (shown.borderWindow)
+        SetWindowPos(shown.borderWindow, nullptr, frame.left + widths.left, frame.top + widths.top,
                      frame.right - frame.left - widths.left - widths.right,
                      frame.bottom - frame.top - widths.top - widths.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
@@ -67,7 +88,7 @@ long answer(RvOleLive& live, VmOleNotice& notice) {
             InvalidateRect(view.window, nullptr, TRUE);
         return 0;
     case VM_OLE_ACTIVATED: {
-        RvOleState& state = view.state<RvOleState>();
+        RvOleState& state = stateOf(view);
         state.active = live.object;
         state.activeHost = live.host;
         view.modeFlags.set(RvMode::OleActive);
@@ -79,27 +100,43 @@ long answer(RvOleLive& live, VmOleNotice& notice) {
     case VM_OLE_ASK_FRAME_WINDOW: notice.answer.window = frameWindow(view); return 0;
     case VM_OLE_ASK_WINDOW: notice.answer.window = view.window; return 0;
     case VM_OLE_ASK_POSITION:
-    case VM_OLE_ASK_CLIP: notice.answer.rect = live.rect; return 0;
-    case VM_OLE_ASK_TOP_LEVEL: notice.answer.number = view.state<RvOleState>().topLevel; return 0;
-    case VM_OLE_ASK_BORDER: notice.answer.rect = clientRectOf(frameWindow(view)); return 0;
+    case VM_OLE_ASK_CLIP:
+        notice.answer.rect = live.rect;
+        if (placedInFrame(view, live))
+            MapWindowPoints(view.window, frameWindow(view), reinterpret_cast<POINT*>(&notice.answer.rect), 2);
+        return 0;
+    case VM_OLE_ASK_FRAME_AREA:
+        notice.answer.rect = clientRectOf(frameWindow(view));
+        if (placedInFrame(view, live))
+            InflateRect(&notice.answer.rect, -1, -1);
+        return 0;
+    case VM_OLE_ASK_TOP_LEVEL: notice.answer.number = stateOf(view).shown.topLevel; return 0;
+    case VM_OLE_ASK_BORDER:
+    case 58: notice.answer.rect = clientRectOf(frameWindow(view)); return 0;
+    case 60:
+    case 61:
+    case 62:
+    case 63: return 1;
     case VM_OLE_ASK_BORDER_SPACE: return answerBorderSpace(view, notice.answer.rect);
+    case VM_OLE_ASK_ACCELERATORS:
+        rvFireEvent(view, RVN_OLE_QUERY_VALUE);
+        view.checkAlive();
+        notice.answer.accelerators = reinterpret_cast<HACCEL>(static_cast<intptr_t>(stateOf(view).shown.hostValues[0]));
+        return 0;
+    case VM_OLE_ACCELERATOR:
+        stateOf(view).shown.hostValues[1] = notice.value;
+        rvFireEvent(view, RVN_OLE_REPORT_VALUE);
+        return 0;
     case VM_OLE_ASK_DEACTIVATION: rvOleDeactivate(view, false, nullptr); return 0;
+    case 82:
+    case 84: notice.answer.number = live.inPlaceRect ? 0 : 1; return 0;
     case VM_OLE_ASK_IN_PLACE: notice.answer.number = 1; return 0;
     default: return 0;
     }
 }
 
 long VM_API objectNotify(VmOleNotice* notice, void* data) {
-    auto* live = static_cast<RvOleLive*>(data);
-    if (!notice || !live || live->releasing || !live->view || !live->view->isAlive())
-        return 0;
-    const RvPin pin{*live->view};
-    try {
-        return answer(*live, *notice);
-    } catch (...) {
-        // The instance ended in an event; the server is told nothing more.
-        return 0;
-    }
+    return RV_ole_control_notify(data, notice);
 }
 
 VmOleObject* createControl(RvInstance& view, RvOle& object, RvOleLive& live) {
@@ -167,14 +204,52 @@ VmOleObject* refresh(RvInstance& view, RvOle& object, int row, const RECT& rect)
     return live.host;
 }
 
-RvOleLive* activeLive(const RvInstance& view) {
-    const RvOleState* state = view.findState<RvOleState>();
-    RvOle* object = state ? state->active.as<RvOle>() : nullptr;
-    RvOleLive* live = object ? object->findState<RvOleLive>() : nullptr;
-    return live && live->host ? live : nullptr;
+}  // namespace
+
+long RV_API RV_ole_control_notify(void* object, VmOleNotice* notice) {
+    auto* live = static_cast<RvOleLive*>(object);
+    if (!notice || !live || live->releasing || !live->view || !live->view->isAlive())
+        return 0;
+    const RvPin pin{*live->view};
+    try {
+        return answer(*live, *notice);
+    } catch (...) {
+        // The instance ended in an event; the server is told nothing more.
+        return 0;
+    }
 }
 
-}  // namespace
+RvOleControlInfo* RV_API rvOleGetControlInfo(HWND window) {
+    return rvEnter(window, {}, [](RvInstance& view) -> RvOleControlInfo* { return &stateOf(view).shown; });
+}
+
+short RV_API rvOleReset(HWND window, BOOL release) {
+    return rvEnter(window, {}, [&](RvInstance& view) -> short {
+        rvOleReset(view, release != FALSE);
+        return 1;
+    });
+}
+
+short RV_API rvOleDeactivate(HWND window, BOOL keep, HWND closeAfterwards) {
+    return rvEnter(window, {}, [&](RvInstance& view) -> short {
+        return rvOleDeactivate(view, keep != FALSE, closeAfterwards) ? 1 : 0;
+    });
+}
+
+short RV_API rvOleIPactivate(HWND window, BOOL active) {
+    return rvEnter(window, {}, [&](RvInstance& view) -> short {
+        const RvOleLive* live = activeLive(view);
+        return static_cast<short>(live ? vmOleInPlaceActivate(live->host, active != FALSE) : VM_OLE_NO_OBJECT);
+    });
+}
+
+short RV_API rvOleIPResize(HWND window) {
+    return rvEnter(window, {}, [&](RvInstance& view) -> short {
+        const RvOleLive* live = activeLive(view);
+        const RECT frame = clientRectOf(frameWindow(view));
+        return static_cast<short>(live ? vmOleInPlaceResize(live->host, &frame) : VM_OLE_NO_OBJECT);
+    });
+}
 
 RvOleLive::~RvOleLive() {
     release();
@@ -242,7 +317,7 @@ bool rvOleDeactivate(RvInstance& view, bool keep, HWND closeAfterwards) {
     const HWND frame = frameWindow(view);
     SetFocus(frame);
     DrawMenuBar(frame);
-    RvOleState& state = view.state<RvOleState>();
+    RvOleState& state = stateOf(view);
     state.active = {};
     state.activeHost = nullptr;
     view.modeFlags.clear(RvMode::OleActive);
