@@ -1,6 +1,10 @@
-// Printing: one letter a row, each starting on a new page, into the device context that the RecordView gives.
+// Printing: one letter a row, each starting on a new page and going on over as many as it needs, into the device
+// context that the RecordView gives.
 #include <recordview/messages.h>
 #include <richedit.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "control.h"
 
@@ -39,25 +43,64 @@ RECT pageArea(HDC dc, const RvRtePrintInfo& info, uint16_t unitsPerInch) {
     return area;
 }
 
+int lineTop(HWND editor, int line) {
+    const auto first = static_cast<LPARAM>(SendMessageA(editor, EM_LINEINDEX, line, 0));
+    POINTL place{};
+    SendMessageA(editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&place), first);
+    return place.y;
+}
+
+// Where each page of the letter in the editor begins, in the editor's pixels from its top: a page ends before the
+// first line that does not fit in its height. The last line is taken to be as high as the one before it.
+std::vector<int> pageTops(HWND editor, int pageHeight) {
+    std::vector<int> tops{0};
+    const auto lines = static_cast<int>(SendMessageA(editor, EM_GETLINECOUNT, 0, 0));
+    std::vector<int> lineTops;
+    lineTops.reserve(static_cast<size_t>(std::max(lines, 0)));
+    for (int line = 0; line < lines; ++line)
+        lineTops.push_back(lineTop(editor, line));
+    const int origin = lineTops.empty() ? 0 : lineTops.front();
+    for (int& top : lineTops)
+        top -= origin;
+    for (size_t line = 0; line < lineTops.size(); ++line) {
+        const int height = line + 1 < lineTops.size() ? lineTops[line + 1] - lineTops[line]
+                           : line > 0                 ? lineTops[line] - lineTops[line - 1]
+                                                      : 0;
+        if (lineTops[line] > tops.back() && lineTops[line] + height > tops.back() + pageHeight)
+            tops.push_back(lineTops[line]);
+    }
+    return tops;
+}
+
 // The editor lays the letter out at the screen's resolution, over the width of the area, and draws it into the
-// printer's context scaled to the printer's. A letter longer than a page is cut at its end.
+// printer's context scaled to the printer's, a page at a time.
 bool printLetter(HDC dc, HWND editor, const RECT& area) {
     const HDC screen = GetDC(nullptr);
     const int screenDpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-    MoveWindow(editor, 0, 0, MulDiv(area.right - area.left, screenDpi, dpiX),
-               MulDiv(area.bottom - area.top, screenDpi, dpiY), FALSE);
-    if (StartPage(dc) <= 0)
-        return false;
-    const int saved = SaveDC(dc);
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowExtEx(dc, screenDpi, screenDpi, nullptr);
-    SetViewportExtEx(dc, dpiX, dpiY, nullptr);
-    SetViewportOrgEx(dc, area.left, area.top, nullptr);
-    SendMessageA(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    RestoreDC(dc, saved);
-    return EndPage(dc) > 0;
+    const SIZE page{MulDiv(area.right - area.left, screenDpi, dpiX), MulDiv(area.bottom - area.top, screenDpi, dpiY)};
+    MoveWindow(editor, 0, 0, page.cx, page.cy, FALSE);
+    const std::vector<int> tops = pageTops(editor, page.cy);
+    // Tall enough to hold every page, for the editor draws only what its window shows.
+    MoveWindow(editor, 0, 0, page.cx, tops.back() + page.cy, FALSE);
+    for (size_t at = 0; at < tops.size(); ++at) {
+        const int bottom = at + 1 < tops.size() ? tops[at + 1] : tops[at] + page.cy;
+        if (StartPage(dc) <= 0)
+            return false;
+        const int saved = SaveDC(dc);
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, screenDpi, screenDpi, nullptr);
+        SetViewportExtEx(dc, dpiX, dpiY, nullptr);
+        SetWindowOrgEx(dc, 0, tops[at], nullptr);
+        SetViewportOrgEx(dc, area.left, area.top, nullptr);
+        IntersectClipRect(dc, 0, tops[at], page.cx, bottom);
+        SendMessageA(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        RestoreDC(dc, saved);
+        if (EndPage(dc) <= 0)
+            return false;
+    }
+    return true;
 }
 
 bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info) {

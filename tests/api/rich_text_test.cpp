@@ -13,6 +13,7 @@
 #include <string>
 
 #include "model/instance.h"
+#include "services/rich_text.h"
 #include "support/database.h"
 #include "support/printer.h"
 #include "support/test_files.h"
@@ -129,6 +130,73 @@ TEST_F(FormLetter, PrintsOneLetterForEachRow) {
     EXPECT_THAT(printer.text(1), Not(HasSubstr("Lindqvist")));
     EXPECT_THAT(printer.text(2), HasSubstr("Lindqvist,"));
     EXPECT_THAT(printer.text(2), HasSubstr("Supply"));
+}
+
+// The example with something of its text replaced.
+std::string exampleWith(std::string_view from, std::string_view to,
+                        std::string text = exampleFile("definitions/richtext.rvd")) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+size_t occurrences(std::string_view text, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+TEST(LongLetter, GoesOnOverAsManyPagesAsItNeeds) {
+    std::string paragraphs;
+    for (int line = 1; line <= 90; ++line)
+        paragraphs += fmt::format("Item{:03}.\\par\n", line);
+    const Database db{exampleFile("sales.sql")};
+    const std::string twoRows = exampleWith("from customers\"", "from customers where id < 3\"");
+    View view{exampleWith("Yours sincerely,", paragraphs + "Yours sincerely,", twoRows), {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 2);
+    const TestPrinter printer;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_GT(printer.pageCount(), 2);
+    ASSERT_EQ(printer.pageCount() % 2, 0);
+    const int perLetter = printer.pageCount() / 2;
+    EXPECT_THAT(printer.text(1), HasSubstr("Okafor,"));
+    EXPECT_THAT(printer.text(perLetter), HasSubstr("Item090."));
+    EXPECT_THAT(printer.text(perLetter + 1), HasSubstr("Lindqvist,"));
+    // Each line is printed once, none lost and none twice where a page breaks.
+    const std::string all = printer.text();
+    for (int line = 1; line <= 90; ++line)
+        EXPECT_EQ(occurrences(all, fmt::format("Item{:03}.", line)), 2u) << line;
+}
+
+TEST(RichTextUnits, MarginsInBaseUnitsOrPixelsReachTheControlInItsOwnUnits) {
+    const HDC screen = GetDC(nullptr);
+    const int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    for (const char* units : {"units=0", "units=1"}) {
+        View view{exampleWith("units=2", units)};
+        ASSERT_EQ(view.modify("recordview.print.margin.left=96 recordview.print.margin.top=96"), "");
+        RvRtePrintInfo info{};
+        ASSERT_EQ(rvrte_print_info(view, &info), 1);
+        if (std::string_view{units} == "units=1") {
+            EXPECT_EQ(info.marginLeft, MulDiv(96, 2540, dpiX));
+        }
+        EXPECT_GT(info.marginLeft, 96) << units;
+        const int32_t margins[] = {info.marginLeft, info.marginRight, info.marginTop, info.marginBottom};
+        ASSERT_EQ(rvrte_print_info_set_margins(view, margins), 1);
+        EXPECT_EQ(view.describe("recordview.print.margin.left recordview.print.margin.top"), "96\n96") << units;
+    }
+}
+
+TEST(RichTextNames, AComputedFieldIsFoundBeforeAColumnOfTheSameName) {
+    View view{exampleWith("compute(name=account", "compute(name=city")};
+    const RvObject* city = rvrteFindObject(view.instance(), "city");
+    ASSERT_TRUE(city);
+    EXPECT_EQ(city, view.instance().richText.computes.front().get());
+    EXPECT_EQ(rvrteFindObject(view.instance(), "CONTACT"), view.instance().richText.inputFields[1].get());
+    EXPECT_EQ(rvrteFindObject(view.instance(), "account"), nullptr);
+    EXPECT_EQ(view.describe("city.expression"), "'C-' + string(id, '0000')");
 }
 
 TEST_F(FormLetter, SurvivesItsOwnSyntax) {
