@@ -228,6 +228,32 @@ TEST_F(FormLetter, HandsTheControlsArgumentsToTheEvent) {
     EXPECT_EQ(view.eventsOf(RVN_CLICKED)[1].args[0], 0);
 }
 
+// Windows of another class, whose word 0 may hold anything.
+TEST(RichTextBridge, CallsOnAWindowWithoutARecordViewDoNothing) {
+    WNDCLASSA kind{};
+    kind.lpfnWndProc = DefWindowProcA;
+    kind.cbWndExtra = sizeof(LONG);
+    kind.hInstance = GetModuleHandleA(nullptr);
+    kind.lpszClassName = "RichTextForeignWindow";
+    RegisterClassA(&kind);
+    HWND window = CreateWindowExA(0, kind.lpszClassName, "abc", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  kind.hInstance, nullptr);
+    ASSERT_TRUE(window);
+    // Before the control has set up its property, a message is the default procedure's.
+    EXPECT_EQ(rvrte_WndProc(window, WM_GETTEXTLENGTH, 0, 0), 3);
+    static const char notAnInstance[16] = "krv";
+    for (const LONG word : {LONG{0}, static_cast<LONG>(reinterpret_cast<intptr_t>(notAnInstance))}) {
+        SetWindowLongA(window, 0, word);
+        EXPECT_EQ(rvrte_notify(window, RVN_CLICKED), 0);
+        EXPECT_EQ(rvrte_set_notifyarg(window, 0, 1), 0);
+        EXPECT_EQ(rvrte_set_notifyarg_rvo(window, 0, nullptr, 1), 0);
+        RvRtePrintInfo info{};
+        EXPECT_EQ(rvrte_print_info(window, &info), 0);
+    }
+    DestroyWindow(window);
+    UnregisterClassA(kind.lpszClassName, kind.hInstance);
+}
+
 TEST_F(FormLetter, ASectionTellsTheControlThatItsRecordViewEnded) {
     alignas(4) char area[64] = {};
     EXPECT_EQ(rvrte_terminate_check(view, area), 0);
