@@ -290,18 +290,36 @@ std::string clipboardText(HWND window) {
     return text;
 }
 
+// Puts RTF at the insertion point of the current section, and moves the point past it.
+void insert(RtcControl& control, std::string_view rtf) {
+    std::string& document = control.document(control.section);
+    document = rtcWholeDocument(document);
+    const size_t end = rtcEndOf(document);
+    const size_t at = control.insertion && *control.insertion <= end ? *control.insertion : end;
+    document.insert(at, rtf);
+    control.insertion = at + rtf.size();
+}
+
 LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARAM lParam) {
     std::string& document = control.document(control.section);
     switch (message) {
     case RTC_CLEAR:
-        if (std::exchange(control.selectedAll, false))
+        if (std::exchange(control.selectedAll, false)) {
             document.clear();
+            control.insertion.reset();
+        }
         return 0;
     case RTC_SELECTALL: control.selectedAll = true; return 0;
     case RTC_SETFIELDTEXT: return rtcSetFieldText(control, reinterpret_cast<const char*>(lParam));
-    case RTC_INSERTFIELD: document = rtcAppendField(document, toUpper(reinterpret_cast<const char*>(lParam))); return 0;
-    case RTC_PASTE: document = rtcAppendText(document, clipboardText(control.window)); return 0;
-    case RTC_SETPOSITION: return 0;
+    case RTC_INSERTFIELD:
+        if (lParam)
+            insert(control, rtcFieldRtf(toUpper(reinterpret_cast<const char*>(lParam))));
+        return 0;
+    case RTC_PASTE: insert(control, rtcTextRtf(clipboardText(control.window))); return 0;
+    case RTC_SETPOSITION:
+        document = rtcWholeDocument(document);
+        control.insertion = rtcOffsetOf(document, static_cast<int>(lParam), static_cast<int>(wParam));
+        return 0;
     case RTC_PAGECOUNT: return control.rowCount();
     case RTC_CURRENTPAGE:
     case RTC_CURRENTROW: return control.currentRow;
@@ -326,12 +344,22 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
                                                               : control.section;
         control.document(target) = lParam ? reinterpret_cast<const char*>(lParam) : "";
         control.selectedAll = false;
+        control.insertion.reset();
         render(control);
         return 0;
     }
-    case RTC_EDITHEADER: control.section = RtcSection::Header; return 0;
-    case RTC_EDITFOOTER: control.section = RtcSection::Footer; return 0;
-    case RTC_EDITDETAIL: control.section = RtcSection::Detail; return 0;
+    case RTC_EDITHEADER:
+        control.section = RtcSection::Header;
+        control.insertion.reset();
+        return 0;
+    case RTC_EDITFOOTER:
+        control.section = RtcSection::Footer;
+        control.insertion.reset();
+        return 0;
+    case RTC_EDITDETAIL:
+        control.section = RtcSection::Detail;
+        control.insertion.reset();
+        return 0;
     case RTC_SETOPTION:
         control.options[wParam] = lParam;
         applyOptions(control);

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "common/clipboard.h"
 #include "model/instance.h"
 #include "services/rich_text.h"
 #include "support/database.h"
@@ -226,6 +227,32 @@ TEST_F(FormLetter, HandsTheControlsArgumentsToTheEvent) {
     EXPECT_EQ(clicked[0].args[5], 9);
     EXPECT_EQ(rvrte_notify(view, RVN_CLICKED), 3);
     EXPECT_EQ(view.eventsOf(RVN_CLICKED)[1].args[0], 0);
+}
+
+TEST_F(FormLetter, PutsWhatIsInsertedAtTheLineAndCharacterGiven) {
+    view.send(RTC_EDITFOOTER);
+    view.send(RTC_SELECTALL);
+    view.send(RTC_CLEAR);
+    const auto paste = [&](std::string_view text) {
+        ASSERT_TRUE(setClipboardText(view, text));
+        view.send(RTC_PASTE);
+    };
+    paste("Dear ,\r\nYours");
+    view.send(RTC_SETPOSITION, 5, 1);
+    view.send(RTC_INSERTFIELD, 32, "contact");
+    paste("!");  // Just after the field.
+    view.send(RTC_SETPOSITION, 0, 2);
+    paste("Best, ");
+    view.send(RTC_SETPOSITION, 99, 1);  // Past the end of its line.
+    paste("?");
+    view.send(RTC_SETPOSITION, 0, 9);  // Past the last line.
+    paste(" Marta");
+    std::string document(view.send(RTC_GETDOCUMENTLENGTH) + 1, '\0');
+    view.send(RTC_GETDOCUMENT, 0, document.data());
+    EXPECT_THAT(document, HasSubstr("Dear " RTC_FIELD_OPEN "CONTACT" RTC_FIELD_CLOSE "!,?\\par Best, Yours Marta}"));
+    view.send(RTC_EDITDETAIL);
+    view.send(RTC_ROWSCHANGED);
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Marta Okafor!,?\r\nBest, Yours Marta"));
 }
 
 // Windows of another class, whose word 0 may hold anything.
