@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kHundredthsMmPerInch = 2540;
+
 class HiddenEditor {
 public:
     explicit HiddenEditor(HWND parent)
@@ -72,35 +74,62 @@ std::vector<int> pageTops(HWND editor, int pageHeight) {
     return tops;
 }
 
-// The editor lays the letter out at the screen's resolution, over the width of the area, and draws it into the
-// printer's context scaled to the printer's, a page at a time.
+// A page of the letter, from `top` to `bottom` of the editor, as a picture at the screen's resolution: the editor
+// measures its fonts by the context that it draws into, and so must draw into one of the resolution at which it laid
+// the text out.
+HENHMETAFILE pagePicture(HWND editor, HDC screen, SIZE page, int top, int bottom) {
+    const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+    const RECT frame{0, 0, MulDiv(page.cx, kHundredthsMmPerInch, dpiX), MulDiv(page.cy, kHundredthsMmPerInch, dpiY)};
+    const HDC picture = CreateEnhMetaFileA(screen, nullptr, &frame, nullptr);
+    if (!picture)
+        return nullptr;
+    SetViewportOrgEx(picture, 0, -top, nullptr);
+    IntersectClipRect(picture, 0, top, page.cx, bottom);
+    SendMessageA(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture), PRF_CLIENT);
+    return CloseEnhMetaFile(picture);
+}
+
+// Text goes out without the advances recorded with it, which the printer's driver misplaces glyphs by once the picture
+// is scaled; the printer's font gives its own.
+int CALLBACK playRecord(HDC dc, HANDLETABLE* handles, const ENHMETARECORD* record, int count, LPARAM) {
+    if (record->iType != EMR_EXTTEXTOUTW)
+        return PlayEnhMetaFileRecord(dc, handles, record, static_cast<UINT>(count));
+    const auto& text = *reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+    const auto* chars =
+        reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(record) + text.emrtext.offString);
+    const RECT clip{text.emrtext.rcl.left, text.emrtext.rcl.top, text.emrtext.rcl.right, text.emrtext.rcl.bottom};
+    const UINT options = text.emrtext.fOptions & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX);
+    const bool clipped = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+    ExtTextOutW(dc, text.emrtext.ptlReference.x, text.emrtext.ptlReference.y, options, clipped ? &clip : nullptr, chars,
+                text.emrtext.nChars, nullptr);
+    return 1;
+}
+
+// The editor lays the letter out at the screen's resolution, over the width of the area, and its pages are drawn
+// into the printer's context scaled to the printer's.
 bool printLetter(HDC dc, HWND editor, const RECT& area) {
     const HDC screen = GetDC(nullptr);
-    const int screenDpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const int screenDpiX = GetDeviceCaps(screen, LOGPIXELSX), screenDpiY = GetDeviceCaps(screen, LOGPIXELSY);
     const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-    const SIZE page{MulDiv(area.right - area.left, screenDpi, dpiX), MulDiv(area.bottom - area.top, screenDpi, dpiY)};
+    const SIZE page{MulDiv(area.right - area.left, screenDpiX, dpiX), MulDiv(area.bottom - area.top, screenDpiY, dpiY)};
     MoveWindow(editor, 0, 0, page.cx, page.cy, FALSE);
     const std::vector<int> tops = pageTops(editor, page.cy);
     // Tall enough to hold every page, for the editor draws only what its window shows.
     MoveWindow(editor, 0, 0, page.cx, tops.back() + page.cy, FALSE);
-    for (size_t at = 0; at < tops.size(); ++at) {
+    bool printed = true;
+    for (size_t at = 0; at < tops.size() && printed; ++at) {
         const int bottom = at + 1 < tops.size() ? tops[at + 1] : tops[at] + page.cy;
-        if (StartPage(dc) <= 0)
-            return false;
-        const int saved = SaveDC(dc);
-        SetMapMode(dc, MM_ANISOTROPIC);
-        SetWindowExtEx(dc, screenDpi, screenDpi, nullptr);
-        SetViewportExtEx(dc, dpiX, dpiY, nullptr);
-        SetWindowOrgEx(dc, 0, tops[at], nullptr);
-        SetViewportOrgEx(dc, area.left, area.top, nullptr);
-        IntersectClipRect(dc, 0, tops[at], page.cx, bottom);
-        SendMessageA(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        RestoreDC(dc, saved);
-        if (EndPage(dc) <= 0)
-            return false;
+        const HENHMETAFILE picture = pagePicture(editor, screen, page, tops[at], bottom);
+        printed = picture && StartPage(dc) > 0;
+        if (printed) {
+            EnumEnhMetaFile(dc, picture, playRecord, nullptr, &area);
+            printed = EndPage(dc) > 0;
+        }
+        if (picture)
+            DeleteEnhMetaFile(picture);
     }
-    return true;
+    ReleaseDC(nullptr, screen);
+    return printed;
 }
 
 bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info) {

@@ -10,6 +10,7 @@
 #include <recordview/rows.h>
 #include <recordview/syntax.h>
 
+#include <regex>
 #include <string>
 
 #include "common/clipboard.h"
@@ -131,6 +132,15 @@ TEST_F(FormLetter, PrintsOneLetterForEachRow) {
     EXPECT_THAT(printer.text(1), Not(HasSubstr("Lindqvist")));
     EXPECT_THAT(printer.text(2), HasSubstr("Lindqvist,"));
     EXPECT_THAT(printer.text(2), HasSubstr("Supply"));
+    // The fonts come out at their own sizes: the largest, the heading's 16 points, is 67 pixels high at 300 dpi.
+    const std::string postScript = printer.postScript();
+    const std::regex scale{R"(\[(\d+) 0 0 -\d+ 0 0\]\s+makefont)"};
+    int largest = 0;
+    for (auto match = std::sregex_iterator{postScript.begin(), postScript.end(), scale};
+         match != std::sregex_iterator{}; ++match)
+        largest = std::max(largest, std::stoi((*match)[1].str()));
+    EXPECT_GT(largest, 60);
+    EXPECT_LT(largest, 72);
 }
 
 // The example with something of its text replaced.
