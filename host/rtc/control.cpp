@@ -91,6 +91,15 @@ void setDefaultFormat(HWND editor) {
     SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
 }
 
+// The text keeps a margin from the edges of the editor.
+void setTextArea(HWND editor) {
+    RECT area{};
+    GetClientRect(editor, &area);
+    InflateRect(&area, -kMarginPixels, -kMarginPixels / 2);
+    SendMessageA(editor, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    InvalidateRect(editor, nullptr, TRUE);
+}
+
 void applyOptions(RtcControl& control) {
     SendMessageA(control.editor, EM_SETREADONLY, TRUE, 0);
     SendMessageA(control.editor, EM_SETBKGNDCOLOR, 0, colorOf(control.options[RTC_BACKCOLOR], COLOR_WINDOW));
@@ -466,8 +475,7 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     SetPropA(window, RTC_PROPERTY, property);
     SendMessageA(control->editor, EM_SETEVENTMASK, 0, ENM_KEYEVENTS | ENM_MOUSEEVENTS);
     setDefaultFormat(control->editor);
-    SendMessageA(control->editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                 MAKELPARAM(kMarginPixels, kMarginPixels));
+    setTextArea(control->editor);
     applyOptions(*control);
     render(*control.release());
     return 0;
@@ -491,7 +499,10 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (!control || control->windowGone)
         return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-    case WM_SIZE: MoveWindow(control->editor, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE); return 0;
+    case WM_SIZE:
+        MoveWindow(control->editor, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        setTextArea(control->editor);
+        return 0;
     case WM_SETFOCUS: SetFocus(control->editor); return 0;
     case WM_NOTIFY: return onNotify(*control, *reinterpret_cast<const NMHDR*>(lParam));
     case WM_DESTROY:

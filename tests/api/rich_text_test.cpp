@@ -378,6 +378,16 @@ HWND doubleClick(HWND view, std::string_view text) {
     return FindWindowExA(editorOf(view), nullptr, "EDIT", nullptr);
 }
 
+TEST_F(FormLetter, KeepsItsTextOffTheEdges) {
+    POINTL first{};
+    SendMessageA(editorOf(view), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+    EXPECT_GE(first.x, 8);
+    EXPECT_GE(first.y, 4);
+    SetWindowPos(view, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageA(editorOf(view), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+    EXPECT_GE(first.x, 8);
+}
+
 TEST_F(FormLetter, TakesAValueTypedOverItsField) {
     HWND box = doubleClick(view, "Marta Okafor,");
     ASSERT_TRUE(box);
