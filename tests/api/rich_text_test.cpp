@@ -85,6 +85,16 @@ TEST(RichTextWindow, IsNotMadeForAQuietOwner) {
     EXPECT_EQ(rvFree(quiet), 1);
 }
 
+TEST(RichTextWindow, AWindowThatCannotBeMadeGivesNull) {
+    const std::string definition = exampleFile("definitions/richtext.rvd");
+    const RvHandle compiled = rvCompile(definition.c_str(), nullptr, nullptr, 0);
+    ASSERT_TRUE(compiled);
+    HWND noWindow = reinterpret_cast<HWND>(static_cast<intptr_t>(0x7FF0));
+    EXPECT_FALSE(
+        rvCreateWindowEx(0, RV_CLASS_VIEW, "", WS_CHILD, 0, 0, 100, 100, noWindow, nullptr, nullptr, compiled));
+    EXPECT_EQ(rvFree(compiled), 1);
+}
+
 constexpr int kContact = 3;
 
 TEST_F(FormLetter, StoresAnEditedFieldAndWritesItBack) {
