@@ -91,6 +91,15 @@ void setDefaultFormat(HWND editor) {
     SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
 }
 
+// The text keeps a margin from the edges of the editor.
+void setTextArea(HWND editor) {
+    RECT area{};
+    GetClientRect(editor, &area);
+    InflateRect(&area, -kMarginPixels, -kMarginPixels / 2);
+    SendMessageA(editor, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    InvalidateRect(editor, nullptr, TRUE);
+}
+
 void applyOptions(RtcControl& control) {
     SendMessageA(control.editor, EM_SETREADONLY, TRUE, 0);
     SendMessageA(control.editor, EM_SETBKGNDCOLOR, 0, colorOf(control.options[RTC_BACKCOLOR], COLOR_WINDOW));
@@ -290,18 +299,36 @@ std::string clipboardText(HWND window) {
     return text;
 }
 
+// Puts RTF at the insertion point of the current section, and moves the point past it.
+void insert(RtcControl& control, std::string_view rtf) {
+    std::string& document = control.document(control.section);
+    document = rtcWholeDocument(document);
+    const size_t end = rtcEndOf(document);
+    const size_t at = control.insertion && *control.insertion <= end ? *control.insertion : end;
+    document.insert(at, rtf);
+    control.insertion = at + rtf.size();
+}
+
 LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARAM lParam) {
     std::string& document = control.document(control.section);
     switch (message) {
     case RTC_CLEAR:
-        if (std::exchange(control.selectedAll, false))
+        if (std::exchange(control.selectedAll, false)) {
             document.clear();
+            control.insertion.reset();
+        }
         return 0;
     case RTC_SELECTALL: control.selectedAll = true; return 0;
     case RTC_SETFIELDTEXT: return rtcSetFieldText(control, reinterpret_cast<const char*>(lParam));
-    case RTC_INSERTFIELD: document = rtcAppendField(document, toUpper(reinterpret_cast<const char*>(lParam))); return 0;
-    case RTC_PASTE: document = rtcAppendText(document, clipboardText(control.window)); return 0;
-    case RTC_SETPOSITION: return 0;
+    case RTC_INSERTFIELD:
+        if (lParam)
+            insert(control, rtcFieldRtf(toUpper(reinterpret_cast<const char*>(lParam))));
+        return 0;
+    case RTC_PASTE: insert(control, rtcTextRtf(clipboardText(control.window))); return 0;
+    case RTC_SETPOSITION:
+        document = rtcWholeDocument(document);
+        control.insertion = rtcOffsetOf(document, static_cast<int>(lParam), static_cast<int>(wParam));
+        return 0;
     case RTC_PAGECOUNT: return control.rowCount();
     case RTC_CURRENTPAGE:
     case RTC_CURRENTROW: return control.currentRow;
@@ -326,12 +353,22 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
                                                               : control.section;
         control.document(target) = lParam ? reinterpret_cast<const char*>(lParam) : "";
         control.selectedAll = false;
+        control.insertion.reset();
         render(control);
         return 0;
     }
-    case RTC_EDITHEADER: control.section = RtcSection::Header; return 0;
-    case RTC_EDITFOOTER: control.section = RtcSection::Footer; return 0;
-    case RTC_EDITDETAIL: control.section = RtcSection::Detail; return 0;
+    case RTC_EDITHEADER:
+        control.section = RtcSection::Header;
+        control.insertion.reset();
+        return 0;
+    case RTC_EDITFOOTER:
+        control.section = RtcSection::Footer;
+        control.insertion.reset();
+        return 0;
+    case RTC_EDITDETAIL:
+        control.section = RtcSection::Detail;
+        control.insertion.reset();
+        return 0;
     case RTC_SETOPTION:
         control.options[wParam] = lParam;
         applyOptions(control);
@@ -438,8 +475,7 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     SetPropA(window, RTC_PROPERTY, property);
     SendMessageA(control->editor, EM_SETEVENTMASK, 0, ENM_KEYEVENTS | ENM_MOUSEEVENTS);
     setDefaultFormat(control->editor);
-    SendMessageA(control->editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                 MAKELPARAM(kMarginPixels, kMarginPixels));
+    setTextArea(control->editor);
     applyOptions(*control);
     render(*control.release());
     return 0;
@@ -463,7 +499,10 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (!control || control->windowGone)
         return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-    case WM_SIZE: MoveWindow(control->editor, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE); return 0;
+    case WM_SIZE:
+        MoveWindow(control->editor, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        setTextArea(control->editor);
+        return 0;
     case WM_SETFOCUS: SetFocus(control->editor); return 0;
     case WM_NOTIFY: return onNotify(*control, *reinterpret_cast<const NMHDR*>(lParam));
     case WM_DESTROY:

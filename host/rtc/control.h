@@ -6,6 +6,7 @@
 #include <kfrtc/messages.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct RtcControl {
     uint16_t unitsPerInch = 1000;
     std::string documents[3];
     RtcSection section = RtcSection::Detail;
+    std::optional<size_t> insertion;  // Where the current section's document takes what is inserted; its end without.
     bool selectedAll = false;
     std::vector<RtcField> fields;
     std::map<WPARAM, LPARAM> options;

@@ -78,15 +78,96 @@ std::string rtcFillFields(std::string_view document, const std::function<std::st
     return filled;
 }
 
-std::string rtcAppendField(std::string_view document, std::string_view name) {
-    const std::string whole = rtcWholeDocument(document);
-    const size_t at = closingBrace(whole);
-    return whole.substr(0, at) + RTC_FIELD_OPEN + rtfQuote(name) + RTC_FIELD_CLOSE + whole.substr(at);
+namespace {
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-std::string rtcAppendText(std::string_view document, std::string_view text) {
-    const std::string whole = rtcWholeDocument(document);
-    const size_t at = closingBrace(whole);
+bool isDigitOrSign(char c) {
+    return (c >= '0' && c <= '9') || c == '-';
+}
+
+// A group whose text is not shown: the tables of the header and the starred destinations.
+bool isHidden(std::string_view group) {
+    for (const std::string_view word : {"{\\fonttbl", "{\\colortbl", "{\\stylesheet", "{\\info", "{\\*"}) {
+        if (group.starts_with(word))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+size_t rtcOffsetOf(std::string_view document, int line, int character) {
+    const size_t end = closingBrace(document);
+    int atLine = 1, atCharacter = 0;
+    const auto reached = [&] { return atLine == line && atCharacter >= character; };
+    size_t at = document.starts_with("{") ? 1 : 0;
+    while (at < end) {
+        if (atLine > line || reached())
+            return at;
+        const char c = document[at];
+        if (c == '{') {
+            const size_t after = groupEnd(document, at);
+            if (after == std::string_view::npos || after > end)
+                return end;
+            const std::string_view group = document.substr(at, after - at);
+            if (group.starts_with(kFieldStart))
+                ++atCharacter;
+            else if (!isHidden(group))
+                ++at;  // Its text is counted as it comes.
+            if (group.starts_with(kFieldStart) || isHidden(group))
+                at = after;
+            continue;
+        }
+        if (c == '}' || c == '\r' || c == '\n') {
+            ++at;
+            continue;
+        }
+        if (c != '\\') {
+            ++atCharacter;
+            ++at;
+            continue;
+        }
+        // A control word or symbol.
+        size_t word = at + 1;
+        if (word < end && document[word] == '\'') {
+            ++atCharacter;
+            at = std::min(word + 3, end);
+            continue;
+        }
+        if (word >= end || !isLetter(document[word])) {
+            ++atCharacter;  // An escaped character.
+            at = std::min(word + 1, end);
+            continue;
+        }
+        while (word < end && isLetter(document[word]))
+            ++word;
+        const std::string_view name = document.substr(at + 1, word - at - 1);
+        while (word < end && isDigitOrSign(document[word]))
+            ++word;
+        if (word < end && document[word] == ' ')
+            ++word;
+        if (name == "par" || name == "line") {
+            // The end of a line is a place on it, past its last character.
+            if (atLine == line)
+                return at;
+            ++atLine;
+            atCharacter = 0;
+        } else if (name == "tab") {
+            ++atCharacter;
+        }
+        at = word;
+    }
+    return end;
+}
+
+std::string rtcFieldRtf(std::string_view name) {
+    return RTC_FIELD_OPEN + rtfQuote(name) + RTC_FIELD_CLOSE;
+}
+
+std::string rtcTextRtf(std::string_view text) {
     std::string quoted;
     for (const char c : text) {
         if (c == '\n')
@@ -94,5 +175,9 @@ std::string rtcAppendText(std::string_view document, std::string_view text) {
         else if (c != '\r')
             quoted += rtfQuote(std::string_view{&c, 1});
     }
-    return whole.substr(0, at) + quoted + whole.substr(at);
+    return quoted;
+}
+
+size_t rtcEndOf(std::string_view document) {
+    return closingBrace(document);
 }

@@ -41,7 +41,8 @@ typedef struct RvRteCompute {
 RV_STATIC_ASSERT(sizeof(RvRteCompute) == 20);
 RV_STATIC_ASSERT(offsetof(RvRteCompute, object) == 12);
 
-/* The print settings. Margins are in the RecordView's units. */
+/* The print settings. Margins are in the units that the control was given: thousandths of an inch or of a
+   centimetre. */
 typedef struct RvRtePrintInfo {
     const char* pageRange;
     const char* documentName;

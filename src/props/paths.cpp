@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "model/objects.h"
+#include "services/rich_text.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ RvPath RvPath::of(std::string_view word) {
 }
 
 RvSubject rvFindSubject(const RvInstance& view, std::string_view name) {
-    if (RvObject* object = view.findObject(name))
+    if (RvObject* object = view.isRichText() ? rvrteFindObject(view, name) : view.findObject(name))
         return {object, object->as<RvColumn>() ? rvColumnNumberOf(*object) : 0};
     return {nullptr, view.table().columnNumber(name)};
 }

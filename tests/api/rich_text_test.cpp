@@ -10,9 +10,12 @@
 #include <recordview/rows.h>
 #include <recordview/syntax.h>
 
+#include <regex>
 #include <string>
 
+#include "common/clipboard.h"
 #include "model/instance.h"
+#include "services/rich_text.h"
 #include "support/database.h"
 #include "support/printer.h"
 #include "support/test_files.h"
@@ -99,6 +102,16 @@ TEST(RichTextWindow, ShowsNothingOfASectionWhoseGroupsNeverClose) {
     EXPECT_THAT(shownText(view), Not(HasSubstr("Okafor")));
 }
 
+TEST(RichTextWindow, AWindowThatCannotBeMadeGivesNull) {
+    const std::string definition = exampleFile("definitions/richtext.rvd");
+    const RvHandle compiled = rvCompile(definition.c_str(), nullptr, nullptr, 0);
+    ASSERT_TRUE(compiled);
+    HWND noWindow = reinterpret_cast<HWND>(static_cast<intptr_t>(0x7FF0));
+    EXPECT_FALSE(
+        rvCreateWindowEx(0, RV_CLASS_VIEW, "", WS_CHILD, 0, 0, 100, 100, noWindow, nullptr, nullptr, compiled));
+    EXPECT_EQ(rvFree(compiled), 1);
+}
+
 constexpr int kContact = 3;
 
 TEST_F(FormLetter, StoresAnEditedFieldAndWritesItBack) {
@@ -146,6 +159,82 @@ TEST_F(FormLetter, PrintsOneLetterForEachRow) {
     EXPECT_THAT(printer.text(1), Not(HasSubstr("Lindqvist")));
     EXPECT_THAT(printer.text(2), HasSubstr("Lindqvist,"));
     EXPECT_THAT(printer.text(2), HasSubstr("Supply"));
+    // The fonts come out at their own sizes: the largest, the heading's 16 points, is 67 pixels high at 300 dpi.
+    const std::string postScript = printer.postScript();
+    const std::regex scale{R"(\[(\d+) 0 0 -\d+ 0 0\]\s+makefont)"};
+    int largest = 0;
+    for (auto match = std::sregex_iterator{postScript.begin(), postScript.end(), scale};
+         match != std::sregex_iterator{}; ++match)
+        largest = std::max(largest, std::stoi((*match)[1].str()));
+    EXPECT_GT(largest, 60);
+    EXPECT_LT(largest, 72);
+}
+
+// The example with something of its text replaced.
+std::string exampleWith(std::string_view from, std::string_view to,
+                        std::string text = exampleFile("definitions/richtext.rvd")) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+size_t occurrences(std::string_view text, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+TEST(LongLetter, GoesOnOverAsManyPagesAsItNeeds) {
+    std::string paragraphs;
+    for (int line = 1; line <= 90; ++line)
+        paragraphs += fmt::format("Item{:03}.\\par\n", line);
+    const Database db{exampleFile("sales.sql")};
+    const std::string twoRows = exampleWith("from customers\"", "from customers where id < 3\"");
+    View view{exampleWith("Yours sincerely,", paragraphs + "Yours sincerely,", twoRows), {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 2);
+    const TestPrinter printer;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_GT(printer.pageCount(), 2);
+    ASSERT_EQ(printer.pageCount() % 2, 0);
+    const int perLetter = printer.pageCount() / 2;
+    EXPECT_THAT(printer.text(1), HasSubstr("Okafor,"));
+    EXPECT_THAT(printer.text(perLetter), HasSubstr("Item090."));
+    EXPECT_THAT(printer.text(perLetter + 1), HasSubstr("Lindqvist,"));
+    // Each line is printed once, none lost and none twice where a page breaks.
+    const std::string all = printer.text();
+    for (int line = 1; line <= 90; ++line)
+        EXPECT_EQ(occurrences(all, fmt::format("Item{:03}.", line)), 2u) << line;
+}
+
+TEST(RichTextUnits, MarginsInBaseUnitsOrPixelsReachTheControlInItsOwnUnits) {
+    const HDC screen = GetDC(nullptr);
+    const int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    for (const char* units : {"units=0", "units=1"}) {
+        View view{exampleWith("units=2", units)};
+        ASSERT_EQ(view.modify("recordview.print.margin.left=96 recordview.print.margin.top=96"), "");
+        RvRtePrintInfo info{};
+        ASSERT_EQ(rvrte_print_info(view, &info), 1);
+        if (std::string_view{units} == "units=1") {
+            EXPECT_EQ(info.marginLeft, MulDiv(96, 2540, dpiX));
+        }
+        EXPECT_GT(info.marginLeft, 96) << units;
+        const int32_t margins[] = {info.marginLeft, info.marginRight, info.marginTop, info.marginBottom};
+        ASSERT_EQ(rvrte_print_info_set_margins(view, margins), 1);
+        EXPECT_EQ(view.describe("recordview.print.margin.left recordview.print.margin.top"), "96\n96") << units;
+    }
+}
+
+TEST(RichTextNames, AComputedFieldIsFoundBeforeAColumnOfTheSameName) {
+    View view{exampleWith("compute(name=account", "compute(name=city")};
+    const RvObject* city = rvrteFindObject(view.instance(), "city");
+    ASSERT_TRUE(city);
+    EXPECT_EQ(city, view.instance().richText.computes.front().get());
+    EXPECT_EQ(rvrteFindObject(view.instance(), "CONTACT"), view.instance().richText.inputFields[1].get());
+    EXPECT_EQ(rvrteFindObject(view.instance(), "account"), nullptr);
+    EXPECT_EQ(view.describe("city.expression"), "'C-' + string(id, '0000')");
 }
 
 TEST_F(FormLetter, SurvivesItsOwnSyntax) {
@@ -175,6 +264,58 @@ TEST_F(FormLetter, HandsTheControlsArgumentsToTheEvent) {
     EXPECT_EQ(clicked[0].args[5], 9);
     EXPECT_EQ(rvrte_notify(view, RVN_CLICKED), 3);
     EXPECT_EQ(view.eventsOf(RVN_CLICKED)[1].args[0], 0);
+}
+
+TEST_F(FormLetter, PutsWhatIsInsertedAtTheLineAndCharacterGiven) {
+    view.send(RTC_EDITFOOTER);
+    view.send(RTC_SELECTALL);
+    view.send(RTC_CLEAR);
+    const auto paste = [&](std::string_view text) {
+        ASSERT_TRUE(setClipboardText(view, text));
+        view.send(RTC_PASTE);
+    };
+    paste("Dear ,\r\nYours");
+    view.send(RTC_SETPOSITION, 5, 1);
+    view.send(RTC_INSERTFIELD, 32, "contact");
+    paste("!");  // Just after the field.
+    view.send(RTC_SETPOSITION, 0, 2);
+    paste("Best, ");
+    view.send(RTC_SETPOSITION, 99, 1);  // Past the end of its line.
+    paste("?");
+    view.send(RTC_SETPOSITION, 0, 9);  // Past the last line.
+    paste(" Marta");
+    std::string document(view.send(RTC_GETDOCUMENTLENGTH) + 1, '\0');
+    view.send(RTC_GETDOCUMENT, 0, document.data());
+    EXPECT_THAT(document, HasSubstr("Dear " RTC_FIELD_OPEN "CONTACT" RTC_FIELD_CLOSE "!,?\\par Best, Yours Marta}"));
+    view.send(RTC_EDITDETAIL);
+    view.send(RTC_ROWSCHANGED);
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Marta Okafor!,?\r\nBest, Yours Marta"));
+}
+
+// Windows of another class, whose word 0 may hold anything.
+TEST(RichTextBridge, CallsOnAWindowWithoutARecordViewDoNothing) {
+    WNDCLASSA kind{};
+    kind.lpfnWndProc = DefWindowProcA;
+    kind.cbWndExtra = sizeof(LONG);
+    kind.hInstance = GetModuleHandleA(nullptr);
+    kind.lpszClassName = "RichTextForeignWindow";
+    RegisterClassA(&kind);
+    HWND window = CreateWindowExA(0, kind.lpszClassName, "abc", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  kind.hInstance, nullptr);
+    ASSERT_TRUE(window);
+    // Before the control has set up its property, a message is the default procedure's.
+    EXPECT_EQ(rvrte_WndProc(window, WM_GETTEXTLENGTH, 0, 0), 3);
+    static const char notAnInstance[16] = "krv";
+    for (const LONG word : {LONG{0}, static_cast<LONG>(reinterpret_cast<intptr_t>(notAnInstance))}) {
+        SetWindowLongA(window, 0, word);
+        EXPECT_EQ(rvrte_notify(window, RVN_CLICKED), 0);
+        EXPECT_EQ(rvrte_set_notifyarg(window, 0, 1), 0);
+        EXPECT_EQ(rvrte_set_notifyarg_rvo(window, 0, nullptr, 1), 0);
+        RvRtePrintInfo info{};
+        EXPECT_EQ(rvrte_print_info(window, &info), 0);
+    }
+    DestroyWindow(window);
+    UnregisterClassA(kind.lpszClassName, kind.hInstance);
 }
 
 TEST_F(FormLetter, ASectionTellsTheControlThatItsRecordViewEnded) {
@@ -262,6 +403,16 @@ HWND doubleClick(HWND view, std::string_view text) {
     const POINT at = pointOf(view, text);
     SendMessageA(editorOf(view), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     return FindWindowExA(editorOf(view), nullptr, "EDIT", nullptr);
+}
+
+TEST_F(FormLetter, KeepsItsTextOffTheEdges) {
+    POINTL first{};
+    SendMessageA(editorOf(view), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+    EXPECT_GE(first.x, 8);
+    EXPECT_GE(first.y, 4);
+    SetWindowPos(view, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageA(editorOf(view), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+    EXPECT_GE(first.x, 8);
 }
 
 TEST_F(FormLetter, TakesAValueTypedOverItsField) {

@@ -185,6 +185,17 @@ TEST(GenerateFromDesc, AComputedEntryTakesNoColumnNumber) {
     }
 }
 
+TEST(GenerateFromDesc, ALetterHasALabelledInputFieldForEachEntry) {
+    const std::string syntax = fromDesc(kEntries, "style(type=richtext)").syntax;
+    for (const char* piece :
+         {"Region: {\\field{\\*\\fldinst INPUTFIELD REGION}", "Twice: {\\field{\\*\\fldinst INPUTFIELD TWICE}",
+          "INPUTFIELD CITY}{\\fldrslt }}\\par Amount: {\\field{\\*\\fldinst INPUTFIELD AMOUNT}"}) {
+        EXPECT_THAT(syntax, HasSubstr(piece));
+    }
+    const View view{syntax};
+    EXPECT_EQ(view.describe("recordview.processing twice.type amount.id city.tabsequence"), "7\ncompute\n3\n1");
+}
+
 TEST(GenerateFromDesc, RepeatsTheColumnsForEachRowOfADetail) {
     const View view{fromDesc(kEntries, "recordview(units=1 rows_per_detail=3) style(headers=2 left_margin=7)").syntax};
     EXPECT_EQ(view.describe("region_1.x amount_3.id amount_t_3.band"), "7\n3\nheader[2]");

@@ -9,11 +9,13 @@
 
 #include "api/rich_text/bridge.h"
 #include "base/strings.h"
+#include "common/text.h"
 #include "data/values/items.h"
 #include "data/values/value_text.h"
 #include "expr/attributes.h"
 #include "model/column_object.h"
 #include "model/drawing_objects.h"
+#include "services/rich_text.h"
 #include "window/frame/lifetime.h"
 
 namespace {
@@ -132,6 +134,16 @@ bool isInTabOrder(const RvColumn& object) {
 }
 
 }  // namespace
+
+RvObject* rvrteFindObject(const RvInstance& view, std::string_view name) {
+    for (const RvObjectList* list : {&view.richText.computes, &view.richText.inputFields}) {
+        for (const auto& field : *list) {
+            if (!field->destroyed && equalsNoCase(field->name, name))
+                return field.get();
+        }
+    }
+    return nullptr;
+}
 
 const char* RvRichTextBridge::keep(std::string text) {
     texts.push_back(std::move(text));

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "api/rich_text/bridge.h"
+#include "model/units.h"
 #include "window/paint/context.h"
 
 namespace {
@@ -16,6 +17,28 @@ const char* textOrNull(const std::string& text) {
 std::map<const void*, RvHandle>& openSections() {
     static std::map<const void*, RvHandle> sections;
     return sections;
+}
+
+// The control measures in thousandths of an inch or of a centimetre, as its creation data says; margins in base
+// units or pixels travel in thousandths of a centimetre, at the screen's resolution.
+bool controlMeasures(const RvInstance& view) {
+    return view.units == RvUnits::ThousandthsInch || view.units == RvUnits::ThousandthsCentimetre;
+}
+
+int32_t toControl(const RvInstance& view, int32_t margin, bool across) {
+    if (controlMeasures(view))
+        return margin;
+    const RvUnits metric = RvUnits::ThousandthsCentimetre;
+    return across ? rvScreenUnitsX(view.metrics, metric, rvScreenPixelsX(view.metrics, view.units, margin))
+                  : rvScreenUnitsY(view.metrics, metric, rvScreenPixelsY(view.metrics, view.units, margin));
+}
+
+int32_t fromControl(const RvInstance& view, int32_t margin, bool across) {
+    if (controlMeasures(view))
+        return margin;
+    const RvUnits metric = RvUnits::ThousandthsCentimetre;
+    return across ? rvScreenUnitsX(view.metrics, view.units, rvScreenPixelsX(view.metrics, metric, margin))
+                  : rvScreenUnitsY(view.metrics, view.units, rvScreenPixelsY(view.metrics, metric, margin));
 }
 
 }  // namespace
@@ -34,10 +57,10 @@ int RV_API rvrte_print_info(HWND window, RvRtePrintInfo* info) {
             .documentName = textOrNull(bridge.documentName),
             .device = textOrNull(bridge.device),
             .port = textOrNull(bridge.port),
-            .marginLeft = print.marginLeft,
-            .marginRight = print.marginRight,
-            .marginTop = print.marginTop,
-            .marginBottom = print.marginBottom,
+            .marginLeft = toControl(view, print.marginLeft, true),
+            .marginRight = toControl(view, print.marginRight, true),
+            .marginTop = toControl(view, print.marginTop, false),
+            .marginBottom = toControl(view, print.marginBottom, false),
             .copies = static_cast<uint16_t>(print.copies),
             .pageParity = static_cast<uint16_t>(print.pageRangeInclude),
             .paperSize = static_cast<uint16_t>(print.paperSize),
@@ -72,10 +95,10 @@ int RV_API rvrte_print_info_set_margins(HWND window, const int32_t* margins) {
         return 0;
     return rvRichTextEnter(window, 0, [&](RvInstance& view) {
         RvPrintSettings& print = view.print;
-        print.marginLeft = margins[0];
-        print.marginRight = margins[1];
-        print.marginTop = margins[2];
-        print.marginBottom = margins[3];
+        print.marginLeft = fromControl(view, margins[0], true);
+        print.marginRight = fromControl(view, margins[1], true);
+        print.marginTop = fromControl(view, margins[2], false);
+        print.marginBottom = fromControl(view, margins[3], false);
         return 1;
     });
 }
