@@ -699,6 +699,9 @@ TEST_F(ScriptFunctions, EditControlCountsBeyondAnIntStopAtTheLargestOne) {
     SendMessageA(edit, EM_SETSEL, 32900, 32900);
     frame.call(RV_Position, control);
     EXPECT_EQ(frame.number(), 0x7FFF);
+    frame.call(RV_GetText, control);
+    EXPECT_EQ(frame.text().size(), 0x7FFFu) << "as much as a length that stopped at the largest int holds";
+    EXPECT_TRUE(longText.starts_with(frame.text()));
 }
 
 TEST_F(ScriptFunctions, RetrieveTakesArrays) {
