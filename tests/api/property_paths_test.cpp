@@ -1,4 +1,5 @@
 // Property paths walked as a host's script walks them: one call per step, each on a host object that it consumes.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
