@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "api/rich_text/bridge.h"
 #include "model/instance.h"
 #include "support/database.h"
 #include "support/printer.h"
@@ -104,6 +105,15 @@ data(1, "first", 2, "second")
     GetClassNameA(window, name, sizeof name);
     EXPECT_STREQ(name, RV_CLASS_RICH_TEXT);
     EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0) << "the control draws its own";
+    const RvInstance& instance = *RvInstance::fromHandle(note);
+    // A packed record: its fields are compared as values.
+    const RvRteSettings& settings = *instance.state<RvRichTextBridge>().settings;
+    EXPECT_EQ(+settings.horizontalScroll, 1u);
+    EXPECT_EQ(+settings.verticalScroll, 1u);
+    EXPECT_EQ(+settings.unitsPerInch, 1000);
+    EXPECT_EQ(+settings.always1, 1u);
+    EXPECT_EQ(+settings.detailText, instance.richText.detailText->c_str());
+    EXPECT_EQ(+settings.headerText, nullptr);
     EXPECT_EQ(SendMessageA(window, RVM_ROWCOUNT, 0, 0), 2) << "the inline rows were kept for this window";
     EXPECT_THAT(shownText(window), HasSubstr("Note: first"));
     DestroyWindow(window);
