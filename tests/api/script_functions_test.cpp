@@ -1220,6 +1220,16 @@ protected:
     }
 };
 
+TEST_F(GraphControl, CountsAndPositionsBeyondAnIntStopAtTheLargestOne) {
+    for (int category = 1; category <= 0x8000; ++category)
+        ASSERT_GT(BGR_InsertCategory(graph(), 0, std::to_string(category).c_str()), 0);
+    call(fngrCategoryCount);
+    EXPECT_EQ(frame.number(), 0x7FFF);
+    call(fngrAddCategory, [](VmContext* f) { vmFramePushString(f, "one more"); });
+    EXPECT_EQ(frame.number(), 0x7FFF);
+    EXPECT_EQ(BGR_GetCategoryCount(graph()), 0x8001);
+}
+
 TEST_F(GraphControl, OwnsAGraphThatTheScriptsBuildAndRead) {
     ASSERT_NE(graph(), nullptr);
     EXPECT_EQ(BGR_GetControlGraph(parent.parent()), nullptr);
