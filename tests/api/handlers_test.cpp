@@ -4,6 +4,8 @@
 #include <recordview/items.h>
 #include <recordview/rows.h>
 
+#include <functional>
+
 #include "support/database.h"
 #include "support/definitions.h"
 #include "support/view.h"
@@ -59,15 +61,27 @@ TEST_F(Handlers, DestroyTheWindowWhileTheCurrentRowMoves) {
     }
 }
 
-TEST_F(Handlers, DestroyTheWindowWhileRowsAreDiscarded) {
-    ASSERT_EQ(rvSetCurrentRowCol(view, 2, 1), 0);
-    view.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) {
-        DestroyWindow(view.window());
-        return 0L;
-    });
-    EXPECT_EQ(rvRowsDiscard(view, 1, 2, RV_BUFFER_PRIMARY), RV_ERROR);
-    EXPECT_FALSE(IsWindow(view.window()));
-    pumpMessages();
+TEST_F(Handlers, DestroyTheWindowWhileRowsAreDiscardedOrMoved) {
+    const std::function<short(HWND)> removals[] = {
+        [](HWND window) { return rvRowsDiscard(window, 1, 2, RV_BUFFER_PRIMARY); },
+        [](HWND window) {
+            return rvRowsMove(window, 1, 2, RV_BUFFER_PRIMARY, window, 1, RV_BUFFER_DELETE, RV_ROWS_MOVE);
+        },
+    };
+    for (const auto& remove : removals) {
+        View doomed{kIdAndName};
+        ASSERT_EQ(rvSetTrans(doomed, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(doomed, nullptr, FALSE), 3);
+        ASSERT_EQ(rvSetCurrentRowCol(doomed, 2, 1), 0);
+        doomed.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) {
+            DestroyWindow(doomed.window());
+            return 0L;
+        });
+        EXPECT_EQ(remove(doomed), RV_ERROR);
+        EXPECT_FALSE(IsWindow(doomed.window()));
+        pumpMessages();
+        EXPECT_EQ(doomed.eventsFromTheDead, 0);
+    }
 }
 
 TEST_F(Handlers, DestroyTheWindowInANestedEventAndEndEveryLevelAndFireNothingMore) {

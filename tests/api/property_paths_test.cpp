@@ -1,10 +1,12 @@
 // Property paths walked as a host's script walks them: one call per step, each on a host object that it consumes.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
 #include <recordview/properties.h>
 #include <recordview/rows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "model/composite_objects.h"
 #include "model/instance.h"
 #include "persist/image/library_images.h"
+#include "services/persist.h"
 #include "services/script.h"
 #include "support/database.h"
 #include "support/view.h"
@@ -435,6 +438,18 @@ TEST(ReadingPaths, ColumnsComputedFieldsAndAttributes) {
     ASSERT_NE(table, nullptr);
     EXPECT_NE(host.shown().size(), 0u);
     EXPECT_EQ(host.show(host.read(table, "select")), "select id, name, price, born from t");
+}
+
+TEST(ReadingPaths, AColumnOfMoreRowsThanAnIntCountsIsReadWhole) {
+    const Host host;
+    std::string rows;
+    for (int i = 0; i < 0x8000; ++i)
+        rows += fmt::format("{}\tn\r\n", i + 10);
+    ASSERT_EQ(rvImportText(host.view.instance(), rows), 0x8000);
+    const std::string names = host.show(host.read(host.get(host.storage(), "name"), "primary"));
+    EXPECT_EQ(std::ranges::count(names, ','), 0x8000 + 3 - 1);
+    EXPECT_TRUE(names.starts_with("[Ann,Bob,Cy,n,n")) << names.substr(0, 40);
+    EXPECT_EQ(host.show(host.readItem(host.storage(), "name", {0x8003})), "n");
 }
 
 TEST(ReadingPaths, SelectedReadsTheSelectedRowsOnly) {

@@ -13,6 +13,7 @@
 #include <regex>
 #include <string>
 
+#include "api/rich_text/bridge.h"
 #include "common/clipboard.h"
 #include "model/instance.h"
 #include "services/rich_text.h"
@@ -83,6 +84,43 @@ TEST(RichTextWindow, IsNotMadeForAQuietOwner) {
     ASSERT_TRUE(quiet);
     EXPECT_FALSE(rvCreateWindowEx(0, RV_CLASS_VIEW, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, quiet));
     EXPECT_EQ(rvFree(quiet), 1);
+}
+
+TEST(RichTextWindow, AFailedWindowLeavesTheDefinitionForTheNext) {
+    constexpr char kNote[] = R"rv(release 6;
+recordview(units=2 processing=7)
+detail(text="{\rtf1\ansi Note: {\field{\*\fldinst INPUTFIELD NAME}{\fldrslt }}\par}")
+table(column=(type=long name=id dbname="id") column=(type=char(10) name=name dbname="name")
+    retrieve="select id, name from t")
+column(id=2 name=name)
+data(1, "first", 2, "second")
+)rv";
+    const RvHandle note = rvCompile(kNote, nullptr, nullptr, 0);
+    ASSERT_TRUE(note);
+    const auto gone = reinterpret_cast<HWND>(static_cast<uintptr_t>(0xDEAD0));
+    EXPECT_FALSE(rvCreateWindowEx(0, RV_CLASS_VIEW, "", WS_CHILD, 0, 0, 300, 200, gone, nullptr, nullptr, note));
+    EXPECT_EQ(RvInstance::fromHandle(note)->table().inlineRows.size(), 2u) << "nothing was started without a window";
+
+    HWND window = rvCreateWindowEx(0, RV_CLASS_VIEW, "", WS_POPUP | WS_VSCROLL | WS_HSCROLL, 0, 0, 300, 200, nullptr,
+                                   nullptr, nullptr, note);
+    ASSERT_TRUE(window);
+    char name[32] = "";
+    GetClassNameA(window, name, sizeof name);
+    EXPECT_STREQ(name, RV_CLASS_RICH_TEXT);
+    EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0) << "the control draws its own";
+    const RvInstance& instance = *RvInstance::fromHandle(note);
+    // A packed record: its fields are compared as values.
+    const RvRteSettings& settings = *instance.state<RvRichTextBridge>().settings;
+    EXPECT_EQ(+settings.horizontalScroll, 1u);
+    EXPECT_EQ(+settings.verticalScroll, 1u);
+    EXPECT_EQ(+settings.unitsPerInch, 1000);
+    EXPECT_EQ(+settings.always1, 1u);
+    EXPECT_EQ(+settings.detailText, instance.richText.detailText->c_str());
+    EXPECT_EQ(+settings.headerText, nullptr);
+    EXPECT_EQ(SendMessageA(window, RVM_ROWCOUNT, 0, 0), 2) << "the inline rows were kept for this window";
+    EXPECT_THAT(shownText(window), HasSubstr("Note: first"));
+    DestroyWindow(window);
+    EXPECT_EQ(rvFree(note), 0) << "the window took the definition with it";
 }
 
 TEST(RichTextWindow, ShowsNothingOfASectionWhoseGroupsNeverClose) {

@@ -680,6 +680,30 @@ TEST_F(ScriptFunctions, EditControlTextIsSelectedAndReplaced) {
     EXPECT_EQ(frame.number(), -1);
 }
 
+TEST_F(ScriptFunctions, EditControlCountsBeyondAnIntStopAtTheLargestOne) {
+    VmObject* control = frame.control(view);
+    SetFocus(view);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
+    auto* edit = reinterpret_cast<HWND>(view.send(RVM_GETEDITWINDOW));
+    ASSERT_NE(edit, nullptr);
+    SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
+    std::string longText;
+    for (int line = 0; line < 3000; ++line)
+        longText += "123456789\r\n";
+    SetWindowTextA(edit, longText.c_str());
+    ASSERT_EQ(GetWindowTextLengthA(edit), 33000);
+
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    frame.call(RV_SelectedLength, control);
+    EXPECT_EQ(frame.number(), 0x7FFF);
+    SendMessageA(edit, EM_SETSEL, 32900, 32900);
+    frame.call(RV_Position, control);
+    EXPECT_EQ(frame.number(), 0x7FFF);
+    frame.call(RV_GetText, control);
+    EXPECT_EQ(frame.text().size(), 0x7FFFu) << "as much as a length that stopped at the largest int holds";
+    EXPECT_TRUE(longText.starts_with(frame.text()));
+}
+
 TEST_F(ScriptFunctions, RetrieveTakesArrays) {
     View listed{R"rv(release 6;
 recordview(units=1)
@@ -705,6 +729,14 @@ column(band=detail id=1 x="0" y="0" width="50" height="18")
     frame.call(RV_Retrieve, control, [&](VmContext* f) { vmFramePushArray(f, VM_TYPE_ANY, same, 2); });
     EXPECT_EQ(frame.number(), 2);
     EXPECT_EQ(listed.column("id"), (std::vector<std::string>{"2", "3"}));
+
+    // An array longer than an argument block counts is refused, never taken for a single value.
+    for (const int length : {0x8000, 0xFFFF}) {
+        const std::vector<VmValue> many(static_cast<size_t>(length), VmValue{1, 0, VM_TYPE_LONG});
+        frame.call(RV_Retrieve, control, [&](VmContext* f) { vmFramePushArray(f, VM_TYPE_LONG, many.data(), length); });
+        EXPECT_EQ(frame.number(), -1) << length;
+        EXPECT_EQ(listed.column("id"), (std::vector<std::string>{"2", "3"})) << length;
+    }
 }
 
 TEST_F(ScriptFunctions, ColumnNamedByNothingIsAnErrorAndANullResult) {
@@ -1187,6 +1219,16 @@ protected:
         return frame.call(function, control, push);
     }
 };
+
+TEST_F(GraphControl, CountsAndPositionsBeyondAnIntStopAtTheLargestOne) {
+    for (int category = 1; category <= 0x8000; ++category)
+        ASSERT_GT(BGR_InsertCategory(graph(), 0, std::to_string(category).c_str()), 0);
+    call(fngrCategoryCount);
+    EXPECT_EQ(frame.number(), 0x7FFF);
+    call(fngrAddCategory, [](VmContext* f) { vmFramePushString(f, "one more"); });
+    EXPECT_EQ(frame.number(), 0x7FFF);
+    EXPECT_EQ(BGR_GetCategoryCount(graph()), 0x8001);
+}
 
 TEST_F(GraphControl, OwnsAGraphThatTheScriptsBuildAndRead) {
     ASSERT_NE(graph(), nullptr);

@@ -8,6 +8,7 @@
 #include <recordview/rows.h>
 #include <recordview/window.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "api/script/call.h"
@@ -25,7 +26,9 @@ int sizedText(RvScriptCall& call, Length length, Fill fill) {
         return call.returnString("", false, call.resultHeap());
     auto* block = static_cast<char*>(vmPoolAlloc(call.pool(), static_cast<uint32_t>(size) + 1, call.resultHeap()));
     block[0] = '\0';
-    if (fill(block, static_cast<short>(size + 1)) < 0)
+    // A length that stopped at the largest int leaves a text that fills the room, which a getter does not end.
+    block[size] = '\0';
+    if (fill(block, static_cast<short>(std::min(size + 1, 0x7FFF))) < 0)
         block[0] = '\0';
     const VmValue result{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block)), VM_RESULT_POINTER, VM_TYPE_STRING};
     vmSetReturnValue(call.frame(), &result);

@@ -30,7 +30,7 @@ int onEdit(VmContext* frame, int argc, Work work) {
     call.fetchControl();
     HWND edit = editOf(call);
     const int value = edit ? work(edit) : -1;
-    return call.returnInt(static_cast<short>(value), call.anyNull());
+    return call.returnInt(rvScriptSaturate(value), call.anyNull());
 }
 
 int selectedLength(HWND edit, UINT message) {
@@ -79,7 +79,7 @@ int RV_API RV_ReplaceText(VmContext* frame, int argc) {
     }
     if (text)
         vmPoolFree(call.pool(), text);
-    return call.returnInt(static_cast<short>(length), call.anyNull());
+    return call.returnInt(rvScriptSaturate(length), call.anyNull());
 }
 
 int RV_API RV_Scroll(VmContext* frame, int argc) {
@@ -92,7 +92,7 @@ int RV_API RV_Scroll(VmContext* frame, int argc) {
         SendMessageA(edit, EM_LINESCROLL, 0, lines);
         first = static_cast<int>(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
     }
-    return call.returnInt(static_cast<short>(first), call.anyNull());
+    return call.returnInt(rvScriptSaturate(first), call.anyNull());
 }
 
 int RV_API RV_SelectText(VmContext* frame, int argc) {
@@ -108,7 +108,7 @@ int RV_API RV_SelectText(VmContext* frame, int argc) {
         const Selection selection = selectionOf(edit);
         selected = selection.end - selection.start;
     }
-    return call.returnInt(static_cast<short>(selected), call.anyNull());
+    return call.returnInt(rvScriptSaturate(selected), call.anyNull());
 }
 
 int RV_API RV_Undo(VmContext* frame, int argc) {

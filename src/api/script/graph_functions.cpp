@@ -108,7 +108,7 @@ private:
 
 int countResult(GraphCall& g, int (*work)(BgrGraphHandle)) {
     const int value = g.ready() ? work(g.graph()) : -1;
-    return g.call().returnInt(static_cast<short>(value), g.isNull());
+    return g.call().returnInt(rvScriptSaturate(value), g.isNull());
 }
 
 int textResult(GraphCall& g, const char* text) {
@@ -147,7 +147,7 @@ int RV_API fngrFindSeries(VmContext* frame, int argc) {
     GraphCall g{frame, argc};
     g.findByName();
     const int series = g.argSeries();
-    return g.call().returnInt(static_cast<short>(g.ready() ? series : -1), g.isNull());
+    return g.call().returnInt(rvScriptSaturate(g.ready() ? series : -1), g.isNull());
 }
 
 int RV_API fngrDataCount(VmContext* frame, int argc) {
@@ -219,7 +219,7 @@ int RV_API fngrAddSeries(VmContext* frame, int argc) {
     }
     if (name)
         vmPoolFree(frame->pool, name);
-    return g.call().returnInt(static_cast<short>(series), g.isNull() || isNull);
+    return g.call().returnInt(rvScriptSaturate(series), g.isNull() || isNull);
 }
 
 int RV_API fngrDeleteSeries(VmContext* frame, int argc) {
@@ -239,7 +239,7 @@ int RV_API fngrAddCategory(VmContext* frame, int argc) {
     const int result = g.ready() ? BGR_InsertCategoryObData(g.graph(), 0, value) : -1;
     if (result > 0)
         g.repaint();
-    return g.call().returnInt(static_cast<short>(result), g.isNull());
+    return g.call().returnInt(rvScriptSaturate(result), g.isNull());
 }
 
 int RV_API fngrAddData(VmContext* frame, int argc) {
@@ -295,7 +295,7 @@ int RV_API fngrInsertSeries(VmContext* frame, int argc) {
     }
     if (name)
         vmPoolFree(frame->pool, name);
-    return g.call().returnInt(static_cast<short>(series), g.isNull() || isNull);
+    return g.call().returnInt(rvScriptSaturate(series), g.isNull() || isNull);
 }
 
 int RV_API fngrInsertCategory(VmContext* frame, int argc) {
@@ -306,7 +306,7 @@ int RV_API fngrInsertCategory(VmContext* frame, int argc) {
     const int result = g.ready() ? BGR_InsertCategoryObData(g.graph(), position, value) : -1;
     if (result > 0)
         g.repaint();
-    return g.call().returnInt(static_cast<short>(result), g.isNull());
+    return g.call().returnInt(rvScriptSaturate(result), g.isNull());
 }
 
 int RV_API fngrDeleteCategory(VmContext* frame, int argc) {
