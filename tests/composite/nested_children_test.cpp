@@ -289,10 +289,11 @@ report(band=detail dataobject="lines" x="0" y="20" width="200" height="40" name=
     nest_arguments=(("id"))))rv";
 
 TEST_F(Nested, PrintedRowsFlowOverPagesAndABoxClipsItsRows) {
-    std::string script = "create table lines(customer_id integer, label varchar(10));"
-                         "create table tags(customer_id integer, label varchar(10));"
-                         "insert into lines values (2, 'LineB001'), (2, 'LineB002');"
-                         "insert into tags values (2, 'TagB1'), (2, 'TagB2'), (2, 'TagB3')";
+    std::string script =
+        "create table lines(customer_id integer, label varchar(10));"
+        "create table tags(customer_id integer, label varchar(10));"
+        "insert into lines values (2, 'LineB001'), (2, 'LineB002');"
+        "insert into tags values (2, 'TagB1'), (2, 'TagB2'), (2, 'TagB3')";
     for (int line = 1; line <= 150; ++line)
         script += fmt::format("; insert into lines values (1, 'LineA{:03}')", line);
     db.run(script);
