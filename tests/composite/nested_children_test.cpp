@@ -203,6 +203,38 @@ constexpr char kComposite[] = R"rv(release 6; recordview(units=1 processing=5) d
 table(column=(type=long name=id dbname="id"))
 report(band=detail dataobject="items" x="0" y="0" width="300" height="100" name=r nest_arguments=(("20"))))rv";
 
+// Orders of the customer and a made-up one, which criteria cannot narrow.
+constexpr char kUnion[] = R"rv(release 6; recordview(units=1) detail(height=16)
+table(column=(type=long name=id dbname="id")
+    retrieve="select id from orders where customer_id = :customer union select 99 from customers where id = :customer"
+    arguments=(("customer", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="60"))rv";
+
+TEST_F(Nested, AUnionIsRefusedOnlyWhenThereAreCriteria) {
+    saveToLibrary(kUnion, "orders");
+    MessageBoxes boxes;
+    for (const bool criteria : {false, true}) {
+        std::string text = kCriteria;
+        if (!criteria)
+            text.replace(text.find(R"(criteria="> 10")"), 15, "");
+        const View view{fromLibrary(text.c_str()), {.style = WS_CHILD}};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        boxes.shown.clear();
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        const std::vector<std::string> first = nestedIds(view.instance(), 0);
+        nestedIds(view.instance(), 1);
+        if (criteria) {
+            ASSERT_EQ(boxes.count(), 1u) << testing::PrintToString(first);
+            EXPECT_EQ(boxes.lastText(),
+                      "Cannot apply criteria to a select statement with a union or nested select or nested report.");
+        } else {
+            EXPECT_EQ(boxes.count(), 0u) << boxes.lastText();
+            EXPECT_EQ(nestedIds(view.instance(), 0), (std::vector<std::string>{"10", "11", "99"}));
+            EXPECT_EQ(nestedIds(view.instance(), 1), (std::vector<std::string>{"20", "99"}));
+        }
+    }
+}
+
 TEST_F(Nested, ACompositesChildIsReachedByNameAndEdited) {
     const View view{fromLibrary(kComposite), {.style = WS_CHILD}};
     const auto child = reinterpret_cast<HWND>(view.send(RVM_GETCHILD, 0, "r"));
