@@ -329,6 +329,9 @@ TEST(CrosstabKeys, TotalsFollowTheirValueWhereAnotherHasNone) {
     EXPECT_EQ(totals,
               (std::vector<std::string>{"\"Grand Total\"", "max(amount_1 for all )", "max(amount_3 for all )"}));
     EXPECT_EQ(crosstab.view.describe(fmt::format("evaluate('crosstabmax(2)', {})", crosstab.rowOf("North"))), "10");
+    // A plain value takes the last source row of its cell: North 1998 reads 10, 5, 7 and South 1999 null, 4.
+    EXPECT_EQ(crosstab.view.item(crosstab.rowOf("North"), "amount"), "7");
+    EXPECT_EQ(crosstab.view.item(crosstab.rowOf("South"), "amount_2"), "4");
     // The plain amount's heading would be a blank: there is none.
     for (const auto& object : crosstab.view.instance().headers.back()->objects) {
         if (const auto* text = object->as<RvText>()) {
