@@ -1,5 +1,7 @@
 #include <recordview/database.h>
 
+#include <recordview/inspect.h>
+
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -224,6 +226,29 @@ TEST_P(DynamicCrosstab, ALookThatReadsTheValueReadsThatOfItsOwnCombination) {
     EXPECT_EQ(colorOf("amount_2"), 255);
     EXPECT_EQ(colorOf("amount_4"), 0);
     EXPECT_EQ(crosstab.view.describe("amount_4.color"), "\"0\tif(amount_4 > 5, 255, 0)\"");
+}
+
+// A dynamic crosstab is inspected through the definition it was generated from, not through its copies.
+TEST_P(DynamicCrosstab, IsInspectedThroughItsDefinition) {
+    const Database db{kSales, GetParam()};
+    const Crosstab crosstab{db, dynamicCrosstab()};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    ASSERT_EQ(crosstab.names().size(), 9u);
+    RvInfoContext context{};
+    rvInfoBegin(crosstab.view.instance().handle(), &context);
+    std::vector<std::string> columns;
+    RvInfoColumnDef column;
+    for (BOOL more = rvInfoGetFirstColumn(&context, &column); more; more = rvInfoGetNextColumn(&context, &column))
+        columns.emplace_back(+column.name);
+    int detailColumns = 0;
+    RvInfoRegion region;
+    for (BOOL more = rvInfoRegionFirst(&context, &region); more; more = rvInfoRegionNext(&context, &region)) {
+        for (RvInfoObject object = rvInfoGetFirstObject(&context); object; object = rvInfoGetNextObject(&context))
+            detailColumns += region.kind == 2 && rvInfoGetObjectType(&context, object) == 1;
+    }
+    rvInfoEnd(&context);
+    EXPECT_EQ(columns, (std::vector<std::string>{"region", "amount", "amount_1"}));
+    EXPECT_EQ(detailColumns, 3);
 }
 
 ON_EACH_DATABASE(DynamicCrosstab);
