@@ -322,6 +322,26 @@ TEST(CrosstabKeys, TextsThatJoinAlikeStayApart) {
     EXPECT_EQ(crosstab.view.describe("recordview.crosstab.columns recordview.crosstab.rows"), "c\na, b");
 }
 
+TEST(CrosstabKeys, SubtotalsOfOddValuesAddUpTheirOwnColumns) {
+    const Database db{R"(
+        create table t(r varchar(5), c varchar(10), d varchar(5), n integer);
+        insert into t values ('x', 'say "hi"', '1', 1);
+        insert into t values ('x', 'say "hi"', '2', 2);
+        insert into t values ('x', 'til~de', '1', 4);
+        insert into t values ('x', ')="', '2', 8))"};
+    const Crosstab crosstab{
+        db, dynamicCrosstab("select r, c, d, n from t", "c, d", "r", "sum(n for crosstab)", "r, c, d, n")};
+    ASSERT_EQ(crosstab.retrieve(), 1);
+    std::vector<std::string> subtotals;
+    for (const auto& object : crosstab.view.instance().detail->objects) {
+        const auto* compute = object->as<RvCompute>();
+        if (compute && rvSourceOf(compute->expression).starts_with("crosstabsum(1, 2,"))
+            subtotals.push_back(crosstab.view.describe(fmt::format("evaluate('{}', 1)", object->name)));
+    }
+    std::ranges::sort(subtotals);
+    EXPECT_EQ(subtotals, (std::vector<std::string>{"3", "4", "8"}));
+}
+
 TEST(CrosstabKeys, TwoExpressionRowsGetTheirOwnNamesAndOrder) {
     const Database db{kSales};
     const Crosstab crosstab{db, dynamicCrosstab("select region, yr, qtr, amount from sales", "yr",
