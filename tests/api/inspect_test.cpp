@@ -5,6 +5,8 @@
 
 #include "base/pool.h"
 #include "common/handles.h"
+#include "model/instance.h"
+#include "persist/report/report_file.h"
 #include "support/definitions.h"
 
 using testing::ElementsAre;
@@ -150,6 +152,19 @@ TEST(Inspect, ListsTheFunctionsForAScope) {
     rvInfoFunctions(list.get(), 2);
     EXPECT_EQ(SendMessageA(list.get(), LB_GETCOUNT, 0, 0), 103);
     EXPECT_EQ(SendMessageA(list.get(), LB_FINDSTRINGEXACT, 0, reinterpret_cast<LPARAM>("avg( #x for group 2 )")), 2);
+}
+
+TEST(Inspect, KeepsTheFirstReportFileNamed) {
+    const RvHandle compiled = rvCompile(kTwoGroups, nullptr, nullptr, 0);
+    ASSERT_TRUE(compiled);
+    rvInfoSetLRFFileName(nullptr, L"nothing.rvr", 0);
+    rvInfoSetLRFFileName(compiled, nullptr, 0);
+    rvInfoSetLRFFileName(compiled, L"first.rvr", 0);
+    rvInfoSetLRFFileName(compiled, L"second.rvr", 0);
+    const RvReportSource* source = RvInstance::fromHandle(compiled)->findState<RvReportSource>();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->fileName, L"first.rvr");
+    rvFree(compiled);
 }
 
 }  // namespace
