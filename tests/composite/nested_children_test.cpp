@@ -285,6 +285,36 @@ TEST_F(Nested, RecursionAndMissingDefinitionsAreReportedOnce) {
     EXPECT_EQ(boxes.lastText(), "Load of the nested report loop failed.");
 }
 
+TEST_F(Nested, ACrosstabWithArgumentsAndRichTextAreRefusedOnce) {
+    constexpr char kCrosstab[] = R"rv(release 6; recordview(units=1 processing=4) detail(height=20)
+table(column=(type=char(20) name=name dbname="name") column=(type=number name=id dbname="id")
+    retrieve="select name, id from customers where id = :c" arguments=(("c", number)) crosstabdata="1")
+crosstab(band=foreground crosstabonly=yes columns="id" rows="name" values="sum(id for crosstab)"
+    sourcenames="name, id"))rv";
+    constexpr char kRichText[] = R"rv(release 6; recordview(units=1 processing=7) detail(text="")
+table(column=(type=long name=id dbname="id") retrieve="select id from orders where customer_id = :c"
+    arguments=(("c", number))))rv";
+    const struct {
+        const char* child;
+        const char* message;
+    } cases[] = {
+        {kCrosstab, "Crosstab nested report orders has retrieval arguments and can be used only in composites."},
+        {kRichText, "RTF report orders cannot be used as a nested report."},
+    };
+    for (const auto& c : cases) {
+        saveToLibrary(c.child, "orders");
+        MessageBoxes boxes;
+        const View view{fromLibrary(kCustomers), {.style = WS_CHILD}};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        boxes.shown.clear();
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        EXPECT_EQ(nestedIds(view.instance(), 0), (std::vector<std::string>{"none"}));
+        EXPECT_EQ(nestedIds(view.instance(), 1), (std::vector<std::string>{"none"}));
+        ASSERT_EQ(boxes.count(), 1u) << c.message;
+        EXPECT_EQ(boxes.lastText(), c.message);
+    }
+}
+
 TEST_F(Nested, OneDefinitionWorksAtTwoDepths) {
     MessageBoxes boxes;
     const View view{fromLibrary(kTwoDepths), {.style = WS_CHILD}};
