@@ -129,6 +129,8 @@ const void* RV_API rvInfoTableExtract(RvHandle definition);
 short RV_API rvInfoProcessType(RvHandle definition);
 /* In pixels. */
 LONG RV_API rvInfoGetRVWidth(HWND window);
+/* Names the report file in which the definition's children are looked for first; a name set before stays. */
+void RV_API rvInfoSetLRFFileName(RvHandle definition, const WCHAR* file, DWORD reserved);
 
 /* The names of the pictures, definitions (".rvo") and functions (".fun") that a library's definition needs. */
 VmList* RV_API rvInfoResourceNames(VmPool* pool, VmHeap* heap, const char* library, const char* name);

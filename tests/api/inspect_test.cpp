@@ -5,6 +5,8 @@
 
 #include "base/pool.h"
 #include "common/handles.h"
+#include "model/instance.h"
+#include "persist/report/report_file.h"
 #include "support/definitions.h"
 
 using testing::ElementsAre;
@@ -150,6 +152,41 @@ TEST(Inspect, ListsTheFunctionsForAScope) {
     rvInfoFunctions(list.get(), 2);
     EXPECT_EQ(SendMessageA(list.get(), LB_GETCOUNT, 0, 0), 103);
     EXPECT_EQ(SendMessageA(list.get(), LB_FINDSTRINGEXACT, 0, reinterpret_cast<LPARAM>("avg( #x for group 2 )")), 2);
+}
+
+TEST(Inspect, KeepsTheFirstReportFileNamed) {
+    const RvHandle compiled = rvCompile(kTwoGroups, nullptr, nullptr, 0);
+    ASSERT_TRUE(compiled);
+    rvInfoSetLRFFileName(nullptr, L"nothing.rvr", 0);
+    rvInfoSetLRFFileName(compiled, nullptr, 0);
+    rvInfoSetLRFFileName(compiled, L"first.rvr", 0);
+    rvInfoSetLRFFileName(compiled, L"second.rvr", 0);
+    const RvReportSource* source = RvInstance::fromHandle(compiled)->findState<RvReportSource>();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->fileName, L"first.rvr");
+    rvFree(compiled);
+}
+
+TEST(Inspect, NamesWhatALibraryDefinitionNeeds) {
+    constexpr char kNeeds[] = R"rv(release 6; recordview(units=1) detail(height=40)
+        table(column=(type=long name=id dbname="t.id") retrieve="select id from t")
+        bitmap(band=detail filename="logo.bmp	1" x="0" y="0" height="10" width="10")
+        report(band=detail dataobject="orders" x="0" y="20" width="100" height="20"))rv";
+    const RvHandle compiled = rvCompile(kNeeds, nullptr, nullptr, 0);
+    ASSERT_TRUE(compiled);
+    ASSERT_EQ(rvSaveLibrary(compiled, "needs.kfd", "needs"), 1);
+    rvFree(compiled);
+    RvPool pool;
+    const auto names = [&](const char* name) {
+        std::vector<std::string> found;
+        const VmList* list = rvInfoResourceNames(pool.get(), nullptr, "needs.kfd", name);
+        for (uint32_t i = 0; i < vmListCount(list); ++i)
+            found.emplace_back(static_cast<const char*>(vmListItem(list, i)));
+        return found;
+    };
+    EXPECT_THAT(names("needs"), ElementsAre("logo.bmp", "orders.rvo"));
+    EXPECT_THAT(names("missing"), ElementsAre());
+    DeleteFileA("needs.kfd");
 }
 
 }  // namespace

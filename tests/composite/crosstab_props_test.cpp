@@ -121,6 +121,21 @@ TEST(CrosstabModify, RowsRecalculateFromTheKeptRowsWithoutADatabase) {
     EXPECT_EQ(view.describe("amount_1.format"), "0.0");
 }
 
+TEST(CrosstabModify, ListsThatCannotBeUsedLeaveTheCrosstabAsItWas) {
+    const Database db{kSales};
+    const Retrieved crosstab{db};
+    const View& view = crosstab.view;
+    const std::string before = view.describe("recordview.data recordview.crosstab.rows recordview.crosstab.values");
+    for (const char* change : {"recordview.crosstab.rows='nosuch'", "recordview.crosstab.values='sum(amount for'",
+                               "recordview.crosstab.columns='yr +'"}) {
+        EXPECT_NE(view.modify(change), "") << change;
+        EXPECT_EQ(view.describe("recordview.data recordview.crosstab.rows recordview.crosstab.values"), before)
+            << change;
+    }
+    EXPECT_EQ(view.modify("recordview.crosstab.rows='yr'"), "");
+    EXPECT_EQ(view.instance().table().columns[1].name, "yr");
+}
+
 TEST(CrosstabModify, NewValuesRebuildItAndDescribeAnswersForWhatShows) {
     const Database db{kSales};
     const Retrieved crosstab{db};

@@ -1,5 +1,7 @@
 #include <recordview/database.h>
 
+#include <recordview/inspect.h>
+
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -226,6 +228,29 @@ TEST_P(DynamicCrosstab, ALookThatReadsTheValueReadsThatOfItsOwnCombination) {
     EXPECT_EQ(crosstab.view.describe("amount_4.color"), "\"0\tif(amount_4 > 5, 255, 0)\"");
 }
 
+// A dynamic crosstab is inspected through the definition it was generated from, not through its copies.
+TEST_P(DynamicCrosstab, IsInspectedThroughItsDefinition) {
+    const Database db{kSales, GetParam()};
+    const Crosstab crosstab{db, dynamicCrosstab()};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    ASSERT_EQ(crosstab.names().size(), 9u);
+    RvInfoContext context{};
+    rvInfoBegin(crosstab.view.instance().handle(), &context);
+    std::vector<std::string> columns;
+    RvInfoColumnDef column;
+    for (BOOL more = rvInfoGetFirstColumn(&context, &column); more; more = rvInfoGetNextColumn(&context, &column))
+        columns.emplace_back(+column.name);
+    int detailColumns = 0;
+    RvInfoRegion region;
+    for (BOOL more = rvInfoRegionFirst(&context, &region); more; more = rvInfoRegionNext(&context, &region)) {
+        for (RvInfoObject object = rvInfoGetFirstObject(&context); object; object = rvInfoGetNextObject(&context))
+            detailColumns += region.kind == 2 && rvInfoGetObjectType(&context, object) == 1;
+    }
+    rvInfoEnd(&context);
+    EXPECT_EQ(columns, (std::vector<std::string>{"region", "amount", "amount_1"}));
+    EXPECT_EQ(detailColumns, 3);
+}
+
 ON_EACH_DATABASE(DynamicCrosstab);
 
 TEST(StaticCrosstab, FillsTheColumnsItWasGeneratedWith) {
@@ -297,6 +322,26 @@ TEST(CrosstabKeys, TextsThatJoinAlikeStayApart) {
     EXPECT_EQ(crosstab.view.describe("recordview.crosstab.columns recordview.crosstab.rows"), "c\na, b");
 }
 
+TEST(CrosstabKeys, SubtotalsOfOddValuesAddUpTheirOwnColumns) {
+    const Database db{R"(
+        create table t(r varchar(5), c varchar(10), d varchar(5), n integer);
+        insert into t values ('x', 'say "hi"', '1', 1);
+        insert into t values ('x', 'say "hi"', '2', 2);
+        insert into t values ('x', 'til~de', '1', 4);
+        insert into t values ('x', ')="', '2', 8))"};
+    const Crosstab crosstab{
+        db, dynamicCrosstab("select r, c, d, n from t", "c, d", "r", "sum(n for crosstab)", "r, c, d, n")};
+    ASSERT_EQ(crosstab.retrieve(), 1);
+    std::vector<std::string> subtotals;
+    for (const auto& object : crosstab.view.instance().detail->objects) {
+        const auto* compute = object->as<RvCompute>();
+        if (compute && rvSourceOf(compute->expression).starts_with("crosstabsum(1, 2,"))
+            subtotals.push_back(crosstab.view.describe(fmt::format("evaluate('{}', 1)", object->name)));
+    }
+    std::ranges::sort(subtotals);
+    EXPECT_EQ(subtotals, (std::vector<std::string>{"3", "4", "8"}));
+}
+
 TEST(CrosstabKeys, TwoExpressionRowsGetTheirOwnNamesAndOrder) {
     const Database db{kSales};
     const Crosstab crosstab{db, dynamicCrosstab("select region, yr, qtr, amount from sales", "yr",
@@ -329,6 +374,9 @@ TEST(CrosstabKeys, TotalsFollowTheirValueWhereAnotherHasNone) {
     EXPECT_EQ(totals,
               (std::vector<std::string>{"\"Grand Total\"", "max(amount_1 for all )", "max(amount_3 for all )"}));
     EXPECT_EQ(crosstab.view.describe(fmt::format("evaluate('crosstabmax(2)', {})", crosstab.rowOf("North"))), "10");
+    // A plain value takes the last source row of its cell: North 1998 reads 10, 5, 7 and South 1999 null, 4.
+    EXPECT_EQ(crosstab.view.item(crosstab.rowOf("North"), "amount"), "7");
+    EXPECT_EQ(crosstab.view.item(crosstab.rowOf("South"), "amount_2"), "4");
     // The plain amount's heading would be a blank: there is none.
     for (const auto& object : crosstab.view.instance().headers.back()->objects) {
         if (const auto* text = object->as<RvText>()) {

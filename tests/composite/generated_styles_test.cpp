@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <recordview/recordview.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,38 @@ TEST(GeneratedStyles, OneLargeObjectOrNone) {
     EXPECT_THAT(graph, HasSubstr("values.labeldispattr.font.escapement='900'"));
     EXPECT_THAT(fromDesc(kEntries, "style(type=nested)"), Not(HasSubstr("column(")));
     EXPECT_THAT(fromDesc(kEntries, "style(type=ole)"), HasSubstr("ole(band=background"));
+}
+
+// A document with a label and an input field for each entry, and a field clause for each; the clipboard stays the
+// user's.
+TEST(GeneratedStyles, RichTextGetsALabelledFieldForEachEntry) {
+    const auto clipboard = [](const char* put) {
+        std::string text;
+        if (!OpenClipboard(nullptr))
+            return std::string{"closed"};
+        if (put) {
+            EmptyClipboard();
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, strlen(put) + 1);
+            memcpy(GlobalLock(block), put, strlen(put) + 1);
+            GlobalUnlock(block);
+            SetClipboardData(CF_TEXT, block);
+        } else if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            text = static_cast<const char*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    };
+    clipboard("the user's text");
+    const std::string syntax = fromDesc(kEntries, "style(type=richtext)");
+    EXPECT_EQ(clipboard(nullptr), "the user's text");
+    for (const char* piece : {"Region: {\\field{\\*\\fldinst INPUTFIELD REGION}", "INPUTFIELD AMOUNT}",
+                              "Twice: {\\field{\\*\\fldinst INPUTFIELD TWICE}", "column(name=region id=1 ",
+                              "column(name=amount id=2 ", "compute(name=twice expression=\"amount * 2\" "}) {
+        EXPECT_THAT(syntax, HasSubstr(piece));
+    }
+    const View view{syntax, {.style = WS_CHILD | RVS_NO_UI}};
+    EXPECT_EQ(view.describe("recordview.processing region.id amount.id twice.type"), "7\n1\n2\ncompute");
 }
 
 }  // namespace

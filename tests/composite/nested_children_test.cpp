@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <recordview/database.h>
 #include <recordview/rows.h>
@@ -15,6 +16,7 @@
 #include "services/nesting.h"
 #include "support/database.h"
 #include "support/message_boxes.h"
+#include "support/printer.h"
 #include "support/view.h"
 
 namespace {
@@ -201,6 +203,38 @@ constexpr char kComposite[] = R"rv(release 6; recordview(units=1 processing=5) d
 table(column=(type=long name=id dbname="id"))
 report(band=detail dataobject="items" x="0" y="0" width="300" height="100" name=r nest_arguments=(("20"))))rv";
 
+// Orders of the customer and a made-up one, which criteria cannot narrow.
+constexpr char kUnion[] = R"rv(release 6; recordview(units=1) detail(height=16)
+table(column=(type=long name=id dbname="id")
+    retrieve="select id from orders where customer_id = :customer union select 99 from customers where id = :customer"
+    arguments=(("customer", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="60"))rv";
+
+TEST_F(Nested, AUnionIsRefusedOnlyWhenThereAreCriteria) {
+    saveToLibrary(kUnion, "orders");
+    MessageBoxes boxes;
+    for (const bool criteria : {false, true}) {
+        std::string text = kCriteria;
+        if (!criteria)
+            text.replace(text.find(R"(criteria="> 10")"), 15, "");
+        const View view{fromLibrary(text.c_str()), {.style = WS_CHILD}};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        boxes.shown.clear();
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        const std::vector<std::string> first = nestedIds(view.instance(), 0);
+        nestedIds(view.instance(), 1);
+        if (criteria) {
+            ASSERT_EQ(boxes.count(), 1u) << testing::PrintToString(first);
+            EXPECT_EQ(boxes.lastText(),
+                      "Cannot apply criteria to a select statement with a union or nested select or nested report.");
+        } else {
+            EXPECT_EQ(boxes.count(), 0u) << boxes.lastText();
+            EXPECT_EQ(nestedIds(view.instance(), 0), (std::vector<std::string>{"10", "11", "99"}));
+            EXPECT_EQ(nestedIds(view.instance(), 1), (std::vector<std::string>{"20", "99"}));
+        }
+    }
+}
+
 TEST_F(Nested, ACompositesChildIsReachedByNameAndEdited) {
     const View view{fromLibrary(kComposite), {.style = WS_CHILD}};
     const auto child = reinterpret_cast<HWND>(view.send(RVM_GETCHILD, 0, "r"));
@@ -251,6 +285,36 @@ TEST_F(Nested, RecursionAndMissingDefinitionsAreReportedOnce) {
     EXPECT_EQ(boxes.lastText(), "Load of the nested report loop failed.");
 }
 
+TEST_F(Nested, ACrosstabWithArgumentsAndRichTextAreRefusedOnce) {
+    constexpr char kCrosstab[] = R"rv(release 6; recordview(units=1 processing=4) detail(height=20)
+table(column=(type=char(20) name=name dbname="name") column=(type=number name=id dbname="id")
+    retrieve="select name, id from customers where id = :c" arguments=(("c", number)) crosstabdata="1")
+crosstab(band=foreground crosstabonly=yes columns="id" rows="name" values="sum(id for crosstab)"
+    sourcenames="name, id"))rv";
+    constexpr char kRichText[] = R"rv(release 6; recordview(units=1 processing=7) detail(text="")
+table(column=(type=long name=id dbname="id") retrieve="select id from orders where customer_id = :c"
+    arguments=(("c", number))))rv";
+    const struct {
+        const char* child;
+        const char* message;
+    } cases[] = {
+        {kCrosstab, "Crosstab nested report orders has retrieval arguments and can be used only in composites."},
+        {kRichText, "RTF report orders cannot be used as a nested report."},
+    };
+    for (const auto& c : cases) {
+        saveToLibrary(c.child, "orders");
+        MessageBoxes boxes;
+        const View view{fromLibrary(kCustomers), {.style = WS_CHILD}};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        boxes.shown.clear();
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        EXPECT_EQ(nestedIds(view.instance(), 0), (std::vector<std::string>{"none"}));
+        EXPECT_EQ(nestedIds(view.instance(), 1), (std::vector<std::string>{"none"}));
+        ASSERT_EQ(boxes.count(), 1u) << c.message;
+        EXPECT_EQ(boxes.lastText(), c.message);
+    }
+}
+
 TEST_F(Nested, OneDefinitionWorksAtTwoDepths) {
     MessageBoxes boxes;
     const View view{fromLibrary(kTwoDepths), {.style = WS_CHILD}};
@@ -265,6 +329,68 @@ TEST_F(Nested, OneDefinitionWorksAtTwoDepths) {
     ASSERT_TRUE(orders.child());
     EXPECT_EQ(nestedIds(*orders.child(), 0), (std::vector<std::string>{"100", "101"}));
     EXPECT_EQ(boxes.count(), 0u) << boxes.lastText();
+}
+
+// Ann has enough lines for several pages, Bob two; Bob's tags stand in a box with room for one.
+constexpr char kLines[] = R"rv(release 6; recordview(units=1) detail(height=16)
+table(column=(type=char(10) name=label dbname="lines.label")
+    retrieve="select label from lines where customer_id = :customer order by label" arguments=(("customer", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="100" font.face="Arial" font.height="-10"))rv";
+
+constexpr char kTags[] = R"rv(release 6; recordview(units=1) detail(height=16)
+table(column=(type=char(10) name=label dbname="tags.label")
+    retrieve="select label from tags where customer_id = :customer order by label" arguments=(("customer", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="100" font.face="Arial" font.height="-10"))rv";
+
+constexpr char kPrinted[] = R"rv(release 6; recordview(units=1) detail(height=60 height.autosize=yes)
+table(column=(type=long name=id dbname="customers.id") column=(type=char(20) name=name dbname="customers.name")
+    retrieve="select id, name from customers where id < 3 order by id")
+column(band=detail id=2 x="0" y="0" height="16" width="60" font.face="Arial" font.height="-10")
+report(band=detail dataobject="tags" x="300" y="0" width="200" height="20" name=tags nest_arguments=(("id")))
+report(band=detail dataobject="lines" x="0" y="20" width="200" height="40" name=r height.autosize=yes
+    nest_arguments=(("id"))))rv";
+
+TEST_F(Nested, PrintedRowsFlowOverPagesAndABoxClipsItsRows) {
+    std::string script =
+        "create table lines(customer_id integer, label varchar(10));"
+        "create table tags(customer_id integer, label varchar(10));"
+        "insert into lines values (2, 'LineB001'), (2, 'LineB002');"
+        "insert into tags values (2, 'TagB1'), (2, 'TagB2'), (2, 'TagB3')";
+    for (int line = 1; line <= 150; ++line)
+        script += fmt::format("; insert into lines values (1, 'LineA{:03}')", line);
+    db.run(script);
+    saveToLibrary(kLines, "lines");
+    saveToLibrary(kTags, "tags");
+    const View view{fromLibrary(kPrinted), {.style = WS_CHILD}};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+
+    const TestPrinter printer;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_GE(printer.pageCount(), 3);
+    const std::string all = printer.text();
+    // Every line of Ann's shows once, in order, and her first page holds only the first of them.
+    size_t from = 0;
+    for (int line = 1; line <= 150; ++line) {
+        const std::string label = fmt::format("LineA{:03}", line);
+        const size_t at = all.find(label, from);
+        ASSERT_NE(at, std::string::npos) << label;
+        EXPECT_EQ(all.find(label, at + 1), std::string::npos) << label;
+        from = at;
+    }
+    const std::string first = printer.text(1);
+    EXPECT_NE(first.find("Ann"), std::string::npos);
+    EXPECT_NE(first.find("LineA001"), std::string::npos);
+    EXPECT_EQ(first.find("LineA150"), std::string::npos);
+    EXPECT_EQ(first.find("Bob"), std::string::npos);
+    // Bob comes after all of Ann's lines, with his own.
+    const size_t bob = all.find("Bob");
+    ASSERT_NE(bob, std::string::npos);
+    EXPECT_GT(bob, all.find("LineA150"));
+    EXPECT_NE(all.find("LineB002", bob), std::string::npos);
+    // The box of tags does not grow: its first row shows, the third lies outside it.
+    EXPECT_NE(all.find("TagB1"), std::string::npos);
+    EXPECT_EQ(all.find("TagB3"), std::string::npos);
 }
 
 }  // namespace

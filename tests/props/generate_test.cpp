@@ -264,6 +264,15 @@ TEST(GenerateFromDesc, ACrosstabEntryTakesTheLookOfItsModel) {
     EXPECT_EQ(totals, fields);
 }
 
+TEST(GenerateFromDesc, ALargeObjectEntryIsABlob) {
+    for (const uint8_t type : {7, 8}) {
+        const std::vector<RvSyntaxDescColumn> entries{{.name = "id", .type = 2}, {.name = "picture", .type = type}};
+        const Generated made = fromDesc(entries, "");
+        EXPECT_THAT(made.syntax, HasSubstr("column=(type=blob ")) << +type;
+        EXPECT_EQ(View{made.syntax}.describe("#2.coltype"), "blob") << +type;
+    }
+}
+
 TEST(GenerateFromDesc, RefusesTooManyColumnsAndABadStyle) {
     EXPECT_EQ(fromDesc(std::vector(1000, kEntries[0]), "style(type=nested)").error, "");
     EXPECT_EQ(fromDesc(std::vector(1001, kEntries[0]), "").error,

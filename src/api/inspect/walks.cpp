@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "model/composite_objects.h"
 #include "model/units.h"
+#include "persist/report/report_file.h"
 #include "services/crosstab.h"
 
 namespace {
@@ -189,5 +190,14 @@ LONG RV_API rvInfoGetRVWidth(HWND window) {
     return rvEnter(window, {RvWhenNested::Leave, 0, 0}, [](RvInstance& view) {
         return rvUnitsToPixelsX(
             view, view.print.columns > 1 ? scaleBy(view.print.columnsWidth, view.print.columns, 1) : view.reportWidth);
+    });
+}
+
+void RV_API rvInfoSetLRFFileName(RvHandle definition, const WCHAR* file, DWORD) {
+    rvEnter(RvInstance::fromHandle(definition), {RvWhenNested::Leave, {}, {}}, [&](RvInstance& view) {
+        RvReportSource& source = view.state<RvReportSource>();
+        if (file && source.fileName.empty() && !source.storage)
+            source.fileName = file;
+        return true;
     });
 }

@@ -207,8 +207,10 @@ bool rvCrosstabRedefine(RvInstance& view, const RvCrosstabLists& lists, bool kee
         return false;
     presentation->view->modeFlags.set(RvMode::Quiet);
     view.table().crosstabData.clear();
-    if (old)
+    if (old) {
         view.retire(old);
+        rvClose(*old);
+    }
     state.definition = presentation->view;
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "model/composite_objects.h"
+#include "services/frame.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ struct SourceValueCache {
 };
 
 }  // namespace
+
+RvCrosstabState::~RvCrosstabState() {
+    if (definition)
+        rvClose(*definition);
+}
 
 RvCrosstabState& rvCrosstabState(const RvInstance& view) {
     return view.state<RvCrosstabState>();

@@ -10,6 +10,12 @@
 #include "model/instance.h"
 
 struct RvCrosstabState {
+    RvCrosstabState() = default;
+    RvCrosstabState(const RvCrosstabState&) = delete;
+    RvCrosstabState& operator=(const RvCrosstabState&) = delete;
+    // The definition goes with the crosstab, even when a caller was handed it.
+    ~RvCrosstabState();
+
     // The source columns and the rows that the result was calculated from; null until a retrieve described them.
     std::shared_ptr<RvTableDesc> source;
     // A dynamic crosstab's own definition, from which its presentation is generated after every calculation.
