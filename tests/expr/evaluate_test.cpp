@@ -312,6 +312,10 @@ TEST_F(Evaluate, ReadsProfileFiles) {
                    {"profileint('expr_settings.ini', 'a', 'other', 7.9)", "7"},
                    {"profileint('expr_settings.ini', 'a', 'count', nn)", "null"},
                    {"profilestring('expr_settings.ini', ns, 'name', '?')", "null"}});
+    // No file has a longer name: the default comes back, as for a missing file.
+    const std::string longName = std::string(1200, 'x') + ".ini";
+    expectResults({{fmt::format("profilestring('{}', 'a', 'name', '?')", longName), "'?'"},
+                   {fmt::format("profileint('{}', 'a', 'count', 3)", longName), "3"}});
 }
 
 TEST_F(Evaluate, FollowsComputedFieldsByName) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include "common/scope.h"
@@ -273,8 +274,13 @@ void fuzz(const FuzzTarget& target) {
     const uint64_t seed = number("RV_FUZZ_SEED", 1);
     const uint64_t first = number("RV_FUZZ_FIRST_RUN", 0);
     const std::string replay = environment("RV_FUZZ_REPLAY");
-    const uint64_t seconds = number("RV_FUZZ_SECONDS", 0);
-    const uint64_t runs = replay.empty() ? number("RV_FUZZ_RUNS", seconds ? UINT64_MAX : target.ciRuns) : 1;
+    // When the runner plays the test again to confirm a leak, the brief run of the test suite will do.
+    static std::set<std::string> played;
+    const bool again = !played.insert(target.name).second;
+    const uint64_t seconds = again ? 0 : number("RV_FUZZ_SECONDS", 0);
+    const uint64_t runs = !replay.empty() ? 1
+                          : again         ? target.ciRuns
+                                          : number("RV_FUZZ_RUNS", seconds ? UINT64_MAX : target.ciRuns);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{seconds ? seconds : 1000000};
 
     const Mutator mutator{target.seeds, target.tokens, target.input, target.largest};

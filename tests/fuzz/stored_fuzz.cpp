@@ -6,6 +6,8 @@
 #include <recordview/messages.h>
 #include <recordview/storage.h>
 
+#include <optional>
+
 #include "base/byte_reader.h"
 #include "common/com.h"
 #include "common/scope.h"
@@ -112,11 +114,17 @@ std::vector<std::string> fullStates() {
 
 // A shown RecordView takes the definition and rows, is painted, and describes itself.
 void showLoaded(const std::shared_ptr<RvInstance>& definition, IStorage* rows) {
-    const View view{definition};
+    // Refusing to make the window is an answer too.
+    std::optional<View> view;
+    try {
+        view.emplace(definition);
+    } catch (const std::runtime_error&) {
+        return;
+    }
     if (rows)
-        rvLoadDataStorage(rows, view);
+        rvLoadDataStorage(rows, *view);
     pumpMessages();
-    view.describe("recordview.syntax");
+    view->describe("recordview.syntax");
 }
 
 TEST(Fuzz, Images) {

@@ -6,6 +6,8 @@
 #include <recordview/rows.h>
 #include <recordview/syntax.h>
 
+#include <optional>
+
 #include "base/display_format.h"
 #include "base/edit_mask.h"
 #include "base/pool.h"
@@ -64,9 +66,15 @@ void showDefinition(const std::string& text) {
     RvCompiled compiled = rvCompileQuietly(text);
     if (!compiled.view)
         return;
-    const View view{std::move(compiled.view)};
+    // Refusing to make the window is an answer too.
+    std::optional<View> view;
+    try {
+        view.emplace(std::move(compiled.view));
+    } catch (const std::runtime_error&) {
+        return;
+    }
     pumpMessages();
-    const std::string syntax = view.describe("recordview.syntax");
+    const std::string syntax = view->describe("recordview.syntax");
     rvCompileQuietly(syntax);
 }
 

@@ -1,4 +1,5 @@
 #include "report.h"
+#include "compiler/compile.h"
 #include "window/scroll/scroll.h"
 
 namespace {
@@ -125,6 +126,21 @@ TEST(Scrolling, AHandlerMayDestroyTheWindow) {
     view.on(RVN_VSCROLL, [&](const Event&) { return DestroyWindow(view); });
     scroll(view, WM_VSCROLL, SB_PAGEDOWN);
     EXPECT_FALSE(IsWindow(view));
+}
+
+}  // namespace
+
+namespace {
+
+// A loaded definition brings its width as it was stored.
+TEST(Scrolling, AReportOfAnyStoredWidthGetsItsBarWithoutOverflow) {
+    for (const int width : {INT_MIN, -1, INT_MAX}) {
+        RvCompiled compiled = rvCompileQuietly(report("", ""));
+        ASSERT_TRUE(compiled.view) << compiled.error;
+        compiled.view->reportWidth = width;
+        const View view{std::move(compiled.view), {.style = kScrolling}};
+        EXPECT_EQ(hasBar(view, WS_HSCROLL), width == INT_MAX) << width;
+    }
 }
 
 }  // namespace

@@ -59,15 +59,15 @@ void showOwnBar(RvInstance& view, int bar, bool shown) {
 
 void adjustAcross(RvInstance& view) {
     RvViewport& port = rvViewport(view);
-    const int width =
-        view.isPaged() ? port.sheet.size.cx : rvUnitsToPixelsX(view, view.reportWidth) + view.isGridLike();
+    const int64_t width =
+        view.isPaged() ? port.sheet.size.cx : int64_t{rvUnitsToPixelsX(view, view.reportWidth)} + view.isGridLike();
     const int splitter = rvSplitterWidth();
     port.pane(false).width = port.isSplit() ? port.split : port.client.cx;
     port.pane(true).width = port.isSplit() ? std::max<int>(port.client.cx - port.split - splitter, 0) : 0;
     for (const bool right : {false, true}) {
         RvPane& pane = port.pane(right);
         const bool exists = right ? port.isSplit() : port.client.cx > 0 || view.hasStyle(RVS_DROP_DOWN);
-        pane.range = exists ? std::max(width - pane.width, 0) : 0;
+        pane.range = exists ? saturate<int>(std::max<int64_t>(width - pane.width, 0)) : 0;
         pane.position = view.hasStyle(RVS_RIGHT_TO_LEFT) ? pane.range : std::min(pane.position, pane.range);
     }
 }
