@@ -1,5 +1,5 @@
-#include "report.h"
 #include "compiler/compile.h"
+#include "report.h"
 #include "window/scroll/scroll.h"
 
 namespace {
