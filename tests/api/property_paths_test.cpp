@@ -16,6 +16,7 @@
 #include "api/properties/step.h"
 #include "common/handles.h"
 #include "compiler/compile.h"
+#include "composite/ole/live_object.h"
 #include "data/rows/buffer.h"
 #include "model/column_object.h"
 #include "model/composite_objects.h"
@@ -24,6 +25,7 @@
 #include "services/persist.h"
 #include "services/script.h"
 #include "support/database.h"
+#include "support/ole_server.h"
 #include "support/view.h"
 
 namespace {
@@ -718,6 +720,39 @@ TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNames) {
     EXPECT_EQ(host.show(host.read(ofRow(3), "data")), "[[30],[32]]") << "kept for the parent row";
     EXPECT_EQ(host.show(host.read(ofRow(2), "data")), "[[20]]");
     DeleteFileA("nested.kfd");
+}
+
+constexpr CLSID kSheetServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 0x22, 0x33, 0x44, 0x55, 0x21}};
+
+TEST(OleObjectSteps, ReachTheServerForTheObjectItsPropertiesAndItsMethods) {
+    OleTestServer server{kSheetServer};
+    std::string definition{kPeople};
+    definition.insert(definition.find("data("), R"(ole(band=foreground name=sheet x="200" y="0" height="60" width="90"
+    clientname="sheet")
+)");
+    const Host host{definition};
+    RvOle& sheet = *host.view.instance().objectsOf<RvOle>()[0];
+    sheet.contents = std::make_shared<const std::string>(server.storedObject("x"));
+    InvalidateRect(host.view, nullptr, TRUE);
+    pumpMessages();
+    const RvOleLive* live = sheet.findState<RvOleLive>();
+    ASSERT_TRUE(live && live->host) << "the server object is running";
+
+    EXPECT_EQ(host.read(host.get(host.storage(), "sheet"), "object").type, VM_TYPE_AUTOMATION);
+    server.calls.clear();
+    EXPECT_EQ(host.read(host.get(host.storage(), "sheet"), "ActiveSheet").type, VM_TYPE_AUTOMATION)
+        << "an attribute that Describe does not know";
+    EXPECT_EQ(host.call(rvInvokeMethod, host.get(host.storage(), "sheet"),
+                        [](VmContext* f) {
+                            vmFramePushString(f, "Cells");
+                            vmFramePushLong(f, 3);
+                            vmFramePushInt(f, 2);
+                        }),
+              1);
+    EXPECT_EQ(server.callsOf(""), (std::vector<std::string>{"ActiveSheet", "Cells(3,2)"}));
+    host.call(rvInvokeMethod, host.get(host.storage(), "sheet"), [](VmContext* f) { vmFramePushString(f, "Rows"); });
+    EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
+    EXPECT_STREQ(vmFrameErrorName(host.frame()), "Rows");
 }
 
 int VM_API ignoring(VmContext* frame, VmValue* arguments, int, void* data) {

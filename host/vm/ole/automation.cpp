@@ -29,23 +29,31 @@ VARIANT argumentOf(VmContext* session, const VmValue& value) {
     return argument;
 }
 
-// The call's result as the script takes it: a number, or else its text.
-void setResult(VmContext* session, VARIANT& result) {
+// The call's result as the script takes it: an object that the server hands back stays an automation object, which
+// is never converted (converting one asks it for its default value, and that may be an object again, without end);
+// anything else is a number, or else its text. False when the result cannot be given.
+bool setResult(VmContext* session, VARIANT& result) {
     if (result.vt == VT_EMPTY || result.vt == VT_NULL) {
         const double none = 0;
         vmReturnDouble(session, &none, TRUE);
-        return;
+        return true;
+    }
+    if (result.vt == VT_DISPATCH) {
+        const uint32_t object = vmOleAutoDispatchValue(result.pdispVal, session);
+        const VmValue value{object, VM_RESULT_POINTER, VM_TYPE_AUTOMATION};
+        vmSetReturnValue(session, &value);
+        return object != 0;
     }
     VARIANT number;
     VariantInit(&number);
     if (result.vt != VT_BSTR && SUCCEEDED(VariantChangeType(&number, &result, 0, VT_R8))) {
         vmReturnDouble(session, &number.dblVal, FALSE);
-        return;
+        return true;
     }
     VARIANT text;
     VariantInit(&text);
     if (FAILED(VariantChangeType(&text, &result, 0, VT_BSTR)))
-        return;
+        return false;
     const std::string ansi = toAnsi(text.bstrVal ? text.bstrVal : L"");
     VariantClear(&text);
     // The frame keeps its own copy of a text that it is given as a value.
@@ -53,6 +61,7 @@ void setResult(VmContext* session, VARIANT& result) {
     const char* kept = vmValueGetString(session, &given);
     const VmValue value{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(kept)), 0, VM_TYPE_STRING};
     vmSetReturnValue(session, &value);
+    return true;
 }
 
 }  // namespace
@@ -81,8 +90,7 @@ int VM_API vmOleAutoInvoke(VmOleObject* object, VmContext* session, const char* 
                                                      &result, nullptr, nullptr));
     for (VARIANT& argument : arguments)
         VariantClear(&argument);
-    if (called)
-        setResult(session, result);
+    const bool answered = called && setResult(session, result);
     VariantClear(&result);
-    return called ? 1 : 0;
+    return answered ? 1 : 0;
 }
