@@ -159,6 +159,18 @@ TEST_F(CrosstabDialog, EnterInAListIsOkAndKeepsTheRebuildChoice) {
     EXPECT_TRUE(crosstab().dynamic);
 }
 
+TEST_F(CrosstabDialog, AValueThatDoesNotCompileLeavesTheCrosstabAsItWas) {
+    const int rows = view.rowCount();
+    DialogScripts scripts{[&](HWND dialog) {
+        rvSetItemString(GetDlgItem(dialog, IDC_CROSSTAB_VALUES), 1, 1, "sum(nosuch for crosstab)");
+        clickButton(dialog, IDOK);
+    }};
+    EXPECT_EQ(rvCrosstabDLG(view), 0);
+    EXPECT_EQ(lists(), "yr | region | sum(amount for crosstab)");
+    EXPECT_EQ(view.rowCount(), rows);
+    EXPECT_EQ(view.column("region"), (std::vector<std::string>{"North", "South"}));
+}
+
 TEST(CrosstabDialogs, OnlyACrosstabHasOne) {
     View grid{"release 6;\ntable(column=(type=long name=id dbname=\"id\"))"};
     EXPECT_EQ(rvCrosstabDLG(grid), 0);

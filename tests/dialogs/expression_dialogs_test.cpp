@@ -105,8 +105,7 @@ TEST_F(ExpressionDialogs, ExpressionIsEditedAndVerified) {
         clickButton(dialog, IDOK);
         EXPECT_TRUE(IsWindowVisible(dialog));
         setText(dialog, IDC_EXPR_TEXT, "");
-        ASSERT_TRUE(pickListItem(dialog, IDC_EXPR_FUNCTIONS, "sum( #x for %s )") ||
-                    pickListItem(dialog, IDC_EXPR_FUNCTIONS, "sum( #x for all )"));
+        ASSERT_TRUE(pickListItem(dialog, IDC_EXPR_FUNCTIONS, "sum( #x for all )"));
         EXPECT_EQ(selectedText(dialog, IDC_EXPR_TEXT), "#x");
         ASSERT_TRUE(pickListItem(dialog, IDC_EXPR_COLUMNS, "#3"));
         EXPECT_EQ(textOf(dialog, IDC_EXPR_TEXT), "sum(  #3  for all )");

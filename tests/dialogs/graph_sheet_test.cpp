@@ -228,6 +228,33 @@ TEST_F(GraphSheet, TheSampleShowsTheChosenBackground) {
     EXPECT_EQ(background, RGB(255, 0, 0));
 }
 
+TEST_F(GraphSheet, AColourOutsideTheListIsOfferedAndKept) {
+    const uint32_t own = RGB(1, 2, 3);
+    BgrDisplayAttributes title{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
+    std::memcpy(reinterpret_cast<char*>(&title) + offsetof(BgrDisplayAttributes, textColor), &own, sizeof own);
+    ASSERT_EQ(BGR_SetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND colors = GetDlgItem(currentPage(sheet), 1910);
+        const LRESULT shown = SendMessageA(colors, CB_GETCURSEL, 0, 0);
+        ASSERT_GE(shown, 0);
+        EXPECT_EQ(static_cast<uint32_t>(SendMessageA(colors, CB_GETITEMDATA, shown, 0)), own);
+        SetDlgItemTextA(currentPage(sheet), 1919, "Sales");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &request);
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
+    uint32_t color = 0;
+    std::memcpy(&color, reinterpret_cast<const char*>(&title) + offsetof(BgrDisplayAttributes, textColor),
+                sizeof color);
+    EXPECT_EQ(color, own);
+    const char* expression = nullptr;
+    std::memcpy(&expression, reinterpret_cast<const char*>(&title) + offsetof(BgrDisplayAttributes, expression),
+                sizeof expression);
+    EXPECT_STREQ(expression, "\"Sales\"");
+}
+
 TEST_F(GraphSheet, MoreEditsTheExpressionInTheExpressionDialog) {
     std::string caption;
     DialogScripts scripts{[&](HWND sheet) {
