@@ -104,6 +104,28 @@ VmValue* textVariable(int which = 0) {
     return &variables[which];
 }
 
+VmValue* objectVariable() {
+    static VmValue variable;
+    variable = {0, 0, kControlClass};
+    return &variable;
+}
+VmValue* longVariable() {
+    static VmValue variable;
+    variable = {0, 0, VM_TYPE_LONG};
+    return &variable;
+}
+VmValue* intVariable() {
+    static VmValue variable;
+    variable = {0, 0, VM_TYPE_INT};
+    return &variable;
+}
+void emptyClipboard() {
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
 void none(VmContext*) {}
 void row1(VmContext* frame) {
     vmFramePushLong(frame, 1);
@@ -368,6 +390,47 @@ const Row kRows[] = {
     {"SaveAsAscii", RV_SaveAsAscii, [](VmContext* f) { vmFramePushString(f, "shown.txt"); }, VM_TYPE_INT, -1, false, 0,
      true},
     {"GenerateResultSet", RV_GenerateResultSet, none, VM_TYPE_INT, -1},
+    {"SetPosition", RV_SetPosition,
+     [](VmContext* f) {
+         vmFramePushString(f, "name");
+         vmFramePushString(f, "detail");
+         vmFramePushBoolean(f, TRUE);
+     },
+     VM_TYPE_INT, -1},
+    {"OleActivate", RV_OleActivate,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+         vmFramePushInt(f, 0);
+     },
+     VM_TYPE_INT, -1, true},
+    // A target control without a window: nothing moves, yet every argument is there.
+    {"RowsMove", RV_RowsMove,
+     [](VmContext* f) {
+         row1(f);
+         row1(f);
+         vmFramePushEnum(f, 16401, 0);
+         vmFramePushObject(f, vmObjectCreate(f, kControlClass, nullptr));
+         row1(f);
+         vmFramePushEnum(f, 16401, 0);
+     },
+     VM_TYPE_INT, -1},
+    {"ShareData", RV_ShareData, [](VmContext* f) { vmFramePushObject(f, vmObjectCreate(f, kControlClass, nullptr)); },
+     VM_TYPE_INT, -1},
+    {"GetChild", RV_GetChild,
+     [](VmContext* f) {
+         vmFramePushString(f, "nothing");
+         vmFramePushRef(f, objectVariable());
+     },
+     VM_TYPE_INT, -1},
+    {"GetUpdateStatus", RV_GetUpdateStatus,
+     [](VmContext* f) {
+         vmFramePushRef(f, longVariable());
+         vmFramePushRef(f, intVariable());
+     },
+     VM_TYPE_INT, -1},
+    // An empty clipboard, so that nothing earlier in the table is imported.
+    {"ImportClipboard", RV_ImportClipboard, [](VmContext*) { emptyClipboard(); }, VM_TYPE_LONG, -1, true},
 };
 
 class ScriptFunctions : public testing::Test {
@@ -643,6 +706,25 @@ TEST_F(ScriptFunctions, RowsAreCopiedToAnotherControl) {
     });
     EXPECT_EQ(frame.number(), 1);
     EXPECT_EQ(target.column("name"), (std::vector<std::string>{"two", "three"}));
+
+    frame.call(RV_RowsMove, frame.control(view), [other](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushLong(f, 1);
+        vmFramePushEnum(f, 16401, 0);
+        vmFramePushObject(f, other);
+        vmFramePushLong(f, 1);
+        vmFramePushEnum(f, 16401, 0);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"two", "three"}));
+    EXPECT_EQ(target.column("name"), (std::vector<std::string>{"one", "two", "three"}));
+
+    View sharer{kIdAndName};
+    frame.call(RV_ShareData, frame.control(view), [&](VmContext* f) { vmFramePushObject(f, frame.control(sharer)); });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(sharer.column("name"), (std::vector<std::string>{"two", "three"}));
+    frame.call(RV_ShareDataOff, frame.control(sharer));
+    EXPECT_EQ(frame.number(), 1);
 }
 
 TEST_F(ScriptFunctions, EditControlTextIsSelectedAndReplaced) {
