@@ -15,6 +15,7 @@
 
 #include "support/database.h"
 #include "support/definitions.h"
+#include "support/printer.h"
 #include "support/test_files.h"
 #include "support/view.h"
 
@@ -512,6 +513,23 @@ TEST_F(ScriptFunctions, LiveWindowDoesTheWork) {
             row.function == RV_GetItemDate || row.function == RV_GetItemDateTime || row.function == RV_GetItemTime;
         EXPECT_EQ(vmFrameError(frame), dateGetter ? VM_ERROR_WRONG_TYPE : 0);
     }
+}
+
+TEST_F(ScriptFunctions, PrintAnswersOneForAPrintedJobAndMinusOneForACancelledOne) {
+    const TestPrinter printer;
+    VmObject* control = frame.control(view);
+    const auto print = [](VmContext* f) { vmFramePushBoolean(f, FALSE); };
+    frame.call(RV_Print, control, print);
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(printer.pageCount(), 1);
+
+    view.on(RVN_PRINT_PAGE, [&](const Event&) {
+        view.send(RVM_PRINTCANCEL);
+        return 0L;
+    });
+    frame.call(RV_Print, control, print);
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_FALSE(frame.isNull());
 }
 
 TEST_F(ScriptFunctions, ItemsAreReadAndWritten) {
