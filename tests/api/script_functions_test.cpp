@@ -15,6 +15,7 @@
 
 #include "support/database.h"
 #include "support/definitions.h"
+#include "support/dialogs.h"
 #include "support/printer.h"
 #include "support/test_files.h"
 #include "support/view.h"
@@ -1328,6 +1329,15 @@ TEST_F(GraphControl, CountsAndPositionsBeyondAnIntStopAtTheLargestOne) {
     call(fngrAddCategory, [](VmContext* f) { vmFramePushString(f, "one more"); });
     EXPECT_EQ(frame.number(), 0x7FFF);
     EXPECT_EQ(BGR_GetCategoryCount(graph()), 0x8001);
+}
+
+TEST_F(GraphControl, SaveAsWithoutAFileAsksForOneAndACancelIsNoSuccess) {
+    BGR_CreateTestData(graph());
+    const DialogScripts scripts{[](HWND dialog) { clickButton(dialog, IDCANCEL); }};
+    call(fngrSaveAs);
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_FALSE(DialogScripts::areWaiting());
 }
 
 TEST_F(GraphControl, OwnsAGraphThatTheScriptsBuildAndRead) {
