@@ -687,6 +687,27 @@ TEST_F(ScriptFunctions, ByReferenceArgumentsAreReadAndWrittenBack) {
     EXPECT_EQ(row.data, 1u);
 }
 
+TEST_F(ScriptFunctions, CodeTableEntriesAreReadWholeAndAMissingOneIsEmpty) {
+    VmObject* control = frame.control(view);
+    const std::string entry = std::string(300, 'x') + "\tlong";
+    frame.call(RV_SetValue, control, [&](VmContext* f) {
+        vmFramePushString(f, "name");
+        vmFramePushInt(f, 1);
+        vmFramePushString(f, entry.c_str());
+    });
+    ASSERT_EQ(frame.number(), 1);
+    const auto valueAt = [&](short index) {
+        frame.call(RV_GetValue, control, [&](VmContext* f) {
+            vmFramePushString(f, "name");
+            vmFramePushInt(f, index);
+        });
+        EXPECT_FALSE(frame.isNull());
+        return frame.text();
+    };
+    EXPECT_EQ(valueAt(1), entry);
+    EXPECT_EQ(valueAt(9), "");
+}
+
 TEST_F(ScriptFunctions, ColumnAttributesAndStatusesChange) {
     VmObject* control = frame.control(view);
     frame.call(RV_SetFormat, control, [](VmContext* f) {
