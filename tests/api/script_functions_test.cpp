@@ -1361,6 +1361,41 @@ TEST_F(GraphControl, SaveAsWithoutAFileAsksForOneAndACancelIsNoSuccess) {
     EXPECT_FALSE(DialogScripts::areWaiting());
 }
 
+TEST_F(GraphControl, InsertsDataNamesAndFindsCategoriesAndCopiesThePicture) {
+    ASSERT_GE(BGR_SetGraphType(graph(), BGR_TYPE_COLUMN), 0);
+    call(fngrAddSeries, [](VmContext* f) { vmFramePushString(f, "sales"); });
+    for (const char* category : {"north", "south"})
+        call(fngrAddCategory, [category](VmContext* f) { vmFramePushString(f, category); });
+    call(fngrAddData, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushString(f, "north");
+        vmFramePushDouble(f, 40);
+    });
+    call(fngrInsertData, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushDouble(f, 5);
+    });
+    EXPECT_GT(frame.number(), 0);
+    EXPECT_EQ(BGR_GetItemCount(graph(), 1), 2);
+    call(fngrGetData, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+    });
+    EXPECT_EQ(frame.real(), 5.0);
+
+    call(fngrCategoryName, [](VmContext* f) { vmFramePushInt(f, 2); });
+    EXPECT_EQ(frame.text(), "south");
+    call(fngrFindCategory, [](VmContext* f) { vmFramePushString(f, "south"); });
+    EXPECT_EQ(frame.number(), 2);
+
+    emptyClipboard();
+    call(fngrClipboard);
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    emptyClipboard();
+}
+
 TEST_F(GraphControl, OwnsAGraphThatTheScriptsBuildAndRead) {
     ASSERT_NE(graph(), nullptr);
     EXPECT_EQ(BGR_GetControlGraph(parent.parent()), nullptr);
