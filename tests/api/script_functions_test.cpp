@@ -1280,6 +1280,33 @@ TEST_F(GraphFunctions, StylesAreSetAndReadBack) {
         vmFramePushRef(f, &colour);
     });
     EXPECT_EQ(frame.number(), -1);
+
+    // An item's own colour goes when the item's colours are reset.
+    const auto itemColour = [&] {
+        VmValue value{0, 0, VM_TYPE_LONG};
+        byName(fngrDataStyleColor, [&](VmContext* f) {
+            vmFramePushInt(f, 1);
+            vmFramePushInt(f, 1);
+            vmFramePushEnum(f, kColourKind, 1);
+            vmFramePushRef(f, &value);
+        });
+        EXPECT_EQ(frame.number(), 1);
+        return value.data;
+    };
+    byName(fngrSetDataStyle, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushEnum(f, kColourKind, 1);
+        vmFramePushLong(f, RGB(9, 8, 7));
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(itemColour(), RGB(9, 8, 7));
+    byName(fngrResetDataColors, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_NE(itemColour(), RGB(9, 8, 7));
 }
 
 TEST_F(GraphFunctions, DataValuesGoIntoVariablesOfTheirType) {
