@@ -3,6 +3,7 @@
 #include <recordview/columns.h>
 
 #include "api/caller_text.h"
+#include "api/column_values.h"
 #include "data/values/item_change.h"
 #include "data/values/items.h"
 #include "expr/attributes.h"
@@ -164,6 +165,12 @@ short RV_API rvGetColumnValue(HWND window, short column, char* buffer, short siz
     return copyAnswer(window, buffer, size, [&](const RvInstance& view) -> Answer {
         const bool isRefused = size > kLargestValueBuffer || view.isRichText();
         return isRefused ? short{RV_BAD_ARGUMENT} : codeEntryOf(column, index)(view);
+    });
+}
+
+short rvReadColumnValue(HWND window, short column, char* buffer, short size, short index) {
+    return copyAnswer(window, buffer, size, [&](const RvInstance& view) -> Answer {
+        return view.isRichText() ? Answer{short{RV_BAD_ARGUMENT}} : codeEntryOf(column, index)(view);
     });
 }
 

@@ -96,6 +96,20 @@ TEST_F(ResultSet, SendsEachColumnInTheServersForm) {
                   "end 2\n");
 }
 
+TEST_F(ResultSet, ATimeColumnTravelsAsText) {
+    const Database times{"create table u(id integer, at time); insert into u values (1, '12:34:56')"};
+    View clock{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=long name=id dbname="u.id") column=(type=time name=at dbname="u.at")
+    retrieve="select id, at from u")
+column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
+    ASSERT_EQ(rvSetTrans(clock, times.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(clock, nullptr, FALSE), 1);
+    serverPresent();
+    EXPECT_EQ(rvSendResultSet(clock, 0), 0);
+    EXPECT_NE(log().find("describe 2 at type 0 "), std::string::npos) << log();
+    EXPECT_NE(log().find("row 1 '12:34:56"), std::string::npos) << log();
+}
+
 TEST_F(ResultSet, DatesBecomeDaysFrom1900AndTicksOfAThreeHundredthOfASecond) {
     struct Case {
         RvDateTime value;

@@ -15,6 +15,8 @@
 
 #include "support/database.h"
 #include "support/definitions.h"
+#include "support/dialogs.h"
+#include "support/printer.h"
 #include "support/test_files.h"
 #include "support/view.h"
 
@@ -102,6 +104,28 @@ VmValue* textVariable(int which = 0) {
     static VmValue variables[2];
     variables[which] = {0, 0, VM_TYPE_STRING};
     return &variables[which];
+}
+
+VmValue* objectVariable() {
+    static VmValue variable;
+    variable = {0, 0, kControlClass};
+    return &variable;
+}
+VmValue* longVariable() {
+    static VmValue variable;
+    variable = {0, 0, VM_TYPE_LONG};
+    return &variable;
+}
+VmValue* intVariable() {
+    static VmValue variable;
+    variable = {0, 0, VM_TYPE_INT};
+    return &variable;
+}
+void emptyClipboard() {
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
 }
 
 void none(VmContext*) {}
@@ -368,6 +392,47 @@ const Row kRows[] = {
     {"SaveAsAscii", RV_SaveAsAscii, [](VmContext* f) { vmFramePushString(f, "shown.txt"); }, VM_TYPE_INT, -1, false, 0,
      true},
     {"GenerateResultSet", RV_GenerateResultSet, none, VM_TYPE_INT, -1},
+    {"SetPosition", RV_SetPosition,
+     [](VmContext* f) {
+         vmFramePushString(f, "name");
+         vmFramePushString(f, "detail");
+         vmFramePushBoolean(f, TRUE);
+     },
+     VM_TYPE_INT, -1},
+    {"OleActivate", RV_OleActivate,
+     [](VmContext* f) {
+         row1(f);
+         column1(f);
+         vmFramePushInt(f, 0);
+     },
+     VM_TYPE_INT, -1, true},
+    // A target control without a window: nothing moves, yet every argument is there.
+    {"RowsMove", RV_RowsMove,
+     [](VmContext* f) {
+         row1(f);
+         row1(f);
+         vmFramePushEnum(f, 16401, 0);
+         vmFramePushObject(f, vmObjectCreate(f, kControlClass, nullptr));
+         row1(f);
+         vmFramePushEnum(f, 16401, 0);
+     },
+     VM_TYPE_INT, -1},
+    {"ShareData", RV_ShareData, [](VmContext* f) { vmFramePushObject(f, vmObjectCreate(f, kControlClass, nullptr)); },
+     VM_TYPE_INT, -1},
+    {"GetChild", RV_GetChild,
+     [](VmContext* f) {
+         vmFramePushString(f, "nothing");
+         vmFramePushRef(f, objectVariable());
+     },
+     VM_TYPE_INT, -1},
+    {"GetUpdateStatus", RV_GetUpdateStatus,
+     [](VmContext* f) {
+         vmFramePushRef(f, longVariable());
+         vmFramePushRef(f, intVariable());
+     },
+     VM_TYPE_INT, -1},
+    // An empty clipboard, so that nothing earlier in the table is imported.
+    {"ImportClipboard", RV_ImportClipboard, [](VmContext*) { emptyClipboard(); }, VM_TYPE_LONG, -1, true},
 };
 
 class ScriptFunctions : public testing::Test {
@@ -449,6 +514,23 @@ TEST_F(ScriptFunctions, LiveWindowDoesTheWork) {
             row.function == RV_GetItemDate || row.function == RV_GetItemDateTime || row.function == RV_GetItemTime;
         EXPECT_EQ(vmFrameError(frame), dateGetter ? VM_ERROR_WRONG_TYPE : 0);
     }
+}
+
+TEST_F(ScriptFunctions, PrintAnswersOneForAPrintedJobAndMinusOneForACancelledOne) {
+    const TestPrinter printer;
+    VmObject* control = frame.control(view);
+    const auto print = [](VmContext* f) { vmFramePushBoolean(f, FALSE); };
+    frame.call(RV_Print, control, print);
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(printer.pageCount(), 1);
+
+    view.on(RVN_PRINT_PAGE, [&](const Event&) {
+        view.send(RVM_PRINTCANCEL);
+        return 0L;
+    });
+    frame.call(RV_Print, control, print);
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_FALSE(frame.isNull());
 }
 
 TEST_F(ScriptFunctions, ItemsAreReadAndWritten) {
@@ -605,6 +687,27 @@ TEST_F(ScriptFunctions, ByReferenceArgumentsAreReadAndWrittenBack) {
     EXPECT_EQ(row.data, 1u);
 }
 
+TEST_F(ScriptFunctions, CodeTableEntriesAreReadWholeAndAMissingOneIsEmpty) {
+    VmObject* control = frame.control(view);
+    const std::string entry = std::string(300, 'x') + "\tlong";
+    frame.call(RV_SetValue, control, [&](VmContext* f) {
+        vmFramePushString(f, "name");
+        vmFramePushInt(f, 1);
+        vmFramePushString(f, entry.c_str());
+    });
+    ASSERT_EQ(frame.number(), 1);
+    const auto valueAt = [&](short index) {
+        frame.call(RV_GetValue, control, [&](VmContext* f) {
+            vmFramePushString(f, "name");
+            vmFramePushInt(f, index);
+        });
+        EXPECT_FALSE(frame.isNull());
+        return frame.text();
+    };
+    EXPECT_EQ(valueAt(1), entry);
+    EXPECT_EQ(valueAt(9), "");
+}
+
 TEST_F(ScriptFunctions, ColumnAttributesAndStatusesChange) {
     VmObject* control = frame.control(view);
     frame.call(RV_SetFormat, control, [](VmContext* f) {
@@ -643,6 +746,25 @@ TEST_F(ScriptFunctions, RowsAreCopiedToAnotherControl) {
     });
     EXPECT_EQ(frame.number(), 1);
     EXPECT_EQ(target.column("name"), (std::vector<std::string>{"two", "three"}));
+
+    frame.call(RV_RowsMove, frame.control(view), [other](VmContext* f) {
+        vmFramePushLong(f, 1);
+        vmFramePushLong(f, 1);
+        vmFramePushEnum(f, 16401, 0);
+        vmFramePushObject(f, other);
+        vmFramePushLong(f, 1);
+        vmFramePushEnum(f, 16401, 0);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"two", "three"}));
+    EXPECT_EQ(target.column("name"), (std::vector<std::string>{"one", "two", "three"}));
+
+    View sharer{kIdAndName};
+    frame.call(RV_ShareData, frame.control(view), [&](VmContext* f) { vmFramePushObject(f, frame.control(sharer)); });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(sharer.column("name"), (std::vector<std::string>{"two", "three"}));
+    frame.call(RV_ShareDataOff, frame.control(sharer));
+    EXPECT_EQ(frame.number(), 1);
 }
 
 TEST_F(ScriptFunctions, EditControlTextIsSelectedAndReplaced) {
@@ -1158,6 +1280,33 @@ TEST_F(GraphFunctions, StylesAreSetAndReadBack) {
         vmFramePushRef(f, &colour);
     });
     EXPECT_EQ(frame.number(), -1);
+
+    // An item's own colour goes when the item's colours are reset.
+    const auto itemColour = [&] {
+        VmValue value{0, 0, VM_TYPE_LONG};
+        byName(fngrDataStyleColor, [&](VmContext* f) {
+            vmFramePushInt(f, 1);
+            vmFramePushInt(f, 1);
+            vmFramePushEnum(f, kColourKind, 1);
+            vmFramePushRef(f, &value);
+        });
+        EXPECT_EQ(frame.number(), 1);
+        return value.data;
+    };
+    byName(fngrSetDataStyle, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushEnum(f, kColourKind, 1);
+        vmFramePushLong(f, RGB(9, 8, 7));
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(itemColour(), RGB(9, 8, 7));
+    byName(fngrResetDataColors, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_NE(itemColour(), RGB(9, 8, 7));
 }
 
 TEST_F(GraphFunctions, DataValuesGoIntoVariablesOfTheirType) {
@@ -1228,6 +1377,50 @@ TEST_F(GraphControl, CountsAndPositionsBeyondAnIntStopAtTheLargestOne) {
     call(fngrAddCategory, [](VmContext* f) { vmFramePushString(f, "one more"); });
     EXPECT_EQ(frame.number(), 0x7FFF);
     EXPECT_EQ(BGR_GetCategoryCount(graph()), 0x8001);
+}
+
+TEST_F(GraphControl, SaveAsWithoutAFileAsksForOneAndACancelIsNoSuccess) {
+    BGR_CreateTestData(graph());
+    const DialogScripts scripts{[](HWND dialog) { clickButton(dialog, IDCANCEL); }};
+    call(fngrSaveAs);
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_FALSE(DialogScripts::areWaiting());
+}
+
+TEST_F(GraphControl, InsertsDataNamesAndFindsCategoriesAndCopiesThePicture) {
+    ASSERT_GE(BGR_SetGraphType(graph(), BGR_TYPE_COLUMN), 0);
+    call(fngrAddSeries, [](VmContext* f) { vmFramePushString(f, "sales"); });
+    for (const char* category : {"north", "south"})
+        call(fngrAddCategory, [category](VmContext* f) { vmFramePushString(f, category); });
+    call(fngrAddData, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushString(f, "north");
+        vmFramePushDouble(f, 40);
+    });
+    call(fngrInsertData, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+        vmFramePushDouble(f, 5);
+    });
+    EXPECT_GT(frame.number(), 0);
+    EXPECT_EQ(BGR_GetItemCount(graph(), 1), 2);
+    call(fngrGetData, [](VmContext* f) {
+        vmFramePushInt(f, 1);
+        vmFramePushInt(f, 1);
+    });
+    EXPECT_EQ(frame.real(), 5.0);
+
+    call(fngrCategoryName, [](VmContext* f) { vmFramePushInt(f, 2); });
+    EXPECT_EQ(frame.text(), "south");
+    call(fngrFindCategory, [](VmContext* f) { vmFramePushString(f, "south"); });
+    EXPECT_EQ(frame.number(), 2);
+
+    emptyClipboard();
+    call(fngrClipboard);
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    emptyClipboard();
 }
 
 TEST_F(GraphControl, OwnsAGraphThatTheScriptsBuildAndRead) {

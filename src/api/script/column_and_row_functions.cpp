@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "api/column_values.h"
 #include "api/script/call.h"
 
 namespace {
@@ -87,7 +88,7 @@ int RV_API RV_GetValue(VmContext* frame, int argc) {
     const short index = call.argInt();
     return sizedText(
         call, [&] { return rvGetColumnValueLength(call.window(), column, index); },
-        [&](char* block, short size) { return rvGetColumnValue(call.window(), column, block, size, index); });
+        [&](char* block, short size) { return rvReadColumnValue(call.window(), column, block, size, index); });
 }
 
 int RV_API RV_GetText(VmContext* frame, int argc) {
