@@ -33,19 +33,24 @@ enum {
     VM_OLE_SERVER_SAVED = 10, /* the server has saved its data: take it with vmOleGetObjectData */
     VM_OLE_ACTIVATED = 18,
     VM_OLE_DEACTIVATED = 19,
-    VM_OLE_ASK_FRAME = 49,        /* answer.window: the window that holds the frame */
-    VM_OLE_ASK_WINDOW = 50,       /* answer.window: the window in which the object is shown */
-    VM_OLE_ASK_FRAME_WINDOW = 51, /* answer.window */
-    VM_OLE_ASK_POSITION = 52,     /* answer.rect: the object's rectangle in the window */
-    VM_OLE_ASK_CLIP = 53,         /* answer.rect */
-    VM_OLE_ASK_FRAME_AREA = 54,   /* answer.rect: what a server's new position is clipped to */
-    VM_OLE_ASK_TOP_LEVEL = 55,    /* answer.number: 1 when the frame is a top-level window */
-    VM_OLE_ASK_BORDER = 57,       /* answer.rect: where the frame may place tools */
+    VM_OLE_ASK_FRAME = 49,         /* answer.window: the window that holds the frame */
+    VM_OLE_ASK_WINDOW = 50,        /* answer.window: the window in which the object is shown */
+    VM_OLE_ASK_FRAME_WINDOW = 51,  /* answer.window */
+    VM_OLE_ASK_POSITION = 52,      /* answer.rect: the object's rectangle in the window */
+    VM_OLE_ASK_CLIP = 53,          /* answer.rect */
+    VM_OLE_ASK_FRAME_AREA = 54,    /* answer.rect: what a server's new position is clipped to */
+    VM_OLE_ASK_TOP_LEVEL = 55,     /* answer.number: 1 when the frame is a top-level window */
+    VM_OLE_ASK_BORDER = 57,        /* answer.rect: where the frame may place tools */
+    VM_OLE_ASK_BORDER_AREA = 58,   /* answer.rect: the frame's client rectangle, as for 57 */
+    VM_OLE_FRAME_TOOLS_FIRST = 60, /* 60 to 63: the frame keeps no menus or tools of a server; answered 1 */
+    VM_OLE_FRAME_TOOLS_LAST = 63,
     VM_OLE_ASK_BORDER_SPACE = 71, /* answer.rect holds the widths asked for; the result says whether they fit */
     VM_OLE_ASK_ACCELERATORS = 73, /* answer.accelerators: the frame's keys, whose commands come back as code 74 */
     VM_OLE_ACCELERATOR = 74,      /* value: the command of one of the frame's keys, pressed in the server */
     VM_OLE_ASK_DEACTIVATION = 81, /* the object wants to be deactivated */
-    VM_OLE_ASK_IN_PLACE = 87      /* answer.number: 1 when the object may be activated in place */
+    VM_OLE_ASK_OUT_OF_PLACE = 82, /* answer.number: 0 when the object is shown in its place, else 1; 84 asks the same */
+    VM_OLE_ASK_OUT_OF_PLACE_TOO = 84,
+    VM_OLE_ASK_IN_PLACE = 87 /* answer.number: 1 when the object may be activated in place */
 };
 
 typedef struct VmOleNotice {

@@ -46,6 +46,9 @@ enum {
     VM_VALUE_ARRAY = 0x2000,
     VM_VALUE_OBJECT_MASK = 0x1C00,
     VM_VALUE_OBJECT = 0x0C00,
+    /* Of an object value: a structure unless these bits read VM_VALUE_OPAQUE_OBJECT. */
+    VM_VALUE_OBJECT_FORM_MASK = 0x00C0,
+    VM_VALUE_OPAQUE_OBJECT = 0x0080,
     VM_REF_DIRECT = 0
 };
 

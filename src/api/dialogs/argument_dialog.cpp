@@ -280,22 +280,17 @@ bool command(HWND dialog, ArgumentDialog& data, int id, int notification, HWND f
 }
 
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
-        if (message == WM_INITDIALOG) {
-            if (!rvStoreDialogData(dialog, lParam))
-                return TRUE;
-            initialise(dialog, *dialogData<ArgumentDialog>(dialog));
-            return FALSE;
-        }
-        ArgumentDialog* data = dialogData<ArgumentDialog>(dialog);
-        if (!data)
-            return FALSE;
+    const auto start = [&](ArgumentDialog& data) -> INT_PTR {
+        initialise(dialog, data);
+        return FALSE;
+    };
+    return rvDialogProcedure<ArgumentDialog>(dialog, message, lParam, start, [&](ArgumentDialog& data) -> INT_PTR {
         switch (message) {
-        case WM_COMMAND: return command(dialog, *data, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-        case WM_VSCROLL: scroll(dialog, *data, LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return TRUE;
-        case WM_DRAWITEM: drawMarker(*data, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+        case WM_COMMAND: return command(dialog, data, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_VSCROLL: scroll(dialog, data, LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return TRUE;
+        case WM_DRAWITEM: drawMarker(data, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
         case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC: return data->brush.paint(reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLORSTATIC: return data.brush.paint(reinterpret_cast<HDC>(wParam));
         default: return FALSE;
         }
     });

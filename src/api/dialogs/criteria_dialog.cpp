@@ -367,21 +367,16 @@ bool command(HWND dialog, CriteriaDialog& data, int id, int code) {
 }
 
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
-        if (message == WM_INITDIALOG) {
-            if (!rvStoreDialogData(dialog, lParam))
-                return TRUE;
-            initialise(dialog, *dialogData<CriteriaDialog>(dialog));
-            vmDialogCenter(dialog);
-            return FALSE;
-        }
-        CriteriaDialog* data = dialogData<CriteriaDialog>(dialog);
-        if (!data)
-            return FALSE;
+    const auto start = [&](CriteriaDialog& data) -> INT_PTR {
+        initialise(dialog, data);
+        vmDialogCenter(dialog);
+        return FALSE;
+    };
+    return rvDialogProcedure<CriteriaDialog>(dialog, message, lParam, start, [&](CriteriaDialog& data) -> INT_PTR {
         switch (message) {
-        case WM_COMMAND: return command(dialog, *data, LOWORD(wParam), HIWORD(wParam));
+        case WM_COMMAND: return command(dialog, data, LOWORD(wParam), HIWORD(wParam));
         case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC: return data->brush.paint(reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLORSTATIC: return data.brush.paint(reinterpret_cast<HDC>(wParam));
         default: return FALSE;
         }
     });

@@ -121,7 +121,7 @@ void initialise(HWND dialog, CrosstabDialog& data) {
     look.lfWeight = FW_NORMAL;
     look.lfQuality = DRAFT_QUALITY;
     look.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    lstrcpyA(look.lfFaceName, "MS Sans Serif");
+    lstrcpynA(look.lfFaceName, "MS Sans Serif", LF_FACESIZE);
     data.font.reset(CreateFontIndirectA(&look));
     for (const int id : {IDC_CROSSTAB_STEP1, IDC_CROSSTAB_STEP2, IDC_CROSSTAB_STEP3})
         SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(data.font.get()), FALSE);
@@ -331,44 +331,39 @@ POINT screenPoint(HWND dialog, LPARAM lParam) {
 }
 
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
-        if (message == WM_INITDIALOG) {
-            if (!rvStoreDialogData(dialog, lParam))
-                return TRUE;
-            initialise(dialog, *dialogData<CrosstabDialog>(dialog));
-            return TRUE;
-        }
-        CrosstabDialog* data = dialogData<CrosstabDialog>(dialog);
-        if (!data)
-            return FALSE;
+    const auto start = [&](CrosstabDialog& data) -> INT_PTR {
+        initialise(dialog, data);
+        return TRUE;
+    };
+    return rvDialogProcedure<CrosstabDialog>(dialog, message, lParam, start, [&](CrosstabDialog& data) -> INT_PTR {
         switch (message) {
-        case WM_COMMAND: return command(dialog, *data, LOWORD(wParam), HIWORD(wParam));
+        case WM_COMMAND: return command(dialog, data, LOWORD(wParam), HIWORD(wParam));
         case WM_SETCURSOR:
-            SetCursor(data->dragging ? data->dragCursor : LoadCursorA(nullptr, IDC_ARROW));
+            SetCursor(data.dragging ? data.dragCursor : LoadCursorA(nullptr, IDC_ARROW));
             SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
             return TRUE;
         case WM_MOUSEMOVE:
-            SetCursor(data->dragging ? data->dragCursor : LoadCursorA(nullptr, IDC_ARROW));
-            if (data->dragging)
-                track(dialog, *data, screenPoint(dialog, lParam));
+            SetCursor(data.dragging ? data.dragCursor : LoadCursorA(nullptr, IDC_ARROW));
+            if (data.dragging)
+                track(dialog, data, screenPoint(dialog, lParam));
             return TRUE;
         case WM_LBUTTONUP:
-            if (data->dragging) {
-                drop(dialog, *data, screenPoint(dialog, lParam));
+            if (data.dragging) {
+                drop(dialog, data, screenPoint(dialog, lParam));
                 EnableWindow(GetDlgItem(dialog, IDOK), allTargetsHold(dialog));
             }
             return TRUE;
         case WM_CANCELMODE:
         case WM_CAPTURECHANGED:
-            if (data->dragging && reinterpret_cast<HWND>(lParam) != dialog) {
-                data->dragging = false;
-                rvSendMessage(GetDlgItem(dialog, data->dragSource), RVM_SELECTROW, FALSE, data->dragRow);
+            if (data.dragging && reinterpret_cast<HWND>(lParam) != dialog) {
+                data.dragging = false;
+                rvSendMessage(GetDlgItem(dialog, data.dragSource), RVM_SELECTROW, FALSE, data.dragRow);
                 for (const int id : kTargets)
                     hideMarker(GetDlgItem(dialog, id));
             }
             return FALSE;
         case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC: return data->brush.paint(reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLORSTATIC: return data.brush.paint(reinterpret_cast<HDC>(wParam));
         default: return FALSE;
         }
     });

@@ -61,6 +61,18 @@ INT_PTR rvDialogHandler(HWND dialog, UINT message, Handler&& handler) noexcept {
     }
 }
 
+// A dialog procedure over its data: at WM_INITDIALOG the data is stored and handed to `initialise`, whose answer is
+// WM_INITDIALOG's (FALSE when it has set the focus itself); every later message goes to `handle` with the data.
+template <class Data, class Initialise, class Handle>
+INT_PTR rvDialogProcedure(HWND dialog, UINT message, LPARAM lParam, Initialise&& initialise, Handle&& handle) noexcept {
+    return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
+        if (message == WM_INITDIALOG)
+            return rvStoreDialogData(dialog, lParam) ? initialise(*dialogData<Data>(dialog)) : TRUE;
+        Data* data = dialogData<Data>(dialog);
+        return data ? handle(*data) : FALSE;
+    });
+}
+
 std::string rvWindowText(HWND window);
 
 // A message box of a dialog, under the instance's message title or the one given; nothing for a quiet instance.

@@ -96,20 +96,15 @@ bool command(HWND dialog, ExpressionDialog& data, int id, int notification) {
 }
 
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
-        if (message == WM_INITDIALOG) {
-            if (!rvStoreDialogData(dialog, lParam))
-                return TRUE;
-            initialise(dialog, *dialogData<ExpressionDialog>(dialog));
-            return TRUE;
-        }
-        ExpressionDialog* data = dialogData<ExpressionDialog>(dialog);
-        if (!data)
-            return FALSE;
+    const auto start = [&](ExpressionDialog& data) -> INT_PTR {
+        initialise(dialog, data);
+        return TRUE;
+    };
+    return rvDialogProcedure<ExpressionDialog>(dialog, message, lParam, start, [&](ExpressionDialog& data) -> INT_PTR {
         switch (message) {
-        case WM_COMMAND: return command(dialog, *data, LOWORD(wParam), HIWORD(wParam));
+        case WM_COMMAND: return command(dialog, data, LOWORD(wParam), HIWORD(wParam));
         case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC: return data->brush.paint(reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLORSTATIC: return data.brush.paint(reinterpret_cast<HDC>(wParam));
         default: return FALSE;
         }
     });

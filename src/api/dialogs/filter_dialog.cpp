@@ -139,20 +139,15 @@ bool command(HWND dialog, FilterDialog& data, int id, int notification) {
 }
 
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
-        if (message == WM_INITDIALOG) {
-            if (!rvStoreDialogData(dialog, lParam))
-                return TRUE;
-            initialise(dialog, *dialogData<FilterDialog>(dialog));
-            return TRUE;
-        }
-        FilterDialog* data = dialogData<FilterDialog>(dialog);
-        if (!data)
-            return FALSE;
+    const auto start = [&](FilterDialog& data) -> INT_PTR {
+        initialise(dialog, data);
+        return TRUE;
+    };
+    return rvDialogProcedure<FilterDialog>(dialog, message, lParam, start, [&](FilterDialog& data) -> INT_PTR {
         switch (message) {
-        case WM_COMMAND: return command(dialog, *data, LOWORD(wParam), HIWORD(wParam));
+        case WM_COMMAND: return command(dialog, data, LOWORD(wParam), HIWORD(wParam));
         case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC: return data->brush.paint(reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLORSTATIC: return data.brush.paint(reinterpret_cast<HDC>(wParam));
         default: return FALSE;
         }
     });

@@ -241,45 +241,40 @@ POINT screenPoint(HWND dialog, LPARAM lParam) {
 }
 
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    return rvDialogHandler(dialog, message, [&]() -> INT_PTR {
-        if (message == WM_INITDIALOG) {
-            if (!rvStoreDialogData(dialog, lParam))
-                return TRUE;
-            initialise(dialog, *dialogData<SortDialog>(dialog));
-            // The lists are worked with the mouse, and keep the keys that they get; OK leaves Enter and Esc to the
-            // dialog.
-            SetFocus(GetDlgItem(dialog, IDOK));
-            return FALSE;
-        }
-        SortDialog* data = dialogData<SortDialog>(dialog);
-        if (!data)
-            return FALSE;
+    const auto start = [&](SortDialog& data) -> INT_PTR {
+        initialise(dialog, data);
+        // The lists are worked with the mouse, and keep the keys that they get; OK leaves Enter and Esc to the
+        // dialog.
+        SetFocus(GetDlgItem(dialog, IDOK));
+        return FALSE;
+    };
+    return rvDialogProcedure<SortDialog>(dialog, message, lParam, start, [&](SortDialog& data) -> INT_PTR {
         switch (message) {
-        case WM_COMMAND: return command(dialog, *data, LOWORD(wParam), HIWORD(wParam));
+        case WM_COMMAND: return command(dialog, data, LOWORD(wParam), HIWORD(wParam));
         case WM_SETCURSOR:
-            SetCursor(data->dragging ? data->dragCursor : LoadCursorA(nullptr, IDC_ARROW));
+            SetCursor(data.dragging ? data.dragCursor : LoadCursorA(nullptr, IDC_ARROW));
             SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
             return TRUE;
         case WM_MOUSEMOVE:
-            if (data->dragging) {
-                SetCursor(data->dragCursor);
-                track(dialog, *data, screenPoint(dialog, lParam));
+            if (data.dragging) {
+                SetCursor(data.dragCursor);
+                track(dialog, data, screenPoint(dialog, lParam));
             }
             return TRUE;
         case WM_LBUTTONUP:
-            if (data->dragging)
-                drop(dialog, *data, screenPoint(dialog, lParam));
+            if (data.dragging)
+                drop(dialog, data, screenPoint(dialog, lParam));
             return TRUE;
         case WM_CANCELMODE:
         case WM_CAPTURECHANGED:
-            if (data->dragging && reinterpret_cast<HWND>(lParam) != dialog) {
-                data->dragging = false;
-                rvSendMessage(GetDlgItem(dialog, data->dragSource), RVM_SELECTROW, FALSE, data->dragRow);
+            if (data.dragging && reinterpret_cast<HWND>(lParam) != dialog) {
+                data.dragging = false;
+                rvSendMessage(GetDlgItem(dialog, data.dragSource), RVM_SELECTROW, FALSE, data.dragRow);
                 hideMarker(GetDlgItem(dialog, IDC_SORT_KEYS));
             }
             return FALSE;
         case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC: return data->brush.paint(reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLORSTATIC: return data.brush.paint(reinterpret_cast<HDC>(wParam));
         default: return FALSE;
         }
     });

@@ -26,7 +26,8 @@ Kind kindOf(const VmValue& value) {
     if (value.flags & VM_VALUE_ARRAY)
         return Kind::Array;
     const bool structure = (value.type & (VM_TYPE_CLASS | VM_TYPE_ENUMERATION)) &&
-                           (value.flags & VM_VALUE_OBJECT_MASK) == VM_VALUE_OBJECT && (value.flags & 0x00C0) != 0x0080;
+                           (value.flags & VM_VALUE_OBJECT_MASK) == VM_VALUE_OBJECT &&
+                           (value.flags & VM_VALUE_OBJECT_FORM_MASK) != VM_VALUE_OPAQUE_OBJECT;
     return structure ? Kind::Structure : Kind::Single;
 }
 

@@ -92,7 +92,8 @@ int fireErrorEvent(VmContext* frame, VmObject* control, uint32_t id, VmErrorInfo
     if (chosen == RV_ERROR_ACTION_SUBSTITUTE && substitute) {
         const bool holdsObject = (value.type & (VM_TYPE_CLASS | VM_TYPE_ENUMERATION)) &&
                                  (value.flags & VM_VALUE_OBJECT_MASK) == VM_VALUE_OBJECT &&
-                                 !(value.flags & VM_VALUE_ARRAY) && (value.flags & 0x00C0) != 0x0080;
+                                 !(value.flags & VM_VALUE_ARRAY) &&
+                                 (value.flags & VM_VALUE_OBJECT_FORM_MASK) != VM_VALUE_OPAQUE_OBJECT;
         if (holdsObject)
             vmHostRefClear(frame, &value);
         vmSetReturnValue(frame, &value);

@@ -112,11 +112,11 @@ long answer(RvOleLive& live, VmOleNotice& notice) {
         return 0;
     case VM_OLE_ASK_TOP_LEVEL: notice.answer.number = stateOf(view).shown.topLevel; return 0;
     case VM_OLE_ASK_BORDER:
-    case 58: notice.answer.rect = clientRectOf(frameWindow(view)); return 0;
-    case 60:
-    case 61:
-    case 62:
-    case 63: return 1;
+    case VM_OLE_ASK_BORDER_AREA: notice.answer.rect = clientRectOf(frameWindow(view)); return 0;
+    case VM_OLE_FRAME_TOOLS_FIRST:
+    case VM_OLE_FRAME_TOOLS_FIRST + 1:
+    case VM_OLE_FRAME_TOOLS_FIRST + 2:
+    case VM_OLE_FRAME_TOOLS_LAST: return 1;
     case VM_OLE_ASK_BORDER_SPACE: return answerBorderSpace(view, notice.answer.rect);
     case VM_OLE_ASK_ACCELERATORS:
         rvFireEvent(view, RVN_OLE_QUERY_VALUE);
@@ -128,8 +128,8 @@ long answer(RvOleLive& live, VmOleNotice& notice) {
         rvFireEvent(view, RVN_OLE_REPORT_VALUE);
         return 0;
     case VM_OLE_ASK_DEACTIVATION: rvOleDeactivate(view, false, nullptr); return 0;
-    case 82:
-    case 84: notice.answer.number = live.inPlaceRect ? 0 : 1; return 0;
+    case VM_OLE_ASK_OUT_OF_PLACE:
+    case VM_OLE_ASK_OUT_OF_PLACE_TOO: notice.answer.number = live.inPlaceRect ? 0 : 1; return 0;
     case VM_OLE_ASK_IN_PLACE: notice.answer.number = 1; return 0;
     default: return 0;
     }
