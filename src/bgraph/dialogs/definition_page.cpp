@@ -2,7 +2,9 @@
 // orders, the legend's place, overlap, spacing and depth.
 #include <kfvm/shell.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "base/strings.h"
 #include "bgraph/dialogs/graph_dialog_ids.h"
@@ -28,31 +30,17 @@ constexpr int kDepthHigh = 500;
 constexpr int kDepthDigits = 3;
 constexpr int kAngleLimit = 90;
 
-// The graph type of each gallery item, in the gallery's order.
-constexpr std::array<int, kGalleryCount> kGallery = {BGR_TYPE_AREA,
-                                                     BGR_TYPE_BAR,
-                                                     BGR_TYPE_COLUMN,
-                                                     BGR_TYPE_LINE,
-                                                     BGR_TYPE_PIE,
-                                                     BGR_TYPE_SCATTER,
-                                                     BGR_TYPE_AREA_3D,
-                                                     BGR_TYPE_BAR_3D,
-                                                     BGR_TYPE_COLUMN_3D,
-                                                     BGR_TYPE_LINE_3D,
-                                                     BGR_TYPE_PIE_3D,
-                                                     BGR_TYPE_STACKED_BAR,
-                                                     BGR_TYPE_STACKED_COLUMN,
-                                                     BGR_TYPE_SOLID_BAR,
-                                                     BGR_TYPE_SOLID_COLUMN,
-                                                     BGR_TYPE_SOLID_STACKED_BAR,
-                                                     BGR_TYPE_SOLID_STACKED_COLUMN};
+// The graph type of each gallery item, in the gallery's order: the order in which the types are offered everywhere.
+const std::vector<int>& gallery() {
+    static const std::vector<int> types = bgrChoices(BgrFamily::GraphType);
+    return types;
+}
 
 std::optional<int> galleryItem(int type) {
-    for (int item = 0; item < kGalleryCount; ++item) {
-        if (kGallery[item] == type)
-            return item;
-    }
-    return std::nullopt;
+    const auto found = std::ranges::find(gallery(), type);
+    if (found == gallery().end())
+        return std::nullopt;
+    return static_cast<int>(found - gallery().begin());
 }
 
 void selectName(HWND combo, BgrFamily family, int code) {
@@ -378,9 +366,10 @@ std::optional<INT_PTR> DefinitionPage::handle(UINT message, WPARAM wParam, LPARA
         const auto* header = reinterpret_cast<const NMLISTVIEW*>(lParam);
         if (header->hdr.idFrom != IDC_GRAPH_GALLERY || header->hdr.code != LVN_ITEMCHANGED || loading)
             return std::nullopt;
-        if (!(header->uNewState & LVIS_SELECTED) || header->iItem < 0 || header->iItem >= kGalleryCount)
+        if (!(header->uNewState & LVIS_SELECTED) || header->iItem < 0 ||
+            header->iItem >= static_cast<int>(gallery().size()))
             return TRUE;
-        const int type = kGallery[header->iItem];
+        const int type = gallery()[header->iItem];
         const int current = read([](const BgrGraph& graph) { return graph.type(); });
         if (type != current) {
             change([&](BgrGraph& graph) { return graph.setType(type); });
