@@ -284,6 +284,10 @@ TEST(ObjectHandles, StorageIsMadeOnlyForARecordViewAndEachStepConsumesOneReferen
     const UniqueWindow button{CreateWindowA("button", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr)};
     EXPECT_EQ(rvCreateObjectStorage(button.get(), host.control, host.frame()), nullptr);
     EXPECT_EQ(host.view.instance().hostObject, host.control);
+    int other = 0;
+    delete static_cast<RvObjectHandle*>(rvCreateObjectStorage(host.view, reinterpret_cast<VmObject*>(&other), nullptr));
+    EXPECT_EQ(host.view.instance().hostObject, reinterpret_cast<VmObject*>(&other)) << "the later object replaces it";
+    delete static_cast<RvObjectHandle*>(rvCreateObjectStorage(host.view, host.control, host.frame()));
 
     VmObject* column = host.get(host.storage(), "name");
     ASSERT_NE(column, nullptr);
@@ -763,11 +767,35 @@ TEST(AssigningPaths, WorkTheSameOnRowsKeptOnDisk) {
         EXPECT_EQ(itemText(host.view, 3, 2) + itemText(host.view, 3, 2, 0, TRUE), "JoWas");
         EXPECT_EQ(host.setItem(host.get(host.storage(), "data"), "delete", {1, 2}, text("Gone")), 1);
         EXPECT_EQ(itemText(host.view, 1, 2, 1), "Gone");
+        EXPECT_EQ(host.show(host.readItem(host.get(host.storage(), "data"), "delete", {1, 2})), "Gone");
+        EXPECT_EQ(host.show(host.readItem(host.get(host.storage(), "name"), "original", {3})), "Was");
         rvSelectRow(host.view, 2, TRUE, FALSE);
         EXPECT_EQ(host.set(host.get(host.storage(), "name"), "selected", texts({"Sel"})), 1);
         EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Hal", "Sel", "Jo"}));
+        EXPECT_EQ(host.show(host.read(host.get(host.storage(), "name"), "selected")), "[Sel]");
         EXPECT_EQ(host.view.instance().table().rows->storageMode(), mode);
     }
+}
+
+TEST(AssigningPaths, ASecondaryWritesAndReadsTheRowsItShares) {
+    const Host host;
+    const View primary{kPeople};
+    ASSERT_EQ(rvShareData(primary, host.view), RV_OK);
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 2, 2}, rows({{8, "Hal"}, {9, "Ivy"}})), 1);
+    EXPECT_EQ(host.setItem(host.storage(), "name", {3}, text("Jo")), 1);
+    EXPECT_EQ(primary.column("name"), (std::vector<std::string>{"Hal", "Ivy", "Jo"}));
+    EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {2})), "[9,Ivy,20,6]");
+    rvShareDataOff(host.view);
+}
+
+TEST(AssigningPaths, ABlockWrittenWhileRedrawingIsOffLeavesTheLayoutForLater) {
+    const Host host;
+    RvInstance& view = host.view.instance();
+    SendMessageA(host.view, WM_SETREDRAW, FALSE, 0);
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 2, 2}, rows({{8, "Hal"}, {9, "Ivy"}})), 1);
+    EXPECT_TRUE(view.stateFlags.has(RvState::LayoutDeferred));
+    SendMessageA(host.view, WM_SETREDRAW, TRUE, 0);
+    EXPECT_FALSE(view.stateFlags.has(RvState::LayoutDeferred));
 }
 
 TEST(AssigningPaths, SurviveAHandlerThatDestroysTheRecordView) {
@@ -796,6 +824,36 @@ TEST(ReadingPaths, ADropDownWithoutItsWindowIsNotEntered) {
     ASSERT_TRUE(column && column->style.kind == RvEditKind::DropDownView);
     host.read(host.get(host.storage(), "name"), "object");
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
+}
+
+TEST(ReadingPaths, ADropDownIsEnteredThroughItsColumnsObject) {
+    constexpr char kDepts[] = R"rv(release 6;
+table(column=(type=long name=id dbname="d.id") column=(type=char(20) name=title dbname="d.title"))
+column(band=detail id=2 x="0" y="0" height="16" width="60")
+data(7, "Sales", 8, "Works", 9, null)
+)rv";
+    constexpr char kStaff[] = R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=char(10) name=name dbname="name") column=(type=long name=dept dbname="dept"))
+column(band=detail id=1 x="0" y="0" height="16" width="60" tabsequence=10)
+column(band=detail id=2 x="60" y="0" height="16" width="60" tabsequence=20 ddrv.name=depts ddrv.datacolumn=id
+    ddrv.displaycolumn=title)
+data("Ann", 7)
+)rv";
+    ASSERT_TRUE(rvSaveToLibrary(*rvCompileQuietly(kDepts).view, "dropdown.kfd", "depts"));
+    {
+        const Host host{[&](VmContext* session) {
+            auto view = rvCompileQuietly(kStaff, session).view;
+            view->libraries = {"dropdown.kfd"};
+            return view;
+        }};
+        ASSERT_EQ(rvSetCurrentRowCol(host.view, 1, 2), RV_OK);
+        const auto departments = [&] { return host.get(host.get(host.storage(), "dept"), "object"); };
+        EXPECT_EQ(host.show(host.read(departments(), "data")), "[[7,Sales],[8,Works],[9,null]]");
+        EXPECT_EQ(host.setItem(departments(), "data", {3, 2}, text("Misc")), 1);
+        EXPECT_EQ(host.show(host.readItem(departments(), "data", {3, 2})), "Misc");
+        EXPECT_EQ(host.show(host.read(host.storage(), "data")), "[[Ann,7]]") << "the parent's rows are its own";
+    }
+    DeleteFileA("dropdown.kfd");
 }
 
 constexpr char kSales[] =
