@@ -516,8 +516,10 @@ TEST(AssigningPaths, ItemsAndRowsGoIntoTheBufferAndRowsBeyondItAreAppended) {
     EXPECT_EQ(itemText(host.view, 2, 2), "Zed");
     EXPECT_EQ(rvGetItemStatus(host.view, 2, 0, 0), RV_STATUS_MODIFIED);
 
+    EXPECT_EQ(host.view.instance().table().lastVisibleRow, 2);
     EXPECT_EQ(host.setItem(host.storage(), "data", {5, 2}, text("Eve")), 1);
     EXPECT_EQ(host.view.rowCount(), 5);
+    EXPECT_EQ(host.view.instance().table().lastVisibleRow, 4) << "the appended rows are laid out";
     EXPECT_EQ(itemText(host.view, 4, 2), "new") << "an appended row has the initial values";
     EXPECT_EQ(itemText(host.view, 5, 2), "Eve");
     EXPECT_EQ(rvGetItemStatus(host.view, 4, 0, 0), RV_STATUS_NEW);
@@ -529,6 +531,8 @@ TEST(AssigningPaths, ItemsAndRowsGoIntoTheBufferAndRowsBeyondItAreAppended) {
 
     EXPECT_EQ(host.setItem(host.storage(), "name", {2}, text("Kit")), 1);
     EXPECT_EQ(itemText(host.view, 2, 2), "Kit");
+    EXPECT_EQ(host.setItem(host.storage(), "name", {7}, text("Lu")), 1);
+    EXPECT_EQ(host.view.instance().table().lastVisibleRow, 6);
 }
 
 TEST(AssigningPaths, AFailedTransferKeepsWhatItHadWrittenAndAFailedReplacementKeepsEveryRow) {
@@ -948,6 +952,8 @@ TEST(OleObjectSteps, ReachTheServerForTheObjectItsPropertiesAndItsMethods) {
     host.call(rvInvokeMethod, host.get(host.storage(), "sheet"), [](VmContext* f) { vmFramePushString(f, "Rows"); });
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
     EXPECT_STREQ(vmFrameErrorName(host.frame()), "Rows");
+    host.setItem(host.storage(), "sheet", {1}, text("x"));
+    EXPECT_EQ(host.error(), RV_ERROR_NO_PROPERTY) << "an item is assigned only to a column or a computed field";
 }
 
 int VM_API ignoring(VmContext* frame, VmValue* arguments, int, void* data) {

@@ -220,6 +220,7 @@ private:
     RvBuffer buffer_;
     std::vector<CellWrite> writes_;
     std::optional<std::vector<int>> replacement_;  // the rows' indexes, from 0, that the writes fill
+    bool appended_ = false;
     bool movesCurrentRow_ = false;
     int shift_ = 0;
 };
@@ -340,6 +341,7 @@ void Writer::apply(bool singleItem, bool failed) {
         if (last >= store().count(buffer_)) {
             grow(last);
             ++rvRowSetVersion(view_);
+            appended_ = true;
         }
         for (const CellWrite& write : writes_)
             storeCell(write);
@@ -354,9 +356,10 @@ void Writer::refresh(bool singleItem) {
     if (view_.isRichText() && view_.window)
         return static_cast<void>(rvSend(view_, RTC_ROWSCHANGED));
     rvDataChanged(view_);
-    if (buffer_ == RvBuffer::Primary && singleItem) {
+    if (buffer_ == RvBuffer::Primary && singleItem)
         rvSetItemCommon(view_, writes_.front().row, writes_.front().column);
-    } else if (buffer_ == RvBuffer::Primary && view_.window) {
+    // Rows appended for a single item are laid out like those of a block.
+    if (buffer_ == RvBuffer::Primary && view_.window && (!singleItem || appended_)) {
         rvRelayoutRows(view_);
         rvInvalidate(view_);
         if (rvIsShared(view_))

@@ -33,7 +33,8 @@ bool isFinal(VmContext* session) {
     return value && static_cast<uint16_t>(value->data) != 0;
 }
 
-// The handle of a step that names a column or an object; the name is the word.
+// The handle of a step that names a column or an object; the name is the word. Without `keepOther` only columns and
+// computed fields are named.
 void nameStep(RvObjectHandle& h, const RvSubject& subject, std::string_view word, bool keepOther) {
     h.object = subject.object;
     if (subject.column != 0) {
@@ -41,7 +42,7 @@ void nameStep(RvObjectHandle& h, const RvSubject& subject, std::string_view word
         h.id = subject.column;
     } else if (subject.object && subject.object->kind == RvObjectKind::Compute) {
         h.flags.set(Compute);
-    } else if (subject.object && subject.object->kind == RvObjectKind::Ole) {
+    } else if (subject.object && subject.object->kind == RvObjectKind::Ole && keepOther) {
         h.flags.set(Ole);
     } else {
         rvPropRequire(subject.object && keepOther, RvPropStatus::NoSuchName);
