@@ -734,8 +734,17 @@ TEST(AssigningPaths, SelectedRowsTakeASingleValueOrAStructure) {
     EXPECT_EQ(host.setItem(host.storage(), "name", {3, 2}, text("One")), 1);
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Ann", "One", "Cy"})) << "the range's first row only";
 
-    rvSelectRow(host.view, 1, TRUE, FALSE);
+    const auto flatRow = [](VmContext* f) {
+        const VmValue row = mixedRow(f, 6, "Flat");
+        vmFramePushValue(f, &row);
+    };
+    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", flatRow), 1) << "no row selected";
     rvSelectRow(host.view, 3, TRUE, FALSE);
+    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", flatRow), 1);
+    EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Ann", "One", "Flat"})) << "the selected row only";
+    EXPECT_EQ(itemText(host.view, 3, 1), "6");
+
+    rvSelectRow(host.view, 1, TRUE, FALSE);
     EXPECT_EQ(host.set(host.get(host.storage(), "name"), "selected", text("Sel")), 1);
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Sel", "One", "Sel"}));
     EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", structure), 1);

@@ -273,8 +273,14 @@ void Writer::writeArray(const VmValue& value) {
         replaceWith(std::move(rows));
         return;
     }
-    if (!rowsMode)
-        return rowFromArray(handle_.firstRow, array, false);
+    if (!rowsMode) {
+        // One row of values goes into the first row of the range that the words allow.
+        for (int row = handle_.firstRow; row <= handle_.lastRow; ++row) {
+            if (!selectedOnly() || isSelected(row))
+                return rowFromArray(row, array, false);
+        }
+        return;
+    }
     for (int row = handle_.firstRow, k = 0; row <= handle_.lastRow && k < count; ++row) {
         if (selectedOnly() && !isSelected(row))
             continue;
