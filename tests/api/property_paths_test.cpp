@@ -826,6 +826,20 @@ TEST(AssigningPaths, SurviveAHandlerThatDestroysTheRecordView) {
     EXPECT_FALSE(IsWindow(host.view));
     host.read(host.storage(), "data");
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY) << "the storage of a RecordView that has gone";
+
+    // The same when the handler runs as rows written above the current cell move it down.
+    std::string editable{kPeople};
+    editable.insert(editable.find("tag=\"plain\""), "tabsequence=10 ");
+    Host moved{editable};
+    ASSERT_EQ(moved.setItem(moved.storage(), "data", {6, 1}, number(6)), 1);
+    ASSERT_EQ(rvSetCurrentRowCol(moved.view, 4, 2), RV_OK);
+    moved.view.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) {
+        DestroyWindow(moved.view);
+        return 0L;
+    });
+    EXPECT_EQ(moved.setItem(moved.storage(), "data", {1, 1, 2, 2}, rows({{8, "Hal"}, {9, "Ivy"}})), 0);
+    EXPECT_EQ(moved.error(), RV_ERROR_PROPERTY);
+    EXPECT_FALSE(IsWindow(moved.view));
 }
 
 TEST(ReadingPaths, ADropDownWithoutItsWindowIsNotEntered) {
