@@ -2,9 +2,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <recordview/database.h>
+#include <recordview/exchange.h>
 #include <recordview/items.h>
+#include <recordview/messages.h>
 #include <recordview/properties.h>
 #include <recordview/rows.h>
+#include <recordview/storage.h>
 
 #include <algorithm>
 #include <cstring>
@@ -900,7 +903,7 @@ table(column=(type=long name=id dbname="orders.id" key=yes)
     retrieve="select id from orders where customer_id = :customer order by id" arguments=(("customer", number)))
 column(band=detail id=1 x="0" y="0" height="16" width="60"))rv";
 
-TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNamesWithTheirRowsInMemoryOrOnDisk) {
+TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNamesWhereverTheirRowsAreKept) {
     const Database db{kSales};
     ASSERT_TRUE(rvSaveToLibrary(*rvCompileQuietly(kOrders).view, "nested.kfd", "orders"));
     for (const RvStorageMode mode : {RvStorageMode::Memory, RvStorageMode::Disk}) {
@@ -940,6 +943,21 @@ TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNamesWithTheirRowsInMe
         host.read(ofRow(3), "nothing");
         EXPECT_EQ(host.error(), RV_ERROR_NO_PROPERTY);
         EXPECT_EQ(keptFor(2)->count(), 3) << "and after a step that failed";
+
+        // Kept in a report file, each parent row's report comes back to the paths without a database.
+        EXPECT_EQ(host.view.send(RVM_SAVEAS, RV_SAVE_REPORT, "paths.rvr"), 3);
+        const Host loaded{[](VmContext* session) {
+            return RvInstance::fromHandle(rvLoadFile(L"paths.rvr", session))->shared_from_this();
+        }};
+        ASSERT_EQ(rvLoadData(L"paths.rvr", loaded.view), 0);
+        const auto loadedRow = [&](LONG row) {
+            return loaded.get(loaded.getItem(loaded.storage(), "r", {row}), "object");
+        };
+        EXPECT_EQ(loaded.show(loaded.read(loadedRow(3), "data")), "[[30],[32],[33]]");
+        EXPECT_EQ(loaded.show(loaded.read(loadedRow(2), "data")), "[[20]]");
+        EXPECT_EQ(loaded.setItem(loadedRow(3), "data", {1, 1}, number(29)), 1);
+        EXPECT_EQ(loaded.show(loaded.read(loadedRow(3), "data")), "[[29],[32],[33]]");
+        DeleteFileA("paths.rvr");
     }
     DeleteFileA("nested.kfd");
 }
