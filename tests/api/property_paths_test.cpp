@@ -812,6 +812,16 @@ TEST(AssigningPaths, ABlockWrittenWhileRedrawingIsOffLeavesTheLayoutForLater) {
     EXPECT_TRUE(view.stateFlags.has(RvState::LayoutDeferred));
     SendMessageA(host.view, WM_SETREDRAW, TRUE, 0);
     EXPECT_FALSE(view.stateFlags.has(RvState::LayoutDeferred));
+
+    // Shown again, it draws again with the layout still left for later: an item of the data lays it out.
+    SendMessageA(host.view, WM_SETREDRAW, FALSE, 0);
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 2, 2}, rows({{7, "Gus"}, {8, "Hal"}})), 1);
+    ShowWindow(host.view, SW_HIDE);
+    ShowWindow(host.view, SW_SHOW);
+    ASSERT_FALSE(view.stateFlags.has(RvState::RedrawOff));
+    ASSERT_TRUE(view.stateFlags.has(RvState::LayoutDeferred));
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 2}, text("Ike")), 1);
+    EXPECT_FALSE(view.stateFlags.has(RvState::LayoutDeferred));
 }
 
 TEST(AssigningPaths, SurviveAHandlerThatDestroysTheRecordView) {

@@ -5,6 +5,7 @@
 #include "base/quoting.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "data/rows/refresh.h"
 #include "model/column_object.h"
 #include "model/composite_objects.h"
 #include "model/nesting.h"
@@ -326,7 +327,11 @@ void setPropertyItem(RvPropStep& step) {
     if (!caller.name && !caller.flags.hasAny({Column, Data})) {
         if (equalsNoCase(word, "data")) {
             requireCount(count, {1, 2, 4});
-            return rvPropWriteData(step, view, &subscripts, h, value);
+            rvPropWriteData(step, view, &subscripts, h, value);
+            // A layout left for later while the rows were not drawn is done now.
+            if (view.stateFlags.has(RvState::LayoutDeferred))
+                rvRelayoutRows(view);
+            return;
         }
         h.name.reset();
         nameStep(h, findWord(view, word), toLower(word), false);
