@@ -167,7 +167,8 @@ public:
         case VM_TYPE_STRING: return pointed<char>(value);
         case VM_TYPE_DOUBLE: return std::to_string(static_cast<long>(*pointed<double>(value)));
         case VM_TYPE_LONG: return std::to_string(static_cast<int32_t>(value.data));
-        case VM_TYPE_DATE: return std::to_string(pointed<VmDateTime>(value)->day);
+        case VM_TYPE_DATE:
+        case VM_TYPE_DATETIME: return std::to_string(pointed<VmDateTime>(value)->day);
         default: return "type " + std::to_string(value.type);
         }
     }
@@ -448,6 +449,33 @@ TEST(ReadingPaths, ColumnsComputedFieldsAndAttributes) {
     ASSERT_NE(table, nullptr);
     EXPECT_NE(host.shown().size(), 0u);
     EXPECT_EQ(host.show(host.read(table, "select")), "select id, name, price, born from t");
+}
+
+TEST(ReadingPaths, NullsAreNullValuesOfTheirColumnsTypes) {
+    std::string definition{kPeople};
+    definition.insert(
+        definition.find("data("),
+        "compute(band=detail name=ratio x=\"0\" y=\"20\" width=\"40\" height=\"18\" "
+        "expression=\"price / (id - 3)\")\n"
+        "compute(band=detail name=day x=\"40\" y=\"20\" width=\"40\" height=\"18\" expression=\"born\")\n");
+    const Host host{definition};
+    ASSERT_EQ(host.setItem(host.storage(), "data", {2, 2},
+                           [](VmContext* f) {
+                               const VmValue none{0, VM_VALUE_NULL, VM_TYPE_STRING};
+                               vmFramePushValue(f, &none);
+                           }),
+              1);
+    const VmValue name = host.readItem(host.storage(), "data", {2, 2});
+    EXPECT_EQ(name.data, 0u);
+    EXPECT_EQ(name.flags, 0x0D01);
+    EXPECT_EQ(name.type, VM_TYPE_STRING);
+    const VmValue born = host.readItem(host.storage(), "data", {3, 4});
+    EXPECT_TRUE(born.flags & VM_VALUE_NULL);
+    EXPECT_EQ(born.type, VM_TYPE_DATE);
+    EXPECT_EQ(host.show(host.read(host.get(host.storage(), "ratio"), "primary")), "[-5,-20,null]") << "a division by 0";
+    EXPECT_EQ(host.show(host.read(host.get(host.storage(), "day"), "primary")), "[5,6,null]");
+    const VmValue day = host.readItem(host.storage(), "day", {3});
+    EXPECT_TRUE(day.flags & VM_VALUE_NULL);
 }
 
 TEST(ReadingPaths, AColumnOfMoreRowsThanAnIntCountsIsReadWhole) {
