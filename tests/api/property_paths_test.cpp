@@ -541,6 +541,50 @@ TEST(AssigningPaths, RefusesValuesAndPlacesThatHaveNoStatement) {
     EXPECT_EQ(itemText(host.view, 1, 2), "Ann");
 }
 
+TEST(AssigningPaths, ValuesTakeTheirColumnsTypeOrAreRefused) {
+    const Host host{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=decimal(2) name=d dbname="d") column=(type=real name=r dbname="r")
+    column=(type=ulong name=u dbname="u") column=(type=timestamp name=ts dbname="ts") column=(type=time name=t dbname="t")
+    retrieve="select d, r, u, ts, t from x")
+column(band=detail id=1 x="0" y="0" width="40" height="18")
+data(1, 1, 1, "2001", null))rv"};
+    const VmDateTime noon{0, -32767, 0, 1, 12, 0, 0, 0};
+    const VmDateTime day{0, 100, 0, 1, 255, 0, 0, 0};
+    const auto moment = [](const VmDateTime& value, uint16_t type) {
+        return [&value, type](VmContext* f) { vmFramePushDateTime(f, type, &value); };
+    };
+    struct Case {
+        const char* name;
+        LONG column;
+        Host::Push value;
+        LONG error;
+    };
+    const Case cases[] = {
+        {"a long into a decimal", 1, number(7), 0},
+        {"a long into a real", 2, number(-2), 0},
+        {"a long into an unsigned long", 3, number(5), 0},
+        {"a text into a timestamp", 4, text("2002"), RV_ERROR_BAD_VALUE_TYPE},
+        {"a date into a time", 5, moment(day, VM_TYPE_DATE), RV_ERROR_BAD_VALUE_TYPE},
+        {"a time into a time", 5, moment(noon, VM_TYPE_TIME), 0},
+        {"a boolean into a decimal", 1, [](VmContext* f) { vmFramePushBoolean(f, TRUE); }, RV_ERROR_BAD_VALUE_TYPE},
+        {"a text into a real", 2, text("3"), RV_ERROR_BAD_VALUE_TYPE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host.setItem(host.storage(), "data", {1, c.column}, c.value), c.error ? 0 : 1) << c.name;
+        EXPECT_EQ(host.error(), c.error) << c.name;
+    }
+    const auto numberAt = [&](short column) {
+        double value = 0;
+        EXPECT_EQ(rvGetItemDouble(host.view, 1, column, &value, 0, FALSE), 0);
+        return value;
+    };
+    EXPECT_EQ(numberAt(1), 7);
+    EXPECT_EQ(numberAt(2), -2);
+    EXPECT_EQ(numberAt(3), 5);
+    EXPECT_EQ(itemText(host.view, 1, 4), "2001");
+    EXPECT_EQ(pointed<VmDateTime>(host.readItem(host.storage(), "data", {1, 5}))->hour, 12);
+}
+
 TEST(AssigningPaths, ItemsAndRowsGoIntoTheBufferAndRowsBeyondItAreAppended) {
     const Host host;
     EXPECT_EQ(host.setItem(host.storage(), "data", {2, 2}, text("Zed")), 1);
