@@ -357,6 +357,22 @@ TEST(ReadingPaths, DataAnswersRowsBlocksFlatRowsAndItems) {
     EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {5, 4, 1, 2})), "[[Ann,10,5],[Bob,20,6],[Cy,30,null]]")
         << "reversed subscripts, cut to the last row and column";
     EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {2, 2, 2, 2})), "[[Bob]]") << "a block stays a block";
+    // Unsigned subscripts beyond every row are cut to the last row like any other.
+    const auto readBeyond = [&](const char* word, std::vector<ULONG> subscripts) {
+        host.call(rvGetPropertyItem, host.storage(), [&](VmContext* f) {
+            vmFramePushString(f, word);
+            vmFramePushInt(f, static_cast<short>(subscripts.size()));
+            std::vector<VmValue> values;
+            for (const ULONG subscript : subscripts)
+                values.push_back({subscript, 0, VM_TYPE_ULONG});
+            vmFramePushArray(f, VM_TYPE_ULONG, values.data(), static_cast<int>(values.size()));
+            vmFramePushBoolean(f, TRUE);
+        });
+        return host.shown();
+    };
+    EXPECT_EQ(readBeyond("data", {3, 2, 0x80000000u, 2}), "[[Cy]]");
+    EXPECT_EQ(readBeyond("data", {3, 2, 0xFFFFFFFFu, 2}), "[[Cy]]");
+    EXPECT_EQ(readBeyond("name", {0x80000000u, 3}), "[Cy]");
     EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {1, 2})), "Ann");
     double price = 0;
     host.readItem(host.storage(), "data", {3, 3});
