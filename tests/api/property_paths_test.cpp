@@ -363,6 +363,7 @@ TEST(ReadingPaths, DataAnswersRowsBlocksFlatRowsAndItems) {
             vmFramePushString(f, word);
             vmFramePushInt(f, static_cast<short>(subscripts.size()));
             std::vector<VmValue> values;
+            values.reserve(subscripts.size());
             for (const ULONG subscript : subscripts)
                 values.push_back({subscript, 0, VM_TYPE_ULONG});
             vmFramePushArray(f, VM_TYPE_ULONG, values.data(), static_cast<int>(values.size()));
