@@ -610,6 +610,46 @@ TEST_F(ScriptFunctions, ItemsAreReadAndWritten) {
     EXPECT_EQ(vmFrameError(frame), 0);
 }
 
+TEST_F(ScriptFunctions, SetItemConvertsTheValueToTheColumnsOwnKind) {
+    const View kinds{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=decimal(2) name=amount dbname="amount") column=(type=real name=ratio dbname="ratio")
+    column=(type=ulong name=big dbname="big") column=(type=long name=whole dbname="whole")
+    column=(type=number name=price dbname="price"))
+data(1, 1, 1, 1, 1,)
+column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
+    VmDecimal amount;
+    ASSERT_GE(vmDecimalFromText(&amount, "12345678901234.56", 2), 0);
+    const double seven = 7;
+    float ratio = 2.5F;
+    uint32_t ratioBits = 0;
+    std::memcpy(&ratioBits, &ratio, sizeof ratioBits);
+    struct Case {
+        const char* column;
+        VmValue value;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"amount",
+         {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&amount)), 0, VM_TYPE_DECIMAL},
+         "12345678901234.56"},
+        {"amount", {3, 0, VM_TYPE_LONG}, "3"},
+        {"ratio", {ratioBits, 0, VM_TYPE_REAL}, "2.5"},
+        {"big", {3'000'000'000U, 0, VM_TYPE_ULONG}, "3000000000"},
+        {"whole", {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&seven)), 0, VM_TYPE_DOUBLE}, "7"},
+        {"price", {static_cast<uint32_t>(-5), 0, VM_TYPE_LONG}, "-5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        frame.call(RV_SetItem, frame.control(kinds), [&](VmContext* f) {
+            vmFramePushLong(f, 1);
+            vmFramePushString(f, c.column);
+            vmFramePushValue(f, &c.value);
+        });
+        EXPECT_EQ(frame.number(), 1);
+        EXPECT_EQ(kinds.item(1, c.column), c.stored);
+    }
+}
+
 TEST_F(ScriptFunctions, ItemErrorsAreSignalled) {
     VmObject* control = frame.control(view);
     struct Case {
