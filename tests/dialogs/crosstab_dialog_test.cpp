@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "api/dialogs/dialog_ids.h"
+#include "dialogs/dialog_controls.h"
 #include "dialogs/pictures.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
@@ -157,6 +158,36 @@ TEST_F(CrosstabDialog, EnterInAListIsOkAndKeepsTheRebuildChoice) {
     EXPECT_EQ(lists(), "region, yr | region | sum(amount for crosstab)");
     // A successful apply always leaves the crosstab dynamic.
     EXPECT_TRUE(crosstab().dynamic);
+}
+
+TEST_F(CrosstabDialog, ItemIsEditedOverTheSourceColumns) {
+    std::vector<std::string> offered;
+    DialogScripts scripts{
+        [&](HWND dialog) {
+            HWND values = GetDlgItem(dialog, IDC_CROSSTAB_VALUES);
+            SendMessageA(values, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, kRowPixels / 2));
+            EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_VALUES), (std::vector<std::string>{"sum(amount * yr for crosstab)"}));
+            clickButton(dialog, IDOK);
+        },
+        [&](HWND expression) {
+            offered = listItems(expression, IDC_EXPR_COLUMNS);
+            EXPECT_EQ(textOf(expression, IDC_EXPR_TEXT), "sum(amount for crosstab)");
+            setText(expression, IDC_EXPR_TEXT, "sum(nosuch for crosstab)");
+            clickButton(expression, IDC_EXPR_VERIFY);
+            EXPECT_NE(boxes.lastText(), "Expression is OK.");
+            clickButton(expression, IDOK);
+            EXPECT_TRUE(IsWindowVisible(expression));
+            // The result has no column yr; the source has.
+            setText(expression, IDC_EXPR_TEXT, "sum(amount * yr for crosstab)");
+            clickButton(expression, IDC_EXPR_VERIFY);
+            EXPECT_EQ(boxes.lastText(), "Expression is OK.");
+            clickButton(expression, IDOK);
+        },
+    };
+    EXPECT_EQ(rvCrosstabDLG(view), 1);
+    EXPECT_EQ(offered, (std::vector<std::string>{"region", "yr", "amount"}));
+    EXPECT_EQ(lists(), "yr | region | sum(amount * yr for crosstab)");
+    EXPECT_EQ(view.rowCount(), 2);
 }
 
 TEST_F(CrosstabDialog, AValueThatDoesNotCompileLeavesTheCrosstabAsItWas) {

@@ -263,7 +263,7 @@ void editItem(HWND dialog, CrosstabDialog& data, int id) {
     if (row <= 0)
         return;
     rvSendMessage(list, RVM_SELECTROW, TRUE, row);
-    if (const std::optional<std::string> text = rvExprDialogRun(data.view, dialog, itemText(list, row)))
+    if (const std::optional<std::string> text = rvExprDialogRun(data.view, dialog, itemText(list, row), &data.source))
         rvSetItemString(list, row, 1, text->c_str());
     rvSendMessage(list, RVM_SELECTROW, FALSE, row);
 }
