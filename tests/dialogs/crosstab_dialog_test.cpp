@@ -13,11 +13,15 @@
 #include "dialogs/dialog_controls.h"
 #include "dialogs/pictures.h"
 #include "model/composite_objects.h"
+#include "model/drawing_objects.h"
 #include "model/instance.h"
 #include "model/names.h"
+#include "services/crosstab.h"
+#include "support/allocation_failure.h"
 #include "support/database.h"
 #include "support/dialogs.h"
 #include "support/message_boxes.h"
+#include "support/runner/watchdog.h"
 #include "support/view.h"
 
 namespace {
@@ -200,6 +204,55 @@ TEST_F(CrosstabDialog, AValueThatDoesNotCompileLeavesTheCrosstabAsItWas) {
     EXPECT_EQ(lists(), "yr | region | sum(amount for crosstab)");
     EXPECT_EQ(view.rowCount(), rows);
     EXPECT_EQ(view.column("region"), (std::vector<std::string>{"North", "South"}));
+}
+
+// What the window shows: its rows and the headings of its value columns.
+std::string shown(const View& view) {
+    std::string headings;
+    for (const RvObject* object : view.instance().objects()) {
+        if (const auto* text = object->as<RvText>(); text && object->name.starts_with("amount"))
+            headings += fmt::format("{}={} ", object->name, rvSourceOf(text->text));
+    }
+    return view.describe("recordview.data") + " " + headings;
+}
+
+// When memory gives out after OK, wherever it does, the crosstab ends with the new lists, or with the lists,
+// presentation and rows that it had and the answer 0. Every allocation would take minutes; one in 25 reaches each
+// step.
+TEST_F(CrosstabDialog, AFailedRecalculationRestoresTheCrosstab) {
+    bool restored = false;
+    for (uint32_t n = 1;; n += 25) {
+        noteProgress();
+        View fresh{kCrosstab};
+        rvSetTrans(fresh, db.transaction());
+        ASSERT_GT(fresh.send(RVM_RETRIEVE), 0);
+        const RvInstance* definition = rvCrosstabDefinition(fresh.instance());
+        const std::string before = shown(fresh);
+        DialogScripts scripts{[&](HWND dialog) {
+            drag(dialog, IDC_CROSSTAB_COLUMNS, 1, IDC_CROSSTAB_ROWS, 2);
+            drag(dialog, IDC_CROSSTAB_ROWS, 2, IDC_CROSSTAB_COLUMNS, 2);
+            vmCheckedFailAllocation(n);
+            clickButton(dialog, IDOK);
+        }};
+        const int answer = rvCrosstabDLG(fresh);
+        const bool failed = vmCheckedFailAllocation(0) == 0;
+        const RvCrosstabDef& object = *rvFindCrosstabObject(fresh.instance());
+        const std::string lists =
+            fmt::format("{} | {} | {}", rvSourceOf(object.columns), rvSourceOf(object.rows), rvSourceOf(object.values));
+        if (answer == 1) {
+            EXPECT_EQ(lists, "region | yr | sum(amount for crosstab)") << n;
+            EXPECT_EQ(shown(fresh), "1998\t10\t20\r\n1999\t5\t amount_t=North amount_1_t=South ") << n;
+        } else {
+            EXPECT_TRUE(failed) << n;
+            EXPECT_EQ(lists, "yr | region | sum(amount for crosstab)") << n;
+            EXPECT_EQ(shown(fresh), before) << n;
+            // The crosstab had taken the new lists and was given back the earlier ones.
+            restored |= rvCrosstabDefinition(fresh.instance()) != definition;
+        }
+        if (!failed || HasFailure())
+            break;
+    }
+    EXPECT_TRUE(restored);
 }
 
 TEST(CrosstabDialogs, OnlyACrosstabHasOne) {

@@ -380,14 +380,21 @@ bool apply(RvInstance& view, RvCrosstabDef& crosstab, const CrosstabDialog& data
     };
     if (!redefine(data.lists))
         return false;
-    rvSelectClear(view);
-    crosstab.dynamic = true;
-    rvProgressMessage(view, RvString::ReadingData);
-    const ScopeExit filled{[&] { view.modeFlags.clear(RvMode::CrosstabFilling); }};
-    if (rvCrosstabRecalculate(view)) {
-        rvArrangeLoadedRows(view);
-        return true;
+    try {
+        rvSelectClear(view);
+        crosstab.dynamic = true;
+        rvProgressMessage(view, RvString::ReadingData);
+        const ScopeExit filled{[&] { view.modeFlags.clear(RvMode::CrosstabFilling); }};
+        if (rvCrosstabRecalculate(view)) {
+            rvArrangeLoadedRows(view);
+            return true;
+        }
+    } catch (const RvInstanceGone&) {
+        throw;
+    } catch (const std::exception&) {
+        // Memory gave out: the crosstab goes back to what it was, as when the rows cannot be read.
     }
+    view.modeFlags.clear(RvMode::CrosstabFilling);
     rvProgressMessage(view, RvString::Ready);
     if (redefine(before) && rvCrosstabRecalculate(view))
         rvArrangeLoadedRows(view);
