@@ -55,6 +55,38 @@ void typeInto(HWND page, int id, const char* text) {
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
 }
 
+// A text of a display-attribute record, which is packed.
+std::string displayText(BgrGraphHandle graph, int kind, size_t offset) {
+    BgrDisplayAttributes attributes{};
+    EXPECT_EQ(BGR_GetDisplayAttributes(graph, kind, &attributes), BGR_OK);
+    const char* text = nullptr;
+    std::memcpy(&text, reinterpret_cast<const char*>(&attributes) + offset, sizeof text);
+    return text ? text : "";
+}
+
+void setDisplayText(BgrGraphHandle graph, int kind, size_t offset, const char* text) {
+    BgrDisplayAttributes attributes{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(graph, kind, &attributes), BGR_OK);
+    std::memcpy(reinterpret_cast<char*>(&attributes) + offset, &text, sizeof text);
+    ASSERT_EQ(BGR_SetDisplayAttributes(graph, kind, &attributes), BGR_OK);
+}
+
+constexpr size_t kFormat = offsetof(BgrDisplayAttributes, format);
+constexpr size_t kExpression = offsetof(BgrDisplayAttributes, expression);
+
+bool offers(HWND page, int id, const char* text) {
+    return SendDlgItemMessageA(page, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)) >=
+           0;
+}
+
+std::string selectedItem(HWND page, int id) {
+    const LRESULT index = SendDlgItemMessageA(page, id, LB_GETCURSEL, 0, 0);
+    std::string text(static_cast<size_t>(std::max<LRESULT>(SendDlgItemMessageA(page, id, LB_GETTEXTLEN, index, 0), 0)),
+                     '\0');
+    SendDlgItemMessageA(page, id, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    return text;
+}
+
 class GraphSheet : public testing::Test {
 protected:
     OwnedGraph column{BGR_TYPE_COLUMN};
@@ -410,6 +442,61 @@ TEST_F(GraphSheet, RequestsThatNameNoPageAreRefused) {
     EXPECT_STREQ(info.pages[4].pszTitle, "Text");
     EXPECT_EQ(info.pages[1].dwSize, 40u);
     EXPECT_EQ(BGR_FreePropertyPages(&info), BGR_OK);
+}
+
+TEST_F(GraphSheet, ATextThatIsNeitherExpressionNorWordsKeepsTheSheetOnIt) {
+    const std::string broken = "string(value, \"0.0\"";
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        setText(text, 1919, broken);
+        // No other text is taken up while this one is invalid.
+        ASSERT_TRUE(pickListItem(text, 1921, "Legend"));
+        pump();
+        ASSERT_EQ(boxes.count(), 2u);
+        EXPECT_EQ(boxes.shown[0].text, "Expression is not valid: " + broken);
+        EXPECT_EQ(boxes.shown[0].caption, "Graph");
+        EXPECT_EQ(boxes.shown[1].text, "Entry '" + broken + "' not valid!");
+        EXPECT_EQ(selectedItem(text, 1921), "Title");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+        EXPECT_TRUE(IsWindowVisible(sheet));
+        EXPECT_EQ(currentPage(sheet), text);
+        EXPECT_EQ(boxes.count(), 4u);
+        // Words without a double quote are shown as they stand.
+        setText(text, 1919, "title +");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &request);
+    EXPECT_EQ(boxes.count(), 4u);
+    EXPECT_EQ(displayText(column.graph, BGR_TEXT_TITLE, kExpression), "\"title +\"");
+}
+
+TEST_F(GraphSheet, TheFormatsOfferedFollowTheTypeOfTheTextsValues) {
+    setDisplayText(column.graph, BGR_TEXT_VALUE_AXIS, kFormat, "#,##0.0");
+    BgrDialogRequest values = request;
+    values.textKind = BGR_TEXT_VALUE_AXIS;
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        // The text's own format shows, though the list does not offer it.
+        EXPECT_EQ(textOf(text, 1915), "#,##0.0");
+        EXPECT_TRUE(offers(text, 1915, "0.00%"));
+        ASSERT_TRUE(pickListItem(text, 1921, "Title"));
+        EXPECT_TRUE(offers(text, 1915, "@"));
+        EXPECT_FALSE(offers(text, 1915, "0.00%"));
+        setText(text, 1919, "seriescount");
+        EXPECT_TRUE(offers(text, 1915, "0.00%"));
+        EXPECT_EQ(textOf(text, 1915), "[General]");
+        setText(text, 1919, "now()");
+        EXPECT_TRUE(offers(text, 1915, "hh:mm"));
+        EXPECT_EQ(textOf(text, 1915), "[TIME]");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &values);
+    EXPECT_EQ(displayText(column.graph, BGR_TEXT_VALUE_AXIS, kFormat), "#,##0.0");
+    EXPECT_EQ(displayText(column.graph, BGR_TEXT_TITLE, kExpression), "now()");
+    EXPECT_EQ(boxes.count(), 0u);
 }
 
 }  // namespace
