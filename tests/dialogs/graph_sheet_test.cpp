@@ -13,6 +13,7 @@
 #include "dialogs/pictures.h"
 #include "support/dialogs.h"
 #include "support/message_boxes.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -497,6 +498,83 @@ TEST_F(GraphSheet, TheFormatsOfferedFollowTheTypeOfTheTextsValues) {
     EXPECT_EQ(displayText(column.graph, BGR_TEXT_VALUE_AXIS, kFormat), "#,##0.0");
     EXPECT_EQ(displayText(column.graph, BGR_TEXT_TITLE, kExpression), "now()");
     EXPECT_EQ(boxes.count(), 0u);
+}
+
+// A bitmap font of one size: blank glyphs from the space to the tilde, drawn at 96 dots an inch.
+std::string bitmapFont(const char* face, int points, int pixelHeight, int internalLeading) {
+    constexpr int kFirst = 0x20, kLast = 0x7E, kWidth = 4, kHeader = 118;
+    constexpr int kTable = (kLast - kFirst + 2) * 4;
+    const int bitmap = kHeader + kTable;
+    const int faceAt = bitmap + pixelHeight;
+    std::string bytes(static_cast<size_t>(faceAt), '\0');
+    const auto put = [&](size_t at, uint32_t value, int size) {
+        for (int index = 0; index < size; ++index)
+            bytes[at + index] = static_cast<char>(value >> (8 * index));
+    };
+    bytes += face;
+    bytes += '\0';
+    put(0, 0x200, 2);
+    put(2, static_cast<uint32_t>(bytes.size()), 4);
+    put(68, points, 2);
+    put(70, 96, 2);
+    put(72, 96, 2);
+    put(74, pixelHeight - 2, 2);
+    put(76, internalLeading, 2);
+    put(83, 400, 2);
+    put(88, pixelHeight, 2);
+    put(90, FF_SWISS | 1, 1);  // the low bit: variable pitch
+    put(91, kWidth, 2);
+    put(93, kWidth, 2);
+    put(95, kFirst, 1);
+    put(96, kLast, 1);
+    put(98, 0, 1);
+    put(99, 2, 2);
+    put(105, faceAt, 4);
+    put(113, bitmap, 4);
+    for (int glyph = 0; glyph <= kLast - kFirst + 1; ++glyph) {
+        put(kHeader + 4 * glyph, kWidth, 2);
+        put(kHeader + 4 * glyph + 2, bitmap, 2);
+    }
+    return bytes;
+}
+
+TEST_F(GraphSheet, TheHeightsAreTheSizesOfTheChosenFace) {
+    const std::pair<int, int> sizes[] = {{8, 13}, {12, 16}};  // points, pixels
+    std::vector<std::string> files;
+    for (const auto& [points, pixels] : sizes) {
+        files.push_back("bitmap" + std::to_string(points) + ".fnt");
+        writeTestFile(files.back(), bitmapFont("Graph Bitmap", points, pixels, pixels - points * 96 / 72));
+        ASSERT_GT(AddFontResourceExA(files.back().c_str(), FR_PRIVATE, nullptr), 0);
+    }
+    std::vector<std::string> scaled, drawn;
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        const auto heightsOf = [&](const char* face) {
+            HWND faces = GetDlgItem(text, 1923);
+            SendMessageA(
+                faces, CB_SETCURSEL,
+                SendMessageA(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(face)), 0);
+            SendMessageA(text, WM_COMMAND, MAKEWPARAM(1923, CBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+            std::vector<std::string> heights;
+            for (LRESULT index = 0; index < SendDlgItemMessageA(text, 1925, CB_GETCOUNT, 0, 0); ++index) {
+                std::string height(static_cast<size_t>(SendDlgItemMessageA(text, 1925, CB_GETLBTEXTLEN, index, 0)),
+                                   '\0');
+                SendDlgItemMessageA(text, 1925, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(height.data()));
+                heights.push_back(height);
+            }
+            return heights;
+        };
+        scaled = heightsOf("Liberation Serif");
+        drawn = heightsOf("Graph Bitmap");
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &request);
+    for (const std::string& file : files)
+        RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"8", "12"}));
+    EXPECT_EQ(scaled.size(), 16u);
+    EXPECT_EQ(scaled.back(), "72");
 }
 
 }  // namespace
