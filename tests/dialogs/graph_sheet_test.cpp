@@ -163,14 +163,34 @@ TEST_F(GraphSheet, OkAppliesThePagesThatWereShown) {
 TEST_F(GraphSheet, CancelChangesNothing) {
     DialogScripts scripts{[&](HWND sheet) {
         HWND page = currentPage(sheet);
-        pickGalleryItem(page, 4);  // "Pie"
         typeInto(page, IDC_GRAPH_GAP, "40");
+        PropSheet_SetCurSel(sheet, nullptr, 3);
+        HWND axis = currentPage(sheet);
+        setText(axis, IDC_AXIS_LABEL, "Amount");
+        typeInto(axis, IDC_AXIS_MAJOR_COUNT, "4");
+        PropSheet_SetCurSel(sheet, nullptr, 4);
+        HWND text = currentPage(sheet);
+        HWND faces = GetDlgItem(text, 1923);
+        SendMessageA(faces, CB_SETCURSEL,
+                     SendMessageA(faces, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Liberation Serif")), 0);
+        SendMessageA(text, WM_COMMAND, MAKEWPARAM(1923, CBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+        setText(text, 1919, "seriescount");
+        PropSheet_SetCurSel(sheet, nullptr, 0);
+        pickGalleryItem(currentPage(sheet), 4);  // "Pie"
         PropSheet_PressButton(sheet, PSBTN_CANCEL);
         pump();
     }};
     BGR_GraphDefDlg(nullptr, &request);
     EXPECT_EQ(BGR_GetGraphType(column.graph), BGR_TYPE_COLUMN);
     EXPECT_EQ(BGR_GetGap(column.graph), 100);
+    EXPECT_STRNE(BGR_GetAxisLabel(column.graph, BGR_AXIS_VALUE), "Amount");
+    EXPECT_NE(BGR_GetAxisMajorDivs(column.graph, BGR_AXIS_VALUE), 4);
+    BgrDisplayAttributes title{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
+    LOGFONTA font{};
+    std::memcpy(&font, &title.font, sizeof font);
+    EXPECT_STRNE(font.lfFaceName, "Liberation Serif");
+    EXPECT_EQ(displayText(column.graph, BGR_TEXT_TITLE, kExpression), "title");
 }
 
 TEST_F(GraphSheet, ABadGapKeepsTheSheetOpenOnItsPage) {
