@@ -463,6 +463,14 @@ TEST_F(GraphSheet, RequestsThatNameNoPageAreRefused) {
     EXPECT_STREQ(info.pages[4].pszTitle, "Text");
     EXPECT_EQ(info.pages[1].dwSize, 40u);
     EXPECT_EQ(BGR_FreePropertyPages(&info), BGR_OK);
+    // A graph without data is shown with sample data, which it does not keep.
+    ASSERT_EQ(BGR_GetSeriesCount(empty.graph), 0);
+    info = {.graph = empty.graph, .requestKind = BGR_SHEET_DEFINITION};
+    ASSERT_EQ(BGR_GetPropertyPages(&info), BGR_OK);
+    EXPECT_EQ(info.startPage, 0);
+    EXPECT_GT(BGR_GetSeriesCount(info.workingCopy), 0);
+    EXPECT_EQ(BGR_FreePropertyPages(&info), BGR_OK);
+    EXPECT_EQ(BGR_GetSeriesCount(empty.graph), 0);
 }
 
 TEST_F(GraphSheet, ATextThatIsNeitherExpressionNorWordsKeepsTheSheetOnIt) {
