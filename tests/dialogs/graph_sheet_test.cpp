@@ -407,6 +407,8 @@ TEST_F(GraphSheet, AMinimumAboveTheMaximumIsReported) {
         HWND axis = currentPage(sheet);
         EXPECT_EQ(windowText(sheet), "Value Axis");
         EXPECT_EQ(textOf(axis, IDC_AXIS_ROUND_TO_UNIT), "Units");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_ROUND_TO_UNIT)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_ROUND_TO)));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_MINIMUM)));
         CheckDlgButton(axis, IDC_AXIS_AUTOSCALE, BST_UNCHECKED);
         SendMessageA(axis, WM_COMMAND, MAKEWPARAM(IDC_AXIS_AUTOSCALE, BN_CLICKED),
@@ -430,6 +432,32 @@ TEST_F(GraphSheet, AMinimumAboveTheMaximumIsReported) {
     EXPECT_EQ(BGR_GetAxisMinVal(column.graph, BGR_AXIS_VALUE), 50);
     EXPECT_EQ(BGR_GetAxisMaxVal(column.graph, BGR_AXIS_VALUE), 80);
     EXPECT_EQ(BGR_GetAxisRoundTo(column.graph, BGR_AXIS_VALUE), 5);
+}
+
+TEST_F(GraphSheet, ACalendarAxisOffersItsUnits) {
+    std::vector<std::string> units;
+    bool choosable = false;
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND axis = currentPage(sheet);
+        HWND types = GetDlgItem(axis, IDC_AXIS_DATA_TYPE);
+        ASSERT_TRUE(IsWindowEnabled(types));
+        SendMessageA(types, CB_SETCURSEL,
+                     SendMessageA(types, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("DateTime")), 0);
+        SendMessageA(axis, WM_COMMAND, MAKEWPARAM(IDC_AXIS_DATA_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+        HWND list = GetDlgItem(axis, IDC_AXIS_ROUND_TO_UNIT);
+        for (LRESULT index = 0; index < SendMessageA(list, CB_GETCOUNT, 0, 0); ++index) {
+            std::string unit(static_cast<size_t>(SendMessageA(list, CB_GETLBTEXTLEN, index, 0)), '\0');
+            SendMessageA(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(unit.data()));
+            units.push_back(unit);
+        }
+        choosable = IsWindowEnabled(list) != FALSE;
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        pump();
+    }};
+    BGR_GraphAXDlg(nullptr, &request);
+    EXPECT_EQ(units, (std::vector<std::string>{"Years", "Months", "Days", "Hours", "Minutes", "Seconds", "Microseconds",
+                                               "Default"}));
+    EXPECT_TRUE(choosable);
 }
 
 TEST_F(GraphSheet, HelpNamesThePagesTopic) {
