@@ -219,6 +219,24 @@ TEST_F(GraphSheet, ABadGapKeepsTheSheetOpenOnItsPage) {
     BGR_GraphDefDlg(nullptr, &request);
     EXPECT_EQ(BGR_GetGraphType(column.graph), BGR_TYPE_BAR);
     EXPECT_EQ(BGR_GetGap(column.graph), 30);
+    EXPECT_EQ(BGR_GetDepth(column.graph), 10);  // as near as the graph allows
+}
+
+TEST_F(GraphSheet, APiesLabelsAreItsOwnText) {
+    OwnedGraph pie{BGR_TYPE_PIE};
+    const BgrDialogRequest labels{pie.graph, nullptr, 0, BGR_TEXT_PIE_LABELS};
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        EXPECT_EQ(listItems(text, 1921), (std::vector<std::string>{"Legend", "Pie Graph Labels", "Title"}));
+        EXPECT_EQ(selectedItem(text, 1921), "Pie Graph Labels");
+        EXPECT_EQ(textOf(text, 1912), "Auto");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(text, 1912)));
+        // Its usual expression gives words, whatever the values.
+        EXPECT_TRUE(offers(text, 1915, "@"));
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &labels);
 }
 
 TEST_F(GraphSheet, TheTextPageOffersTheFormatsOfItsValues) {
