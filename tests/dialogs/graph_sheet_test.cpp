@@ -222,6 +222,27 @@ TEST_F(GraphSheet, ABadGapKeepsTheSheetOpenOnItsPage) {
     EXPECT_EQ(BGR_GetDepth(column.graph), 10);  // as near as the graph allows
 }
 
+TEST_F(GraphSheet, TheTextPageOpensOnTheTextAskedFor) {
+    const std::pair<int, const char*> cases[] = {
+        {BGR_TEXT_LEGEND, "Legend"},
+        {BGR_TEXT_SERIES_AXIS_LABEL, "Series Axis Label"},
+        {BGR_TEXT_VALUE_AXIS, "Value Axis Text"},
+        {BGR_TEXT_PIE_LABELS, "Title"},  // a column graph has no pie labels
+    };
+    for (const auto& [kind, name] : cases) {
+        std::string shown;
+        DialogScripts scripts{[&](HWND sheet) {
+            shown = selectedItem(currentPage(sheet), 1921);
+            PropSheet_PressButton(sheet, PSBTN_CANCEL);
+            pump();
+        }};
+        BgrDialogRequest asked = request;
+        asked.textKind = kind;
+        BGR_GraphTextDlg(nullptr, &asked);
+        EXPECT_EQ(shown, name) << kind;
+    }
+}
+
 TEST_F(GraphSheet, APiesLabelsAreItsOwnText) {
     OwnedGraph pie{BGR_TYPE_PIE};
     const BgrDialogRequest labels{pie.graph, nullptr, 0, BGR_TEXT_PIE_LABELS};
