@@ -250,6 +250,7 @@ TEST_F(GraphSheet, APiesLabelsAreItsOwnText) {
         HWND text = currentPage(sheet);
         EXPECT_EQ(listItems(text, 1921), (std::vector<std::string>{"Legend", "Pie Graph Labels", "Title"}));
         EXPECT_EQ(selectedItem(text, 1921), "Pie Graph Labels");
+        savePicture(sheet, "graph_text_page_pie");
         EXPECT_EQ(textOf(text, 1912), "Auto");
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(text, 1912)));
         // Its usual expression gives words, whatever the values.
@@ -490,6 +491,7 @@ TEST_F(GraphSheet, ACalendarAxisOffersItsUnits) {
             units.push_back(unit);
         }
         choosable = IsWindowEnabled(list) != FALSE;
+        savePicture(sheet, "graph_axis_page_calendar");
         PropSheet_PressButton(sheet, PSBTN_CANCEL);
         pump();
     }};
