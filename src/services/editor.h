@@ -13,21 +13,11 @@ struct RvInstance;
 
 // Editors
 
-// Gives the column the editor that its style asks for, in place of any that it had. Typed text passes to the new
-// editor, and a drop-down RecordView's rows and transaction to the new child.
-void rvEditCreate(RvInstance& view, RvColumn& column);
-// Destroys the editors that no column of the definition uses any more.
-void rvEditDropUnused(RvInstance& view);
-
 // The window that edits the current cell; null for none, and for check boxes and radio buttons.
 HWND rvEditWindow(const RvInstance& view);
-// The list of a drop-down column: a list window or a RecordView. Null for other styles.
-HWND rvDropWindow(const RvColumn& column);
 // The child of a drop-down RecordView column; null when its definition could not be loaded.
 RvInstance* rvDropDownChild(const RvColumn& column);
 
-// After the column's code table changed: its drop-down list or spin mask follows.
-void rvEditValuesChanged(RvInstance& view, const RvColumn& column);
 // After a change of the limit, or of an edit mask's text, options or spin settings.
 void rvEditReconfigure(RvInstance& view, const RvColumn& column);
 
