@@ -11,6 +11,7 @@
 #include "services/window.h"
 #include "window/edit/editors.h"
 #include "window/grid/grid.h"
+#include "window/input/navigation.h"
 #include "window/layout/labels.h"
 #include "window/progress.h"
 

@@ -95,3 +95,8 @@ HWND rvDropWindow(const RvColumn& column);
 
 // After the column's code table changed: its drop-down list or spin mask follows.
 void rvEditValuesChanged(RvInstance& view, const RvColumn& column);
+// After a change of the limit, or of an edit mask's text, options or spin settings.
+void rvEditReconfigure(RvInstance& view, const RvColumn& column);
+
+// Invalidates the frame around the cell.
+void rvInvalidateCellFrame(RvInstance& view, int row, int tabIndex);
