@@ -9,6 +9,7 @@
 #include <recordview/rich_text.h>
 #include <recordview/rows.h>
 #include <recordview/syntax.h>
+#include <richedit.h>
 
 #include <regex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "common/clipboard.h"
 #include "model/instance.h"
 #include "services/rich_text.h"
+#include "support/canvas.h"
 #include "support/database.h"
 #include "support/printer.h"
 #include "support/test_files.h"
@@ -491,6 +493,216 @@ TEST_F(FormLetter, KeepsItsOtherFieldsWhenTheFirstIsDestroyed) {
     EXPECT_THAT(shown, Not(HasSubstr("Alder & Finch Books")));
     EXPECT_THAT(shown, HasSubstr("Dear Marta Okafor,"));
     EXPECT_THAT(shown, HasSubstr("14 Quarry Lane"));
+}
+
+// The bars, the editor and the preview's pages, as the control lays them out in its window.
+struct Layout {
+    explicit Layout(HWND view) {
+        for (HWND panel = FindWindowExA(view, nullptr, "KfRtcPanel", nullptr); panel;
+             panel = FindWindowExA(view, panel, "KfRtcPanel", nullptr))
+            panels.push_back(panel);
+        editor = editorOf(view);
+    }
+    // The visible bars from the top, with the editor last.
+    std::vector<RECT> shown(HWND view) const {
+        std::vector<RECT> places;
+        for (HWND window : panels) {
+            if (IsWindowVisible(window) && !(GetWindowLongA(window, GWL_STYLE) & WS_VSCROLL))
+                places.push_back(placeIn(view, window));
+        }
+        std::ranges::sort(places, {}, &RECT::top);
+        if (IsWindowVisible(editor))
+            places.push_back(placeIn(view, editor));
+        return places;
+    }
+    HWND preview() const {
+        const auto found = std::ranges::find_if(
+            panels, [](HWND window) { return (GetWindowLongA(window, GWL_STYLE) & WS_VSCROLL) != 0; });
+        return found == panels.end() ? nullptr : *found;
+    }
+    static RECT placeIn(HWND view, HWND window) {
+        RECT place{};
+        GetWindowRect(window, &place);
+        MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&place), 2);
+        return place;
+    }
+
+    std::vector<HWND> panels;
+    HWND editor = nullptr;
+};
+
+class LetterWithBars : public testing::Test {
+protected:
+    LetterWithBars() {
+        rvSetTrans(view, db.transaction());
+        rows = static_cast<int>(view.send(RVM_RETRIEVE));
+    }
+
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleFile("definitions/richtext.rvd"), {.width = 600, .height = 500}};
+    int rows = 0;
+};
+
+TEST_F(LetterWithBars, ShowsTheBarsTheOptionsAskForAboveTheDocument) {
+    const Layout layout{view};
+    RECT client{};
+    GetClientRect(view, &client);
+    const auto stacked = [&](size_t count) {
+        const std::vector<RECT> places = layout.shown(view);
+        EXPECT_EQ(places.size(), count + 1);
+        LONG top = 0;
+        for (const RECT& place : places) {
+            EXPECT_EQ(place.top, top);
+            EXPECT_GT(place.bottom, place.top);
+            EXPECT_EQ(place.left, 0);
+            EXPECT_EQ(place.right, client.right);
+            top = place.bottom;
+        }
+        EXPECT_EQ(top, client.bottom);
+    };
+    stacked(3);
+    EXPECT_EQ(view.describe("recordview.richtext.toolbar"), "yes");
+    EXPECT_EQ(view.modify("recordview.richtext.toolbar=no"), "");
+    stacked(2);
+    EXPECT_EQ(view.modify("recordview.richtext.rulerbar=no recordview.richtext.tabbar=no"), "");
+    stacked(0);
+    EXPECT_EQ(view.modify("recordview.richtext.tabbar=yes"), "");
+    stacked(1);
+    SetWindowPos(view, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(view, &client);
+    stacked(1);
+}
+
+// The document of the detail section as the definition holds it.
+std::string detailText(const View& view) {
+    return view.describe("recordview.detail.text");
+}
+
+void select(HWND view, std::string_view text) {
+    const std::string shown = shownText(view);
+    const std::string_view before = std::string_view{shown}.substr(0, shown.find(text));
+    const auto from = static_cast<LONG>(before.size() - std::ranges::count(before, '\n'));
+    CHARRANGE range{from, from + static_cast<LONG>(text.size())};
+    SendMessageA(editorOf(view), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+}
+
+CHARFORMAT2A formatOf(HWND view, std::string_view text) {
+    select(view, text);
+    CHARFORMAT2A format{};
+    format.cbSize = sizeof format;
+    SendMessageA(editorOf(view), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    return format;
+}
+
+bool isBold(HWND view, std::string_view text) {
+    const CHARFORMAT2A format = formatOf(view, text);
+    return (format.dwMask & CFM_BOLD) && (format.dwEffects & CFE_BOLD);
+}
+
+HWND toolButton(HWND view, const char* text) {
+    HWND tools = nullptr;
+    for (HWND panel : Layout{view}.panels) {
+        if (HWND button = FindWindowExA(panel, nullptr, "Button", text))
+            tools = button;
+    }
+    return tools;
+}
+
+TEST_F(LetterWithBars, ABoldButtonMakesTheSelectionBoldInEveryLetter) {
+    HWND bold = toolButton(view, "B");
+    ASSERT_TRUE(bold);
+    const std::string before = shownText(view);
+    ASSERT_FALSE(isBold(view, "Thank you"));
+    // A selection over plain text and over a field, whose value takes the format in every row.
+    select(view, "Thank you");
+    SendMessageA(bold, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageA(bold, BM_GETCHECK, 0, 0), BST_CHECKED);
+    select(view, "Marta Okafor");
+    SendMessageA(bold, BM_CLICK, 0, 0);
+    EXPECT_EQ(shownText(view), before);
+    EXPECT_TRUE(isBold(view, "Thank you"));
+    EXPECT_FALSE(isBold(view, "for ordering"));
+    EXPECT_TRUE(isBold(view, "Marta Okafor"));
+    EXPECT_FALSE(isBold(view, "Dear"));
+
+    ASSERT_EQ(rvSetCurrentRowCol(view, 2, 0), RV_OK);
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Tom Lindqvist,"));
+    EXPECT_TRUE(isBold(view, "Thank you"));
+    EXPECT_TRUE(isBold(view, "Tom Lindqvist"));
+    EXPECT_EQ(occurrences(detailText(view), "INPUTFIELD"), 6u);
+
+    // The button shows the format of the selection, and pressed again takes it off.
+    select(view, "Thank you");
+    EXPECT_EQ(SendMessageA(bold, BM_GETCHECK, 0, 0), BST_CHECKED);
+    SendMessageA(bold, BM_CLICK, 0, 0);
+    EXPECT_FALSE(isBold(view, "Thank you"));
+    EXPECT_TRUE(isBold(view, "Tom Lindqvist"));
+
+    // The format is the definition's: it is written out and compiled again.
+    const std::string syntax = view.describe("recordview.syntax");
+    EXPECT_THAT(syntax, HasSubstr("richtext.toolbar=yes"));
+    View again{syntax, {.width = 600, .height = 500}};
+    rvSetTrans(again, db.transaction());
+    ASSERT_EQ(again.send(RVM_RETRIEVE), rows);
+    EXPECT_TRUE(isBold(again, "Marta Okafor"));
+    EXPECT_FALSE(isBold(again, "Thank you"));
+}
+
+TEST_F(LetterWithBars, ADisplayOnlyLetterTakesNoFormat) {
+    EXPECT_EQ(view.modify("recordview.richtext.displayonly=yes"), "");
+    HWND bold = toolButton(view, "B");
+    ASSERT_TRUE(bold);
+    EXPECT_FALSE(IsWindowEnabled(bold));
+    const std::string before = detailText(view);
+    select(view, "Thank you");
+    SendMessageA(bold, BM_CLICK, 0, 0);
+    EXPECT_EQ(detailText(view), before);
+    EXPECT_FALSE(isBold(view, "Thank you"));
+}
+
+TEST_F(LetterWithBars, PreviewShowsEachPageAsASheetOfPaper) {
+    EXPECT_EQ(view.modify("recordview.print.preview=yes"), "");
+    const Layout layout{view};
+    ASSERT_TRUE(layout.preview());
+    EXPECT_TRUE(IsWindowVisible(layout.preview()));
+    EXPECT_TRUE(layout.shown(view).empty());  // Neither the bars nor the editor.
+    EXPECT_EQ(view.describe("evaluate('pagecount()', 1)"), std::to_string(rows));
+    EXPECT_EQ(view.describe("evaluate('page()', 1)"), "1");
+
+    RECT client{};
+    GetClientRect(layout.preview(), &client);
+    const Canvas picture{client.right, client.bottom, RGB(1, 2, 3)};
+    SendMessageA(layout.preview(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(static_cast<HDC>(picture)), PRF_CLIENT);
+    // Paper of a letter's proportions, framed in black, with a shadow at its right and below, on the window's ground.
+    const RECT paper = picture.boundsOf(Canvas::kWhite);
+    ASSERT_GT(paper.right, paper.left);
+    const LONG width = paper.right - paper.left + 2;
+    EXPECT_GT(width, client.right / 2);
+    const int middle = (paper.top + paper.bottom) / 2;
+    EXPECT_EQ(picture.at(paper.left - 1, middle), RGB(0, 0, 0));
+    EXPECT_EQ(picture.at(paper.right, middle), RGB(0, 0, 0));
+    EXPECT_EQ(picture.at(paper.right + 2, middle), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(picture.at(paper.left - 4, middle), GetSysColor(COLOR_APPWORKSPACE));
+    EXPECT_EQ(picture.at(paper.left + 2, paper.top - 1), RGB(0, 0, 0));
+    // The letter's text lies inside the margins: one inch of the sheet's 8.5 on the left.
+    const RECT ink = picture.inkBounds({paper.left, paper.top, paper.right, paper.bottom});
+    EXPECT_TRUE(ink.right > ink.left);
+    const RECT text = picture.boundsWhere(
+        [&](int x, int y) {
+            const COLORREF c = picture.at(x, y);
+            return c != Canvas::kWhite && GetRValue(c) < 128;
+        },
+        {paper.left + 1, paper.top + 1, paper.right - 1, paper.bottom - 1});
+    EXPECT_NEAR(text.left - paper.left, width / 8.5, width / 40.0);
+
+    // Scrolled down, the page at the top is a later one.
+    SendMessageA(layout.preview(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    SendMessageA(layout.preview(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_GT(std::stoi(view.describe("evaluate('page()', 1)")), 1);
+
+    EXPECT_EQ(view.modify("recordview.print.preview=no"), "");
+    EXPECT_FALSE(IsWindowVisible(layout.preview()));
+    EXPECT_EQ(layout.shown(view).size(), 4u);
 }
 
 }  // namespace
