@@ -34,10 +34,19 @@ struct RtcBars {
     UniqueFont buttonFonts[3];
 };
 
-// The preview's pages, every letter's one after the other, and how far down it has been scrolled.
+// A page of the preview: a part of a row's letter, from `top` to `bottom` of the letter laid out.
+struct RtcPage {
+    int row = 0;
+    int top = 0, bottom = 0;
+};
+
+// The preview's pages, every letter's one after the other, and how far down it has been scrolled. A page is drawn
+// from the letter laid out in an editor of the preview's own, which holds one row's letter at a time.
 struct RtcPreview {
     HWND window = nullptr;
-    std::vector<UniqueEnhMetafile> pages;
+    HWND editor = nullptr;
+    int laidOut = 0;  // The row whose letter the editor holds; 0 for none.
+    std::vector<RtcPage> pages;
     SIZE paper{};  // At the screen's resolution, as is the text area of the pages.
     RECT text{};
     int scrolled = 0;

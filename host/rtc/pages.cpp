@@ -47,7 +47,27 @@ HENHMETAFILE pagePicture(HWND editor, HDC screen, SIZE page, int top, int bottom
     return CloseEnhMetaFile(picture);
 }
 
+// Text goes out without the advances recorded with it, by which glyphs are misplaced once the picture is scaled: the
+// font of the context that it is drawn into gives its own.
+int CALLBACK playRecord(HDC dc, HANDLETABLE* handles, const ENHMETARECORD* record, int count, LPARAM) {
+    if (record->iType != EMR_EXTTEXTOUTW)
+        return PlayEnhMetaFileRecord(dc, handles, record, static_cast<UINT>(count));
+    const auto& text = *reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+    const auto* chars =
+        reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(record) + text.emrtext.offString);
+    const RECT clip{text.emrtext.rcl.left, text.emrtext.rcl.top, text.emrtext.rcl.right, text.emrtext.rcl.bottom};
+    const UINT options = text.emrtext.fOptions & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX);
+    const bool clipped = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+    ExtTextOutW(dc, text.emrtext.ptlReference.x, text.emrtext.ptlReference.y, options, clipped ? &clip : nullptr, chars,
+                text.emrtext.nChars, nullptr);
+    return 1;
+}
+
 }  // namespace
+
+void rtcPlayPage(HDC dc, HENHMETAFILE page, const RECT& area) {
+    EnumEnhMetaFile(dc, page, playRecord, nullptr, &area);
+}
 
 RtcHiddenEditor::RtcHiddenEditor(HWND parent)
     : window_{CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, parent, nullptr, nullptr,
@@ -119,15 +139,20 @@ std::vector<int> rtcPageTops(HWND editor, int pageHeight) {
     return tops;
 }
 
+std::vector<int> rtcLayOutPages(HWND editor, SIZE page) {
+    MoveWindow(editor, 0, 0, page.cx, page.cy, FALSE);
+    std::vector<int> tops = rtcPageTops(editor, page.cy);
+    // Tall enough to hold every page, for the editor draws only what its window shows.
+    MoveWindow(editor, 0, 0, page.cx, tops.back() + page.cy, FALSE);
+    return tops;
+}
+
 std::vector<UniqueEnhMetafile> rtcLetterPages(HWND editor, SIZE page) {
     std::vector<UniqueEnhMetafile> pages;
     if (page.cx <= 0 || page.cy <= 0)
         return pages;
     const WindowDc screen{nullptr};
-    MoveWindow(editor, 0, 0, page.cx, page.cy, FALSE);
-    const std::vector<int> tops = rtcPageTops(editor, page.cy);
-    // Tall enough to hold every page, for the editor draws only what its window shows.
-    MoveWindow(editor, 0, 0, page.cx, tops.back() + page.cy, FALSE);
+    const std::vector<int> tops = rtcLayOutPages(editor, page);
     for (size_t at = 0; at < tops.size(); ++at) {
         const int bottom = at + 1 < tops.size() ? tops[at + 1] : tops[at] + page.cy;
         UniqueEnhMetafile picture{pagePicture(editor, screen, page, tops[at], bottom)};

@@ -42,5 +42,12 @@ RtcPaper rtcPaperOf(const RvRtePrintInfo& info, uint16_t unitsPerInch, int dpiX,
 // first line that does not fit in its height.
 std::vector<int> rtcPageTops(HWND editor, int pageHeight);
 
+// Lays the document in the editor out at the width of the page, and answers where its pages begin; the editor is
+// left tall enough to draw each of them.
+std::vector<int> rtcLayOutPages(HWND editor, SIZE page);
+
 // The pages of the document in the editor, each a picture `page` big at the screen's resolution.
 std::vector<UniqueEnhMetafile> rtcLetterPages(HWND editor, SIZE page);
+
+// Draws a page into the area of a context, scaled to it.
+void rtcPlayPage(HDC dc, HENHMETAFILE page, const RECT& area);

@@ -1,5 +1,7 @@
 // The preview: every letter laid out in pages as the printer gets them, each page drawn as a sheet of paper with its
 // border and shadow, one under the other, and scrolled through.
+#include <richedit.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -43,25 +45,74 @@ int fullHeight(const RtcPreview& preview) {
     return kPageGap + static_cast<int>(preview.pages.size()) * sheetsOf(preview).step();
 }
 
+SIZE textSize(const RtcPreview& preview) {
+    return {preview.text.right - preview.text.left, preview.text.bottom - preview.text.top};
+}
+
+// The preview's editor with the row's letter laid out in it.
+bool layOut(RtcControl& control, int row) {
+    RtcPreview& preview = control.pages;
+    if (!preview.editor) {
+        preview.editor = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, preview.window,
+                                         nullptr, nullptr, nullptr);
+        if (!preview.editor)
+            return false;
+        rtcSetDefaultFormat(preview.editor);
+    }
+    if (preview.laidOut != row) {
+        rtcShow(preview.editor, rtcLetter(control, row));
+        rtcLayOutPages(preview.editor, textSize(preview));
+        preview.laidOut = row;
+    }
+    return true;
+}
+
+// A page is drawn at the size at which it was laid out, and made smaller when it is shown smaller: the text of a
+// letter drawn small runs wider than its places, its fonts coming only in whole pixel heights.
+void drawPage(RtcControl& control, HDC dc, const RtcPage& page, const RECT& area) {
+    RtcPreview& preview = control.pages;
+    const SIZE whole = textSize(preview);
+    if (whole.cx <= 0 || whole.cy <= 0 || !layOut(control, page.row))
+        return;
+    const UniqueDc drawn{CreateCompatibleDC(dc)};
+    const UniqueBitmap bitmap{CreateCompatibleBitmap(dc, whole.cx, whole.cy)};
+    if (!drawn || !bitmap)
+        return;
+    {
+        const SelectedObject selected{drawn.get(), bitmap.get()};
+        const RECT full{0, 0, whole.cx, whole.cy};
+        FillRect(drawn.get(), &full, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        {
+            const SavedDc saved{drawn.get()};
+            SetViewportOrgEx(drawn.get(), 0, -page.top, nullptr);
+            IntersectClipRect(drawn.get(), 0, page.top, whole.cx, page.bottom);
+            SendMessageA(preview.editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(drawn.get()), PRF_CLIENT);
+        }
+        const SIZE shown{area.right - area.left, area.bottom - area.top};
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        StretchBlt(dc, area.left, area.top, shown.cx, shown.cy, drawn.get(), 0, 0, whole.cx, whole.cy, SRCCOPY);
+    }
+}
+
 }  // namespace
 
 void rtcBuildPreview(RtcControl& control) {
     RtcPreview& preview = control.pages;
     preview.pages.clear();
+    preview.laidOut = 0;
     const WindowDc screen{nullptr};
     const RtcPaper paper = rtcPaperOf(rtcPrintInfo(control), control.unitsPerInch, GetDeviceCaps(screen, LOGPIXELSX),
                                       GetDeviceCaps(screen, LOGPIXELSY));
     preview.paper = paper.size;
     preview.text = paper.text;
-    const SIZE area{paper.text.right - paper.text.left, paper.text.bottom - paper.text.top};
-    RtcHiddenEditor editor{control.window};
-    if (editor) {
-        rtcSetDefaultFormat(editor.get());
-        for (int row = 1, rows = control.rowCount(); row <= rows; ++row) {
-            rtcShow(editor.get(), rtcLetter(control, row));
-            std::vector<UniqueEnhMetafile> letter = rtcLetterPages(editor.get(), area);
-            std::ranges::move(letter, std::back_inserter(preview.pages));
-        }
+    const SIZE whole = textSize(preview);
+    for (int row = 1, rows = control.rowCount(); row <= rows && preview.window; ++row) {
+        if (!layOut(control, row))
+            break;
+        const std::vector<int> tops = rtcPageTops(preview.editor, whole.cy);
+        for (size_t at = 0; at < tops.size(); ++at)
+            preview.pages.push_back({row, tops[at], at + 1 < tops.size() ? tops[at + 1] : tops[at] + whole.cy});
     }
     rtcFitPreview(control);
     if (preview.window)
@@ -100,7 +151,7 @@ void rtcPaintPreview(RtcControl& control, HDC dc) {
                         sheet.left + scaled(preview.text.right), sheet.top + scaled(preview.text.bottom)};
         const SavedDc saved{dc};
         IntersectClipRect(dc, sheet.left + 1, sheet.top + 1, sheet.right - 1, sheet.bottom - 1);
-        PlayEnhMetaFile(dc, preview.pages[at].get(), &text);
+        drawPage(control, dc, preview.pages[at], text);
     }
 }
 

@@ -27,22 +27,6 @@ RECT pageArea(HDC dc, const RvRtePrintInfo& info, uint16_t unitsPerInch) {
     return area;
 }
 
-// Text goes out without the advances recorded with it, which the printer's driver misplaces glyphs by once the picture
-// is scaled; the printer's font gives its own.
-int CALLBACK playRecord(HDC dc, HANDLETABLE* handles, const ENHMETARECORD* record, int count, LPARAM) {
-    if (record->iType != EMR_EXTTEXTOUTW)
-        return PlayEnhMetaFileRecord(dc, handles, record, static_cast<UINT>(count));
-    const auto& text = *reinterpret_cast<const EMREXTTEXTOUTW*>(record);
-    const auto* chars =
-        reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(record) + text.emrtext.offString);
-    const RECT clip{text.emrtext.rcl.left, text.emrtext.rcl.top, text.emrtext.rcl.right, text.emrtext.rcl.bottom};
-    const UINT options = text.emrtext.fOptions & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX);
-    const bool clipped = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
-    ExtTextOutW(dc, text.emrtext.ptlReference.x, text.emrtext.ptlReference.y, options, clipped ? &clip : nullptr, chars,
-                text.emrtext.nChars, nullptr);
-    return 1;
-}
-
 // The editor lays the letter out at the screen's resolution, over the width of the area, and its pages are drawn
 // into the printer's context scaled to the printer's.
 bool printLetter(HDC dc, HWND editor, const RECT& area) {
@@ -54,7 +38,7 @@ bool printLetter(HDC dc, HWND editor, const RECT& area) {
     for (const UniqueEnhMetafile& picture : pages) {
         if (StartPage(dc) <= 0)
             return false;
-        EnumEnhMetaFile(dc, picture.get(), playRecord, nullptr, &area);
+        rtcPlayPage(dc, picture.get(), area);
         if (EndPage(dc) <= 0)
             return false;
     }
