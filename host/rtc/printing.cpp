@@ -1,11 +1,12 @@
 // Printing: one letter a row, each starting on a new page and going on over as many as it needs, into the device
-// context that the RecordView gives.
+// context that the RecordView gives; the pages and copies that the print settings choose.
 #include <recordview/messages.h>
 #include <richedit.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "common/page_range.h"
 #include "control.h"
 #include "pages.h"
 
@@ -27,20 +28,42 @@ RECT pageArea(HDC dc, const RvRtePrintInfo& info, uint16_t unitsPerInch) {
     return area;
 }
 
+// Which of the job's pages go out, and how often: pages count from the first letter's first page on.
+class PageChoice {
+public:
+    explicit PageChoice(const RvRtePrintInfo& info)
+        : range_{rvParsePageRange(info.pageRange ? info.pageRange : "")},
+          parity_{info.pageParity},
+          copies_{std::max<int>(info.copies, 1)},
+          collated_{info.collate != 0 && info.copies > 1} {}
+
+    // Collated copies are the whole job again; others repeat each page.
+    int rounds() const { return collated_ ? copies_ : 1; }
+    int sheetsOf(int page) const { return rvPageSelected(range_, parity_, page) ? (collated_ ? 1 : copies_) : 0; }
+
+private:
+    RvPageRange range_;
+    int parity_;
+    int copies_;
+    bool collated_;
+};
+
 // The editor lays the letter out at the screen's resolution, over the width of the area, and its pages are drawn
 // into the printer's context scaled to the printer's.
-bool printLetter(HDC dc, HWND editor, const RECT& area) {
+bool printLetter(HDC dc, HWND editor, const RECT& area, const PageChoice& choice, int& page) {
     const WindowDc screen{nullptr};
     const int screenDpiX = GetDeviceCaps(screen, LOGPIXELSX), screenDpiY = GetDeviceCaps(screen, LOGPIXELSY);
     const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-    const SIZE page{MulDiv(area.right - area.left, screenDpiX, dpiX), MulDiv(area.bottom - area.top, screenDpiY, dpiY)};
-    const std::vector<UniqueEnhMetafile> pages = rtcLetterPages(editor, page);
+    const SIZE size{MulDiv(area.right - area.left, screenDpiX, dpiX), MulDiv(area.bottom - area.top, screenDpiY, dpiY)};
+    const std::vector<UniqueEnhMetafile> pages = rtcLetterPages(editor, size);
     for (const UniqueEnhMetafile& picture : pages) {
-        if (StartPage(dc) <= 0)
-            return false;
-        rtcPlayPage(dc, picture.get(), area);
-        if (EndPage(dc) <= 0)
-            return false;
+        for (int sheet = choice.sheetsOf(++page); sheet > 0; --sheet) {
+            if (StartPage(dc) <= 0)
+                return false;
+            rtcPlayPage(dc, picture.get(), area);
+            if (EndPage(dc) <= 0)
+                return false;
+        }
     }
     return !pages.empty();
 }
@@ -51,10 +74,14 @@ bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info) {
         return false;
     rtcSetDefaultFormat(editor.get());
     const RECT area = pageArea(dc, info, control.unitsPerInch);
-    for (int row = 1, rows = control.rowCount(); row <= rows; ++row) {
-        rtcShow(editor.get(), rtcLetter(control, row));
-        if (!printLetter(dc, editor.get(), area))
-            return false;
+    const PageChoice choice{info};
+    for (int round = 0; round < choice.rounds(); ++round) {
+        int page = 0;
+        for (int row = 1, rows = control.rowCount(); row <= rows; ++row) {
+            rtcShow(editor.get(), rtcLetter(control, row));
+            if (!printLetter(dc, editor.get(), area, choice, page))
+                return false;
+        }
     }
     return true;
 }

@@ -210,6 +210,32 @@ TEST_F(FormLetter, PrintsOneLetterForEachRow) {
     EXPECT_LT(largest, 72);
 }
 
+TEST_F(FormLetter, PrintsThePagesAndCopiesChosen) {
+    struct Case {
+        const char* settings;
+        std::vector<const char*> contacts;  // Of the pages printed, in their order.
+    };
+    const Case cases[] = {
+        {"recordview.print.page.range='2,4-5'", {"Lindqvist", "Rourke", "Raman"}},
+        {"recordview.print.page.range='1-4' recordview.print.page.rangeinclude=1", {"Lindqvist", "Rourke"}},
+        {"recordview.print.page.range='1-2' recordview.print.copies=2 recordview.print.collate=yes",
+         {"Okafor", "Lindqvist", "Okafor", "Lindqvist"}},
+        {"recordview.print.page.range='1-2' recordview.print.copies=2 recordview.print.collate=no",
+         {"Okafor", "Okafor", "Lindqvist", "Lindqvist"}},
+    };
+    for (const auto& [settings, contacts] : cases) {
+        ASSERT_EQ(view.modify("recordview.print.page.range='' recordview.print.page.rangeinclude=0 "
+                              "recordview.print.copies=1"),
+                  "");
+        ASSERT_EQ(view.modify(settings), "") << settings;
+        const TestPrinter printer;
+        ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+        ASSERT_EQ(printer.pageCount(), static_cast<int>(contacts.size())) << settings;
+        for (size_t page = 0; page < contacts.size(); ++page)
+            EXPECT_THAT(printer.text(static_cast<int>(page) + 1), HasSubstr(contacts[page])) << settings << page;
+    }
+}
+
 // The example with something of its text replaced.
 std::string exampleWith(std::string_view from, std::string_view to,
                         std::string text = exampleFile("definitions/richtext.rvd")) {
