@@ -433,11 +433,13 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
     case RTC_GETFIELDTEXT: return control.currentField >= 0 ? reinterpret_cast<LRESULT>(control.fieldText.c_str()) : 0;
     case RTC_GETFIELDTEXTLENGTH: return control.currentField >= 0 ? static_cast<LRESULT>(control.fieldText.size()) : -1;
     case RTC_BANDATPOINTER: {
+        // The document, not the bars above it.
         POINT pointer{};
         RECT client{};
         GetCursorPos(&pointer);
-        ScreenToClient(control.window, &pointer);
-        GetClientRect(control.window, &client);
+        HWND shown = control.preview ? control.pages.window : control.editor;
+        ScreenToClient(shown, &pointer);
+        GetClientRect(shown, &client);
         return PtInRect(&client, pointer) ? RTC_BAND_DETAIL : 0;
     }
     case RTC_SETCURRENTFIELD: return setCurrentField(control, wParam, lParam);

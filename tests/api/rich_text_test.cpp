@@ -587,6 +587,17 @@ TEST_F(LetterWithBars, ShowsTheBarsTheOptionsAskForAboveTheDocument) {
         EXPECT_EQ(top, client.bottom);
     };
     stacked(3);
+    // The band under the pointer is the document's, not a bar's.
+    const auto bandAt = [&](const RECT& place) {
+        POINT middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+        ClientToScreen(view, &middle);
+        SetCursorPos(middle.x, middle.y);
+        char band[40] = "";
+        rvGetBandUnderMouse(view, band);
+        return std::string{band};
+    };
+    EXPECT_EQ(bandAt(layout.shown(view).front()), "");
+    EXPECT_EQ(bandAt(layout.shown(view).back()), "detail\t1");
     EXPECT_EQ(view.describe("recordview.richtext.toolbar"), "yes");
     EXPECT_EQ(view.modify("recordview.richtext.toolbar=no"), "");
     stacked(2);
@@ -604,7 +615,7 @@ std::string detailText(const View& view) {
     return view.describe("recordview.detail.text");
 }
 
-void select(HWND view, std::string_view text) {
+void selectText(HWND view, std::string_view text) {
     const std::string shown = shownText(view);
     const std::string_view before = std::string_view{shown}.substr(0, shown.find(text));
     const auto from = static_cast<LONG>(before.size() - std::ranges::count(before, '\n'));
@@ -613,7 +624,7 @@ void select(HWND view, std::string_view text) {
 }
 
 CHARFORMAT2A formatOf(HWND view, std::string_view text) {
-    select(view, text);
+    selectText(view, text);
     CHARFORMAT2A format{};
     format.cbSize = sizeof format;
     SendMessageA(editorOf(view), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
@@ -634,16 +645,77 @@ HWND toolButton(HWND view, const char* text) {
     return tools;
 }
 
+// A canvas of a window's size, and what the window shows painted afresh on it.
+RECT clientOf(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return client;
+}
+
+void paint(HWND window, const Canvas& picture) {
+    SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(static_cast<HDC>(picture)), PRF_CLIENT);
+}
+
+TEST(LetterBars, TheRulerShowsThePaperAndTheTabBarTheStopsOfTheParagraph) {
+    const Database db{exampleFile("sales.sql")};
+    // A tab stop at two inches in the paragraph of the thanks, and margins of one inch and a half on letter paper.
+    std::string definition = exampleWith("Thank you", "\\tx2880 Thank\\tab you");
+    definition = exampleWith("print.margin.right=1000", "print.margin.right=1500", definition);
+    View view{definition, {.width = 900, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    const Layout layout{view};
+    std::vector<HWND> bars;
+    for (HWND panel : layout.panels) {
+        if (IsWindowVisible(panel) && !FindWindowExA(panel, nullptr, "Button", nullptr))
+            bars.push_back(panel);
+    }
+    ASSERT_EQ(bars.size(), 2u);
+    std::ranges::sort(bars, {}, [&](HWND bar) { return Layout::placeIn(view, bar).top; });
+    const int dpi = GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSX);
+    POINTL first{};
+    SendMessageA(layout.editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+
+    // White between the margins, from where the text begins, six inches wide; grey margins on either side.
+    const Canvas ruler{clientOf(bars[0]).right, clientOf(bars[0]).bottom};
+    paint(bars[0], ruler);
+    const int middle = ruler.size().cy / 2 - 3;
+    const RECT white = ruler.boundsWhere([&](int x, int y) { return y == middle && ruler.at(x, y) == Canvas::kWhite; });
+    EXPECT_NEAR(white.left, first.x, 2);
+    EXPECT_NEAR(white.right - white.left, 6 * dpi, 2);
+    EXPECT_EQ(ruler.at(white.right + 3, middle), GetSysColor(COLOR_BTNSHADOW));
+
+    // Off that paragraph no stop is set; on it, one stands at two inches.
+    const RECT tabs = clientOf(bars[1]);
+    const Canvas before{tabs.right, tabs.bottom}, after{tabs.right, tabs.bottom};
+    paint(bars[1], before);
+    selectText(view, "you for");
+    paint(bars[1], after);
+    const auto stem = [&](const Canvas& bar) {
+        int black = 0;
+        for (int y = 0; y < tabs.bottom; ++y)
+            black += bar.at(first.x + 2 * dpi, y) == RGB(0, 0, 0) ? 1 : 0;
+        return black;
+    };
+    EXPECT_LE(stem(before), 1);  // The line along the bottom.
+    EXPECT_GE(stem(after), 6);
+    // The editor's own stops, every half inch, come only after it.
+    const COLORREF ground = after.at(0, 0);
+    EXPECT_NE(before.at(first.x + dpi / 2, tabs.bottom - 4), ground);
+    EXPECT_EQ(after.at(first.x + dpi / 2, tabs.bottom - 4), ground);
+    EXPECT_NE(after.at(first.x + 5 * dpi / 2, tabs.bottom - 4), ground);
+}
+
 TEST_F(LetterWithBars, ABoldButtonMakesTheSelectionBoldInEveryLetter) {
     HWND bold = toolButton(view, "B");
     ASSERT_TRUE(bold);
     const std::string before = shownText(view);
     ASSERT_FALSE(isBold(view, "Thank you"));
     // A selection over plain text and over a field, whose value takes the format in every row.
-    select(view, "Thank you");
+    selectText(view, "Thank you");
     SendMessageA(bold, BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageA(bold, BM_GETCHECK, 0, 0), BST_CHECKED);
-    select(view, "Marta Okafor");
+    selectText(view, "Marta Okafor");
     SendMessageA(bold, BM_CLICK, 0, 0);
     EXPECT_EQ(shownText(view), before);
     EXPECT_TRUE(isBold(view, "Thank you"));
@@ -658,7 +730,7 @@ TEST_F(LetterWithBars, ABoldButtonMakesTheSelectionBoldInEveryLetter) {
     EXPECT_EQ(occurrences(detailText(view), "INPUTFIELD"), 6u);
 
     // The button shows the format of the selection, and pressed again takes it off.
-    select(view, "Thank you");
+    selectText(view, "Thank you");
     EXPECT_EQ(SendMessageA(bold, BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageA(bold, BM_CLICK, 0, 0);
     EXPECT_FALSE(isBold(view, "Thank you"));
@@ -680,7 +752,7 @@ TEST_F(LetterWithBars, ADisplayOnlyLetterTakesNoFormat) {
     ASSERT_TRUE(bold);
     EXPECT_FALSE(IsWindowEnabled(bold));
     const std::string before = detailText(view);
-    select(view, "Thank you");
+    selectText(view, "Thank you");
     SendMessageA(bold, BM_CLICK, 0, 0);
     EXPECT_EQ(detailText(view), before);
     EXPECT_FALSE(isBold(view, "Thank you"));
