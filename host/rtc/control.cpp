@@ -493,8 +493,12 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     control->editorLibrary = LoadLibraryA(kEditorLibrary);
     RECT client{};
     GetClientRect(window, &client);
+    // The document scrolls with the bars that the RecordView's window was asked for; without settings, both.
+    const RvRteSettings* settings = control->settings;
+    const DWORD scrollBars = (!settings || settings->verticalScroll ? WS_VSCROLL : 0) |
+                             (!settings || settings->horizontalScroll ? WS_HSCROLL : 0);
     control->editor = CreateWindowExA(0, RICHEDIT_CLASSA, "",
-                                      WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                      WS_CHILD | WS_VISIBLE | scrollBars | ES_MULTILINE | ES_AUTOVSCROLL |
                                           ES_AUTOHSCROLL | ES_NOHIDESEL | ES_READONLY,
                                       0, 0, client.right, client.bottom, window, nullptr, nullptr, nullptr);
     HGLOBAL property = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(void*));

@@ -608,6 +608,8 @@ TEST_F(LetterWithBars, ShowsTheBarsTheOptionsAskForAboveTheDocument) {
     SetWindowPos(view, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
     GetClientRect(view, &client);
     stacked(1);
+    // The document scrolls with the bars the window was asked for, and this one was asked for none.
+    EXPECT_FALSE(GetWindowLongA(layout.editor, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
 }
 
 // The document of the detail section as the definition holds it.
@@ -661,7 +663,7 @@ TEST(LetterBars, TheRulerShowsThePaperAndTheTabBarTheStopsOfTheParagraph) {
     // A tab stop at two inches in the paragraph of the thanks, and margins of one inch and a half on letter paper.
     std::string definition = exampleWith("Thank you", "\\tx2880 Thank\\tab you");
     definition = exampleWith("print.margin.right=1000", "print.margin.right=1500", definition);
-    View view{definition, {.width = 900, .height = 500}};
+    View view{definition, {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL, .width = 900, .height = 500}};
     rvSetTrans(view, db.transaction());
     ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
     const Layout layout{view};
@@ -704,6 +706,10 @@ TEST(LetterBars, TheRulerShowsThePaperAndTheTabBarTheStopsOfTheParagraph) {
     EXPECT_NE(before.at(first.x + dpi / 2, tabs.bottom - 4), ground);
     EXPECT_EQ(after.at(first.x + dpi / 2, tabs.bottom - 4), ground);
     EXPECT_NE(after.at(first.x + 5 * dpi / 2, tabs.bottom - 4), ground);
+
+    // Too low for the letter, the document scrolls with the bar that the window was asked for.
+    SetWindowPos(view, nullptr, 0, 0, 900, 250, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(GetWindowLongA(layout.editor, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), WS_VSCROLL);
 }
 
 TEST_F(LetterWithBars, ABoldButtonMakesTheSelectionBoldInEveryLetter) {
