@@ -76,11 +76,6 @@ private:
     bool closed_ = false;
 };
 
-COLORREF colorOf(LPARAM word, int system) {
-    const auto value = static_cast<uint32_t>(word);
-    return value & 0xFF000000 ? GetSysColor(system) : value;
-}
-
 }  // namespace
 
 // The editor's own default is the bold system font.
@@ -92,6 +87,23 @@ void rtcSetDefaultFormat(HWND editor) {
     format.yHeight = kDefaultTwips;
     lstrcpynA(format.szFaceName, "Arial", LF_FACESIZE);
     SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+}
+
+std::optional<COLORREF> rtcColorOf(LPARAM word) {
+    const auto value = static_cast<uint32_t>(word);
+    // The flag bits in the order in which they count; transparency gives no colour.
+    constexpr std::pair<uint32_t, int> kSystem[] = {{0x40000000, COLOR_WINDOW},
+                                                    {0x10000000, COLOR_APPWORKSPACE},
+                                                    {0x20000000, -1},
+                                                    {0x04000000, COLOR_BTNFACE},
+                                                    {0x02000000, COLOR_WINDOWTEXT}};
+    for (const auto& [flag, system] : kSystem) {
+        if (value & flag)
+            return system < 0 ? std::nullopt : std::optional<COLORREF>{GetSysColor(system)};
+    }
+    if (value & 0x08000000)
+        return GetSysColor(static_cast<int>(value & 0xFFFF));
+    return value & 0x00FFFFFF;
 }
 
 RvRtePrintInfo rtcPrintInfo(RtcControl& control) {
@@ -118,7 +130,8 @@ void applyWrap(RtcControl& control) {
 
 void applyOptions(RtcControl& control) {
     SendMessageA(control.editor, EM_SETREADONLY, TRUE, 0);
-    SendMessageA(control.editor, EM_SETBKGNDCOLOR, 0, colorOf(control.options[RTC_BACKCOLOR], COLOR_WINDOW));
+    SendMessageA(control.editor, EM_SETBKGNDCOLOR, 0,
+                 rtcColorOf(control.options[RTC_BACKCOLOR]).value_or(GetSysColor(COLOR_WINDOW)));
     applyWrap(control);
 }
 
@@ -191,9 +204,10 @@ int rtcFieldNamed(const RtcControl& control, std::string_view name) {
 
 namespace {
 
-std::string fieldRtf(RtcControl& control, std::string_view name, int row) {
+std::string fieldRtf(RtcControl& control, std::string_view name, int row, RtcLook look = RtcLook::Screen) {
     const int found = fieldNamed(control, name);
-    const bool marked = control.option(RTC_INPUTFIELDSVISIBLE) || found == control.currentField;
+    const bool marked =
+        look == RtcLook::Screen && (control.option(RTC_INPUTFIELDSVISIBLE) || found == control.currentField);
     return std::string{marked ? "{\\ul " : "{"} + rtfQuote(rtcShownValue(control, name, row)) + "}";
 }
 
@@ -224,6 +238,8 @@ void rtcRender(RtcControl& control) {
     rtcShow(control.editor, shown);
     if (control.preview)
         rtcBuildPreview(control);
+    else
+        rtcShadeFields(control);
     rtcUpdateBars(control);
 }
 
@@ -595,11 +611,11 @@ std::string rtcFieldRtfOf(RtcControl& control, std::string_view name, int row) {
     return fieldRtf(control, name, row);
 }
 
-std::vector<std::string> rtcLetter(RtcControl& control, int row) {
+std::vector<std::string> rtcLetter(RtcControl& control, int row, RtcLook look) {
     std::vector<std::string> letter;
     for (const RtcSection section : rtcLetterSections(control)) {
         letter.push_back(rtcFillFields(rtcWholeDocument(control.document(section)),
-                                       [&](std::string_view name) { return fieldRtf(control, name, row); }));
+                                       [&](std::string_view name) { return fieldRtf(control, name, row, look); }));
     }
     return letter;
 }

@@ -103,8 +103,11 @@ bool rtcEditFieldAt(RtcControl& control, POINT point);
 // Closes it, storing what was typed or not.
 void rtcEndFieldEdit(RtcControl& control, bool store);
 
+// On paper the input fields are not marked out as they are on the screen.
+enum class RtcLook { Screen, Paper };
+
 // The letter of a row, from 1: the header, the detail with the row's values and the footer, each a whole document.
-std::vector<std::string> rtcLetter(RtcControl& control, int row);
+std::vector<std::string> rtcLetter(RtcControl& control, int row, RtcLook look = RtcLook::Screen);
 // The sections that a letter has, in its order.
 std::vector<RtcSection> rtcLetterSections(const RtcControl& control);
 // The RTF that stands for a field in a row.
@@ -114,6 +117,10 @@ void rtcShow(HWND editor, const std::vector<std::string>& documents);
 
 // Shows the current row's letter again, or every letter in preview.
 void rtcRender(RtcControl& control);
+// The colour of a colour word of the RecordView's, or none for a transparent one.
+std::optional<COLORREF> rtcColorOf(LPARAM word);
+// Gives the input fields of the letter shown their background colour.
+void rtcShadeFields(RtcControl& control);
 // Text that a document leaves unformatted.
 void rtcSetDefaultFormat(HWND editor);
 

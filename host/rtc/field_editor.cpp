@@ -133,6 +133,24 @@ bool rtcEditFieldAt(RtcControl& control, POINT point) {
     return false;
 }
 
+void rtcShadeFields(RtcControl& control) {
+    const std::optional<COLORREF> color = rtcColorOf(control.options[RTC_INPUTFIELDBACKCOLOR]);
+    if (!color || !control.editor || control.currentRow < 1)
+        return;
+    CHARFORMAT2A format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_BACKCOLOR;
+    format.crBackColor = *color;
+    for (const FieldSpot& spot : spotsOf(control)) {
+        if (spot.field < 0 || spot.length <= 0)
+            continue;
+        CHARRANGE range{spot.start, spot.start + spot.length};
+        SendMessageA(control.editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        SendMessageA(control.editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    }
+    SendMessageA(control.editor, EM_SETSEL, 0, 0);
+}
+
 void rtcEndFieldEdit(RtcControl& control, bool store) {
     HWND box = std::exchange(control.fieldEditor, nullptr);
     if (!box)

@@ -60,7 +60,7 @@ bool layOut(RtcControl& control, int row) {
         rtcSetDefaultFormat(preview.editor);
     }
     if (preview.laidOut != row) {
-        rtcShow(preview.editor, rtcLetter(control, row));
+        rtcShow(preview.editor, rtcLetter(control, row, RtcLook::Paper));
         rtcLayOutPages(preview.editor, textSize(preview));
         preview.laidOut = row;
     }

@@ -78,7 +78,7 @@ bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info) {
     for (int round = 0; round < choice.rounds(); ++round) {
         int page = 0;
         for (int row = 1, rows = control.rowCount(); row <= rows; ++row) {
-            rtcShow(editor.get(), rtcLetter(control, row));
+            rtcShow(editor.get(), rtcLetter(control, row, RtcLook::Paper));
             if (!printLetter(dc, editor.get(), area, choice, page))
                 return false;
         }

@@ -752,6 +752,27 @@ TEST_F(LetterWithBars, ABoldButtonMakesTheSelectionBoldInEveryLetter) {
     EXPECT_FALSE(isBold(again, "Thank you"));
 }
 
+TEST(LetterFields, HaveTheirBackgroundColourOnTheScreen) {
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleWith("richtext.headerfooter=yes", "richtext.headerfooter=yes richtext.inputfieldbackcolor=65535"),
+              {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    const auto background = [&](std::string_view text) {
+        const CHARFORMAT2A format = formatOf(view, text);
+        return (format.dwMask & CFM_BACKCOLOR) && !(format.dwEffects & CFE_AUTOBACKCOLOR) ? format.crBackColor
+                                                                                          : CLR_INVALID;
+    };
+    EXPECT_EQ(background("Marta Okafor"), RGB(255, 255, 0));
+    EXPECT_EQ(background("C-0001"), RGB(255, 255, 0));
+    EXPECT_EQ(background("Dear"), CLR_INVALID);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 2, 0), RV_OK);
+    EXPECT_EQ(background("Tom Lindqvist"), RGB(255, 255, 0));
+    // A transparent colour leaves them on the document's ground.
+    EXPECT_EQ(view.modify("recordview.richtext.inputfieldbackcolor=536870912"), "");
+    EXPECT_EQ(background("Tom Lindqvist"), CLR_INVALID);
+}
+
 TEST_F(LetterWithBars, ADisplayOnlyLetterTakesNoFormat) {
     EXPECT_EQ(view.modify("recordview.richtext.displayonly=yes"), "");
     HWND bold = toolButton(view, "B");
@@ -798,6 +819,15 @@ TEST_F(LetterWithBars, PreviewShowsEachPageAsASheetOfPaper) {
         },
         {paper.left + 1, paper.top + 1, paper.right - 1, paper.bottom - 1});
     EXPECT_NEAR(text.left - paper.left, width / 8.5, width / 40.0);
+
+    // On paper the fields are not underlined as they are on the screen.
+    HWND paperEditor = FindWindowExA(layout.preview(), nullptr, "RichEdit20A", nullptr);
+    ASSERT_TRUE(paperEditor);
+    SendMessageA(paperEditor, EM_SETSEL, 0, -1);
+    CHARFORMAT2A look{};
+    look.cbSize = sizeof look;
+    SendMessageA(paperEditor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&look));
+    EXPECT_TRUE((look.dwMask & CFM_UNDERLINE) && !(look.dwEffects & CFE_UNDERLINE));
 
     // Scrolled down, the page at the top is a later one.
     SendMessageA(layout.preview(), WM_VSCROLL, SB_PAGEDOWN, 0);
