@@ -373,7 +373,11 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
         return 0;
     case RTC_PAGECOUNT: return control.preview ? static_cast<LRESULT>(control.pages.pages.size()) : control.rowCount();
     case RTC_CURRENTPAGE: return control.preview ? rtcPreviewPage(control) : control.currentRow;
-    case RTC_CURRENTROW: return control.currentRow;
+    case RTC_CURRENTROW: {
+        // In preview, the row whose letter is at the top.
+        const int page = control.preview ? rtcPreviewPage(control) : 0;
+        return page > 0 ? control.pages.pages[page - 1].row : control.currentRow;
+    }
     case RTC_ROWSPERPAGE: return 1;
     case RTC_PREVIEW:
         control.preview = wParam != 0;

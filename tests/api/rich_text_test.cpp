@@ -832,7 +832,10 @@ TEST_F(LetterWithBars, PreviewShowsEachPageAsASheetOfPaper) {
     // Scrolled down, the page at the top is a later one.
     SendMessageA(layout.preview(), WM_VSCROLL, SB_PAGEDOWN, 0);
     SendMessageA(layout.preview(), WM_VSCROLL, SB_PAGEDOWN, 0);
-    EXPECT_GT(std::stoi(view.describe("evaluate('page()', 1)")), 1);
+    const int page = std::stoi(view.describe("evaluate('page()', 1)"));
+    EXPECT_GT(page, 1);
+    // Each letter takes one page here, so the row at the top is the page's.
+    EXPECT_EQ(view.describe("recordview.firstrowonpage"), std::to_string(page));
 
     EXPECT_EQ(view.modify("recordview.print.preview=no"), "");
     EXPECT_FALSE(IsWindowVisible(layout.preview()));
