@@ -752,6 +752,18 @@ TEST_F(LetterWithBars, ABoldButtonMakesTheSelectionBoldInEveryLetter) {
     EXPECT_FALSE(isBold(again, "Thank you"));
 }
 
+TEST(LetterPreview, IsShownFromTheStartWhenTheDefinitionAsksForIt) {
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleWith("processing=7", "processing=7 print.preview=yes"), {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    const Layout layout{view};
+    ASSERT_TRUE(layout.preview());
+    EXPECT_TRUE(IsWindowVisible(layout.preview()));
+    EXPECT_EQ(view.describe("recordview.print.preview"), "yes");
+    EXPECT_EQ(view.describe("evaluate('pagecount()', 1)"), "12");
+}
+
 TEST(LetterFields, HaveTheirBackgroundColourOnTheScreen) {
     const Database db{exampleFile("sales.sql")};
     View view{exampleWith("richtext.headerfooter=yes", "richtext.headerfooter=yes richtext.inputfieldbackcolor=65535"),
