@@ -33,7 +33,7 @@ constexpr LONG kTabPlace = 0x00FFFFFF;
 constexpr const char* kFaces[] = {"Arial", "Courier New", "Times New Roman"};
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36};
 
-enum ToolId { kBoldId = 101, kItalicId, kUnderlineId, kFaceId, kSizeId };
+enum ToolId { kBoldId = 101, kItalicId, kUnderlineId, kFaceId, kSizeId, kEditFieldId };
 
 int panelClassUsers = 0;
 
@@ -430,5 +430,51 @@ bool rtcBarCommand(RtcControl& control, HWND from, WORD code) {
     rtcApplyFormat(control, format);
     if (control.editor)
         SetFocus(control.editor);
+    return true;
+}
+
+bool rtcPopMenu(RtcControl& control, POINT point) {
+    if (!control.editor || !control.option(RTC_POPMENU) || control.preview)
+        return false;
+    const HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return false;
+    CHARFORMAT2A format{};
+    format.cbSize = sizeof format;
+    SendMessageA(control.editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    CHARRANGE selection{};
+    SendMessageA(control.editor, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    const bool formats =
+        !control.option(RTC_DISPLAYONLY) && control.currentRow > 0 && selection.cpMax > selection.cpMin;
+    const auto item = [&](int id, const char* text, DWORD mask, DWORD effect) {
+        const bool on = (format.dwMask & mask) && (format.dwEffects & effect);
+        AppendMenuA(menu, MF_STRING | (on ? MF_CHECKED : 0) | (formats ? 0 : MF_GRAYED), static_cast<UINT_PTR>(id),
+                    text);
+    };
+    item(kBoldId, "&Bold", CFM_BOLD, CFE_BOLD);
+    item(kItalicId, "&Italic", CFM_ITALIC, CFE_ITALIC);
+    item(kUnderlineId, "&Underline", CFM_UNDERLINE, CFE_UNDERLINE);
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    const int field = rtcFieldAt(control, point);
+    const bool editable =
+        field >= 0 && control.fields[field].column > 0 && (control.fields[field].flags & RV_RTE_TAB_STOP) != 0;
+    AppendMenuA(menu, MF_STRING | (editable ? 0 : MF_GRAYED), kEditFieldId, "&Edit Field");
+    POINT screen = point;
+    ClientToScreen(control.editor, &screen);
+    const auto chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x,
+                                                        screen.y, 0, control.window, nullptr));
+    DestroyMenu(menu);
+    if (chosen == kEditFieldId) {
+        rtcEditFieldAt(control, point);
+    } else if (chosen >= kBoldId && chosen <= kUnderlineId) {
+        constexpr std::array<std::pair<DWORD, DWORD>, 3> kEffects{
+            {{CFM_BOLD, CFE_BOLD}, {CFM_ITALIC, CFE_ITALIC}, {CFM_UNDERLINE, CFE_UNDERLINE}}};
+        const auto [mask, effect] = kEffects[static_cast<size_t>(chosen - kBoldId)];
+        CHARFORMAT2A change{};
+        change.cbSize = sizeof change;
+        change.dwMask = mask;
+        change.dwEffects = (format.dwMask & mask) && (format.dwEffects & effect) ? 0 : effect;
+        rtcApplyFormat(control, change);
+    }
     return true;
 }

@@ -316,6 +316,8 @@ LRESULT onNotify(RtcControl& control, const NMHDR& header) {
     const auto& filter = reinterpret_cast<const MSGFILTER&>(header);
     if (filter.msg == WM_LBUTTONDBLCLK)
         return rtcEditFieldAt(control, {GET_X_LPARAM(filter.lParam), GET_Y_LPARAM(filter.lParam)}) ? 1 : 0;
+    if (filter.msg == WM_RBUTTONUP)
+        return rtcPopMenu(control, {GET_X_LPARAM(filter.lParam), GET_Y_LPARAM(filter.lParam)}) ? 1 : 0;
     if (filter.msg != WM_KEYDOWN || !(GetKeyState(VK_CONTROL) & 0x8000))
         return 0;
     if (filter.wParam == VK_NEXT)

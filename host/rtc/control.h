@@ -135,6 +135,9 @@ void rtcLayout(RtcControl& control);
 void rtcUpdateBars(RtcControl& control);
 // Serves a command of the tool bar's buttons and lists: true when it was one.
 bool rtcBarCommand(RtcControl& control, HWND from, WORD code);
+// Shows the pop-up menu at a point of the editor, when the options allow one, and does what is chosen: true when it
+// was shown.
+bool rtcPopMenu(RtcControl& control, POINT point);
 // Gives the selection of the current letter the format, in the documents that the letter is made of.
 void rtcApplyFormat(RtcControl& control, const CHARFORMAT2A& format);
 // Lays every letter out in pages again for the preview.

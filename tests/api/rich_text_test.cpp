@@ -785,6 +785,28 @@ TEST(LetterFields, HaveTheirBackgroundColourOnTheScreen) {
     EXPECT_EQ(background("Tom Lindqvist"), CLR_INVALID);
 }
 
+// Right-clicks the text and picks the first entry of the menu, if one comes.
+void pickFromMenu(HWND view, std::string_view at) {
+    const POINT point = pointOf(view, at);
+    PostMessageA(editorOf(view), WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(editorOf(view), WM_KEYDOWN, VK_RETURN, 0);
+    SendMessageA(editorOf(view), WM_RBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+TEST_F(LetterWithBars, ThePopUpMenuFormatsTheSelectionWhenTheOptionAllowsIt) {
+    selectText(view, "Thank you");
+    pickFromMenu(view, "Yours");
+    EXPECT_TRUE(isBold(view, "Thank you"));
+    EXPECT_THAT(detailText(view), HasSubstr("\\b"));
+    EXPECT_EQ(view.modify("recordview.richtext.popmenu=no"), "");
+    selectText(view, "Thank you");
+    pickFromMenu(view, "Yours");
+    EXPECT_TRUE(isBold(view, "Thank you"));
+}
+
 TEST_F(LetterWithBars, ADisplayOnlyLetterTakesNoFormat) {
     EXPECT_EQ(view.modify("recordview.richtext.displayonly=yes"), "");
     HWND bold = toolButton(view, "B");
