@@ -255,6 +255,25 @@ TEST_F(CrosstabDialog, AFailedRecalculationRestoresTheCrosstab) {
     EXPECT_TRUE(restored);
 }
 
+// Filter and sort of a crosstab read the columns of its source.
+TEST_F(CrosstabDialog, FilterAndSortOfferTheSourceColumns) {
+    std::vector<std::string> filtered, sorted;
+    DialogScripts scripts{
+        [&](HWND dialog) {
+            filtered = listItems(dialog, IDC_FILTER_COLUMNS);
+            clickButton(dialog, IDCANCEL);
+        },
+        [&](HWND dialog) {
+            sorted = rowsOf(dialog, IDC_SORT_SOURCE);
+            clickButton(dialog, IDCANCEL);
+        },
+    };
+    EXPECT_EQ(view.filter(nullptr), -1);
+    EXPECT_EQ(view.sort(nullptr), -1);
+    EXPECT_EQ(filtered, (std::vector<std::string>{"region", "yr", "amount"}));
+    EXPECT_EQ(sorted, (std::vector<std::string>{"region /* region */", "yr /* yr */", "amount /* amount */"}));
+}
+
 TEST(CrosstabDialogs, OnlyACrosstabHasOne) {
     View grid{"release 6;\ntable(column=(type=long name=id dbname=\"id\"))"};
     EXPECT_EQ(rvCrosstabDLG(grid), 0);

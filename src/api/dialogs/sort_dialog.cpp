@@ -66,7 +66,8 @@ void hideMarker(HWND list) {
     modify(list, "r1.visible=0 r2.visible=0 r3.visible=0");
 }
 
-// The names that the source list offers: the stored columns, and the named computed fields of the detail band.
+// The names that the source list offers: the stored columns, and the named computed fields of the detail band. A
+// crosstab's source rows have no band of their own; the fields of the crosstab's band read its result.
 std::vector<std::string> sourceNames(const RvInstance& view, const RvTableDesc& table) {
     std::vector<std::string> names;
     for (const int number : rvDialogColumns(table)) {
@@ -76,6 +77,8 @@ std::vector<std::string> sourceNames(const RvInstance& view, const RvTableDesc& 
             name += " /* " + column.dbName + " */";
         names.push_back(std::move(name));
     }
+    if (&table != &view.table())
+        return names;
     for (const auto& object : view.detail->objects) {
         if (object->as<RvCompute>() && !object->name.empty())
             names.push_back(object->name);
