@@ -116,13 +116,7 @@ void initialise(HWND dialog, CrosstabDialog& data) {
     HWND sources = GetDlgItem(dialog, IDC_CROSSTAB_SOURCE);
     for (const int number : rvDialogColumns(data.source))
         appendItem(sources, sourceName(data.source.columns[number].name));
-    LOGFONTA look{};
-    look.lfHeight = -(8 * data.dpi / 72);
-    look.lfWeight = FW_NORMAL;
-    look.lfQuality = DRAFT_QUALITY;
-    look.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    lstrcpynA(look.lfFaceName, "MS Sans Serif", LF_FACESIZE);
-    data.font.reset(CreateFontIndirectA(&look));
+    data.font = rvInstructionFont(data.dpi);
     for (const int id : {IDC_CROSSTAB_STEP1, IDC_CROSSTAB_STEP2, IDC_CROSSTAB_STEP3})
         SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(data.font.get()), FALSE);
     hideMarker(sources);

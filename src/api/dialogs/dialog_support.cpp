@@ -148,6 +148,16 @@ std::optional<std::pair<std::string, int>> rvTakeListPick(HWND list) {
     return std::pair{std::move(text), number};
 }
 
+UniqueFont rvInstructionFont(int dpi) {
+    LOGFONTA look{};
+    look.lfHeight = -(8 * dpi / 72);
+    look.lfWeight = FW_NORMAL;
+    look.lfQuality = DRAFT_QUALITY;
+    look.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lstrcpynA(look.lfFaceName, "MS Sans Serif", LF_FACESIZE);
+    return UniqueFont{CreateFontIndirectA(&look)};
+}
+
 INT_PTR RvDialogBrush::paint(HDC dc) const {
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     return reinterpret_cast<INT_PTR>(brush_.get());

@@ -35,6 +35,7 @@ struct SortDialog {
     std::vector<std::pair<std::string, char>> keys;  // In: the present keys. Out: those entered.
     int dpi;
     HCURSOR dragCursor = LoadCursorA(rvModule(), MAKEINTRESOURCEA(IDC_DRAG_ITEM));
+    UniqueFont font = rvInstructionFont(dpi);
     bool dragging = false;
     int dragSource = 0;  // The list that the row comes from.
     int dragRow = 0;
@@ -104,6 +105,8 @@ void initialise(HWND dialog, SortDialog& data) {
         const auto row = static_cast<int>(rvSendMessage(names, RVM_INSERTROW, 0, 0));
         rvSetItemString(names, row, 1, name.c_str());
     }
+    for (const int id : {IDC_SORT_STEP1, IDC_SORT_STEP2})
+        SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(data.font.get()), FALSE);
     for (HWND list : {keys, names})
         hideMarker(list);
     RECT client{};
