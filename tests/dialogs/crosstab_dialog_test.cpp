@@ -134,6 +134,39 @@ TEST_F(CrosstabDialog, AnEmptyListKeepsOkFromApplying) {
     EXPECT_EQ(lists(), "yr | region | sum(amount for crosstab)");
 }
 
+TEST_F(CrosstabDialog, BeforeTheFirstRetrieveTheDatabaseDescribesTheSource) {
+    View fresh{kCrosstab};
+    EXPECT_EQ(rvCrosstabDLG(fresh), 0);
+    rvSetTrans(fresh, db.transaction());
+    std::vector<std::string> sources;
+    DialogScripts scripts{[&](HWND dialog) {
+        sources = rowsOf(dialog, IDC_CROSSTAB_SOURCE);
+        drag(dialog, IDC_CROSSTAB_COLUMNS, 1, IDC_CROSSTAB_ROWS, 2);
+        drag(dialog, IDC_CROSSTAB_ROWS, 2, IDC_CROSSTAB_COLUMNS, 2);
+        clickButton(dialog, IDOK);
+    }};
+    EXPECT_EQ(rvCrosstabDLG(fresh), 1);
+    EXPECT_EQ(sources, (std::vector<std::string>{"region", "yr", "amount"}));
+    EXPECT_EQ(fresh.rowCount(), 0);
+    ASSERT_EQ(fresh.send(RVM_RETRIEVE), 2);
+    EXPECT_EQ(fresh.describe("recordview.crosstab.columns recordview.crosstab.rows"), "region\nyr");
+    EXPECT_EQ(fresh.describe("recordview.data"), "1998\t10\t20\r\n1999\t5\t");
+
+    // A select with arguments is described with each of them null.
+    std::string definition = kCrosstab;
+    definition.replace(definition.find("from sales\""), 11,
+                       "from sales where amount > :low\" arguments=((\"low\", number))");
+    View asking{definition};
+    rvSetTrans(asking, db.transaction());
+    sources.clear();
+    DialogScripts again{[&](HWND dialog) {
+        sources = rowsOf(dialog, IDC_CROSSTAB_SOURCE);
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(rvCrosstabDLG(asking), 0);
+    EXPECT_EQ(sources, (std::vector<std::string>{"region", "yr", "amount"}));
+}
+
 TEST_F(CrosstabDialog, CancelKeepsTheCrosstab) {
     DialogScripts scripts{[&](HWND dialog) {
         drag(dialog, IDC_CROSSTAB_COLUMNS, 1, IDC_CROSSTAB_ROWS, 2);

@@ -405,8 +405,11 @@ INT_PTR RV_API rvCrosstabDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 int RV_API rvCrosstabDLG(HWND window) {
     return rvEnter(window, RvEntry<int>{.refused = 0, .failed = 0}, [&](RvInstance& view) -> int {
         RvCrosstabDef* crosstab = view.processing == RvProcessing::Crosstab ? rvFindCrosstabObject(view) : nullptr;
-        const std::shared_ptr<RvTableDesc> source = crosstab ? rvCrosstabSourceTable(view) : nullptr;
-        if (view.isQuiet() || !source)
+        if (!crosstab || view.isQuiet())
+            return 0;
+        // Before the first retrieve, the database describes the source.
+        const std::shared_ptr<RvTableDesc> source = rvCrosstabDescribeSource(view);
+        if (!source)
             return 0;
         const std::array<std::string, 3> before = {std::string{rvSourceOf(crosstab->columns)},
                                                    std::string{rvSourceOf(crosstab->rows)},
