@@ -167,10 +167,23 @@ TEST_F(CrosstabDialog, BeforeTheFirstRetrieveTheDatabaseDescribesTheSource) {
     EXPECT_EQ(sources, (std::vector<std::string>{"region", "yr", "amount"}));
 }
 
+TEST_F(CrosstabDialog, ListsThatTheSourceCannotReadShowNoDialog) {
+    std::string definition = kCrosstab;
+    definition.replace(definition.find("columns=\"yr\""), 12, "columns=\"year\"");
+    View renamed{definition};
+    rvSetTrans(renamed, db.transaction());
+    EXPECT_EQ(rvCrosstabDLG(renamed), 0);
+    EXPECT_EQ(boxes.lastText(),
+              "Cannot recreate the base environment.\r\nPlease synchronize source names with expressions.");
+}
+
 TEST_F(CrosstabDialog, CancelKeepsTheCrosstab) {
     DialogScripts scripts{[&](HWND dialog) {
         drag(dialog, IDC_CROSSTAB_COLUMNS, 1, IDC_CROSSTAB_ROWS, 2);
         EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_ROWS), (std::vector<std::string>{"yr", "region"}));
+        // Far below the last row, an item goes after it.
+        drag(dialog, IDC_CROSSTAB_SOURCE, 3, IDC_CROSSTAB_ROWS, 5 * kRowPixels);
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_ROWS), (std::vector<std::string>{"yr", "region", "amount"}));
         clickButton(dialog, IDCANCEL);
     }};
     EXPECT_EQ(rvCrosstabDLG(view), 0);
