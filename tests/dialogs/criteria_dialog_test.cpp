@@ -176,6 +176,26 @@ TEST_F(CriteriaDialog, WithArgumentNamesTheAnswerIsTheCriteria) {
     vmPoolDestroy(pool);
 }
 
+// A check box offers its two values, a slash in them kept.
+TEST_F(CriteriaDialog, CheckBoxOffersItsValues) {
+    std::string text = withNameOptions("");
+    text.replace(text.find("ddlb.allowedit=no"), 17, "checkbox.text=\"Grown\" checkbox.on=\"a/b\" checkbox.off=\"b\"");
+    View view{text};
+    open(view);
+    std::string values;
+    DialogScripts scripts{[&](HWND dialog) {
+        values = describe(gridOf(dialog), "#3.ddlb.allowedit #3.values");
+        clickButton(dialog, IDCANCEL);
+    }};
+    VmPool* pool = vmPoolCreate(0);
+    VmList* names = vmListCreate(pool, nullptr);
+    char* select = rvDescribe(view, "recordview.table.select");
+    EXPECT_EQ(rvQryDialog(view, select, names, nullptr, 0), nullptr);
+    EXPECT_EQ(values, "yes\na//b\ta//b/b\tb");
+    vmListDestroy(names);
+    vmPoolDestroy(pool);
+}
+
 }  // namespace
 
 namespace {
