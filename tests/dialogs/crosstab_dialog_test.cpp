@@ -184,6 +184,14 @@ TEST_F(CrosstabDialog, CancelKeepsTheCrosstab) {
         // Far below the last row, an item goes after it.
         drag(dialog, IDC_CROSSTAB_SOURCE, 3, IDC_CROSSTAB_ROWS, 5 * kRowPixels);
         EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_ROWS), (std::vector<std::string>{"yr", "region", "amount"}));
+        // Out of the values, an aggregate gives its argument, whatever its case and blanks; any other item goes.
+        HWND values = GetDlgItem(dialog, IDC_CROSSTAB_VALUES);
+        rvSetItemString(values, 1, 1, "SUM( amount FOR CROSSTAB)");
+        rvSetItemString(values, rvSendMessage(values, RVM_INSERTROW, 0, 0), 1, "max(amount)");
+        drag(dialog, IDC_CROSSTAB_VALUES, 1, IDC_CROSSTAB_COLUMNS, 2);
+        drag(dialog, IDC_CROSSTAB_VALUES, 1, IDC_CROSSTAB_COLUMNS, 2);
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_COLUMNS), (std::vector<std::string>{"amount"}));
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_VALUES), (std::vector<std::string>{}));
         clickButton(dialog, IDCANCEL);
     }};
     EXPECT_EQ(rvCrosstabDLG(view), 0);
