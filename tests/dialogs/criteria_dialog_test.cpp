@@ -256,6 +256,10 @@ TEST_F(CriteriaPage, HandsTheCriteriaBackWhenTheSheetApplies) {
         // The criteria that the caller gave come back into the grid.
         EXPECT_EQ(describe(gridOf(page), "recordview.data").substr(0, 5), "> 3\t\t");
         EXPECT_TRUE(type(page, 1, 2, "'Cy'"));
+        // The sheet's help asks the system library for the page's topic.
+        NMHDR help{sheet, 0, static_cast<UINT>(PSN_HELP)};
+        SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
+        EXPECT_EQ(boxes.lastText(), "No help is installed for this dialog (topic 200).");
         SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CRITERIA_GRID, RVN_EDIT_CHANGED), (LPARAM)gridOf(page));
         SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     }};
