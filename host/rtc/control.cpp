@@ -535,6 +535,7 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     GlobalUnlock(property);
     SetPropA(window, RTC_PROPERTY, property);
     SendMessageA(control->editor, EM_SETEVENTMASK, 0, ENM_KEYEVENTS | ENM_MOUSEEVENTS | ENM_SELCHANGE | ENM_SCROLL);
+    rtcDrawMarksOver(*control);
     rtcSetDefaultFormat(control->editor);
     // Without its bars the control still shows its letters.
     rtcCreateBars(*control);

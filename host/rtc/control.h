@@ -75,7 +75,8 @@ struct RtcControl {
     bool preview = false;
     HWND fieldEditor = nullptr;  // The edit box in which a field's new value is typed, while it is open.
     WNDPROC fieldEditorProcedure = nullptr;
-    int sections = 0;  // Guarded sections running; the control outlives its window until they end.
+    WNDPROC editorProcedure = nullptr;  // The editor's own, under ours that draws the marks.
+    int sections = 0;                   // Guarded sections running; the control outlives its window until they end.
     bool windowGone = false;
     RtcBars bars;
     RtcPreview pages;
@@ -121,6 +122,8 @@ void rtcRender(RtcControl& control);
 std::optional<COLORREF> rtcColorOf(LPARAM word);
 // Gives the input fields of the letter shown their background colour.
 void rtcShadeFields(RtcControl& control);
+// Has the editor draw the marks of paragraph ends, blanks and tabs that the options ask for over its text.
+void rtcDrawMarksOver(RtcControl& control);
 // Text that a document leaves unformatted.
 void rtcSetDefaultFormat(HWND editor);
 

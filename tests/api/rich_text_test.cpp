@@ -764,6 +764,41 @@ TEST(LetterPreview, IsShownFromTheStartWhenTheDefinitionAsksForIt) {
     EXPECT_EQ(view.describe("evaluate('pagecount()', 1)"), "12");
 }
 
+TEST(LetterMarks, ShowBlanksTabsAndParagraphEndsWhenAskedFor) {
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleWith("Thank you", "Thank\\tab you"), {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    HWND editor = editorOf(view);
+    const RECT client = clientOf(editor);
+    // Where a blank, a tab and a paragraph's end of the text are, as boxes just as high as their line.
+    const auto boxAt = [&](std::string_view text, int after) {
+        const std::string shown = shownText(view);
+        const std::string_view before = std::string_view{shown}.substr(0, shown.find(text) + after);
+        const auto index = static_cast<LONG>(before.size() - std::ranges::count(before, '\n'));
+        POINTL from{}, to{};
+        SendMessageA(editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&from), index);
+        SendMessageA(editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&to), index + 1);
+        return RECT{from.x, from.y, to.y == from.y ? to.x : from.x + 10, from.y + 14};
+    };
+    const RECT blank = boxAt("Dear ", 4), tab = boxAt("Thank\tyou", 5), end = boxAt("sincerely,", 10);
+    const auto inked = [&](const char* options) {
+        for (const char* option : {"spaces", "tabs", "returns"}) {
+            const std::string on = std::strstr(options, option) ? "yes" : "no";
+            EXPECT_EQ(view.modify(fmt::format("recordview.richtext.{}visible={}", option, on)), "");
+        }
+        const Canvas picture{client.right, client.bottom};
+        paint(editor, picture);
+        return std::vector<bool>{picture.hasInk(blank), picture.hasInk(tab), picture.hasInk(end)};
+    };
+    EXPECT_EQ(inked(""), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(inked("spaces"), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(inked("tabs"), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(inked("returns"), (std::vector<bool>{false, false, true}));
+    // The marks are not the letter's: its text is as it was.
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Marta Okafor,"));
+}
+
 TEST(LetterFields, HaveTheirBackgroundColourOnTheScreen) {
     const Database db{exampleFile("sales.sql")};
     View view{exampleWith("richtext.headerfooter=yes", "richtext.headerfooter=yes richtext.inputfieldbackcolor=65535"),
