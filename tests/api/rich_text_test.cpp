@@ -784,7 +784,7 @@ TEST(LetterMarks, ShowBlanksTabsAndParagraphEndsWhenAskedFor) {
     const RECT blank = boxAt("Dear ", 4), tab = boxAt("Thank\tyou", 5), end = boxAt("sincerely,", 10);
     const auto inked = [&](const char* options) {
         for (const char* option : {"spaces", "tabs", "returns"}) {
-            const std::string on = std::strstr(options, option) ? "yes" : "no";
+            const std::string on = std::string_view{options}.find(option) != std::string_view::npos ? "yes" : "no";
             EXPECT_EQ(view.modify(fmt::format("recordview.richtext.{}visible={}", option, on)), "");
         }
         const Canvas picture{client.right, client.bottom};
