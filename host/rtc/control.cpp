@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/files.h"
 #include "common/rtf.h"
 #include "common/text.h"
 #include "document.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kDefaultTwips = 200;
 constexpr int kTwipsPerInch = 1440;
+constexpr size_t kLargestInitialFile = 16 << 20;
 constexpr int kMostColumns = 4096;  // Column numbers beyond any table, at which the search for them stops.
 constexpr const char* kEditorLibrary = "riched20.dll";
 constexpr UINT kRecordViewMessages = WM_USER;
@@ -472,6 +474,12 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
 void takeSettings(RtcControl& control, const RvRteSettings& settings) {
     const auto text = [](const char* given) { return given ? std::string{given} : std::string{}; };
     control.document(RtcSection::Detail) = text(settings.detailText);
+    // A letter without a detail text of its own starts from the document in its initial file.
+    if (control.document(RtcSection::Detail).empty() && settings.initialFile && *settings.initialFile) {
+        if (std::optional<std::string> document = readWholeFile(settings.initialFile);
+            document && document->size() <= kLargestInitialFile)
+            control.document(RtcSection::Detail) = std::move(*document);
+    }
     control.document(RtcSection::Header) = text(settings.headerText);
     control.document(RtcSection::Footer) = text(settings.footerText);
     control.firstColumn = settings.firstColumn;

@@ -11,6 +11,7 @@
 #include <recordview/syntax.h>
 #include <richedit.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -797,6 +798,29 @@ TEST(LetterMarks, ShowBlanksTabsAndParagraphEndsWhenAskedFor) {
     EXPECT_EQ(inked("returns"), (std::vector<bool>{false, false, true}));
     // The marks are not the letter's: its text is as it was.
     EXPECT_THAT(shownText(view), HasSubstr("Dear Marta Okafor,"));
+}
+
+TEST(LetterFile, GivesTheDetailOfALetterThatHasNone) {
+    const std::string path = (std::filesystem::current_path() / "letter.rtf").string();
+    writeTestFile(path, "{\\rtf1\\ansi From the file, {\\field{\\*\\fldinst INPUTFIELD CONTACT}{\\fldrslt }}.\\par}");
+    const Database db{exampleFile("sales.sql")};
+    std::string definition = exampleFile("definitions/richtext.rvd");
+    const size_t detail = definition.find("detail(text=");
+    const size_t footer = definition.find("footer(text=");
+    ASSERT_LT(detail, footer);
+    definition.erase(detail, footer - detail);
+    for (const auto& [initial, shown] : {std::pair{path, "From the file, Marta Okafor."}, {path + ".none", ""}}) {
+        View view{
+            exampleWith("processing=7", fmt::format("processing=7 richtext.initialfile=\"{}\"", initial), definition),
+            {.width = 600, .height = 500}};
+        rvSetTrans(view, db.transaction());
+        ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+        if (*shown)
+            EXPECT_THAT(shownText(view), HasSubstr(shown));
+        else
+            EXPECT_THAT(shownText(view), Not(HasSubstr("From the file")));
+        EXPECT_THAT(shownText(view), HasSubstr("Alder Paper Supply"));
+    }
 }
 
 TEST(LetterFields, HaveTheirBackgroundColourOnTheScreen) {
