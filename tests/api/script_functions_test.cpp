@@ -1306,6 +1306,25 @@ TEST_F(ScriptFunctions, FormsAndDisplayedTextAreWritten) {
     EXPECT_FALSE(frame.isNull());
 }
 
+TEST_F(ScriptFunctions, RetrieveIsInteractiveForAControlWhoseClassHasItsEntry) {
+    constexpr uint16_t kDialogControlClass = 16493;
+    struct Case {
+        uint16_t classNumber;
+        uint16_t entry;
+        bool interactive;
+    };
+    for (const Case c : {Case{kControlClass, 57, true}, Case{kControlClass, 30, false},
+                         Case{kDialogControlClass, 30, true}, Case{kDialogControlClass, 57, false}}) {
+        SCOPED_TRACE(std::to_string(c.classNumber) + " with " + std::to_string(c.entry));
+        Frame own;  // The host names the entries of its classes for each frame.
+        vmClassSetEntry(own, c.classNumber, c.entry);
+        view.events.clear();
+        own.call(RV_Retrieve, vmObjectCreate(own, c.classNumber, view));
+        EXPECT_EQ(own.number(), 3);
+        EXPECT_EQ(view.eventsOf(RVN_RETRIEVE_ROW).size(), c.interactive ? 3u : 0u);
+    }
+}
+
 TEST_F(ScriptFunctions, RetrieveTakesItsArgumentsAndARecordViewInPlaceOfTheControl) {
     View other{R"rv(release 6;
 recordview(units=1)

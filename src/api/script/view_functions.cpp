@@ -325,6 +325,15 @@ private:
     std::vector<void*> blocks_;
 };
 
+// A control whose class has the entry that the host gives it for this (30 for a control in a dialog, 57 for any
+// other) retrieves interactively.
+WPARAM retrieveFlag(VmContext* frame, VmObject* control) {
+    constexpr uint16_t kDialogControlClass = 16493, kDialogEntry = 30, kEntry = 57;
+    const VmClass* handle = vmObjectGetClass(frame, control);
+    const uint16_t entry = vmClassGetId(frame, handle) == kDialogControlClass ? kDialogEntry : kEntry;
+    return vmClassFindEntry(frame, handle, entry) != VM_NO_ENTRY ? 1 : 0;
+}
+
 }  // namespace
 
 int RV_API RV_Retrieve(VmContext* frame, int argc) {
@@ -333,15 +342,16 @@ int RV_API RV_Retrieve(VmContext* frame, int argc) {
         return 0;
     call.fetchControl();
     bool controlNull = call.controlNull();
+    VmObject* control = call.control();
     HWND window = call.window();
     RetrieveArguments arguments{frame};
     bool unusable = argc > 0x7FFF;  // Mixed kinds in an array, or more arguments than a block holds.
     for (int i = 0; i < argc && !unusable; ++i) {
         VmValue* value = call.argValue();
         if (i == 0 && isRecordViewObject(frame, *value)) {
-            auto* object = reinterpret_cast<VmObject*>(static_cast<uintptr_t>(value->data));
-            controlNull = (value->flags & VM_VALUE_NULL) || !object;
-            window = controlNull ? nullptr : vmObjectGetHwnd(frame, object);
+            control = rvScriptPointer<VmObject>(value->data);
+            controlNull = (value->flags & VM_VALUE_NULL) || !control;
+            window = controlNull ? nullptr : vmObjectGetHwnd(frame, control);
             continue;
         }
         if (value->flags & VM_VALUE_ARRAY)
@@ -351,7 +361,8 @@ int RV_API RV_Retrieve(VmContext* frame, int argc) {
     }
     LONG rows = -1;
     if (!controlNull && window && !unusable)
-        rows = static_cast<LONG>(rvSendMessage(window, RVM_RETRIEVE, 0, reinterpret_cast<LPARAM>(arguments.block())));
+        rows = static_cast<LONG>(rvSendMessage(window, RVM_RETRIEVE, retrieveFlag(frame, control),
+                                               reinterpret_cast<LPARAM>(arguments.block())));
     return call.returnLong(rows >= 0 ? rows : -1, controlNull);
 }
 
