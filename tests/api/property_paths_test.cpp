@@ -16,6 +16,7 @@
 #include "api/properties/step.h"
 #include "common/handles.h"
 #include "compiler/compile.h"
+#include "composite/nested/children.h"
 #include "composite/ole/live_object.h"
 #include "data/rows/buffer.h"
 #include "model/column_object.h"
@@ -283,6 +284,10 @@ TEST(ObjectHandles, StorageIsMadeOnlyForARecordViewAndEachStepConsumesOneReferen
     const UniqueWindow button{CreateWindowA("button", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr)};
     EXPECT_EQ(rvCreateObjectStorage(button.get(), host.control, host.frame()), nullptr);
     EXPECT_EQ(host.view.instance().hostObject, host.control);
+    int other = 0;
+    delete static_cast<RvObjectHandle*>(rvCreateObjectStorage(host.view, reinterpret_cast<VmObject*>(&other), nullptr));
+    EXPECT_EQ(host.view.instance().hostObject, reinterpret_cast<VmObject*>(&other)) << "the later object replaces it";
+    delete static_cast<RvObjectHandle*>(rvCreateObjectStorage(host.view, host.control, host.frame()));
 
     VmObject* column = host.get(host.storage(), "name");
     ASSERT_NE(column, nullptr);
@@ -550,6 +555,23 @@ TEST(AssigningPaths, AFailedTransferKeepsWhatItHadWrittenAndAFailedReplacementKe
               0);
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
     EXPECT_EQ(host.view.rowCount(), 3) << "the old rows stay when a new one does not fit";
+    // The first new row fits, the second does not: not one old row changes.
+    EXPECT_EQ(host.set(host.storage(), "data",
+                       [&](VmContext* f) {
+                           VmValue elements[2];
+                           for (int i = 0; i < 2; ++i) {
+                               const VmValue cells[] = {
+                                   {static_cast<uint32_t>(5 + i), 0, VM_TYPE_LONG},
+                                   {address(vmPoolStrDup(f->pool, "Max", nullptr)), 0, VM_TYPE_STRING},
+                                   {0, VM_VALUE_NULL, VM_TYPE_DOUBLE},
+                                   {address(&day), 0, static_cast<uint16_t>(i ? VM_TYPE_TIME : VM_TYPE_DATE)}};
+                               vmFrameMakeArray(f, VM_TYPE_ANY, cells, 4, 1, &elements[i]);
+                           }
+                           vmFramePushArray(f, VM_TYPE_ANY, elements, 2);
+                       }),
+              0);
+    EXPECT_EQ(host.error(), RV_ERROR_BAD_VALUE_TYPE) << "a time into a date column";
+    EXPECT_EQ(host.show(host.read(host.storage(), "data")), "[[8,Hal,10,5],[9,Ivy,20,6],[3,Cy,30,null]]");
 
     host.set(host.storage(), "data", texts({}));
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
@@ -596,6 +618,103 @@ TEST(AssigningPaths, AWholeBufferIsReplacedByRowsOrByOneFlatRow) {
                        }),
               1);
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Oz"}));
+}
+
+TEST(AssigningPaths, ATransferThatFailsPartWayRefreshesWhatDependsOnTheRowsItChanged) {
+    std::string definition{kPeople};
+    definition.insert(definition.find("data("),
+                      "compute(band=summary name=total x=\"0\" y=\"0\" width=\"40\" height=\"18\" "
+                      "expression=\"sum(price for all)\")\n");
+    const Host host{definition};
+    const auto total = [&] { return host.show(host.readItem(host.storage(), "total", {1})); };
+    EXPECT_EQ(total(), "60");
+    host.set(host.get(host.storage(), "price"), "primary", [](VmContext* f) {
+        const VmValue prices[] = {{1, 0, VM_TYPE_LONG}, {2, 0, VM_TYPE_LONG}, {0, 0, VM_TYPE_BOOLEAN}};
+        vmFramePushArray(f, VM_TYPE_ANY, prices, 3);
+    });
+    EXPECT_EQ(host.error(), RV_ERROR_BAD_VALUE_TYPE);
+    EXPECT_EQ(host.show(host.read(host.get(host.storage(), "price"), "primary")), "[1,2,30]");
+    EXPECT_EQ(total(), "33") << "the totals follow the rows that were written";
+}
+
+TEST(AssigningPaths, BadPlacesFailWithTheirStatusAndChangeNoRow) {
+    const Host host;
+    struct Case {
+        const char* name;
+        const char* word;
+        std::vector<LONG> subscripts;
+        LONG error;
+    };
+    const Case cases[] = {
+        {"item of row 0", "data", {0, 1}, RV_ERROR_BAD_ROW},
+        {"item of column 9", "data", {1, 9}, RV_ERROR_BAD_COLUMN},
+        {"item of column 0", "data", {1, 0}, RV_ERROR_BAD_COLUMN},
+        {"row 0", "data", {0}, RV_ERROR_BAD_ROW},
+        {"a later row 0", "data", {2, 1, 0, 2}, RV_ERROR_BAD_ROW},
+        {"a later column 0", "data", {1, 2, 2, 0}, RV_ERROR_BAD_COLUMN},
+        {"first column 9", "data", {1, 9, 2, 12}, RV_ERROR_BAD_COLUMN},
+        {"column item of row 0", "name", {0}, RV_ERROR_BAD_ROW},
+        {"column range to row 0", "name", {2, 0}, RV_ERROR_BAD_ROW},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host.setItem(host.storage(), c.word, c.subscripts, text("x")), 0) << c.name;
+        EXPECT_EQ(host.error(), c.error) << c.name;
+    }
+    host.readItem(host.storage(), "name", {4});
+    EXPECT_EQ(host.error(), RV_ERROR_BAD_ROW) << "a column item read beyond the last row";
+    EXPECT_EQ(host.show(host.read(host.storage(), "data")), "[[1,Ann,10,5],[2,Bob,20,6],[3,Cy,30,null]]");
+
+    const Host blobs{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=long name=id dbname="id") column=(type=blob name=photo dbname="photo") retrieve="select id from t")
+column(band=detail id=1 x="0" y="0" width="40" height="18")
+data(1, null))rv"};
+    blobs.setItem(blobs.storage(), "data", {1}, [](VmContext* f) {
+        const VmValue cells[] = {{7, 0, VM_TYPE_LONG}, {0, VM_VALUE_NULL, VM_TYPE_STRING}};
+        vmFramePushArray(f, VM_TYPE_ANY, cells, 2);
+    });
+    EXPECT_EQ(blobs.error(), RV_ERROR_PROPERTY) << "a range with a blob column";
+    EXPECT_EQ(itemText(blobs.view, 1, 1), "1");
+}
+
+TEST(AssigningPaths, RowsWrittenAboveTheCurrentRowMoveItDownByTheRowsOfTheRange) {
+    std::string definition{kPeople};
+    definition.insert(definition.find("tag=\"plain\""), "tabsequence=10 ");
+    const Host host{definition};
+    ASSERT_EQ(host.setItem(host.storage(), "data", {8, 1}, number(8)), 1);
+    ASSERT_EQ(rvSetCurrentRowCol(host.view, 4, 0), RV_OK);
+    const auto current = [&] {
+        LONG row = 0;
+        WORD column = 0;
+        rvGetCurrentRowCol(host.view, &row, &column);
+        return row;
+    };
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 2, 2}, rows({{1, "a"}, {2, "b"}})), 1);
+    EXPECT_EQ(current(), 6) << "a block above it";
+    EXPECT_EQ(host.setItem(host.storage(), "data", {6},
+                           [](VmContext* f) {
+                               const VmValue row = mixedRow(f, 6, "f");
+                               vmFramePushValue(f, &row);
+                           }),
+              1);
+    EXPECT_EQ(current(), 6) << "the data's own row does not move it";
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 2}, text("c")), 1);
+    EXPECT_EQ(current(), 6) << "nor does one item";
+    EXPECT_EQ(host.setItem(host.storage(), "name", {4, 6}, texts({"d", "e", "f"})), 1);
+    EXPECT_EQ(current(), 8) << "a column's rows up to the current one, cut at the last row";
+    EXPECT_EQ(host.setItem(host.storage(), "name", {1, 2}, texts({"g", "h"})), 1);
+    EXPECT_EQ(current(), 8);
+    EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"g", "h", "Cy", "d", "e", "f", "new", "new"}));
+
+    ASSERT_EQ(rvSetCurrentRowCol(host.view, 2, 2), RV_OK);
+    char shown[32] = "";
+    EXPECT_EQ(host.setItem(host.storage(), "data", {2, 1, 3, 2}, rows({{2, "Ivy"}, {3, "Jo"}})), 1);
+    EXPECT_EQ(current(), 2);
+    rvGetCurrentText(host.view, shown, sizeof shown);
+    EXPECT_STREQ(shown, "Ivy") << "the editor shows what was written into the current cell";
+    EXPECT_EQ(host.set(host.get(host.storage(), "name"), "primary", texts({"Kim"})), 1);
+    EXPECT_EQ(current(), 3) << "a whole column starts at the first row";
+    rvGetCurrentText(host.view, shown, sizeof shown);
+    EXPECT_STREQ(shown, "Jo");
 }
 
 TEST(AssigningPaths, SelectedRowsTakeASingleValueOrAStructure) {
@@ -648,11 +767,35 @@ TEST(AssigningPaths, WorkTheSameOnRowsKeptOnDisk) {
         EXPECT_EQ(itemText(host.view, 3, 2) + itemText(host.view, 3, 2, 0, TRUE), "JoWas");
         EXPECT_EQ(host.setItem(host.get(host.storage(), "data"), "delete", {1, 2}, text("Gone")), 1);
         EXPECT_EQ(itemText(host.view, 1, 2, 1), "Gone");
+        EXPECT_EQ(host.show(host.readItem(host.get(host.storage(), "data"), "delete", {1, 2})), "Gone");
+        EXPECT_EQ(host.show(host.readItem(host.get(host.storage(), "name"), "original", {3})), "Was");
         rvSelectRow(host.view, 2, TRUE, FALSE);
         EXPECT_EQ(host.set(host.get(host.storage(), "name"), "selected", texts({"Sel"})), 1);
         EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Hal", "Sel", "Jo"}));
+        EXPECT_EQ(host.show(host.read(host.get(host.storage(), "name"), "selected")), "[Sel]");
         EXPECT_EQ(host.view.instance().table().rows->storageMode(), mode);
     }
+}
+
+TEST(AssigningPaths, ASecondaryWritesAndReadsTheRowsItShares) {
+    const Host host;
+    const View primary{kPeople};
+    ASSERT_EQ(rvShareData(primary, host.view), RV_OK);
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 2, 2}, rows({{8, "Hal"}, {9, "Ivy"}})), 1);
+    EXPECT_EQ(host.setItem(host.storage(), "name", {3}, text("Jo")), 1);
+    EXPECT_EQ(primary.column("name"), (std::vector<std::string>{"Hal", "Ivy", "Jo"}));
+    EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {2})), "[9,Ivy,20,6]");
+    rvShareDataOff(host.view);
+}
+
+TEST(AssigningPaths, ABlockWrittenWhileRedrawingIsOffLeavesTheLayoutForLater) {
+    const Host host;
+    RvInstance& view = host.view.instance();
+    SendMessageA(host.view, WM_SETREDRAW, FALSE, 0);
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 2, 2}, rows({{8, "Hal"}, {9, "Ivy"}})), 1);
+    EXPECT_TRUE(view.stateFlags.has(RvState::LayoutDeferred));
+    SendMessageA(host.view, WM_SETREDRAW, TRUE, 0);
+    EXPECT_FALSE(view.stateFlags.has(RvState::LayoutDeferred));
 }
 
 TEST(AssigningPaths, SurviveAHandlerThatDestroysTheRecordView) {
@@ -683,6 +826,36 @@ TEST(ReadingPaths, ADropDownWithoutItsWindowIsNotEntered) {
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
 }
 
+TEST(ReadingPaths, ADropDownIsEnteredThroughItsColumnsObject) {
+    constexpr char kDepts[] = R"rv(release 6;
+table(column=(type=long name=id dbname="d.id") column=(type=char(20) name=title dbname="d.title"))
+column(band=detail id=2 x="0" y="0" height="16" width="60")
+data(7, "Sales", 8, "Works", 9, null)
+)rv";
+    constexpr char kStaff[] = R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=char(10) name=name dbname="name") column=(type=long name=dept dbname="dept"))
+column(band=detail id=1 x="0" y="0" height="16" width="60" tabsequence=10)
+column(band=detail id=2 x="60" y="0" height="16" width="60" tabsequence=20 ddrv.name=depts ddrv.datacolumn=id
+    ddrv.displaycolumn=title)
+data("Ann", 7)
+)rv";
+    ASSERT_TRUE(rvSaveToLibrary(*rvCompileQuietly(kDepts).view, "dropdown.kfd", "depts"));
+    {
+        const Host host{[&](VmContext* session) {
+            auto view = rvCompileQuietly(kStaff, session).view;
+            view->libraries = {"dropdown.kfd"};
+            return view;
+        }};
+        ASSERT_EQ(rvSetCurrentRowCol(host.view, 1, 2), RV_OK);
+        const auto departments = [&] { return host.get(host.get(host.storage(), "dept"), "object"); };
+        EXPECT_EQ(host.show(host.read(departments(), "data")), "[[7,Sales],[8,Works],[9,null]]");
+        EXPECT_EQ(host.setItem(departments(), "data", {3, 2}, text("Misc")), 1);
+        EXPECT_EQ(host.show(host.readItem(departments(), "data", {3, 2})), "Misc");
+        EXPECT_EQ(host.show(host.read(host.storage(), "data")), "[[Ann,7]]") << "the parent's rows are its own";
+    }
+    DeleteFileA("dropdown.kfd");
+}
+
 constexpr char kSales[] =
     "create table customers(id integer primary key, name varchar(20));"
     "create table orders(id integer primary key, customer_id integer);"
@@ -700,25 +873,47 @@ table(column=(type=long name=id dbname="orders.id" key=yes)
     retrieve="select id from orders where customer_id = :customer order by id" arguments=(("customer", number)))
 column(band=detail id=1 x="0" y="0" height="16" width="60"))rv";
 
-TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNames) {
+TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNamesWithTheirRowsInMemoryOrOnDisk) {
     const Database db{kSales};
     ASSERT_TRUE(rvSaveToLibrary(*rvCompileQuietly(kOrders).view, "nested.kfd", "orders"));
-    const Host host{[](VmContext* session) {
-        auto view = rvCompileQuietly(kCustomers, session).view;
-        view->libraries = {"nested.kfd"};
-        return view;
-    }};
-    ASSERT_EQ(rvSetTrans(host.view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(host.view, nullptr, FALSE), 3);
+    for (const RvStorageMode mode : {RvStorageMode::Memory, RvStorageMode::Disk}) {
+        SCOPED_TRACE(mode == RvStorageMode::Disk ? "on disk" : "in memory");
+        const Host host{[](VmContext* session) {
+            auto view = rvCompileQuietly(kCustomers, session).view;
+            view->libraries = {"nested.kfd"};
+            return view;
+        }};
+        ASSERT_EQ(rvSetTrans(host.view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(host.view, nullptr, FALSE), 3);
 
-    host.getItem(host.storage(), "r", {0});
-    EXPECT_EQ(host.error(), RV_ERROR_BAD_SUBSCRIPTS);
-    const auto ofRow = [&](LONG row) { return host.get(host.getItem(host.storage(), "r", {row}), "object"); };
-    EXPECT_EQ(host.show(host.read(ofRow(3), "data")), "[[30],[31]]");
-    EXPECT_EQ(host.show(host.read(ofRow(1), "data")), "[[10]]");
-    EXPECT_EQ(host.setItem(ofRow(3), "data", {2, 1}, number(32)), 1);
-    EXPECT_EQ(host.show(host.read(ofRow(3), "data")), "[[30],[32]]") << "kept for the parent row";
-    EXPECT_EQ(host.show(host.read(ofRow(2), "data")), "[[20]]");
+        host.getItem(host.storage(), "r", {0});
+        EXPECT_EQ(host.error(), RV_ERROR_BAD_SUBSCRIPTS);
+        const auto ofRow = [&](LONG row) { return host.get(host.getItem(host.storage(), "r", {row}), "object"); };
+        EXPECT_EQ(host.show(host.read(ofRow(3), "data")), "[[30],[31]]");
+        EXPECT_EQ(host.show(host.read(ofRow(1), "data")), "[[10]]");
+        // The rows that each parent row keeps for the report, while no path has the report attached.
+        RvInstance& parent = host.view.instance();
+        const RvReport& report = *parent.objectsOf<RvReport>()[0];
+        const auto keptFor = [&](int row) {
+            const std::shared_ptr<RvNestEntry> entry = rvNestFindEntry(parent, report, row);
+            return entry ? entry->rows : nullptr;
+        };
+        ASSERT_NE(keptFor(2), nullptr);
+        keptFor(2)->setStorageMode(mode);
+
+        EXPECT_EQ(host.setItem(ofRow(3), "data", {2, 1}, number(32)), 1);
+        EXPECT_EQ(host.setItem(ofRow(3), "data", {3, 1}, number(33)), 1) << "appended to the report's rows";
+        EXPECT_EQ(host.show(host.read(ofRow(3), "data")), "[[30],[32],[33]]") << "kept for the parent row";
+        EXPECT_EQ(host.show(host.readItem(ofRow(3), "data", {2, 1})), "32");
+        EXPECT_EQ(host.show(host.read(host.get(ofRow(3), "data"), "original")), "[[30],[31],[33]]");
+        EXPECT_EQ(host.show(host.read(ofRow(2), "data")), "[[20]]");
+        EXPECT_EQ(keptFor(2)->count(), 3) << "the report is detached again after each step";
+        EXPECT_EQ(keptFor(2)->storageMode(), mode);
+
+        host.read(ofRow(3), "nothing");
+        EXPECT_EQ(host.error(), RV_ERROR_NO_PROPERTY);
+        EXPECT_EQ(keptFor(2)->count(), 3) << "and after a step that failed";
+    }
     DeleteFileA("nested.kfd");
 }
 

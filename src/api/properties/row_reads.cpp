@@ -327,8 +327,10 @@ void rvPropReadColumn(RvPropStep& step, RvInstance& view, RvSubscripts subscript
     ReadRange range = rangeOf(handle);
     const int column = rvHandleColumn(handle);
     if (subscripts && subscripts->size() == 1) {
-        rvPropRequire((*subscripts)[0] != 0, RvPropStatus::BadRow);
-        return readItem(step, frame, range, static_cast<int>((*subscripts)[0]), column);
+        const uint32_t row = (*subscripts)[0];
+        rvPropRequire(row != 0 && row <= static_cast<uint32_t>(frame.store().count(range.buffer)),
+                      RvPropStatus::BadRow);
+        return readItem(step, frame, range, static_cast<int>(row), column);
     }
     range.firstColumn = range.lastColumn = column;
     setRows(range, subscripts, frame.store().count(range.buffer));
