@@ -1015,7 +1015,7 @@ TEST_F(ScriptCalls, SortSelectAndReselectChangeTheRows) {
 }
 
 TEST_F(ScriptCalls, ColumnRulesLooksValuesAndHeightsChange) {
-    const auto onColumn = [](const char* column, std::function<void(VmContext*)> more = {}) {
+    const auto onColumn = [](const char* column, const std::function<void(VmContext*)>& more = {}) {
         return [column, more](VmContext* f) {
             vmFramePushString(f, column);
             if (more)
