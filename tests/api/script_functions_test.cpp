@@ -2211,6 +2211,41 @@ TEST_F(GraphControl, ImportsTheClipboard) {
     expectClipboardToBeImported(frame, control, graph());
 }
 
+TEST_F(GraphControl, ItemPartsGoIntoTextAndDateVariables) {
+    ASSERT_EQ(BGR_SetCategoryDataType(graph(), BGR_DATA_DATE), BGR_OK);
+    call(fngrImportString, [](VmContext* f) { vmFramePushString(f, "s\t2001-02-03\t1\r\n"); });
+    ASSERT_EQ(frame.number(), 1);
+    const auto read = [&](VmValue& variable, short part) {
+        call(fngrGetDataValue, [&](VmContext* f) {
+            vmFramePushInt(f, 1);
+            vmFramePushInt(f, 1);
+            vmFramePushRef(f, &variable);
+            vmFramePushEnum(f, 16420, part);
+        });
+        return frame.number();
+    };
+    // The graph's own record is copied into the frame, so that the variable outlives any change of the graph.
+    VmValue day{0, 0, VM_TYPE_DATE};
+    EXPECT_EQ(read(day, BGR_ITEM_CATEGORY), 1);
+    ASSERT_NE(day.data, 0u);
+    const auto* record = reinterpret_cast<const VmDateTime*>(static_cast<uintptr_t>(day.data));
+    const VmDateTime* own = nullptr;
+    ASSERT_EQ(BGR_GetItemDateTime(graph(), 1, 1, BGR_ITEM_CATEGORY, &own), BGR_OK);
+    EXPECT_NE(record, own);
+    EXPECT_EQ(record->year + VM_BASE_YEAR, 2001);
+    EXPECT_EQ(record->month + 1, 2);
+    EXPECT_EQ(record->day, 3);
+    EXPECT_EQ(day.type, VM_TYPE_DATE);
+
+    VmValue series{0, 0, VM_TYPE_STRING};
+    EXPECT_EQ(read(series, BGR_ITEM_SERIES), 1);
+    EXPECT_STREQ(textIn(series), "s");
+    // A value is no date.
+    VmValue none{0, 0, VM_TYPE_DATETIME};
+    EXPECT_EQ(read(none, BGR_ITEM_VALUE), -1);
+    EXPECT_EQ(none.data, 0u);
+}
+
 TEST_F(GraphControl, TellsWhatLiesUnderThePointer) {
     ASSERT_GE(BGR_SetGraphType(graph(), BGR_TYPE_COLUMN), 0);
     const int series = BGR_CreateSeries(graph(), "only", 0);
