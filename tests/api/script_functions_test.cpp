@@ -1136,6 +1136,7 @@ TEST_F(ScriptCalls, ScrollingMovesTheCurrentRowAndAnswersTheFirstRowShown) {
         rows += std::to_string(id) + "\tn\r\n";
     ASSERT_EQ(number(RV_ImportString, [&](VmContext* f) { vmFramePushString(f, rows.c_str()); }), 197);
     const auto first = [&] { return std::stol(view.describe("recordview.firstrowonpage")); };
+    EXPECT_EQ(number(RV_ScrollToRow, [](VmContext* f) { pushLongs(f, {9999}); }), 1) << "whatever the row";
     EXPECT_EQ(number(RV_ScrollToRow, [](VmContext* f) { pushLongs(f, {100}); }), 1);
     EXPECT_EQ(number(RV_GetRow), 100);
     const long shown = first();
@@ -1500,6 +1501,16 @@ TEST_F(ScriptFunctions, ARowCountBeyondAnIntStopsAtTheLargestOne) {
     EXPECT_GT(blobIn(changes)->length, 0x8000u);
 }
 
+// Keeps the system from making RecordView windows while it is hooked in.
+LRESULT CALLBACK refuseRecordViewWindows(int code, WPARAM window, LPARAM creation) {
+    if (code == HCBT_CREATEWND) {
+        const char* className = reinterpret_cast<const CBT_CREATEWNDA*>(creation)->lpcs->lpszClass;
+        if (!IS_INTRESOURCE(className) && std::strcmp(className, "kfrv60") == 0)
+            return 1;
+    }
+    return CallNextHookEx(nullptr, code, window, creation);
+}
+
 TEST_F(ScriptFunctions, AFullStateTakesTheControlsPlaceInANewWindow) {
     VmValue state{0, 0, VM_TYPE_BLOB};
     frame.call(RV_GetFullState, frame.control(view), [&](VmContext* f) { vmFramePushRef(f, &state); });
@@ -1538,6 +1549,16 @@ TEST_F(ScriptFunctions, AFullStateTakesTheControlsPlaceInANewWindow) {
     frame.call(RV_SetFullState, frame.control(view), [&](VmContext* f) { vmFramePushBlob(f, blob->bytes, 40); });
     EXPECT_EQ(frame.number(), -1);
     EXPECT_EQ(vmObjectGetHwnd(frame, frame.control(view)), view.window());
+
+    // Nor is it a success when the system makes no window for a good state; the control keeps its own.
+    HHOOK hook = SetWindowsHookExA(WH_CBT, refuseRecordViewWindows, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    ScopeExit unhook{[hook] { UnhookWindowsHookEx(hook); }};
+    VmObject* kept = frame.control(view);
+    frame.call(RV_SetFullState, kept, [&](VmContext* f) { vmFramePushBlob(f, blob->bytes, blob->length); });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_EQ(vmObjectGetHwnd(frame, kept), view.window());
 }
 
 TEST_F(ScriptFunctions, TransactionObjectsBindAndCarryTheSettings) {
