@@ -21,6 +21,7 @@
 #include "support/database.h"
 #include "support/definitions.h"
 #include "support/dialogs.h"
+#include "support/message_boxes.h"
 #include "support/ole_server.h"
 #include "support/printer.h"
 #include "support/test_files.h"
@@ -1171,6 +1172,52 @@ TEST_F(ScriptCalls, TheClickedRowAndColumnAreToldToTheClicksScript) {
     EXPECT_EQ(column, 2);
 }
 
+TEST_F(ScriptCalls, RowsAreSavedAndImportedThroughFilesAndTheTransactionLetGo) {
+    const auto saveAs = [](const char* file, short type, BOOL headings) {
+        return [=](VmContext* f) {
+            vmFramePushString(f, file);
+            vmFramePushEnum(f, 16410, type);
+            vmFramePushBoolean(f, headings);
+        };
+    };
+    // File type 2 is the third format, comma-separated values.
+    EXPECT_EQ(number(RV_SaveAs, saveAs("plain.csv", 2, FALSE)), 1);
+    EXPECT_EQ(readTestFile("plain.csv").substr(0, 2), "1,");
+    EXPECT_EQ(number(RV_SaveAs, saveAs("headed.csv", 2, TRUE)), 1);
+    EXPECT_EQ(readTestFile("headed.csv").substr(0, 5), "\"id\",");
+    {
+        // Without arguments the user is asked for the file; a cancel is no success.
+        const DialogScripts scripts{[](HWND dialog) { clickButton(dialog, IDCANCEL); }};
+        EXPECT_EQ(number(RV_SaveAs), -1);
+        EXPECT_FALSE(DialogScripts::areWaiting());
+    }
+
+    writeTestFile("more.txt", "20\ttwenty\r\n21\ttwenty-one\r\n");
+    EXPECT_EQ(number(RV_ImportFile, [](VmContext* f) { vmFramePushString(f, "more.txt"); }), 2);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"one", "two", "three", "twenty", "twenty-one"}));
+    {
+        // A null file name lets the user pick one.
+        const DialogScripts scripts{[](HWND dialog) { clickButton(dialog, IDCANCEL); }};
+        frame.call(RV_ImportFile, frame.control(view), [](VmContext* f) { vmFramePushNull(f, VM_TYPE_STRING); });
+        EXPECT_FALSE(frame.isNull());
+        EXPECT_FALSE(DialogScripts::areWaiting());
+        EXPECT_EQ(view.rowCount(), 5);
+    }
+
+    EXPECT_EQ(number(RV_ResetTransObject), 1);
+    const MessageBoxes boxes;
+    EXPECT_EQ(number(RV_Retrieve), -1);
+    EXPECT_NE(boxes.lastText().find("transaction information not available"), std::string::npos) << boxes.lastText();
+}
+
+TEST_F(ScriptCalls, ATransactionReferenceToNothingIsAnError) {
+    const VmValue nothing{0, VM_VALUE_OBJECT, static_cast<uint16_t>(VM_TYPE_CLASS | kTransactionClass)};
+    for (const Frame::Function function : {RV_SetTrans, RV_SetTransObject}) {
+        EXPECT_EQ(number(function, [&](VmContext* f) { vmFramePushValue(f, &nothing); }), -1);
+        EXPECT_EQ(vmFrameError(frame), VM_ERROR_NO_OBJECT);
+    }
+}
+
 TEST_F(ScriptCalls, GroupsAreCalculatedAndTheirChangesFound) {
     const View grouped{R"rv(release 6; recordview(units=1) detail(height=16)
 table(column=(type=long name=id dbname="id") column=(type=char(10) name=region dbname="region")
@@ -1694,6 +1741,11 @@ column(band=detail id=1 x="0" y="0" width="50" height="18")
     });
     EXPECT_EQ(frame.number(), 2);
     EXPECT_EQ(other.column("id"), (std::vector<std::string>{"2", "3"}));
+
+    // A null argument travels as such and does not make the result null.
+    frame.call(RV_Retrieve, frame.control(other), [](VmContext* f) { vmFramePushNull(f, VM_TYPE_LONG); });
+    EXPECT_EQ(frame.number(), 0);
+    EXPECT_FALSE(frame.isNull());
 }
 
 }  // namespace
