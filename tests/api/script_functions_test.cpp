@@ -621,8 +621,8 @@ TEST_F(ScriptFunctions, SetItemConvertsTheValueToTheColumnsOwnKind) {
     const View kinds{R"rv(release 6; recordview(units=1) detail(height=20)
 table(column=(type=decimal(2) name=amount dbname="amount") column=(type=real name=ratio dbname="ratio")
     column=(type=ulong name=big dbname="big") column=(type=long name=whole dbname="whole")
-    column=(type=number name=price dbname="price"))
-data(1, 1, 1, 1, 1,)
+    column=(type=number name=price dbname="price") column=(type=date name=day dbname="day"))
+data(1, 1, 1, 1, 1, 2001-02-03)
 column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
     VmDecimal amount;
     ASSERT_GE(vmDecimalFromText(&amount, "12345678901234.56", 2), 0);
@@ -634,6 +634,7 @@ column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
         const char* column;
         VmValue value;
         const char* stored;
+        LONG result = 1;
     };
     const Case cases[] = {
         {"amount",
@@ -644,6 +645,9 @@ column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
         {"big", {3'000'000'000U, 0, VM_TYPE_ULONG}, "3000000000"},
         {"whole", {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&seven)), 0, VM_TYPE_DOUBLE}, "7"},
         {"price", {static_cast<uint32_t>(-5), 0, VM_TYPE_LONG}, "-5"},
+        // A null value stores null only when its type suits the column; a null text is no date.
+        {"day", {0, VM_VALUE_NULL, VM_TYPE_STRING}, "2001-02-03", -1},
+        {"day", {0, VM_VALUE_NULL, VM_TYPE_DATE}, "null"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -652,9 +656,19 @@ column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
             vmFramePushString(f, c.column);
             vmFramePushValue(f, &c.value);
         });
-        EXPECT_EQ(frame.number(), 1);
+        EXPECT_EQ(frame.number(), c.result);
         EXPECT_EQ(kinds.item(1, c.column), c.stored);
     }
+
+    // A null row makes the result null, and the value is still taken.
+    frame.call(RV_SetItem, frame.control(kinds), [](VmContext* f) {
+        vmFramePushNull(f, VM_TYPE_LONG);
+        vmFramePushString(f, "whole");
+        vmFramePushLong(f, 9);
+    });
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(vmFrameArgumentsLeft(frame), 0);
+    EXPECT_EQ(kinds.item(1, "whole"), "7");
 }
 
 TEST_F(ScriptFunctions, ItemErrorsAreSignalled) {

@@ -83,11 +83,12 @@ int RV_API RV_SetItem(VmContext* frame, int argc) {
     call.fetchControl();
     const LONG row = call.argLong();
     const short column = call.argColumn();
-    if (call.anyNull())
+    // The value is fetched whenever the column is there, even after a null row.
+    if (call.columnNull())
         return call.returnInt(-1, true);
     const VmValue* value = call.argValue();
     short status = -1;
-    if (call.window() && !(value->flags & VM_VALUE_ARRAY)) {
+    if (call.ready() && !(value->flags & VM_VALUE_ARRAY)) {
         const bool isNull = value->flags & VM_VALUE_NULL;
         const bool numeric = vmValueGetType(value->type) == 1;
         const bool dateKind =
@@ -145,7 +146,7 @@ int RV_API RV_SetItem(VmContext* frame, int argc) {
         default: break;
         }
     }
-    return call.returnInt(status >= 0 ? 1 : -1, false);
+    return call.returnInt(status >= 0 ? 1 : -1, call.anyNull());
 }
 
 int RV_API RV_Describe(VmContext* frame, int argc) {
