@@ -983,6 +983,11 @@ TEST_F(ScriptCalls, CurrentCellAndRowsAreReadAndChanged) {
     EXPECT_EQ(number(RV_SetColumn, [](VmContext* f) { vmFramePushString(f, "id"); }), 1);
     EXPECT_EQ(number(RV_GetRow), 3);
     EXPECT_EQ(number(RV_GetColumn), 1);
+    // A move that the row's event refuses still answers 1, and the cell stays.
+    view.on(RVN_ROW_FOCUS_CHANGING, [](const Event&) { return 1L; });
+    EXPECT_EQ(number(RV_SetRow, [](VmContext* f) { pushLongs(f, {1}); }), 1);
+    EXPECT_EQ(number(RV_GetRow), 3);
+    view.on(RVN_ROW_FOCUS_CHANGING, [](const Event&) { return 0L; });
 
     const auto nextModified = [](VmContext* f) {
         pushLongs(f, {0});
