@@ -2,9 +2,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <recordview/database.h>
+#include <recordview/exchange.h>
 #include <recordview/items.h>
+#include <recordview/messages.h>
 #include <recordview/properties.h>
 #include <recordview/rows.h>
+#include <recordview/storage.h>
 
 #include <algorithm>
 #include <cstring>
@@ -164,7 +167,8 @@ public:
         case VM_TYPE_STRING: return pointed<char>(value);
         case VM_TYPE_DOUBLE: return std::to_string(static_cast<long>(*pointed<double>(value)));
         case VM_TYPE_LONG: return std::to_string(static_cast<int32_t>(value.data));
-        case VM_TYPE_DATE: return std::to_string(pointed<VmDateTime>(value)->day);
+        case VM_TYPE_DATE:
+        case VM_TYPE_DATETIME: return std::to_string(pointed<VmDateTime>(value)->day);
         default: return "type " + std::to_string(value.type);
         }
     }
@@ -353,6 +357,23 @@ TEST(ReadingPaths, DataAnswersRowsBlocksFlatRowsAndItems) {
     EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {5, 4, 1, 2})), "[[Ann,10,5],[Bob,20,6],[Cy,30,null]]")
         << "reversed subscripts, cut to the last row and column";
     EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {2, 2, 2, 2})), "[[Bob]]") << "a block stays a block";
+    // Unsigned subscripts beyond every row are cut to the last row like any other.
+    const auto readBeyond = [&](const char* word, std::vector<ULONG> subscripts) {
+        host.call(rvGetPropertyItem, host.storage(), [&](VmContext* f) {
+            vmFramePushString(f, word);
+            vmFramePushInt(f, static_cast<short>(subscripts.size()));
+            std::vector<VmValue> values;
+            values.reserve(subscripts.size());
+            for (const ULONG subscript : subscripts)
+                values.push_back({subscript, 0, VM_TYPE_ULONG});
+            vmFramePushArray(f, VM_TYPE_ULONG, values.data(), static_cast<int>(values.size()));
+            vmFramePushBoolean(f, TRUE);
+        });
+        return host.shown();
+    };
+    EXPECT_EQ(readBeyond("data", {3, 2, 0x80000000u, 2}), "[[Cy]]");
+    EXPECT_EQ(readBeyond("data", {3, 2, 0xFFFFFFFFu, 2}), "[[Cy]]");
+    EXPECT_EQ(readBeyond("name", {0x80000000u, 3}), "[Cy]");
     EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {1, 2})), "Ann");
     double price = 0;
     host.readItem(host.storage(), "data", {3, 3});
@@ -447,6 +468,33 @@ TEST(ReadingPaths, ColumnsComputedFieldsAndAttributes) {
     EXPECT_EQ(host.show(host.read(table, "select")), "select id, name, price, born from t");
 }
 
+TEST(ReadingPaths, NullsAreNullValuesOfTheirColumnsTypes) {
+    std::string definition{kPeople};
+    definition.insert(
+        definition.find("data("),
+        "compute(band=detail name=ratio x=\"0\" y=\"20\" width=\"40\" height=\"18\" "
+        "expression=\"price / (id - 3)\")\n"
+        "compute(band=detail name=day x=\"40\" y=\"20\" width=\"40\" height=\"18\" expression=\"born\")\n");
+    const Host host{definition};
+    ASSERT_EQ(host.setItem(host.storage(), "data", {2, 2},
+                           [](VmContext* f) {
+                               const VmValue none{0, VM_VALUE_NULL, VM_TYPE_STRING};
+                               vmFramePushValue(f, &none);
+                           }),
+              1);
+    const VmValue name = host.readItem(host.storage(), "data", {2, 2});
+    EXPECT_EQ(name.data, 0u);
+    EXPECT_EQ(name.flags, 0x0D01);
+    EXPECT_EQ(name.type, VM_TYPE_STRING);
+    const VmValue born = host.readItem(host.storage(), "data", {3, 4});
+    EXPECT_TRUE(born.flags & VM_VALUE_NULL);
+    EXPECT_EQ(born.type, VM_TYPE_DATE);
+    EXPECT_EQ(host.show(host.read(host.get(host.storage(), "ratio"), "primary")), "[-5,-20,null]") << "a division by 0";
+    EXPECT_EQ(host.show(host.read(host.get(host.storage(), "day"), "primary")), "[5,6,null]");
+    const VmValue day = host.readItem(host.storage(), "day", {3});
+    EXPECT_TRUE(day.flags & VM_VALUE_NULL);
+}
+
 TEST(ReadingPaths, AColumnOfMoreRowsThanAnIntCountsIsReadWhole) {
     const Host host;
     std::string rows;
@@ -510,14 +558,60 @@ TEST(AssigningPaths, RefusesValuesAndPlacesThatHaveNoStatement) {
     EXPECT_EQ(itemText(host.view, 1, 2), "Ann");
 }
 
+TEST(AssigningPaths, ValuesTakeTheirColumnsTypeOrAreRefused) {
+    const Host host{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=decimal(2) name=d dbname="d") column=(type=real name=r dbname="r")
+    column=(type=ulong name=u dbname="u") column=(type=timestamp name=ts dbname="ts") column=(type=time name=t dbname="t")
+    retrieve="select d, r, u, ts, t from x")
+column(band=detail id=1 x="0" y="0" width="40" height="18")
+data(1, 1, 1, "2001", null))rv"};
+    const VmDateTime noon{0, -32767, 0, 1, 12, 0, 0, 0};
+    const VmDateTime day{0, 100, 0, 1, 255, 0, 0, 0};
+    const auto moment = [](const VmDateTime& value, uint16_t type) {
+        return [&value, type](VmContext* f) { vmFramePushDateTime(f, type, &value); };
+    };
+    struct Case {
+        const char* name;
+        LONG column;
+        Host::Push value;
+        LONG error;
+    };
+    const Case cases[] = {
+        {"a long into a decimal", 1, number(7), 0},
+        {"a long into a real", 2, number(-2), 0},
+        {"a long into an unsigned long", 3, number(5), 0},
+        {"a text into a timestamp", 4, text("2002"), RV_ERROR_BAD_VALUE_TYPE},
+        {"a date into a time", 5, moment(day, VM_TYPE_DATE), RV_ERROR_BAD_VALUE_TYPE},
+        {"a time into a time", 5, moment(noon, VM_TYPE_TIME), 0},
+        {"a boolean into a decimal", 1, [](VmContext* f) { vmFramePushBoolean(f, TRUE); }, RV_ERROR_BAD_VALUE_TYPE},
+        {"a text into a real", 2, text("3"), RV_ERROR_BAD_VALUE_TYPE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host.setItem(host.storage(), "data", {1, c.column}, c.value), c.error ? 0 : 1) << c.name;
+        EXPECT_EQ(host.error(), c.error) << c.name;
+    }
+    const auto numberAt = [&](short column) {
+        double value = 0;
+        EXPECT_EQ(rvGetItemDouble(host.view, 1, column, &value, 0, FALSE), 0);
+        return value;
+    };
+    EXPECT_EQ(numberAt(1), 7);
+    EXPECT_EQ(numberAt(2), -2);
+    EXPECT_EQ(numberAt(3), 5);
+    EXPECT_EQ(itemText(host.view, 1, 4), "2001");
+    EXPECT_EQ(pointed<VmDateTime>(host.readItem(host.storage(), "data", {1, 5}))->hour, 12);
+}
+
 TEST(AssigningPaths, ItemsAndRowsGoIntoTheBufferAndRowsBeyondItAreAppended) {
     const Host host;
     EXPECT_EQ(host.setItem(host.storage(), "data", {2, 2}, text("Zed")), 1);
     EXPECT_EQ(itemText(host.view, 2, 2), "Zed");
     EXPECT_EQ(rvGetItemStatus(host.view, 2, 0, 0), RV_STATUS_MODIFIED);
 
+    EXPECT_EQ(host.view.instance().table().lastVisibleRow, 2);
     EXPECT_EQ(host.setItem(host.storage(), "data", {5, 2}, text("Eve")), 1);
     EXPECT_EQ(host.view.rowCount(), 5);
+    EXPECT_EQ(host.view.instance().table().lastVisibleRow, 4) << "the appended rows are laid out";
     EXPECT_EQ(itemText(host.view, 4, 2), "new") << "an appended row has the initial values";
     EXPECT_EQ(itemText(host.view, 5, 2), "Eve");
     EXPECT_EQ(rvGetItemStatus(host.view, 4, 0, 0), RV_STATUS_NEW);
@@ -529,6 +623,8 @@ TEST(AssigningPaths, ItemsAndRowsGoIntoTheBufferAndRowsBeyondItAreAppended) {
 
     EXPECT_EQ(host.setItem(host.storage(), "name", {2}, text("Kit")), 1);
     EXPECT_EQ(itemText(host.view, 2, 2), "Kit");
+    EXPECT_EQ(host.setItem(host.storage(), "name", {7}, text("Lu")), 1);
+    EXPECT_EQ(host.view.instance().table().lastVisibleRow, 6);
 }
 
 TEST(AssigningPaths, AFailedTransferKeepsWhatItHadWrittenAndAFailedReplacementKeepsEveryRow) {
@@ -730,8 +826,17 @@ TEST(AssigningPaths, SelectedRowsTakeASingleValueOrAStructure) {
     EXPECT_EQ(host.setItem(host.storage(), "name", {3, 2}, text("One")), 1);
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Ann", "One", "Cy"})) << "the range's first row only";
 
-    rvSelectRow(host.view, 1, TRUE, FALSE);
+    const auto flatRow = [](VmContext* f) {
+        const VmValue row = mixedRow(f, 6, "Flat");
+        vmFramePushValue(f, &row);
+    };
+    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", flatRow), 1) << "no row selected";
     rvSelectRow(host.view, 3, TRUE, FALSE);
+    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", flatRow), 1);
+    EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Ann", "One", "Flat"})) << "the selected row only";
+    EXPECT_EQ(itemText(host.view, 3, 1), "6");
+
+    rvSelectRow(host.view, 1, TRUE, FALSE);
     EXPECT_EQ(host.set(host.get(host.storage(), "name"), "selected", text("Sel")), 1);
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Sel", "One", "Sel"}));
     EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", structure), 1);
@@ -796,6 +901,16 @@ TEST(AssigningPaths, ABlockWrittenWhileRedrawingIsOffLeavesTheLayoutForLater) {
     EXPECT_TRUE(view.stateFlags.has(RvState::LayoutDeferred));
     SendMessageA(host.view, WM_SETREDRAW, TRUE, 0);
     EXPECT_FALSE(view.stateFlags.has(RvState::LayoutDeferred));
+
+    // Shown again, it draws again with the layout still left for later: an item of the data lays it out.
+    SendMessageA(host.view, WM_SETREDRAW, FALSE, 0);
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 2, 2}, rows({{7, "Gus"}, {8, "Hal"}})), 1);
+    ShowWindow(host.view, SW_HIDE);
+    ShowWindow(host.view, SW_SHOW);
+    ASSERT_FALSE(view.stateFlags.has(RvState::RedrawOff));
+    ASSERT_TRUE(view.stateFlags.has(RvState::LayoutDeferred));
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 2}, text("Ike")), 1);
+    EXPECT_FALSE(view.stateFlags.has(RvState::LayoutDeferred));
 }
 
 TEST(AssigningPaths, SurviveAHandlerThatDestroysTheRecordView) {
@@ -813,6 +928,20 @@ TEST(AssigningPaths, SurviveAHandlerThatDestroysTheRecordView) {
     EXPECT_FALSE(IsWindow(host.view));
     host.read(host.storage(), "data");
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY) << "the storage of a RecordView that has gone";
+
+    // The same when the handler runs as rows written above the current cell move it down.
+    std::string editable{kPeople};
+    editable.insert(editable.find("tag=\"plain\""), "tabsequence=10 ");
+    Host moved{editable};
+    ASSERT_EQ(moved.setItem(moved.storage(), "data", {6, 1}, number(6)), 1);
+    ASSERT_EQ(rvSetCurrentRowCol(moved.view, 4, 2), RV_OK);
+    moved.view.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) {
+        DestroyWindow(moved.view);
+        return 0L;
+    });
+    EXPECT_EQ(moved.setItem(moved.storage(), "data", {1, 1, 2, 2}, rows({{8, "Hal"}, {9, "Ivy"}})), 0);
+    EXPECT_EQ(moved.error(), RV_ERROR_PROPERTY);
+    EXPECT_FALSE(IsWindow(moved.view));
 }
 
 TEST(ReadingPaths, ADropDownWithoutItsWindowIsNotEntered) {
@@ -873,7 +1002,7 @@ table(column=(type=long name=id dbname="orders.id" key=yes)
     retrieve="select id from orders where customer_id = :customer order by id" arguments=(("customer", number)))
 column(band=detail id=1 x="0" y="0" height="16" width="60"))rv";
 
-TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNamesWithTheirRowsInMemoryOrOnDisk) {
+TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNamesWhereverTheirRowsAreKept) {
     const Database db{kSales};
     ASSERT_TRUE(rvSaveToLibrary(*rvCompileQuietly(kOrders).view, "nested.kfd", "orders"));
     for (const RvStorageMode mode : {RvStorageMode::Memory, RvStorageMode::Disk}) {
@@ -913,6 +1042,21 @@ TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNamesWithTheirRowsInMe
         host.read(ofRow(3), "nothing");
         EXPECT_EQ(host.error(), RV_ERROR_NO_PROPERTY);
         EXPECT_EQ(keptFor(2)->count(), 3) << "and after a step that failed";
+
+        // Kept in a report file, each parent row's report comes back to the paths without a database.
+        EXPECT_EQ(host.view.send(RVM_SAVEAS, RV_SAVE_REPORT, "paths.rvr"), 3);
+        const Host loaded{[](VmContext* session) {
+            return RvInstance::fromHandle(rvLoadFile(L"paths.rvr", session))->shared_from_this();
+        }};
+        ASSERT_EQ(rvLoadData(L"paths.rvr", loaded.view), 0);
+        const auto loadedRow = [&](LONG row) {
+            return loaded.get(loaded.getItem(loaded.storage(), "r", {row}), "object");
+        };
+        EXPECT_EQ(loaded.show(loaded.read(loadedRow(3), "data")), "[[30],[32],[33]]");
+        EXPECT_EQ(loaded.show(loaded.read(loadedRow(2), "data")), "[[20]]");
+        EXPECT_EQ(loaded.setItem(loadedRow(3), "data", {1, 1}, number(29)), 1);
+        EXPECT_EQ(loaded.show(loaded.read(loadedRow(3), "data")), "[[29],[32],[33]]");
+        DeleteFileA("paths.rvr");
     }
     DeleteFileA("nested.kfd");
 }
@@ -948,6 +1092,8 @@ TEST(OleObjectSteps, ReachTheServerForTheObjectItsPropertiesAndItsMethods) {
     host.call(rvInvokeMethod, host.get(host.storage(), "sheet"), [](VmContext* f) { vmFramePushString(f, "Rows"); });
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
     EXPECT_STREQ(vmFrameErrorName(host.frame()), "Rows");
+    host.setItem(host.storage(), "sheet", {1}, text("x"));
+    EXPECT_EQ(host.error(), RV_ERROR_NO_PROPERTY) << "an item is assigned only to a column or a computed field";
 }
 
 int VM_API ignoring(VmContext* frame, VmValue* arguments, int, void* data) {

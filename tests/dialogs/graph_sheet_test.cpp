@@ -219,6 +219,46 @@ TEST_F(GraphSheet, ABadGapKeepsTheSheetOpenOnItsPage) {
     BGR_GraphDefDlg(nullptr, &request);
     EXPECT_EQ(BGR_GetGraphType(column.graph), BGR_TYPE_BAR);
     EXPECT_EQ(BGR_GetGap(column.graph), 30);
+    EXPECT_EQ(BGR_GetDepth(column.graph), 10);  // as near as the graph allows
+}
+
+TEST_F(GraphSheet, TheTextPageOpensOnTheTextAskedFor) {
+    const std::pair<int, const char*> cases[] = {
+        {BGR_TEXT_LEGEND, "Legend"},
+        {BGR_TEXT_SERIES_AXIS_LABEL, "Series Axis Label"},
+        {BGR_TEXT_VALUE_AXIS, "Value Axis Text"},
+        {BGR_TEXT_PIE_LABELS, "Title"},  // a column graph has no pie labels
+    };
+    for (const auto& [kind, name] : cases) {
+        std::string shown;
+        DialogScripts scripts{[&](HWND sheet) {
+            shown = selectedItem(currentPage(sheet), 1921);
+            PropSheet_PressButton(sheet, PSBTN_CANCEL);
+            pump();
+        }};
+        BgrDialogRequest asked = request;
+        asked.textKind = kind;
+        BGR_GraphTextDlg(nullptr, &asked);
+        EXPECT_EQ(shown, name) << kind;
+    }
+}
+
+TEST_F(GraphSheet, APiesLabelsAreItsOwnText) {
+    OwnedGraph pie{BGR_TYPE_PIE};
+    const BgrDialogRequest labels{pie.graph, nullptr, 0, BGR_TEXT_PIE_LABELS};
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        EXPECT_EQ(listItems(text, 1921), (std::vector<std::string>{"Legend", "Pie Graph Labels", "Title"}));
+        EXPECT_EQ(selectedItem(text, 1921), "Pie Graph Labels");
+        savePicture(sheet, "graph_text_page_pie");
+        EXPECT_EQ(textOf(text, 1912), "Auto");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(text, 1912)));
+        // Its usual expression gives words, whatever the values.
+        EXPECT_TRUE(offers(text, 1915, "@"));
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &labels);
 }
 
 TEST_F(GraphSheet, TheTextPageOffersTheFormatsOfItsValues) {
@@ -407,6 +447,8 @@ TEST_F(GraphSheet, AMinimumAboveTheMaximumIsReported) {
         HWND axis = currentPage(sheet);
         EXPECT_EQ(windowText(sheet), "Value Axis");
         EXPECT_EQ(textOf(axis, IDC_AXIS_ROUND_TO_UNIT), "Units");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_ROUND_TO_UNIT)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_ROUND_TO)));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_MINIMUM)));
         CheckDlgButton(axis, IDC_AXIS_AUTOSCALE, BST_UNCHECKED);
         SendMessageA(axis, WM_COMMAND, MAKEWPARAM(IDC_AXIS_AUTOSCALE, BN_CLICKED),
@@ -430,6 +472,33 @@ TEST_F(GraphSheet, AMinimumAboveTheMaximumIsReported) {
     EXPECT_EQ(BGR_GetAxisMinVal(column.graph, BGR_AXIS_VALUE), 50);
     EXPECT_EQ(BGR_GetAxisMaxVal(column.graph, BGR_AXIS_VALUE), 80);
     EXPECT_EQ(BGR_GetAxisRoundTo(column.graph, BGR_AXIS_VALUE), 5);
+}
+
+TEST_F(GraphSheet, ACalendarAxisOffersItsUnits) {
+    std::vector<std::string> units;
+    bool choosable = false;
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND axis = currentPage(sheet);
+        HWND types = GetDlgItem(axis, IDC_AXIS_DATA_TYPE);
+        ASSERT_TRUE(IsWindowEnabled(types));
+        SendMessageA(types, CB_SETCURSEL,
+                     SendMessageA(types, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("DateTime")), 0);
+        SendMessageA(axis, WM_COMMAND, MAKEWPARAM(IDC_AXIS_DATA_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+        HWND list = GetDlgItem(axis, IDC_AXIS_ROUND_TO_UNIT);
+        for (LRESULT index = 0; index < SendMessageA(list, CB_GETCOUNT, 0, 0); ++index) {
+            std::string unit(static_cast<size_t>(SendMessageA(list, CB_GETLBTEXTLEN, index, 0)), '\0');
+            SendMessageA(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(unit.data()));
+            units.push_back(unit);
+        }
+        choosable = IsWindowEnabled(list) != FALSE;
+        savePicture(sheet, "graph_axis_page_calendar");
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        pump();
+    }};
+    BGR_GraphAXDlg(nullptr, &request);
+    EXPECT_EQ(units, (std::vector<std::string>{"Years", "Months", "Days", "Hours", "Minutes", "Seconds", "Microseconds",
+                                               "Default"}));
+    EXPECT_TRUE(choosable);
 }
 
 TEST_F(GraphSheet, HelpNamesThePagesTopic) {
@@ -463,6 +532,14 @@ TEST_F(GraphSheet, RequestsThatNameNoPageAreRefused) {
     EXPECT_STREQ(info.pages[4].pszTitle, "Text");
     EXPECT_EQ(info.pages[1].dwSize, 40u);
     EXPECT_EQ(BGR_FreePropertyPages(&info), BGR_OK);
+    // A graph without data is shown with sample data, which it does not keep.
+    ASSERT_EQ(BGR_GetSeriesCount(empty.graph), 0);
+    info = {.graph = empty.graph, .requestKind = BGR_SHEET_DEFINITION};
+    ASSERT_EQ(BGR_GetPropertyPages(&info), BGR_OK);
+    EXPECT_EQ(info.startPage, 0);
+    EXPECT_GT(BGR_GetSeriesCount(info.workingCopy), 0);
+    EXPECT_EQ(BGR_FreePropertyPages(&info), BGR_OK);
+    EXPECT_EQ(BGR_GetSeriesCount(empty.graph), 0);
 }
 
 TEST_F(GraphSheet, ATextThatIsNeitherExpressionNorWordsKeepsTheSheetOnIt) {

@@ -220,6 +220,7 @@ private:
     RvBuffer buffer_;
     std::vector<CellWrite> writes_;
     std::optional<std::vector<int>> replacement_;  // the rows' indexes, from 0, that the writes fill
+    bool appended_ = false;
     bool movesCurrentRow_ = false;
     int shift_ = 0;
 };
@@ -272,8 +273,14 @@ void Writer::writeArray(const VmValue& value) {
         replaceWith(std::move(rows));
         return;
     }
-    if (!rowsMode)
-        return rowFromArray(handle_.firstRow, array, false);
+    if (!rowsMode) {
+        // One row of values goes into the first row of the range that the words allow.
+        for (int row = handle_.firstRow; row <= handle_.lastRow; ++row) {
+            if (!selectedOnly() || isSelected(row))
+                return rowFromArray(row, array, false);
+        }
+        return;
+    }
     for (int row = handle_.firstRow, k = 0; row <= handle_.lastRow && k < count; ++row) {
         if (selectedOnly() && !isSelected(row))
             continue;
@@ -340,6 +347,7 @@ void Writer::apply(bool singleItem, bool failed) {
         if (last >= store().count(buffer_)) {
             grow(last);
             ++rvRowSetVersion(view_);
+            appended_ = true;
         }
         for (const CellWrite& write : writes_)
             storeCell(write);
@@ -354,9 +362,10 @@ void Writer::refresh(bool singleItem) {
     if (view_.isRichText() && view_.window)
         return static_cast<void>(rvSend(view_, RTC_ROWSCHANGED));
     rvDataChanged(view_);
-    if (buffer_ == RvBuffer::Primary && singleItem) {
+    if (buffer_ == RvBuffer::Primary && singleItem)
         rvSetItemCommon(view_, writes_.front().row, writes_.front().column);
-    } else if (buffer_ == RvBuffer::Primary && view_.window) {
+    // Rows appended for a single item are laid out like those of a block.
+    if (buffer_ == RvBuffer::Primary && view_.window && (!singleItem || appended_)) {
         rvRelayoutRows(view_);
         rvInvalidate(view_);
         if (rvIsShared(view_))

@@ -272,6 +272,8 @@ void TextPage::load() {
     enable(IDC_TEXT_ROTATION, kind_ != BgrTextKind::Title && kind_ != BgrTextKind::Legend);
     loadedExpression_ = text.expression;
     SetDlgItemTextA(window, IDC_TEXT_EXPRESSION, text.expression.c_str());
+    // The list keeps the format shown; that of the text shown before is none of this one's.
+    SetDlgItemTextA(window, IDC_TEXT_FORMAT, text.format().c_str());
     formatKind_ = 0;
     reloadFormats();
     // The text's own format is shown even where the list does not offer it, so that OK keeps it.
