@@ -1229,6 +1229,38 @@ TEST_F(ScriptCalls, RowsAreSavedAndImportedThroughFilesAndTheTransactionLetGo) {
     EXPECT_NE(boxes.lastText().find("transaction information not available"), std::string::npos) << boxes.lastText();
 }
 
+TEST_F(ScriptCalls, UpdateKeepsTheChangesMarkedWhenAskedTo) {
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "deux"), 0);
+    EXPECT_EQ(number(RV_Update,
+                     [](VmContext* f) {
+                         vmFramePushBoolean(f, TRUE);
+                         vmFramePushBoolean(f, FALSE);
+                     }),
+              1);
+    EXPECT_EQ(db.scalar("select name from t where id = 2"), "deux");
+    EXPECT_EQ(number(RV_ModifiedCount), 1) << "the statuses were not to be reset";
+    EXPECT_EQ(number(RV_Update), 1);
+    EXPECT_EQ(number(RV_ModifiedCount), 0);
+}
+
+TEST_F(ScriptCalls, AFormIsGeneratedForARangeOfRowsAndColumns) {
+    VmValue syntax{0, 0, VM_TYPE_STRING}, style{0, 0, VM_TYPE_STRING};
+    EXPECT_EQ(number(RV_GenerateHTMLForm,
+                     [&](VmContext* f) {
+                         vmFramePushRef(f, &syntax);
+                         vmFramePushRef(f, &style);
+                         vmFramePushString(f, "post.cgi");
+                         pushLongs(f, {2, 2});
+                         vmFramePushInt(f, 2);
+                         vmFramePushInt(f, 2);
+                     }),
+              1);
+    const std::string form = textIn(syntax);
+    EXPECT_NE(form.find("two"), std::string::npos) << form;
+    EXPECT_EQ(form.find("three"), std::string::npos) << form;
+    EXPECT_EQ(form.find("one"), std::string::npos) << form;
+}
+
 TEST_F(ScriptCalls, ATransactionReferenceToNothingIsAnError) {
     const VmValue nothing{0, VM_VALUE_OBJECT, static_cast<uint16_t>(VM_TYPE_CLASS | kTransactionClass)};
     for (const Frame::Function function : {RV_SetTrans, RV_SetTransObject}) {
