@@ -9,6 +9,7 @@
 #include "composite/ole/server_data.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
+#include "model/nesting.h"
 #include "services/enter.h"
 #include "services/events.h"
 #include "services/ole.h"
@@ -18,6 +19,19 @@ namespace {
 constexpr int kAllRows = 0;
 constexpr int kPageRows = -1;
 constexpr int kDrawnRow = -2;
+
+// A nested child serves every row of its parent, except under a composite report at the top, where each child is a
+// report of its own.
+bool servesEveryParentRow(const RvInstance& view) {
+    if (!view.isNested())
+        return false;
+    const RvInstance* parent = rvNestParent(view);
+    return !parent || parent->processing != RvProcessing::Composite || parent->isNested();
+}
+
+bool isBoundToData(const RvOle& object) {
+    return object.target && !object.target->items.empty();
+}
 
 HWND frameWindow(const RvInstance& view) {
     const RvOleState* state = view.findState<RvOleState>();
@@ -95,7 +109,10 @@ long answer(RvOleLive& live, VmOleNotice& notice) {
         rvFireEvent(view, RVN_OLE_ACTIVATED);
         return 0;
     }
-    case VM_OLE_DEACTIVATED: rvFireEvent(view, RVN_OLE_DEACTIVATED); return 0;
+    case VM_OLE_DEACTIVATED:
+        live.inPlaceRect = false;
+        rvFireEvent(view, RVN_OLE_DEACTIVATED);
+        return 0;
     case VM_OLE_ASK_FRAME:
     case VM_OLE_ASK_FRAME_WINDOW: notice.answer.window = frameWindow(view); return 0;
     case VM_OLE_ASK_WINDOW: notice.answer.window = view.window; return 0;
@@ -168,8 +185,10 @@ VmOleObject* refresh(RvInstance& view, RvOle& object, int row, const RECT& rect)
     RvOleLive& live = object.state<RvOleLive>();
     live.view = &view;
     live.object = &object;
-    const bool hasTargets = object.target && !object.target->items.empty();
-    const bool reuse = !hasTargets || (object.range == kAllRows && !view.isNested());
+    const bool hasTargets = isBoundToData(object);
+    const bool reuse = !hasTargets || (object.range == kAllRows && !servesEveryParentRow(view));
+    // What a shared child's server object shows belongs to the parent row just drawn.
+    live.releaseAfterDrawing = hasTargets && servesEveryParentRow(view);
     if (reuse && !live.stale) {
         live.rect = rect;
         if (live.host || hasTargets)
@@ -278,13 +297,21 @@ void RvOleLive::release() {
 }
 
 void rvOleDrawObject(RvInstance& view, RvOle& object, int row, HDC dc, const RECT& bounds) {
-    VmOleObject* host = refresh(view, object, row, bounds);
-    view.checkAlive();
-    int holds = 0;
-    if (!host || vmOleObjectCall(host, &holds) != VM_OLE_OK || !holds)
-        return;
-    const VmOleDrawing drawing{dc, bounds, view.window};
-    vmOleObjectDraw(host, &drawing);
+    RvOleLive& live = object.state<RvOleLive>();
+    {
+        // What the server says of the rows it is sent and of its drawing is already being painted.
+        const ScopedValue quiet{live.noRepaint, true};
+        VmOleObject* host = refresh(view, object, row, bounds);
+        view.checkAlive();
+        int holds = 0;
+        if (host && vmOleObjectCall(host, &holds) == VM_OLE_OK && holds) {
+            const VmOleDrawing drawing{dc, bounds, view.window};
+            vmOleObjectDraw(host, &drawing);
+            view.checkAlive();
+        }
+    }
+    if (live.releaseAfterDrawing && live.host)
+        rvOleReleaseObjects(view, object, true);
 }
 
 bool rvOleActivateObject(RvInstance& view, RvObject& object) {
@@ -299,13 +326,19 @@ bool rvOleActivateObject(RvInstance& view, RvObject& object) {
         view.checkAlive();
         if (!live->host)
             return false;
-        // The in-place site answers in the RecordView window's coordinates, so the activation speaks them too.
-        const VmOleActivation activation{VM_OLE_ACTIVATE_OBJECT, view.window, live->rect};
+        // The object is placed in the frame, whose coordinates its rectangles are then answered in.
+        const HWND frame = frameWindow(view);
+        RECT rect = live->rect;
+        MapWindowPoints(view.window, frame, reinterpret_cast<POINT*>(&rect), 2);
+        live->inPlaceRect = true;
+        const VmOleActivation activation{VM_OLE_ACTIVATE_OBJECT, frame, rect};
         activated = vmOleObjectCreate(live->host, &activation);
     }
     view.checkAlive();
-    if (activated < 0)
+    if (activated < 0) {
+        live->inPlaceRect = false;
         return false;
+    }
     InvalidateRect(view.window, nullptr, TRUE);
     UpdateWindow(view.window);
     return true;
@@ -344,7 +377,11 @@ void rvOleFrameActivate(RvInstance& view, bool active) {
 
 bool rvOlePointOutside(RvInstance& view, POINT point) {
     const RvOleLive* live = activeLive(view);
-    return live && vmOleHitTest(live->host, point) == 0;
+    if (!live)
+        return false;
+    if (live->inPlaceRect)
+        MapWindowPoints(view.window, frameWindow(view), &point, 1);
+    return vmOleHitTest(live->host, point) == 0;
 }
 
 void rvOleClientNameChanged(RvInstance&, RvOle& object) {
@@ -385,8 +422,7 @@ std::optional<std::string> rvOleObjectData(RvInstance&, RvOle& object) {
 
 VmOleObject* rvOleAutomationObject(RvInstance& view, RvOle& object) {
     // An object that shows only some of the rows, or a nested child's rows, holds whatever was sent last.
-    const bool boundToData = object.target && !object.target->items.empty();
-    if (boundToData && (object.range != kAllRows || view.isNested()))
+    if (isBoundToData(object) && (object.range != kAllRows || servesEveryParentRow(view)))
         return nullptr;
     const RvOleLive* live = object.findState<RvOleLive>();
     return live ? live->host : nullptr;
