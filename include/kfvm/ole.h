@@ -33,8 +33,8 @@ enum {
     VM_OLE_SERVER_SAVED = 10, /* the server has saved its data: take it with vmOleGetObjectData */
     VM_OLE_ACTIVATED = 18,
     VM_OLE_DEACTIVATED = 19,
-    VM_OLE_ASK_FRAME = 49,  /* answer.window: the window that holds the frame */
-    VM_OLE_ASK_WINDOW = 50, /* answer.window: the window in which the object is shown, until an activation names one */
+    VM_OLE_ASK_FRAME = 49,         /* answer.window: the window that holds the frame */
+    VM_OLE_ASK_WINDOW = 50,        /* answer.window: where the object is shown, unless an activation named a window */
     VM_OLE_ASK_FRAME_WINDOW = 51,  /* answer.window */
     VM_OLE_ASK_POSITION = 52,      /* answer.rect: the object's rectangle in the window */
     VM_OLE_ASK_CLIP = 53,          /* answer.rect */
