@@ -35,18 +35,22 @@ bool holdsData(const RvOleCell& cell) {
     return vmOleObjectCall(cell.host, &holds) == VM_OLE_OK && holds != 0;
 }
 
-// Takes the object's data into the cell's file. False when the file could not take it.
-bool takeData(RvOleCell& cell) {
+enum class Taken { Written, Nothing, Unwritable };
+
+// Takes the object's data into the cell's file, which keeps what it held unless the new bytes are written whole.
+Taken takeData(RvOleCell& cell) {
     VmOleData data{};
     const int taken = vmOleGetObjectData(cell.host, &data);
     cell.dataTaken = true;
     if (taken != VM_OLE_OK)
-        return false;
+        return Taken::Nothing;
     const std::unique_ptr<VmOleData, void(VM_API*)(VmOleData*)> release{&data, vmOleFreeObjectData};
     if (data.size == 0)
-        return true;
-    return !cell.file.empty() &&
-           writeWholeFile(cell.file, {static_cast<const char*>(data.bytes), static_cast<size_t>(data.size)});
+        return Taken::Nothing;
+    const bool written =
+        !cell.file.empty() &&
+        writeWholeFile(cell.file, {static_cast<const char*>(data.bytes), static_cast<size_t>(data.size)});
+    return written ? Taken::Written : Taken::Unwritable;
 }
 
 // A new object for the primary row's cell, from the object's template or else its class.
@@ -159,9 +163,10 @@ void rvOleSaveCell(RvInstance& view, const void* address) {
     RvOleCell& cell = *row.oleCell(static_cast<const RvOleCell*>(address)->column);
     if (!cell.host)
         return;
-    if (!takeData(cell)) {
-        rvSystemMessageBox(view, rvMessageLoad(RvString::BlobFileUnwritable, {cell.file}));
-        return;
+    switch (takeData(cell)) {
+    case Taken::Written: break;
+    case Taken::Nothing: return;
+    case Taken::Unwritable: rvSystemMessageBox(view, rvMessageLoad(RvString::BlobFileUnwritable, {cell.file})); return;
     }
     cell.modified = true;
     store.touch(row);
