@@ -275,14 +275,22 @@ TEST(OleObjects, ActivateInPlaceAndDeactivateWhenTheServerAllows) {
     EXPECT_FALSE(rvOlePointOutside(instance, {250, 50}));
     EXPECT_TRUE(rvOlePointOutside(instance, {10, 50}));
 
+    ASSERT_EQ(rvOleReset(fed.view, FALSE), 1);
     fed.server.refusesDeactivation = true;
     EXPECT_FALSE(rvOleDeactivate(instance, false, nullptr));
     EXPECT_TRUE(instance.modeFlags.has(RvMode::OleActive));
+    EXPECT_TRUE(fed.chart.state<RvOleLive>().stale);
     fed.server.refusesDeactivation = false;
+    fed.server.calls.clear();
     pumpMessages();  // The deactivation is tried again.
     EXPECT_EQ(fed.server.callsOf("InPlaceDeactivate").size(), 1u);
     EXPECT_FALSE(instance.modeFlags.has(RvMode::OleActive));
     EXPECT_EQ(fed.view.eventsOf(RVN_OLE_DEACTIVATED).size(), 1u);
+    // What was made in place is not overwritten by the rows.
+    EXPECT_FALSE(fed.chart.state<RvOleLive>().stale);
+    InvalidateRect(fed.view, nullptr, TRUE);
+    pumpMessages();
+    EXPECT_TRUE(transfers(fed.server).empty());
 }
 
 TEST(OleObjects, DataTravelsWithTheSavedFileByteForByte) {

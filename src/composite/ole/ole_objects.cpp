@@ -33,9 +33,15 @@ bool isBoundToData(const RvOle& object) {
     return object.target && !object.target->items.empty();
 }
 
+// Where menus and the focus go: the parent, or the top-level window when the host says so.
 HWND frameWindow(const RvInstance& view) {
     const RvOleState* state = view.findState<RvOleState>();
     return state && state->shown.topLevel ? GetAncestor(view.window, GA_ROOT) : GetParent(view.window);
+}
+
+// Where an object active in place is put, and whose client area its tools share.
+HWND holderWindow(const RvInstance& view) {
+    return GetParent(view.window);
 }
 
 RvOleState& stateOf(RvInstance& view) {
@@ -66,7 +72,7 @@ bool placedInFrame(const RvInstance& view, const RvOleLive& live) {
 
 // Whether tools of these widths fit between the frame's edges and the RecordView window.
 bool bordersFit(const RvInstance& view, const RECT& widths) {
-    const HWND frame = frameWindow(view);
+    const HWND frame = holderWindow(view);
     RECT inner = clientRectOf(view.window);
     MapWindowPoints(view.window, frame, reinterpret_cast<POINT*>(&inner), 2);
     const RECT outer = clientRectOf(frame);
@@ -78,7 +84,7 @@ long answerBorderSpace(RvInstance& view, const RECT& widths) {
     const RvOleControlInfo& shown = stateOf(view).shown;
     if (!shown.topLevel)
         return bordersFit(view, widths) ? 0 : 1;
-    const RECT frame = clientRectOf(frameWindow(view));
+    const RECT frame = clientRectOf(holderWindow(view));
     if (shown.borderWindow)
         SetWindowPos(shown.borderWindow, nullptr, frame.left + widths.left, frame.top + widths.top,
                      frame.right - frame.left - widths.left - widths.right,
@@ -113,23 +119,23 @@ long answer(RvOleLive& live, VmOleNotice& notice) {
         live.inPlaceRect = false;
         rvFireEvent(view, RVN_OLE_DEACTIVATED);
         return 0;
-    case VM_OLE_ASK_FRAME:
+    case VM_OLE_ASK_FRAME: notice.answer.window = holderWindow(view); return 0;
     case VM_OLE_ASK_FRAME_WINDOW: notice.answer.window = frameWindow(view); return 0;
     case VM_OLE_ASK_WINDOW: notice.answer.window = view.window; return 0;
     case VM_OLE_ASK_POSITION:
     case VM_OLE_ASK_CLIP:
         notice.answer.rect = live.rect;
         if (placedInFrame(view, live))
-            MapWindowPoints(view.window, frameWindow(view), reinterpret_cast<POINT*>(&notice.answer.rect), 2);
+            MapWindowPoints(view.window, holderWindow(view), reinterpret_cast<POINT*>(&notice.answer.rect), 2);
         return 0;
     case VM_OLE_ASK_FRAME_AREA:
-        notice.answer.rect = clientRectOf(frameWindow(view));
+        notice.answer.rect = clientRectOf(holderWindow(view));
         if (placedInFrame(view, live))
             InflateRect(&notice.answer.rect, -1, -1);
         return 0;
     case VM_OLE_ASK_TOP_LEVEL: notice.answer.number = stateOf(view).shown.topLevel; return 0;
     case VM_OLE_ASK_BORDER:
-    case VM_OLE_ASK_BORDER_AREA: notice.answer.rect = clientRectOf(frameWindow(view)); return 0;
+    case VM_OLE_ASK_BORDER_AREA: notice.answer.rect = clientRectOf(holderWindow(view)); return 0;
     case VM_OLE_FRAME_TOOLS_FIRST:
     case VM_OLE_FRAME_TOOLS_FIRST + 1:
     case VM_OLE_FRAME_TOOLS_FIRST + 2:
@@ -265,7 +271,7 @@ short RV_API rvOleIPactivate(HWND window, BOOL active) {
 short RV_API rvOleIPResize(HWND window) {
     return rvEnter(window, {}, [&](RvInstance& view) -> short {
         const RvOleLive* live = activeLive(view);
-        const RECT frame = clientRectOf(frameWindow(view));
+        const RECT frame = clientRectOf(holderWindow(view));
         return static_cast<short>(live ? vmOleInPlaceResize(live->host, &frame) : VM_OLE_NO_OBJECT);
     });
 }
@@ -327,7 +333,7 @@ bool rvOleActivateObject(RvInstance& view, RvObject& object) {
         if (!live->host)
             return false;
         // The object is placed in the frame, whose coordinates its rectangles are then answered in.
-        const HWND frame = frameWindow(view);
+        const HWND frame = holderWindow(view);
         RECT rect = live->rect;
         MapWindowPoints(view.window, frame, reinterpret_cast<POINT*>(&rect), 2);
         live->inPlaceRect = true;
@@ -366,6 +372,8 @@ bool rvOleDeactivate(RvInstance& view, bool keep, HWND closeAfterwards) {
     RvOleState& state = stateOf(view);
     state.active = {};
     state.activeHost = nullptr;
+    // What the user made of the object in place stands until the rows change again.
+    live->stale = false;
     view.modeFlags.clear(RvMode::OleActive);
     return true;
 }
@@ -380,7 +388,7 @@ bool rvOlePointOutside(RvInstance& view, POINT point) {
     if (!live)
         return false;
     if (live->inPlaceRect)
-        MapWindowPoints(view.window, frameWindow(view), &point, 1);
+        MapWindowPoints(view.window, holderWindow(view), &point, 1);
     return vmOleHitTest(live->host, point) == 0;
 }
 
