@@ -47,9 +47,8 @@ Taken takeData(RvOleCell& cell) {
     const std::unique_ptr<VmOleData, void(VM_API*)(VmOleData*)> release{&data, vmOleFreeObjectData};
     if (data.size == 0)
         return Taken::Nothing;
-    const bool written =
-        !cell.file.empty() &&
-        writeWholeFile(cell.file, {static_cast<const char*>(data.bytes), static_cast<size_t>(data.size)});
+    const bool written = !cell.file.empty() && writeWholeFile(cell.file, {static_cast<const char*>(data.bytes),
+                                                                          static_cast<size_t>(data.size)});
     return written ? Taken::Written : Taken::Unwritable;
 }
 
