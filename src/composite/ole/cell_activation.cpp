@@ -13,8 +13,27 @@
 #include "services/frame.h"
 #include "services/ole.h"
 #include "services/window.h"
+#include "window/layout/viewport.h"
 
 namespace {
+
+const RvTableBlob* blobObjectOf(const RvInstance& view, int column) {
+    const RvColumnDesc* desc = view.table().findColumn(column);
+    return desc && desc->isBlob() ? desc->object.as<RvTableBlob>() : nullptr;
+}
+
+// Where the row shows the cell now, in each pane.
+void invalidateCell(RvInstance& view, int row, int column) {
+    const RvTableBlob* object = blobObjectOf(view, column);
+    if (!object)
+        return;
+    for (const bool rightPane : {false, true}) {
+        if (rightPane && !rvViewport(view).isSplit())
+            break;
+        if (const std::optional<RECT> rect = rvGetCellRect(view, row, *object, rightPane))
+            rvInvalidate(view, &*rect);
+    }
+}
 
 RvOleCell* primaryCell(const RvInstance& view, int row, int column) {
     const RvRowStore& store = *view.table().rows;
@@ -120,8 +139,7 @@ bool rvOleActivateCell(RvInstance& view, const RvTableBlob& object, int row, int
     view.checkAlive();
     // The primary owns the shared rows and their cells: its window shows the object while it is edited.
     if (RvInstance* primary = rvSharePrimary(view)) {
-        const RvColumnDesc* desc = primary->table().findColumn(object.column);
-        const RvTableBlob* own = desc && desc->isBlob() ? desc->object.as<RvTableBlob>() : nullptr;
+        const RvTableBlob* own = blobObjectOf(*primary, object.column);
         const RvPin pin{*primary};
         return own && rvOleActivateCell(*primary, *own, row, verb);
     }
@@ -172,7 +190,7 @@ void rvOleSaveCell(RvInstance& view, const void* address) {
     row.flags.set(RvRowFlag::Modified);
     if (place->buffer != RvBuffer::Primary)
         return;
-    InvalidateRect(view.window, &cell.rect, TRUE);
+    invalidateCell(view, place->index, cell.column);
     rvShareItemChanged(view, place->index, cell.column);
 }
 
@@ -182,8 +200,7 @@ void rvOleCellSetName(RvInstance& view, const RvTableBlob& object, int row) {
 }
 
 bool rvOleCreateCell(RvInstance& view, int row, int column, std::string_view bytes, RvBuffer buffer, bool modified) {
-    const RvColumnDesc* desc = view.table().findColumn(column);
-    const RvTableBlob* object = desc && desc->isBlob() ? desc->object.as<RvTableBlob>() : nullptr;
+    const RvTableBlob* object = blobObjectOf(view, column);
     RvRowStore& store = *view.table().rows;
     if (!object || !store.contains(row, buffer))
         return false;
