@@ -4,6 +4,7 @@
 #include <recordview/storage.h>
 
 #include <cstring>
+#include <new>
 
 #include "base/byte_reader.h"
 #include "common/bytes.h"
@@ -299,16 +300,24 @@ short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode) {
     const ComPtr<IStorage> nestedRows = nests && nested ? rvCopySavedNestedRows(*nested.Get()) : nullptr;
     if (nests && nested && !nestedRows)
         return kStorageFailed;
-    rvReset(view);
-    if (nestedRows)
-        view.state<RvSavedNestedRows>().storage = nestedRows;
-    rvAppendStoredRows(view, std::move(rows), mode);
-    for (auto& [child, stored] : childRows) {
-        rvReset(*child);
-        rvAppendStoredRows(*child, std::move(stored), RvRowStatusMode::Off);
-        refreshAfterLoad(*child);
+    try {
+        rvReset(view);
+        if (nestedRows)
+            view.state<RvSavedNestedRows>().storage = nestedRows;
+        rvAppendStoredRows(view, std::move(rows), mode);
+        for (auto& [child, stored] : childRows) {
+            rvReset(*child);
+            rvAppendStoredRows(*child, std::move(stored), RvRowStatusMode::Off);
+            refreshAfterLoad(*child);
+        }
+        refreshAfterLoad(view);
+    } catch (const std::bad_alloc&) {
+        // Running out of memory while the rows go in leaves none rather than some.
+        for (const auto& [child, stored] : childRows)
+            rvReset(*child);
+        rvReset(view);
+        throw;
     }
-    refreshAfterLoad(view);
     return RV_OK;
 }
 
