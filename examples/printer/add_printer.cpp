@@ -7,69 +7,17 @@
 #include <cstdio>
 #include <string>
 
+#include "postscript_printer.h"
+
 namespace {
 
 constexpr char kName[] = "RecordView PostScript";
 
-// A description of the printer for the PostScript driver: Letter, Legal or A4 paper at 300 dpi.
-constexpr char kDescription[] = R"ppd(*PPD-Adobe: "4.3"
-*NickName: "RecordView PostScript"
-*LanguageLevel: "2"
-*ColorDevice: True
-*DefaultResolution: 300dpi
-*OpenUI *PageSize: PickOne
-*DefaultPageSize: Letter
-*PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
-*PageSize Legal/Legal: "<</PageSize[612 1008]>>setpagedevice"
-*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
-*CloseUI: *PageSize
-*ImageableArea Letter/Letter: "18 18 594 774"
-*ImageableArea Legal/Legal: "18 18 594 990"
-*ImageableArea A4/A4: "18 18 577 824"
-*PaperDimension Letter/Letter: "612 792"
-*PaperDimension Legal/Legal: "612 1008"
-*PaperDimension A4/A4: "595 842"
-*DefaultFont: Courier
-*Font Courier: Standard "(002.004S)" Standard ROM
-*Font Helvetica: Standard "(001.006S)" Standard ROM
-*Font Helvetica-Bold: Standard "(001.007S)" Standard ROM
-*Font Times-Roman: Standard "(001.007S)" Standard ROM
-)ppd";
-
-bool writeDescription(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(kDescription, 1, sizeof kDescription - 1, file) == sizeof kDescription - 1;
-    return std::fclose(file) == 0 && written;
-}
-
-bool install(std::string port) {
+bool install(const std::string& port) {
     char folder[MAX_PATH] = {};
     if (!GetTempPathA(MAX_PATH, folder))
         return false;
-    std::string name = kName, environment = "Windows NT x86", driver = "wineps.drv";
-    std::string processor = "WinPrint", dataType = "RAW", description = std::string{folder} + "rvprinter.ppd";
-    if (!writeDescription(description))
-        return false;
-    DRIVER_INFO_3A driverInfo{.cVersion = 3,
-                              .pName = name.data(),
-                              .pEnvironment = environment.data(),
-                              .pDriverPath = driver.data(),
-                              .pDataFile = description.data(),
-                              .pConfigFile = driver.data(),
-                              .pDefaultDataType = dataType.data()};
-    // A port that names a file: the port "FILE:" would ask for one at the end of each job.
-    PRINTER_INFO_2A printerInfo{.pPrinterName = name.data(),
-                                .pPortName = port.data(),
-                                .pDriverName = name.data(),
-                                .pPrintProcessor = processor.data(),
-                                .pDatatype = dataType.data()};
-    if (!AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE*>(&driverInfo),
-                             APD_COPY_NEW_FILES | APD_COPY_FROM_DIRECTORY))
-        return false;
-    const HANDLE printer = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&printerInfo));
-    return printer && ClosePrinter(printer) && SetDefaultPrinterA(kName);
+    return addPostScriptPrinter(kName, port, std::string{folder} + "rvprinter.ppd") && SetDefaultPrinterA(kName);
 }
 
 }  // namespace

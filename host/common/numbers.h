@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -44,7 +45,7 @@ template <std::integral To, class From>
 constexpr To saturate(From value) {
     using Limits = std::numeric_limits<To>;
     if constexpr (std::floating_point<From>) {
-        if (value != value)
+        if (std::isnan(value))
             return 0;
         if (value <= static_cast<From>(Limits::min()))
             return Limits::min();

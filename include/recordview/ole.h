@@ -33,6 +33,22 @@ short RV_API rvOleDeactivate(HWND window, BOOL keep, HWND closeAfterwards);
 short RV_API rvOleIPactivate(HWND window, BOOL active);
 short RV_API rvOleIPResize(HWND window);
 
+#pragma pack(push, 1)
+/* What rvOleSortCmp orders: the rows of a RecordView window by the groupby keys of one of its ole objects, as they
+   are sent to the object's server. */
+typedef struct RvOleSortContext {
+    HWND window;
+    const char* object; /* the ole object's name */
+} RvOleSortContext;
+#pragma pack(pop)
+
+RV_STATIC_ASSERT(sizeof(RvOleSortContext) == 8);
+
+/* The order of two rows of the primary buffer (counted from 1): negative when the first comes first, 0 when they
+   form one line. The first key that differs decides; nulls come first. 0 for an object without keys, a name that is
+   no ole object, or a row that does not exist. */
+short RV_API rvOleSortCmp(const RvOleSortContext* context, LONG first, LONG second);
+
 /* What the container of an ole object tells it; `object` is the data the container was given with the callback. */
 long RV_API RV_ole_control_notify(void* object, VmOleNotice* notice);
 

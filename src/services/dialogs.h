@@ -11,12 +11,15 @@
 #include "model/argument_value.h"
 
 struct RvInstance;
+struct RvTableDesc;
 
 // These two start from the table's present criteria and answer the new text.
 std::optional<std::string> rvSortDialog(RvInstance& view);
 std::optional<std::string> rvFilterDialog(RvInstance& view);
 
-std::optional<std::string> rvExprDialogRun(RvInstance& view, HWND owner, std::string_view expression);
+// Given `columns`, the dialog offers those and compiles the text against them rather than against the view.
+std::optional<std::string> rvExprDialogRun(RvInstance& view, HWND owner, std::string_view expression,
+                                           const RvTableDesc* columns = nullptr);
 
 // Asks for a value for each of the table's retrieval arguments.
 std::optional<RvArgumentValues> rvPromptArguments(RvInstance& view);

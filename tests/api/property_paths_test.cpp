@@ -2,9 +2,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <recordview/database.h>
+#include <recordview/exchange.h>
 #include <recordview/items.h>
+#include <recordview/messages.h>
 #include <recordview/properties.h>
 #include <recordview/rows.h>
+#include <recordview/storage.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include "api/properties/step.h"
 #include "common/handles.h"
 #include "compiler/compile.h"
+#include "composite/nested/children.h"
 #include "composite/ole/live_object.h"
 #include "data/rows/buffer.h"
 #include "model/column_object.h"
@@ -163,7 +167,8 @@ public:
         case VM_TYPE_STRING: return pointed<char>(value);
         case VM_TYPE_DOUBLE: return std::to_string(static_cast<long>(*pointed<double>(value)));
         case VM_TYPE_LONG: return std::to_string(static_cast<int32_t>(value.data));
-        case VM_TYPE_DATE: return std::to_string(pointed<VmDateTime>(value)->day);
+        case VM_TYPE_DATE:
+        case VM_TYPE_DATETIME: return std::to_string(pointed<VmDateTime>(value)->day);
         default: return "type " + std::to_string(value.type);
         }
     }
@@ -283,6 +288,10 @@ TEST(ObjectHandles, StorageIsMadeOnlyForARecordViewAndEachStepConsumesOneReferen
     const UniqueWindow button{CreateWindowA("button", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr)};
     EXPECT_EQ(rvCreateObjectStorage(button.get(), host.control, host.frame()), nullptr);
     EXPECT_EQ(host.view.instance().hostObject, host.control);
+    int other = 0;
+    delete static_cast<RvObjectHandle*>(rvCreateObjectStorage(host.view, reinterpret_cast<VmObject*>(&other), nullptr));
+    EXPECT_EQ(host.view.instance().hostObject, reinterpret_cast<VmObject*>(&other)) << "the later object replaces it";
+    delete static_cast<RvObjectHandle*>(rvCreateObjectStorage(host.view, host.control, host.frame()));
 
     VmObject* column = host.get(host.storage(), "name");
     ASSERT_NE(column, nullptr);
@@ -348,6 +357,23 @@ TEST(ReadingPaths, DataAnswersRowsBlocksFlatRowsAndItems) {
     EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {5, 4, 1, 2})), "[[Ann,10,5],[Bob,20,6],[Cy,30,null]]")
         << "reversed subscripts, cut to the last row and column";
     EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {2, 2, 2, 2})), "[[Bob]]") << "a block stays a block";
+    // Unsigned subscripts beyond every row are cut to the last row like any other.
+    const auto readBeyond = [&](const char* word, std::vector<ULONG> subscripts) {
+        host.call(rvGetPropertyItem, host.storage(), [&](VmContext* f) {
+            vmFramePushString(f, word);
+            vmFramePushInt(f, static_cast<short>(subscripts.size()));
+            std::vector<VmValue> values;
+            values.reserve(subscripts.size());
+            for (const ULONG subscript : subscripts)
+                values.push_back({subscript, 0, VM_TYPE_ULONG});
+            vmFramePushArray(f, VM_TYPE_ULONG, values.data(), static_cast<int>(values.size()));
+            vmFramePushBoolean(f, TRUE);
+        });
+        return host.shown();
+    };
+    EXPECT_EQ(readBeyond("data", {3, 2, 0x80000000u, 2}), "[[Cy]]");
+    EXPECT_EQ(readBeyond("data", {3, 2, 0xFFFFFFFFu, 2}), "[[Cy]]");
+    EXPECT_EQ(readBeyond("name", {0x80000000u, 3}), "[Cy]");
     EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {1, 2})), "Ann");
     double price = 0;
     host.readItem(host.storage(), "data", {3, 3});
@@ -442,6 +468,33 @@ TEST(ReadingPaths, ColumnsComputedFieldsAndAttributes) {
     EXPECT_EQ(host.show(host.read(table, "select")), "select id, name, price, born from t");
 }
 
+TEST(ReadingPaths, NullsAreNullValuesOfTheirColumnsTypes) {
+    std::string definition{kPeople};
+    definition.insert(
+        definition.find("data("),
+        "compute(band=detail name=ratio x=\"0\" y=\"20\" width=\"40\" height=\"18\" "
+        "expression=\"price / (id - 3)\")\n"
+        "compute(band=detail name=day x=\"40\" y=\"20\" width=\"40\" height=\"18\" expression=\"born\")\n");
+    const Host host{definition};
+    ASSERT_EQ(host.setItem(host.storage(), "data", {2, 2},
+                           [](VmContext* f) {
+                               const VmValue none{0, VM_VALUE_NULL, VM_TYPE_STRING};
+                               vmFramePushValue(f, &none);
+                           }),
+              1);
+    const VmValue name = host.readItem(host.storage(), "data", {2, 2});
+    EXPECT_EQ(name.data, 0u);
+    EXPECT_EQ(name.flags, 0x0D01);
+    EXPECT_EQ(name.type, VM_TYPE_STRING);
+    const VmValue born = host.readItem(host.storage(), "data", {3, 4});
+    EXPECT_TRUE(born.flags & VM_VALUE_NULL);
+    EXPECT_EQ(born.type, VM_TYPE_DATE);
+    EXPECT_EQ(host.show(host.read(host.get(host.storage(), "ratio"), "primary")), "[-5,-20,null]") << "a division by 0";
+    EXPECT_EQ(host.show(host.read(host.get(host.storage(), "day"), "primary")), "[5,6,null]");
+    const VmValue day = host.readItem(host.storage(), "day", {3});
+    EXPECT_TRUE(day.flags & VM_VALUE_NULL);
+}
+
 TEST(ReadingPaths, AColumnOfMoreRowsThanAnIntCountsIsReadWhole) {
     const Host host;
     std::string rows;
@@ -505,14 +558,60 @@ TEST(AssigningPaths, RefusesValuesAndPlacesThatHaveNoStatement) {
     EXPECT_EQ(itemText(host.view, 1, 2), "Ann");
 }
 
+TEST(AssigningPaths, ValuesTakeTheirColumnsTypeOrAreRefused) {
+    const Host host{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=decimal(2) name=d dbname="d") column=(type=real name=r dbname="r")
+    column=(type=ulong name=u dbname="u") column=(type=timestamp name=ts dbname="ts") column=(type=time name=t dbname="t")
+    retrieve="select d, r, u, ts, t from x")
+column(band=detail id=1 x="0" y="0" width="40" height="18")
+data(1, 1, 1, "2001", null))rv"};
+    const VmDateTime noon{0, -32767, 0, 1, 12, 0, 0, 0};
+    const VmDateTime day{0, 100, 0, 1, 255, 0, 0, 0};
+    const auto moment = [](const VmDateTime& value, uint16_t type) {
+        return [&value, type](VmContext* f) { vmFramePushDateTime(f, type, &value); };
+    };
+    struct Case {
+        const char* name;
+        LONG column;
+        Host::Push value;
+        LONG error;
+    };
+    const Case cases[] = {
+        {"a long into a decimal", 1, number(7), 0},
+        {"a long into a real", 2, number(-2), 0},
+        {"a long into an unsigned long", 3, number(5), 0},
+        {"a text into a timestamp", 4, text("2002"), RV_ERROR_BAD_VALUE_TYPE},
+        {"a date into a time", 5, moment(day, VM_TYPE_DATE), RV_ERROR_BAD_VALUE_TYPE},
+        {"a time into a time", 5, moment(noon, VM_TYPE_TIME), 0},
+        {"a boolean into a decimal", 1, [](VmContext* f) { vmFramePushBoolean(f, TRUE); }, RV_ERROR_BAD_VALUE_TYPE},
+        {"a text into a real", 2, text("3"), RV_ERROR_BAD_VALUE_TYPE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host.setItem(host.storage(), "data", {1, c.column}, c.value), c.error ? 0 : 1) << c.name;
+        EXPECT_EQ(host.error(), c.error) << c.name;
+    }
+    const auto numberAt = [&](short column) {
+        double value = 0;
+        EXPECT_EQ(rvGetItemDouble(host.view, 1, column, &value, 0, FALSE), 0);
+        return value;
+    };
+    EXPECT_EQ(numberAt(1), 7);
+    EXPECT_EQ(numberAt(2), -2);
+    EXPECT_EQ(numberAt(3), 5);
+    EXPECT_EQ(itemText(host.view, 1, 4), "2001");
+    EXPECT_EQ(pointed<VmDateTime>(host.readItem(host.storage(), "data", {1, 5}))->hour, 12);
+}
+
 TEST(AssigningPaths, ItemsAndRowsGoIntoTheBufferAndRowsBeyondItAreAppended) {
     const Host host;
     EXPECT_EQ(host.setItem(host.storage(), "data", {2, 2}, text("Zed")), 1);
     EXPECT_EQ(itemText(host.view, 2, 2), "Zed");
     EXPECT_EQ(rvGetItemStatus(host.view, 2, 0, 0), RV_STATUS_MODIFIED);
 
+    EXPECT_EQ(host.view.instance().table().lastVisibleRow, 2);
     EXPECT_EQ(host.setItem(host.storage(), "data", {5, 2}, text("Eve")), 1);
     EXPECT_EQ(host.view.rowCount(), 5);
+    EXPECT_EQ(host.view.instance().table().lastVisibleRow, 4) << "the appended rows are laid out";
     EXPECT_EQ(itemText(host.view, 4, 2), "new") << "an appended row has the initial values";
     EXPECT_EQ(itemText(host.view, 5, 2), "Eve");
     EXPECT_EQ(rvGetItemStatus(host.view, 4, 0, 0), RV_STATUS_NEW);
@@ -524,6 +623,8 @@ TEST(AssigningPaths, ItemsAndRowsGoIntoTheBufferAndRowsBeyondItAreAppended) {
 
     EXPECT_EQ(host.setItem(host.storage(), "name", {2}, text("Kit")), 1);
     EXPECT_EQ(itemText(host.view, 2, 2), "Kit");
+    EXPECT_EQ(host.setItem(host.storage(), "name", {7}, text("Lu")), 1);
+    EXPECT_EQ(host.view.instance().table().lastVisibleRow, 6);
 }
 
 TEST(AssigningPaths, AFailedTransferKeepsWhatItHadWrittenAndAFailedReplacementKeepsEveryRow) {
@@ -550,6 +651,23 @@ TEST(AssigningPaths, AFailedTransferKeepsWhatItHadWrittenAndAFailedReplacementKe
               0);
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
     EXPECT_EQ(host.view.rowCount(), 3) << "the old rows stay when a new one does not fit";
+    // The first new row fits, the second does not: not one old row changes.
+    EXPECT_EQ(host.set(host.storage(), "data",
+                       [&](VmContext* f) {
+                           VmValue elements[2];
+                           for (int i = 0; i < 2; ++i) {
+                               const VmValue cells[] = {
+                                   {static_cast<uint32_t>(5 + i), 0, VM_TYPE_LONG},
+                                   {address(vmPoolStrDup(f->pool, "Max", nullptr)), 0, VM_TYPE_STRING},
+                                   {0, VM_VALUE_NULL, VM_TYPE_DOUBLE},
+                                   {address(&day), 0, static_cast<uint16_t>(i ? VM_TYPE_TIME : VM_TYPE_DATE)}};
+                               vmFrameMakeArray(f, VM_TYPE_ANY, cells, 4, 1, &elements[i]);
+                           }
+                           vmFramePushArray(f, VM_TYPE_ANY, elements, 2);
+                       }),
+              0);
+    EXPECT_EQ(host.error(), RV_ERROR_BAD_VALUE_TYPE) << "a time into a date column";
+    EXPECT_EQ(host.show(host.read(host.storage(), "data")), "[[8,Hal,10,5],[9,Ivy,20,6],[3,Cy,30,null]]");
 
     host.set(host.storage(), "data", texts({}));
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
@@ -598,6 +716,103 @@ TEST(AssigningPaths, AWholeBufferIsReplacedByRowsOrByOneFlatRow) {
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Oz"}));
 }
 
+TEST(AssigningPaths, ATransferThatFailsPartWayRefreshesWhatDependsOnTheRowsItChanged) {
+    std::string definition{kPeople};
+    definition.insert(definition.find("data("),
+                      "compute(band=summary name=total x=\"0\" y=\"0\" width=\"40\" height=\"18\" "
+                      "expression=\"sum(price for all)\")\n");
+    const Host host{definition};
+    const auto total = [&] { return host.show(host.readItem(host.storage(), "total", {1})); };
+    EXPECT_EQ(total(), "60");
+    host.set(host.get(host.storage(), "price"), "primary", [](VmContext* f) {
+        const VmValue prices[] = {{1, 0, VM_TYPE_LONG}, {2, 0, VM_TYPE_LONG}, {0, 0, VM_TYPE_BOOLEAN}};
+        vmFramePushArray(f, VM_TYPE_ANY, prices, 3);
+    });
+    EXPECT_EQ(host.error(), RV_ERROR_BAD_VALUE_TYPE);
+    EXPECT_EQ(host.show(host.read(host.get(host.storage(), "price"), "primary")), "[1,2,30]");
+    EXPECT_EQ(total(), "33") << "the totals follow the rows that were written";
+}
+
+TEST(AssigningPaths, BadPlacesFailWithTheirStatusAndChangeNoRow) {
+    const Host host;
+    struct Case {
+        const char* name;
+        const char* word;
+        std::vector<LONG> subscripts;
+        LONG error;
+    };
+    const Case cases[] = {
+        {"item of row 0", "data", {0, 1}, RV_ERROR_BAD_ROW},
+        {"item of column 9", "data", {1, 9}, RV_ERROR_BAD_COLUMN},
+        {"item of column 0", "data", {1, 0}, RV_ERROR_BAD_COLUMN},
+        {"row 0", "data", {0}, RV_ERROR_BAD_ROW},
+        {"a later row 0", "data", {2, 1, 0, 2}, RV_ERROR_BAD_ROW},
+        {"a later column 0", "data", {1, 2, 2, 0}, RV_ERROR_BAD_COLUMN},
+        {"first column 9", "data", {1, 9, 2, 12}, RV_ERROR_BAD_COLUMN},
+        {"column item of row 0", "name", {0}, RV_ERROR_BAD_ROW},
+        {"column range to row 0", "name", {2, 0}, RV_ERROR_BAD_ROW},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host.setItem(host.storage(), c.word, c.subscripts, text("x")), 0) << c.name;
+        EXPECT_EQ(host.error(), c.error) << c.name;
+    }
+    host.readItem(host.storage(), "name", {4});
+    EXPECT_EQ(host.error(), RV_ERROR_BAD_ROW) << "a column item read beyond the last row";
+    EXPECT_EQ(host.show(host.read(host.storage(), "data")), "[[1,Ann,10,5],[2,Bob,20,6],[3,Cy,30,null]]");
+
+    const Host blobs{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=long name=id dbname="id") column=(type=blob name=photo dbname="photo") retrieve="select id from t")
+column(band=detail id=1 x="0" y="0" width="40" height="18")
+data(1, null))rv"};
+    blobs.setItem(blobs.storage(), "data", {1}, [](VmContext* f) {
+        const VmValue cells[] = {{7, 0, VM_TYPE_LONG}, {0, VM_VALUE_NULL, VM_TYPE_STRING}};
+        vmFramePushArray(f, VM_TYPE_ANY, cells, 2);
+    });
+    EXPECT_EQ(blobs.error(), RV_ERROR_PROPERTY) << "a range with a blob column";
+    EXPECT_EQ(itemText(blobs.view, 1, 1), "1");
+}
+
+TEST(AssigningPaths, RowsWrittenAboveTheCurrentRowMoveItDownByTheRowsOfTheRange) {
+    std::string definition{kPeople};
+    definition.insert(definition.find("tag=\"plain\""), "tabsequence=10 ");
+    const Host host{definition};
+    ASSERT_EQ(host.setItem(host.storage(), "data", {8, 1}, number(8)), 1);
+    ASSERT_EQ(rvSetCurrentRowCol(host.view, 4, 0), RV_OK);
+    const auto current = [&] {
+        LONG row = 0;
+        WORD column = 0;
+        rvGetCurrentRowCol(host.view, &row, &column);
+        return row;
+    };
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 2, 2}, rows({{1, "a"}, {2, "b"}})), 1);
+    EXPECT_EQ(current(), 6) << "a block above it";
+    EXPECT_EQ(host.setItem(host.storage(), "data", {6},
+                           [](VmContext* f) {
+                               const VmValue row = mixedRow(f, 6, "f");
+                               vmFramePushValue(f, &row);
+                           }),
+              1);
+    EXPECT_EQ(current(), 6) << "the data's own row does not move it";
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 2}, text("c")), 1);
+    EXPECT_EQ(current(), 6) << "nor does one item";
+    EXPECT_EQ(host.setItem(host.storage(), "name", {4, 6}, texts({"d", "e", "f"})), 1);
+    EXPECT_EQ(current(), 8) << "a column's rows up to the current one, cut at the last row";
+    EXPECT_EQ(host.setItem(host.storage(), "name", {1, 2}, texts({"g", "h"})), 1);
+    EXPECT_EQ(current(), 8);
+    EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"g", "h", "Cy", "d", "e", "f", "new", "new"}));
+
+    ASSERT_EQ(rvSetCurrentRowCol(host.view, 2, 2), RV_OK);
+    char shown[32] = "";
+    EXPECT_EQ(host.setItem(host.storage(), "data", {2, 1, 3, 2}, rows({{2, "Ivy"}, {3, "Jo"}})), 1);
+    EXPECT_EQ(current(), 2);
+    rvGetCurrentText(host.view, shown, sizeof shown);
+    EXPECT_STREQ(shown, "Ivy") << "the editor shows what was written into the current cell";
+    EXPECT_EQ(host.set(host.get(host.storage(), "name"), "primary", texts({"Kim"})), 1);
+    EXPECT_EQ(current(), 3) << "a whole column starts at the first row";
+    rvGetCurrentText(host.view, shown, sizeof shown);
+    EXPECT_STREQ(shown, "Jo");
+}
+
 TEST(AssigningPaths, SelectedRowsTakeASingleValueOrAStructure) {
     const Host host;
     const auto structure = [](VmContext* f) {
@@ -611,8 +826,17 @@ TEST(AssigningPaths, SelectedRowsTakeASingleValueOrAStructure) {
     EXPECT_EQ(host.setItem(host.storage(), "name", {3, 2}, text("One")), 1);
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Ann", "One", "Cy"})) << "the range's first row only";
 
-    rvSelectRow(host.view, 1, TRUE, FALSE);
+    const auto flatRow = [](VmContext* f) {
+        const VmValue row = mixedRow(f, 6, "Flat");
+        vmFramePushValue(f, &row);
+    };
+    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", flatRow), 1) << "no row selected";
     rvSelectRow(host.view, 3, TRUE, FALSE);
+    EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", flatRow), 1);
+    EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Ann", "One", "Flat"})) << "the selected row only";
+    EXPECT_EQ(itemText(host.view, 3, 1), "6");
+
+    rvSelectRow(host.view, 1, TRUE, FALSE);
     EXPECT_EQ(host.set(host.get(host.storage(), "name"), "selected", text("Sel")), 1);
     EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Sel", "One", "Sel"}));
     EXPECT_EQ(host.set(host.get(host.storage(), "data"), "selected", structure), 1);
@@ -648,11 +872,45 @@ TEST(AssigningPaths, WorkTheSameOnRowsKeptOnDisk) {
         EXPECT_EQ(itemText(host.view, 3, 2) + itemText(host.view, 3, 2, 0, TRUE), "JoWas");
         EXPECT_EQ(host.setItem(host.get(host.storage(), "data"), "delete", {1, 2}, text("Gone")), 1);
         EXPECT_EQ(itemText(host.view, 1, 2, 1), "Gone");
+        EXPECT_EQ(host.show(host.readItem(host.get(host.storage(), "data"), "delete", {1, 2})), "Gone");
+        EXPECT_EQ(host.show(host.readItem(host.get(host.storage(), "name"), "original", {3})), "Was");
         rvSelectRow(host.view, 2, TRUE, FALSE);
         EXPECT_EQ(host.set(host.get(host.storage(), "name"), "selected", texts({"Sel"})), 1);
         EXPECT_EQ(host.view.column("name"), (std::vector<std::string>{"Hal", "Sel", "Jo"}));
+        EXPECT_EQ(host.show(host.read(host.get(host.storage(), "name"), "selected")), "[Sel]");
         EXPECT_EQ(host.view.instance().table().rows->storageMode(), mode);
     }
+}
+
+TEST(AssigningPaths, ASecondaryWritesAndReadsTheRowsItShares) {
+    const Host host;
+    const View primary{kPeople};
+    ASSERT_EQ(rvShareData(primary, host.view), RV_OK);
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 2, 2}, rows({{8, "Hal"}, {9, "Ivy"}})), 1);
+    EXPECT_EQ(host.setItem(host.storage(), "name", {3}, text("Jo")), 1);
+    EXPECT_EQ(primary.column("name"), (std::vector<std::string>{"Hal", "Ivy", "Jo"}));
+    EXPECT_EQ(host.show(host.readItem(host.storage(), "data", {2})), "[9,Ivy,20,6]");
+    rvShareDataOff(host.view);
+}
+
+TEST(AssigningPaths, ABlockWrittenWhileRedrawingIsOffLeavesTheLayoutForLater) {
+    const Host host;
+    RvInstance& view = host.view.instance();
+    SendMessageA(host.view, WM_SETREDRAW, FALSE, 0);
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 2, 2}, rows({{8, "Hal"}, {9, "Ivy"}})), 1);
+    EXPECT_TRUE(view.stateFlags.has(RvState::LayoutDeferred));
+    SendMessageA(host.view, WM_SETREDRAW, TRUE, 0);
+    EXPECT_FALSE(view.stateFlags.has(RvState::LayoutDeferred));
+
+    // Shown again, it draws again with the layout still left for later: an item of the data lays it out.
+    SendMessageA(host.view, WM_SETREDRAW, FALSE, 0);
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 1, 2, 2}, rows({{7, "Gus"}, {8, "Hal"}})), 1);
+    ShowWindow(host.view, SW_HIDE);
+    ShowWindow(host.view, SW_SHOW);
+    ASSERT_FALSE(view.stateFlags.has(RvState::RedrawOff));
+    ASSERT_TRUE(view.stateFlags.has(RvState::LayoutDeferred));
+    EXPECT_EQ(host.setItem(host.storage(), "data", {1, 2}, text("Ike")), 1);
+    EXPECT_FALSE(view.stateFlags.has(RvState::LayoutDeferred));
 }
 
 TEST(AssigningPaths, SurviveAHandlerThatDestroysTheRecordView) {
@@ -670,6 +928,20 @@ TEST(AssigningPaths, SurviveAHandlerThatDestroysTheRecordView) {
     EXPECT_FALSE(IsWindow(host.view));
     host.read(host.storage(), "data");
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY) << "the storage of a RecordView that has gone";
+
+    // The same when the handler runs as rows written above the current cell move it down.
+    std::string editable{kPeople};
+    editable.insert(editable.find("tag=\"plain\""), "tabsequence=10 ");
+    Host moved{editable};
+    ASSERT_EQ(moved.setItem(moved.storage(), "data", {6, 1}, number(6)), 1);
+    ASSERT_EQ(rvSetCurrentRowCol(moved.view, 4, 2), RV_OK);
+    moved.view.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) {
+        DestroyWindow(moved.view);
+        return 0L;
+    });
+    EXPECT_EQ(moved.setItem(moved.storage(), "data", {1, 1, 2, 2}, rows({{8, "Hal"}, {9, "Ivy"}})), 0);
+    EXPECT_EQ(moved.error(), RV_ERROR_PROPERTY);
+    EXPECT_FALSE(IsWindow(moved.view));
 }
 
 TEST(ReadingPaths, ADropDownWithoutItsWindowIsNotEntered) {
@@ -681,6 +953,36 @@ TEST(ReadingPaths, ADropDownWithoutItsWindowIsNotEntered) {
     ASSERT_TRUE(column && column->style.kind == RvEditKind::DropDownView);
     host.read(host.get(host.storage(), "name"), "object");
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
+}
+
+TEST(ReadingPaths, ADropDownIsEnteredThroughItsColumnsObject) {
+    constexpr char kDepts[] = R"rv(release 6;
+table(column=(type=long name=id dbname="d.id") column=(type=char(20) name=title dbname="d.title"))
+column(band=detail id=2 x="0" y="0" height="16" width="60")
+data(7, "Sales", 8, "Works", 9, null)
+)rv";
+    constexpr char kStaff[] = R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=char(10) name=name dbname="name") column=(type=long name=dept dbname="dept"))
+column(band=detail id=1 x="0" y="0" height="16" width="60" tabsequence=10)
+column(band=detail id=2 x="60" y="0" height="16" width="60" tabsequence=20 ddrv.name=depts ddrv.datacolumn=id
+    ddrv.displaycolumn=title)
+data("Ann", 7)
+)rv";
+    ASSERT_TRUE(rvSaveToLibrary(*rvCompileQuietly(kDepts).view, "dropdown.kfd", "depts"));
+    {
+        const Host host{[&](VmContext* session) {
+            auto view = rvCompileQuietly(kStaff, session).view;
+            view->libraries = {"dropdown.kfd"};
+            return view;
+        }};
+        ASSERT_EQ(rvSetCurrentRowCol(host.view, 1, 2), RV_OK);
+        const auto departments = [&] { return host.get(host.get(host.storage(), "dept"), "object"); };
+        EXPECT_EQ(host.show(host.read(departments(), "data")), "[[7,Sales],[8,Works],[9,null]]");
+        EXPECT_EQ(host.setItem(departments(), "data", {3, 2}, text("Misc")), 1);
+        EXPECT_EQ(host.show(host.readItem(departments(), "data", {3, 2})), "Misc");
+        EXPECT_EQ(host.show(host.read(host.storage(), "data")), "[[Ann,7]]") << "the parent's rows are its own";
+    }
+    DeleteFileA("dropdown.kfd");
 }
 
 constexpr char kSales[] =
@@ -700,25 +1002,62 @@ table(column=(type=long name=id dbname="orders.id" key=yes)
     retrieve="select id from orders where customer_id = :customer order by id" arguments=(("customer", number)))
 column(band=detail id=1 x="0" y="0" height="16" width="60"))rv";
 
-TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNames) {
+TEST(NestedReports, AreEnteredAtTheParentRowTheirSubscriptNamesWhereverTheirRowsAreKept) {
     const Database db{kSales};
     ASSERT_TRUE(rvSaveToLibrary(*rvCompileQuietly(kOrders).view, "nested.kfd", "orders"));
-    const Host host{[](VmContext* session) {
-        auto view = rvCompileQuietly(kCustomers, session).view;
-        view->libraries = {"nested.kfd"};
-        return view;
-    }};
-    ASSERT_EQ(rvSetTrans(host.view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(host.view, nullptr, FALSE), 3);
+    for (const RvStorageMode mode : {RvStorageMode::Memory, RvStorageMode::Disk}) {
+        SCOPED_TRACE(mode == RvStorageMode::Disk ? "on disk" : "in memory");
+        const Host host{[](VmContext* session) {
+            auto view = rvCompileQuietly(kCustomers, session).view;
+            view->libraries = {"nested.kfd"};
+            return view;
+        }};
+        ASSERT_EQ(rvSetTrans(host.view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(host.view, nullptr, FALSE), 3);
 
-    host.getItem(host.storage(), "r", {0});
-    EXPECT_EQ(host.error(), RV_ERROR_BAD_SUBSCRIPTS);
-    const auto ofRow = [&](LONG row) { return host.get(host.getItem(host.storage(), "r", {row}), "object"); };
-    EXPECT_EQ(host.show(host.read(ofRow(3), "data")), "[[30],[31]]");
-    EXPECT_EQ(host.show(host.read(ofRow(1), "data")), "[[10]]");
-    EXPECT_EQ(host.setItem(ofRow(3), "data", {2, 1}, number(32)), 1);
-    EXPECT_EQ(host.show(host.read(ofRow(3), "data")), "[[30],[32]]") << "kept for the parent row";
-    EXPECT_EQ(host.show(host.read(ofRow(2), "data")), "[[20]]");
+        host.getItem(host.storage(), "r", {0});
+        EXPECT_EQ(host.error(), RV_ERROR_BAD_SUBSCRIPTS);
+        const auto ofRow = [&](LONG row) { return host.get(host.getItem(host.storage(), "r", {row}), "object"); };
+        EXPECT_EQ(host.show(host.read(ofRow(3), "data")), "[[30],[31]]");
+        EXPECT_EQ(host.show(host.read(ofRow(1), "data")), "[[10]]");
+        // The rows that each parent row keeps for the report, while no path has the report attached.
+        RvInstance& parent = host.view.instance();
+        const RvReport& report = *parent.objectsOf<RvReport>()[0];
+        const auto keptFor = [&](int row) {
+            const std::shared_ptr<RvNestEntry> entry = rvNestFindEntry(parent, report, row);
+            return entry ? entry->rows : nullptr;
+        };
+        ASSERT_NE(keptFor(2), nullptr);
+        keptFor(2)->setStorageMode(mode);
+
+        EXPECT_EQ(host.setItem(ofRow(3), "data", {2, 1}, number(32)), 1);
+        EXPECT_EQ(host.setItem(ofRow(3), "data", {3, 1}, number(33)), 1) << "appended to the report's rows";
+        EXPECT_EQ(host.show(host.read(ofRow(3), "data")), "[[30],[32],[33]]") << "kept for the parent row";
+        EXPECT_EQ(host.show(host.readItem(ofRow(3), "data", {2, 1})), "32");
+        EXPECT_EQ(host.show(host.read(host.get(ofRow(3), "data"), "original")), "[[30],[31],[33]]");
+        EXPECT_EQ(host.show(host.read(ofRow(2), "data")), "[[20]]");
+        EXPECT_EQ(keptFor(2)->count(), 3) << "the report is detached again after each step";
+        EXPECT_EQ(keptFor(2)->storageMode(), mode);
+
+        host.read(ofRow(3), "nothing");
+        EXPECT_EQ(host.error(), RV_ERROR_NO_PROPERTY);
+        EXPECT_EQ(keptFor(2)->count(), 3) << "and after a step that failed";
+
+        // Kept in a report file, each parent row's report comes back to the paths without a database.
+        EXPECT_EQ(host.view.send(RVM_SAVEAS, RV_SAVE_REPORT, "paths.rvr"), 3);
+        const Host loaded{[](VmContext* session) {
+            return RvInstance::fromHandle(rvLoadFile(L"paths.rvr", session))->shared_from_this();
+        }};
+        ASSERT_EQ(rvLoadData(L"paths.rvr", loaded.view), 0);
+        const auto loadedRow = [&](LONG row) {
+            return loaded.get(loaded.getItem(loaded.storage(), "r", {row}), "object");
+        };
+        EXPECT_EQ(loaded.show(loaded.read(loadedRow(3), "data")), "[[30],[32],[33]]");
+        EXPECT_EQ(loaded.show(loaded.read(loadedRow(2), "data")), "[[20]]");
+        EXPECT_EQ(loaded.setItem(loadedRow(3), "data", {1, 1}, number(29)), 1);
+        EXPECT_EQ(loaded.show(loaded.read(loadedRow(3), "data")), "[[29],[32],[33]]");
+        DeleteFileA("paths.rvr");
+    }
     DeleteFileA("nested.kfd");
 }
 
@@ -753,6 +1092,8 @@ TEST(OleObjectSteps, ReachTheServerForTheObjectItsPropertiesAndItsMethods) {
     host.call(rvInvokeMethod, host.get(host.storage(), "sheet"), [](VmContext* f) { vmFramePushString(f, "Rows"); });
     EXPECT_EQ(host.error(), RV_ERROR_PROPERTY);
     EXPECT_STREQ(vmFrameErrorName(host.frame()), "Rows");
+    host.setItem(host.storage(), "sheet", {1}, text("x"));
+    EXPECT_EQ(host.error(), RV_ERROR_NO_PROPERTY) << "an item is assigned only to a column or a computed field";
 }
 
 int VM_API ignoring(VmContext* frame, VmValue* arguments, int, void* data) {

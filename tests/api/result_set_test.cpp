@@ -96,6 +96,25 @@ TEST_F(ResultSet, SendsEachColumnInTheServersForm) {
                   "end 2\n");
 }
 
+TEST_F(ResultSet, TextLengthsChooseTheServersTypeAndBlobCellsTravelAsNull) {
+    View wide{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=char(254) name=short dbname="a") column=(type=char(255) name=long dbname="b")
+    column=(type=blob name=picture dbname="c"))
+data("x", "y")
+column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
+    // A text's length counts its terminator. Whatever the blob column's cell holds, none of its bytes are sent.
+    // The length is one that a database may give, so that room for the bytes would be bound.
+    wide.instance().table().columns[3].length = 16;
+    RvRowStore& rows = *wide.instance().table().rows;
+    rows.put(rows.row(0), 3, std::string_view{"raw bytes"});
+    serverPresent();
+    EXPECT_EQ(rvSendResultSet(wide, 0), 0);
+    const std::string sent = log();
+    EXPECT_NE(sent.find("describe 1 short type 0 max 254 0,0\nbind 1 length 255\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("describe 2 long type 2 max 255 0,0\nbind 2 length 256\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("row 'x' 'y' null\nend 1\n"), std::string::npos) << sent;
+}
+
 TEST_F(ResultSet, ATimeColumnTravelsAsText) {
     const Database times{"create table u(id integer, at time); insert into u values (1, '12:34:56')"};
     View clock{R"rv(release 6; recordview(units=1) detail(height=20)

@@ -1,4 +1,5 @@
 // Script functions called through frames that a host builds, as its scripts would call them.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <recordview/connection.h>
 #include <recordview/database.h>
@@ -13,9 +14,14 @@
 #include <optional>
 #include <string>
 
+#include "common/clipboard.h"
+#include "compiler/compile.h"
+#include "model/instance.h"
+#include "persist/image/library_images.h"
 #include "support/database.h"
 #include "support/definitions.h"
 #include "support/dialogs.h"
+#include "support/ole_server.h"
 #include "support/printer.h"
 #include "support/test_files.h"
 #include "support/view.h"
@@ -121,6 +127,10 @@ VmValue* intVariable() {
     variable = {0, 0, VM_TYPE_INT};
     return &variable;
 }
+const char* textIn(const VmValue& variable) {
+    return variable.data ? reinterpret_cast<const char*>(static_cast<uintptr_t>(variable.data)) : "<none>";
+}
+
 void emptyClipboard() {
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
@@ -433,6 +443,25 @@ const Row kRows[] = {
      VM_TYPE_INT, -1},
     // An empty clipboard, so that nothing earlier in the table is imported.
     {"ImportClipboard", RV_ImportClipboard, [](VmContext*) { emptyClipboard(); }, VM_TYPE_LONG, -1, true},
+    {"FindRequired", RV_FindRequired,
+     [](VmContext* f) {
+         vmFramePushEnum(f, 16401, 0);
+         vmFramePushRef(f, longVariable());
+         vmFramePushRef(f, intVariable());
+         vmFramePushRef(f, textVariable());
+         vmFramePushBoolean(f, FALSE);
+     },
+     VM_TYPE_INT, -1},
+    {"RowsCopy", RV_RowsCopy,
+     [](VmContext* f) {
+         row1(f);
+         row1(f);
+         vmFramePushEnum(f, 16401, 0);
+         vmFramePushObject(f, vmObjectCreate(f, kControlClass, nullptr));
+         row1(f);
+         vmFramePushEnum(f, 16401, 0);
+     },
+     VM_TYPE_INT, -1},
 };
 
 class ScriptFunctions : public testing::Test {
@@ -581,6 +610,46 @@ TEST_F(ScriptFunctions, ItemsAreReadAndWritten) {
     EXPECT_EQ(vmFrameError(frame), 0);
 }
 
+TEST_F(ScriptFunctions, SetItemConvertsTheValueToTheColumnsOwnKind) {
+    const View kinds{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=decimal(2) name=amount dbname="amount") column=(type=real name=ratio dbname="ratio")
+    column=(type=ulong name=big dbname="big") column=(type=long name=whole dbname="whole")
+    column=(type=number name=price dbname="price"))
+data(1, 1, 1, 1, 1,)
+column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
+    VmDecimal amount;
+    ASSERT_GE(vmDecimalFromText(&amount, "12345678901234.56", 2), 0);
+    const double seven = 7;
+    float ratio = 2.5F;
+    uint32_t ratioBits = 0;
+    std::memcpy(&ratioBits, &ratio, sizeof ratioBits);
+    struct Case {
+        const char* column;
+        VmValue value;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"amount",
+         {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&amount)), 0, VM_TYPE_DECIMAL},
+         "12345678901234.56"},
+        {"amount", {3, 0, VM_TYPE_LONG}, "3"},
+        {"ratio", {ratioBits, 0, VM_TYPE_REAL}, "2.5"},
+        {"big", {3'000'000'000U, 0, VM_TYPE_ULONG}, "3000000000"},
+        {"whole", {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&seven)), 0, VM_TYPE_DOUBLE}, "7"},
+        {"price", {static_cast<uint32_t>(-5), 0, VM_TYPE_LONG}, "-5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        frame.call(RV_SetItem, frame.control(kinds), [&](VmContext* f) {
+            vmFramePushLong(f, 1);
+            vmFramePushString(f, c.column);
+            vmFramePushValue(f, &c.value);
+        });
+        EXPECT_EQ(frame.number(), 1);
+        EXPECT_EQ(kinds.item(1, c.column), c.stored);
+    }
+}
+
 TEST_F(ScriptFunctions, ItemErrorsAreSignalled) {
     VmObject* control = frame.control(view);
     struct Case {
@@ -685,6 +754,167 @@ TEST_F(ScriptFunctions, ByReferenceArgumentsAreReadAndWrittenBack) {
     });
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(row.data, 1u);
+}
+
+TEST_F(ScriptFunctions, NamesOfObjectsAreCutToTheirBuffers) {
+    const std::string longName(300, 'n');
+    const View named{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=long name=id dbname="id") column=(type=char(10) name=note dbname="note")) data(1, "x", 2, null)
+column(band=detail id=1 x="0" y="0" width="50" height="18" tabsequence=10)
+column(band=detail id=2 x="60" y="0" width="90" height="18" tabsequence=20 edit.required=yes name=)rv" +
+                     longName.substr(0, 50) + R"rv()
+text(band=detail x="160" y="0" width="90" height="18" text="hi" name=)rv" +
+                     longName + ")"};
+
+    // The required column's name fills the 44 bytes of its buffer.
+    VmValue row{1, 0, VM_TYPE_LONG}, column{1, 0, VM_TYPE_INT}, name{0, 0, VM_TYPE_STRING};
+    frame.call(RV_FindRequired, frame.control(named), [&](VmContext* f) {
+        vmFramePushEnum(f, 16401, 0);
+        vmFramePushRef(f, &row);
+        vmFramePushRef(f, &column);
+        vmFramePushRef(f, &name);
+        vmFramePushBoolean(f, FALSE);
+    });
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(row.data, 2u);
+    EXPECT_EQ(static_cast<int16_t>(column.data), 2);
+    EXPECT_EQ(textIn(name), longName.substr(0, RV_REQUIRED_NAME_SIZE - 1));
+
+    // The object under the pointer gives way to its row within 256 bytes.
+    UpdateWindow(named);
+    POINT screen{170, 5};
+    ClientToScreen(named, &screen);
+    ASSERT_TRUE(SetCursorPos(screen.x, screen.y));
+    frame.call(RV_GetObjectAtPointer, frame.control(named));
+    EXPECT_EQ(frame.text(), longName.substr(0, RV_UNDER_MOUSE_SIZE - 3) + "\t1");
+    frame.call(RV_GetBandAtPointer, frame.control(named));
+    EXPECT_EQ(frame.text(), "detail\t1");
+}
+
+TEST_F(ScriptFunctions, SetPositionMovesAnObjectIntoABand) {
+    const auto position = [&](const char* object, const char* band) {
+        frame.call(RV_SetPosition, frame.control(view), [&](VmContext* f) {
+            vmFramePushString(f, object);
+            vmFramePushString(f, band);
+            vmFramePushBoolean(f, TRUE);
+        });
+        return frame.number();
+    };
+    EXPECT_EQ(view.describe("name.band"), "detail");
+    EXPECT_EQ(position("name", "header"), 1);
+    EXPECT_EQ(view.describe("name.band"), "header");
+    EXPECT_EQ(position("nothing", "detail"), -1);
+    EXPECT_EQ(view.describe("name.band"), "header");
+}
+
+TEST_F(ScriptFunctions, ImportClipboardTakesTheRowsOfItsRange) {
+    ASSERT_TRUE(setClipboardText(nullptr, "10\tten\r\n11\televen\r\n12\ttwelve\r\n"));
+    ScopeExit empty{emptyClipboard};
+    frame.call(RV_ImportClipboard, frame.control(view), [](VmContext* f) {
+        vmFramePushLong(f, 2);
+        vmFramePushLong(f, 3);
+    });
+    EXPECT_EQ(frame.number(), 2);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"one", "two", "three", "eleven", "twelve"}));
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1", "2", "3", "11", "12"}));
+}
+
+TEST_F(ScriptFunctions, UpdateStatusTellsTheRowThatIsBeingWritten) {
+    VmValue row{0, 0, VM_TYPE_LONG}, buffer{9, 0, VM_TYPE_INT};
+    const auto updateStatus = [&](Frame& on) {
+        on.call(RV_GetUpdateStatus, on.control(view), [&](VmContext* f) {
+            vmFramePushRef(f, &row);
+            vmFramePushRef(f, &buffer);
+        });
+        return on.number();
+    };
+    LONG during = 0;
+    view.on(RVN_SQL_PREVIEW, [&](const Event&) {
+        Frame inner;  // A script that the event runs has a frame of its own.
+        during = updateStatus(inner);
+        return 0L;
+    });
+    ASSERT_EQ(view.deleteRow(2), 1);
+    frame.call(RV_Update, frame.control(view));
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(row.data, 1u);
+    EXPECT_EQ(static_cast<int16_t>(buffer.data), RV_BUFFER_DELETE);
+
+    // Outside an update there is no such row, and the variables keep what they hold.
+    EXPECT_EQ(updateStatus(frame), -1);
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_EQ(row.data, 1u);
+    EXPECT_EQ(db.rows("select id from t order by id"), (std::vector<std::string>{"1", "3"}));
+}
+
+TEST_F(ScriptFunctions, GetChildBindsTheVariablesObjectToTheChildsWindow) {
+    const auto part = rvCompileQuietly(R"rv(release 6; recordview(units=1) detail(height=16)
+table(column=(type=long name=n dbname="n")) column(band=detail id=1 x="0" y="0" height="16" width="60"))rv")
+                          .view;
+    ASSERT_TRUE(part && rvSaveToLibrary(*part, "children.kfd", "part"));
+    ScopeExit remove{[] { DeleteFileA("children.kfd"); }};
+    const auto whole = rvCompileQuietly(R"rv(release 6; recordview(units=1 processing=5) detail(height=200)
+table(column=(type=long name=id dbname="id"))
+report(band=detail dataobject="part" x="0" y="0" width="300" height="100" name=r))rv")
+                           .view;
+    ASSERT_TRUE(whole);
+    whole->libraries = {"children.kfd"};
+    const View composite{whole, {.style = WS_CHILD}};
+
+    VmObject* child = frame.control(nullptr);
+    VmValue variable{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(child)), 0, kControlClass};
+    const auto getChild = [&](const char* name) {
+        frame.call(RV_GetChild, frame.control(composite), [&](VmContext* f) {
+            vmFramePushString(f, name);
+            vmFramePushRef(f, &variable);
+        });
+        return frame.number();
+    };
+    EXPECT_EQ(getChild("nothing"), -1);
+    EXPECT_EQ(vmObjectGetHwnd(frame, child), nullptr);
+    EXPECT_EQ(getChild("r"), 1);
+    HWND window = vmObjectGetHwnd(frame, child);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window, reinterpret_cast<HWND>(composite.send(RVM_GETCHILD, 0, "r")));
+    EXPECT_EQ(variable.data, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(child)))
+        << "the variable is not written";
+
+    // The script works on the child through the object from now on.
+    const auto rows = static_cast<LONG>(rvSendMessage(window, RVM_ROWCOUNT, 0, 0));
+    frame.call(RV_InsertRow, child, [](VmContext* f) { vmFramePushLong(f, 0); });
+    EXPECT_GT(frame.number(), 0);
+    EXPECT_EQ(rvSendMessage(window, RVM_ROWCOUNT, 0, 0), rows + 1);
+}
+
+TEST_F(ScriptFunctions, OleActivateStartsTheCellsObjectWithTheVerb) {
+    constexpr CLSID kServer = {0x6f1d2a10, 0x3b5c, 0x4e21, {0x9a, 0x41, 0x10, 0x22, 0x33, 0x44, 0x55, 0x13}};
+    OleTestServer server{kServer};
+    const Database cells{"create table c(id integer primary key, b blob); insert into c values (1, null)"};
+    const std::string text = fmt::format(R"rv(release 6; recordview(units=1) detail(height=40)
+table(column=(type=long key=yes name=id dbname="c.id") column=(type=blob name=b dbname="c.b")
+    retrieve="select id from c order by id" update="c" updatewhere=0)
+column(band=detail id=1 x="0" y="0" height="16" width="40")
+tableblob(band=detail name=picture id=2 x="50" y="0" height="30" width="60" table="c" keyclause="id = :id"
+    oleclass="{}" clientname="'c'"))rv",
+                                         server.classText());
+    View withCells{text};
+    ASSERT_EQ(rvSetTrans(withCells, cells.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(withCells, nullptr, FALSE), 1);
+    const auto activate = [&](const char* column) {
+        frame.call(RV_OleActivate, frame.control(withCells), [&](VmContext* f) {
+            vmFramePushLong(f, 1);
+            vmFramePushString(f, column);
+            vmFramePushInt(f, 0);
+        });
+        return frame.number();
+    };
+    EXPECT_EQ(activate("id"), -1);
+    EXPECT_TRUE(server.calls.empty());
+    EXPECT_EQ(activate("b"), 1);
+    EXPECT_EQ(server.callsOf("InitNew").size(), 1u);
+    EXPECT_EQ(server.callsOf("DoVerb"), (std::vector<std::string>{"DoVerb 0 in its window"}));
+    pumpMessages();
 }
 
 TEST_F(ScriptFunctions, CodeTableEntriesAreReadWholeAndAMissingOneIsEmpty) {
@@ -870,10 +1100,6 @@ TEST_F(ScriptFunctions, ColumnNamedByNothingIsAnErrorAndANullResult) {
 const VmBlob* blobIn(const VmValue& variable) {
     EXPECT_EQ(variable.type, VM_TYPE_BLOB);
     return reinterpret_cast<const VmBlob*>(static_cast<uintptr_t>(variable.data));
-}
-
-const char* textIn(const VmValue& variable) {
-    return variable.data ? reinterpret_cast<const char*>(static_cast<uintptr_t>(variable.data)) : "<none>";
 }
 
 TEST_F(ScriptFunctions, ChangesTravelAsBlobsBetweenCopies) {
@@ -1109,6 +1335,119 @@ table(column=(type=long name=id dbname="t.id") column=(type=char(10) name=name d
 graph(band=foreground name=chart x="0" y="0" width="380" height="280" category="id" graphtype="9" series="name"
       values="sum(id for graph)"))rv";
 
+// Calls a graph function with the arguments that follow the graph's name, where the control needs one.
+using GraphCaller = std::function<void(Frame::Function, const std::function<void(VmContext*)>&)>;
+
+// Sets the line style, its width and the symbol of the first item of a series and of the series itself, and reads each
+// back: from the graph, and through the getters into variables of the enumerations.
+void expectLinesAndSymbolsToBeKept(Frame& frame, const GraphCaller& call, BgrGraphHandle graph, const char* series) {
+    constexpr uint16_t kSymbol = 16421, kLineStyle = 16431;
+    const int number = BGR_GetSeriesByName(graph, series);
+    ASSERT_GT(number, 0);
+    const auto item = [number](VmContext* f) {
+        vmFramePushInt(f, static_cast<short>(number));
+        vmFramePushInt(f, 1);
+    };
+    const auto named = [series](VmContext* f) { vmFramePushString(f, series); };
+    const auto set = [&](Frame::Function function, const std::function<void(VmContext*)>& place, uint16_t type,
+                         short value, std::optional<short> width) {
+        call(function, [&](VmContext* f) {
+            place(f);
+            vmFramePushEnum(f, type, value);
+            if (width)
+                vmFramePushInt(f, *width);
+        });
+        EXPECT_EQ(frame.number(), 1);
+    };
+    set(fngrSetDataStyle, item, kLineStyle, BGR_LINE_DOT, 3);
+    set(fngrSetDataStyle, item, kSymbol, BGR_SYMBOL_HOLLOW_UP_ARROW, std::nullopt);
+    set(fngrSetSeriesStyle, named, kLineStyle, BGR_LINE_DASH, 5);
+    set(fngrSetSeriesStyle, named, kSymbol, BGR_SYMBOL_HOLLOW_CIRCLE, std::nullopt);
+
+    int type = 0, symbol = 0;
+    short width = 0;
+    ASSERT_GE(BGR_GetItemLineTypeEx(graph, number, 1, &type, &width), 0);
+    EXPECT_EQ(type, BGR_LINE_DOT);
+    EXPECT_EQ(width, 3);
+    ASSERT_GE(BGR_GetSeriesLineTypeEx(graph, number, &type, &width), 0);
+    EXPECT_EQ(type, BGR_LINE_DASH);
+    EXPECT_EQ(width, 5);
+    ASSERT_GE(BGR_GetSeriesBitmapEnum(graph, number, &symbol), 0);
+    EXPECT_EQ(symbol, BGR_SYMBOL_HOLLOW_CIRCLE);
+
+    struct Read {
+        Frame::Function function;
+        std::function<void(VmContext*)> place;
+        bool withWidth;
+        LONG style;
+        short width;  // Left as it was without the width's variable.
+    };
+    const Read lines[] = {
+        {fngrDataStyleLine, item, true, BGR_LINE_DOT, 3},
+        {fngrDataStyleLine, item, false, BGR_LINE_DOT, -9},
+        {fngrSeriesStyleLine, named, true, BGR_LINE_DASH, 5},
+        {fngrSeriesStyleLine, named, false, BGR_LINE_DASH, -9},
+    };
+    for (const Read& read : lines) {
+        SCOPED_TRACE(read.withWidth ? "with a width" : "without a width");
+        VmValue style{0, 0, kLineStyle}, lineWidth{static_cast<uint16_t>(-9), 0, VM_TYPE_INT};
+        call(read.function, [&](VmContext* f) {
+            read.place(f);
+            vmFramePushRef(f, &style);
+            if (read.withWidth)
+                vmFramePushRef(f, &lineWidth);
+        });
+        EXPECT_EQ(frame.number(), 1);
+        EXPECT_EQ(style.type, kLineStyle);
+        EXPECT_EQ(static_cast<int16_t>(style.data), read.style);
+        EXPECT_EQ(static_cast<int16_t>(lineWidth.data), read.width);
+    }
+    const Read symbols[] = {
+        {fngrDataStyleSymType, item, false, BGR_SYMBOL_HOLLOW_UP_ARROW, 0},
+        {fngrSeriesStyleSymType, named, false, BGR_SYMBOL_HOLLOW_CIRCLE, 0},
+    };
+    for (const Read& read : symbols) {
+        VmValue value{0, 0, kSymbol};
+        call(read.function, [&](VmContext* f) {
+            read.place(f);
+            vmFramePushRef(f, &value);
+        });
+        EXPECT_EQ(frame.number(), 1);
+        EXPECT_EQ(value.type, kSymbol);
+        EXPECT_EQ(static_cast<int16_t>(value.data), read.style);
+    }
+
+    // A series that the graph does not have is no success, and its variable is left alone.
+    VmValue untouched{7, 0, kSymbol};
+    call(fngrSeriesStyleSymType, [&](VmContext* f) {
+        vmFramePushString(f, "none");
+        vmFramePushRef(f, &untouched);
+    });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_EQ(untouched.data, 7u);
+}
+
+// Imports the clipboard's text into the graph of a control: a series, and a range whose fourth number goes nowhere.
+void expectClipboardToBeImported(Frame& frame, VmObject* control, BgrGraphHandle graph) {
+    ASSERT_TRUE(setClipboardText(nullptr, "first\t1\t1\r\nclipped\t7\t70\r\nclipped\t8\t80\r\n"));
+    ScopeExit empty{emptyClipboard};
+    const int categories = BGR_GetCategoryCount(graph);
+    // From the second line on; a fifth argument is never fetched.
+    frame.call(fngrImportClipboard, control, [](VmContext* f) {
+        vmFramePushLong(f, 2);
+        vmFramePushLong(f, -1);
+        vmFramePushInt(f, -1);
+        vmFramePushInt(f, 5);
+        vmFramePushInt(f, 6);
+    });
+    EXPECT_GT(frame.number(), 0);
+    EXPECT_EQ(vmFrameArgumentsLeft(frame), 1);
+    const int series = BGR_GetSeriesByName(graph, "clipped");
+    ASSERT_GT(series, 0);
+    EXPECT_EQ(BGR_GetSeriesByName(graph, "first"), -1);
+    EXPECT_EQ(BGR_GetCategoryCount(graph), categories + 2);
+}
+
 class GraphFunctions : public testing::Test {
 protected:
     const Database db{
@@ -1309,6 +1648,22 @@ TEST_F(GraphFunctions, StylesAreSetAndReadBack) {
     EXPECT_NE(itemColour(), RGB(9, 8, 7));
 }
 
+TEST_F(GraphFunctions, LinesAndSymbolsAreSetAndReadBack) {
+    auto* chart = reinterpret_cast<BgrGraphHandle>(view.send(RVM_GETGRAPH, 0, "chart"));
+    ASSERT_NE(chart, nullptr);
+    expectLinesAndSymbolsToBeKept(
+        frame, [&](Frame::Function function, const std::function<void(VmContext*)>& more) { byName(function, more); },
+        chart, "a");
+}
+
+TEST_F(GraphFunctions, ClipboardIsImportedIntoTheGraphOfARecordView) {
+    auto* chart = reinterpret_cast<BgrGraphHandle>(view.send(RVM_GETGRAPH, 0, "chart"));
+    ASSERT_NE(chart, nullptr);
+    VmObject* control = vmObjectCreate(frame, 16430, view);
+    vmObjectSetGraph(frame, control, chart);
+    expectClipboardToBeImported(frame, control, chart);
+}
+
 TEST_F(GraphFunctions, DataValuesGoIntoVariablesOfTheirType) {
     const auto read = [&](VmValue& variable, short item) {
         byName(fngrGetDataValue, [&](VmContext* f) {
@@ -1491,6 +1846,19 @@ TEST_F(GraphControl, OwnsAGraphThatTheScriptsBuildAndRead) {
     call(fngrReset, [](VmContext* f) { vmFramePushEnum(f, 16417, BGR_RESET_SERIES); });
     EXPECT_EQ(frame.number(), 1);
     EXPECT_EQ(BGR_GetSeriesCount(graph()), 0);
+}
+
+TEST_F(GraphControl, KeepsTheLinesAndSymbolsThatTheScriptsSet) {
+    const int series = BGR_CreateSeries(graph(), "only", 0);
+    ASSERT_GT(series, 0);
+    ASSERT_GT(BGR_InsertItem(graph(), series, 0, 100, "one"), 0);
+    expectLinesAndSymbolsToBeKept(
+        frame, [&](Frame::Function function, const std::function<void(VmContext*)>& more) { call(function, more); },
+        graph(), "only");
+}
+
+TEST_F(GraphControl, ImportsTheClipboard) {
+    expectClipboardToBeImported(frame, control, graph());
 }
 
 TEST_F(GraphControl, TellsWhatLiesUnderThePointer) {

@@ -15,31 +15,18 @@
 #include "persist/image/library_images.h"
 #include "services/nesting.h"
 #include "support/database.h"
+#include "support/definitions.h"
 #include "support/message_boxes.h"
 #include "support/printer.h"
 #include "support/view.h"
 
 namespace {
 
-constexpr char kSales[] =
-    "create table customers(id integer primary key, name varchar(20));"
-    "create table orders(id integer primary key, customer_id integer);"
-    "create table items(id integer primary key, order_id integer, qty integer);"
-    "insert into customers values (1, 'Ann'), (2, 'Bob'), (3, 'Cy');"
-    "insert into orders values (10, 1), (11, 1), (20, 2);"
-    "insert into items values (100, 10, 1), (101, 10, 2), (110, 11, 3), (200, 20, 4)";
-
 constexpr char kCustomers[] = R"rv(release 6; recordview(units=1) detail(height=80)
 table(column=(type=long name=id dbname="customers.id" key=yes) column=(type=char(20) name=name dbname="customers.name")
     retrieve="select id, name from customers order by id")
 column(band=detail id=2 x="0" y="0" height="16" width="60")
 report(band=detail dataobject="orders" x="0" y="20" width="300" height="60" name=r nest_arguments=(("id"))))rv";
-
-constexpr char kOrders[] = R"rv(release 6; recordview(units=1) detail(height=40)
-table(column=(type=long name=id dbname="orders.id" key=yes)
-    retrieve="select id from orders where customer_id = :customer order by id" arguments=(("customer", number)))
-column(band=detail id=1 x="0" y="0" height="16" width="60")
-report(band=detail dataobject="items" x="0" y="18" width="200" height="20" name=r nest_arguments=(("id"))))rv";
 
 constexpr char kItems[] = R"rv(release 6; recordview(units=1) detail(height=16)
 table(column=(type=long name=id dbname="items.id" key=yes) column=(type=long name=qty dbname="items.qty")
@@ -80,12 +67,12 @@ std::vector<std::string> nestedIds(RvInstance& parent, int row) {
 class Nested : public testing::Test {
 protected:
     void SetUp() override {
-        saveToLibrary(kOrders, "orders");
+        saveToLibrary(kNestedOrders, "orders");
         saveToLibrary(kItems, "items");
     }
     void TearDown() override { DeleteFileA("nested.kfd"); }
 
-    Database db{kSales};
+    Database db{kSalesDatabase};
 };
 
 TEST_F(Nested, EachParentRowKeepsItsOwnRowsAtEveryLevel) {

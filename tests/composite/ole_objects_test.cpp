@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +182,40 @@ struct FedChart {
     View view{kChart};
     RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
 };
+
+TEST(OleObjects, TheHostSortsRowsByTheGroupKeysAsTheServerGetsThem) {
+    const FedChart fed{
+        "create table sales(region varchar(10), kind varchar(10), amount integer);"
+        "insert into sales values ('S', 'a', 1); insert into sales values ('N', 'b', 2);"
+        "insert into sales values (null, 'b', 3); insert into sales values ('N', 'a', 4);"
+        "insert into sales values ('S', 'a', 5); insert into sales values ('N', 'B', 6)"};
+    const RvOleSortContext context{fed.view, "CHART"};
+    std::vector<LONG> rows{1, 2, 3, 4, 5, 6};
+    std::stable_sort(rows.begin(), rows.end(), [&](LONG a, LONG b) { return rvOleSortCmp(&context, a, b) < 0; });
+    // The region first, a null before every text; then the kind, a small letter before its capital.
+    EXPECT_EQ(rows, (std::vector<LONG>{3, 4, 2, 6, 1, 5}));
+    EXPECT_EQ(rvOleSortCmp(&context, 1, 5), 0) << "one line";
+    EXPECT_GT(rvOleSortCmp(&context, 1, 4), 0);
+    EXPECT_LT(rvOleSortCmp(&context, 4, 1), 0);
+    // The order is the one in which the lines reach the server.
+    EXPECT_EQ(fed.server.callsOf("SetData"),
+              (std::vector<std::string>{"SetData text: \"\"\t\"b\"\t3\r\n\"N\"\t\"a\"\t4\r\n\"N\"\t\"b\"\t2\r\n"
+                                        "\"N\"\t\"B\"\t6\r\n\"S\"\t\"a\"\t6\r\n"}));
+
+    struct Refused {
+        HWND window;
+        const char* object;
+        LONG first, second;
+    };
+    for (const Refused& refused :
+         {Refused{fed.view, "chart", 0, 1}, Refused{fed.view, "chart", 1, 7}, Refused{fed.view, "nothing", 1, 4},
+          Refused{fed.view, "region", 1, 4}, Refused{nullptr, "chart", 1, 4}, Refused{fed.view, nullptr, 1, 4}}) {
+        const RvOleSortContext asked{refused.window, refused.object};
+        EXPECT_EQ(rvOleSortCmp(&asked, refused.first, refused.second), 0)
+            << (refused.object ? refused.object : "null") << " " << refused.first << " " << refused.second;
+    }
+    EXPECT_EQ(rvOleSortCmp(nullptr, 1, 4), 0);
+}
 
 TEST(OleObjects, TextFieldsKeepToOneFieldAndOneLine) {
     const FedChart fed{

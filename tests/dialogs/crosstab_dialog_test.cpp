@@ -10,13 +10,18 @@
 #include <fmt/format.h>
 
 #include "api/dialogs/dialog_ids.h"
+#include "dialogs/dialog_controls.h"
 #include "dialogs/pictures.h"
 #include "model/composite_objects.h"
+#include "model/drawing_objects.h"
 #include "model/instance.h"
 #include "model/names.h"
+#include "services/crosstab.h"
+#include "support/allocation_failure.h"
 #include "support/database.h"
 #include "support/dialogs.h"
 #include "support/message_boxes.h"
+#include "support/runner/watchdog.h"
 #include "support/view.h"
 
 namespace {
@@ -159,6 +164,36 @@ TEST_F(CrosstabDialog, EnterInAListIsOkAndKeepsTheRebuildChoice) {
     EXPECT_TRUE(crosstab().dynamic);
 }
 
+TEST_F(CrosstabDialog, ItemIsEditedOverTheSourceColumns) {
+    std::vector<std::string> offered;
+    DialogScripts scripts{
+        [&](HWND dialog) {
+            HWND values = GetDlgItem(dialog, IDC_CROSSTAB_VALUES);
+            SendMessageA(values, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, kRowPixels / 2));
+            EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_VALUES), (std::vector<std::string>{"sum(amount * yr for crosstab)"}));
+            clickButton(dialog, IDOK);
+        },
+        [&](HWND expression) {
+            offered = listItems(expression, IDC_EXPR_COLUMNS);
+            EXPECT_EQ(textOf(expression, IDC_EXPR_TEXT), "sum(amount for crosstab)");
+            setText(expression, IDC_EXPR_TEXT, "sum(nosuch for crosstab)");
+            clickButton(expression, IDC_EXPR_VERIFY);
+            EXPECT_NE(boxes.lastText(), "Expression is OK.");
+            clickButton(expression, IDOK);
+            EXPECT_TRUE(IsWindowVisible(expression));
+            // The result has no column yr; the source has.
+            setText(expression, IDC_EXPR_TEXT, "sum(amount * yr for crosstab)");
+            clickButton(expression, IDC_EXPR_VERIFY);
+            EXPECT_EQ(boxes.lastText(), "Expression is OK.");
+            clickButton(expression, IDOK);
+        },
+    };
+    EXPECT_EQ(rvCrosstabDLG(view), 1);
+    EXPECT_EQ(offered, (std::vector<std::string>{"region", "yr", "amount"}));
+    EXPECT_EQ(lists(), "yr | region | sum(amount * yr for crosstab)");
+    EXPECT_EQ(view.rowCount(), 2);
+}
+
 TEST_F(CrosstabDialog, AValueThatDoesNotCompileLeavesTheCrosstabAsItWas) {
     const int rows = view.rowCount();
     DialogScripts scripts{[&](HWND dialog) {
@@ -169,6 +204,55 @@ TEST_F(CrosstabDialog, AValueThatDoesNotCompileLeavesTheCrosstabAsItWas) {
     EXPECT_EQ(lists(), "yr | region | sum(amount for crosstab)");
     EXPECT_EQ(view.rowCount(), rows);
     EXPECT_EQ(view.column("region"), (std::vector<std::string>{"North", "South"}));
+}
+
+// What the window shows: its rows and the headings of its value columns.
+std::string shown(const View& view) {
+    std::string headings;
+    for (const RvObject* object : view.instance().objects()) {
+        if (const auto* text = object->as<RvText>(); text && object->name.starts_with("amount"))
+            headings += fmt::format("{}={} ", object->name, rvSourceOf(text->text));
+    }
+    return view.describe("recordview.data") + " " + headings;
+}
+
+// When memory gives out after OK, wherever it does, the crosstab ends with the new lists, or with the lists,
+// presentation and rows that it had and the answer 0. Every allocation would take minutes; one in 25 reaches each
+// step.
+TEST_F(CrosstabDialog, AFailedRecalculationRestoresTheCrosstab) {
+    bool restored = false;
+    for (uint32_t n = 1;; n += 25) {
+        noteProgress();
+        View fresh{kCrosstab};
+        rvSetTrans(fresh, db.transaction());
+        ASSERT_GT(fresh.send(RVM_RETRIEVE), 0);
+        const RvInstance* definition = rvCrosstabDefinition(fresh.instance());
+        const std::string before = shown(fresh);
+        DialogScripts scripts{[&](HWND dialog) {
+            drag(dialog, IDC_CROSSTAB_COLUMNS, 1, IDC_CROSSTAB_ROWS, 2);
+            drag(dialog, IDC_CROSSTAB_ROWS, 2, IDC_CROSSTAB_COLUMNS, 2);
+            vmCheckedFailAllocation(n);
+            clickButton(dialog, IDOK);
+        }};
+        const int answer = rvCrosstabDLG(fresh);
+        const bool failed = vmCheckedFailAllocation(0) == 0;
+        const RvCrosstabDef& object = *rvFindCrosstabObject(fresh.instance());
+        const std::string lists =
+            fmt::format("{} | {} | {}", rvSourceOf(object.columns), rvSourceOf(object.rows), rvSourceOf(object.values));
+        if (answer == 1) {
+            EXPECT_EQ(lists, "region | yr | sum(amount for crosstab)") << n;
+            EXPECT_EQ(shown(fresh), "1998\t10\t20\r\n1999\t5\t amount_t=North amount_1_t=South ") << n;
+        } else {
+            EXPECT_TRUE(failed) << n;
+            EXPECT_EQ(lists, "yr | region | sum(amount for crosstab)") << n;
+            EXPECT_EQ(shown(fresh), before) << n;
+            // The crosstab had taken the new lists and was given back the earlier ones.
+            restored |= rvCrosstabDefinition(fresh.instance()) != definition;
+        }
+        if (!failed || HasFailure())
+            break;
+    }
+    EXPECT_TRUE(restored);
 }
 
 TEST(CrosstabDialogs, OnlyACrosstabHasOne) {

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "bgraph/dialogs/graph_dialog_ids.h"
 #include "dialogs/pictures.h"
 #include "support/dialogs.h"
 #include "support/message_boxes.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -53,6 +55,40 @@ TEST_F(GraphSaveDialog, SavesInTheChosenTypeWithHeadings) {
     std::stringstream text;
     text << saved.rdbuf();
     EXPECT_NE(text.str().find(','), std::string::npos) << text.str();
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+// The text of a message box that the system's dialog shows itself.
+std::string messageOf(HWND box) {
+    std::string text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        text += windowText(child) + "\n";
+    return text;
+}
+
+TEST_F(GraphSaveDialog, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+    const std::string file = std::filesystem::absolute("kept.txt").string();
+    writeTestFile(file, "kept");
+    std::vector<std::string> asked;
+    DialogScripts scripts{[&](HWND dialog) {
+                              SetDlgItemTextA(dialog, kFileName, file.c_str());
+                              clickButton(dialog, IDOK);
+                              EXPECT_TRUE(IsWindowVisible(dialog));
+                              EXPECT_EQ(readTestFile(file), "kept");
+                              clickButton(dialog, IDOK);
+                          },
+                          [&](HWND prompt) {
+                              asked.push_back(messageOf(prompt));
+                              clickButton(prompt, IDNO);
+                          },
+                          [&](HWND prompt) {
+                              asked.push_back(messageOf(prompt));
+                              clickButton(prompt, IDYES);
+                          }};
+    ASSERT_EQ(BGR_SaveAs(graph, nullptr, 0, 0), BGR_OK);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find("already exists"), std::string::npos) << asked[0];
+    EXPECT_NE(readTestFile(file), "kept");
     EXPECT_EQ(boxes.count(), 0u);
 }
 

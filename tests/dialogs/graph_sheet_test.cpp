@@ -13,6 +13,7 @@
 #include "dialogs/pictures.h"
 #include "support/dialogs.h"
 #include "support/message_boxes.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -53,6 +54,38 @@ void typeInto(HWND page, int id, const char* text) {
     SetWindowTextA(edit, text);
     SendMessageA(edit, EM_SETMODIFY, TRUE, 0);
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
+}
+
+// A text of a display-attribute record, which is packed.
+std::string displayText(BgrGraphHandle graph, int kind, size_t offset) {
+    BgrDisplayAttributes attributes{};
+    EXPECT_EQ(BGR_GetDisplayAttributes(graph, kind, &attributes), BGR_OK);
+    const char* text = nullptr;
+    std::memcpy(&text, reinterpret_cast<const char*>(&attributes) + offset, sizeof text);
+    return text ? text : "";
+}
+
+void setDisplayText(BgrGraphHandle graph, int kind, size_t offset, const char* text) {
+    BgrDisplayAttributes attributes{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(graph, kind, &attributes), BGR_OK);
+    std::memcpy(reinterpret_cast<char*>(&attributes) + offset, &text, sizeof text);
+    ASSERT_EQ(BGR_SetDisplayAttributes(graph, kind, &attributes), BGR_OK);
+}
+
+constexpr size_t kFormat = offsetof(BgrDisplayAttributes, format);
+constexpr size_t kExpression = offsetof(BgrDisplayAttributes, expression);
+
+bool offers(HWND page, int id, const char* text) {
+    return SendDlgItemMessageA(page, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)) >=
+           0;
+}
+
+std::string selectedItem(HWND page, int id) {
+    const LRESULT index = SendDlgItemMessageA(page, id, LB_GETCURSEL, 0, 0);
+    std::string text(static_cast<size_t>(std::max<LRESULT>(SendDlgItemMessageA(page, id, LB_GETTEXTLEN, index, 0), 0)),
+                     '\0');
+    SendDlgItemMessageA(page, id, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    return text;
 }
 
 class GraphSheet : public testing::Test {
@@ -130,14 +163,34 @@ TEST_F(GraphSheet, OkAppliesThePagesThatWereShown) {
 TEST_F(GraphSheet, CancelChangesNothing) {
     DialogScripts scripts{[&](HWND sheet) {
         HWND page = currentPage(sheet);
-        pickGalleryItem(page, 4);  // "Pie"
         typeInto(page, IDC_GRAPH_GAP, "40");
+        PropSheet_SetCurSel(sheet, nullptr, 3);
+        HWND axis = currentPage(sheet);
+        setText(axis, IDC_AXIS_LABEL, "Amount");
+        typeInto(axis, IDC_AXIS_MAJOR_COUNT, "4");
+        PropSheet_SetCurSel(sheet, nullptr, 4);
+        HWND text = currentPage(sheet);
+        HWND faces = GetDlgItem(text, 1923);
+        SendMessageA(faces, CB_SETCURSEL,
+                     SendMessageA(faces, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Liberation Serif")), 0);
+        SendMessageA(text, WM_COMMAND, MAKEWPARAM(1923, CBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+        setText(text, 1919, "seriescount");
+        PropSheet_SetCurSel(sheet, nullptr, 0);
+        pickGalleryItem(currentPage(sheet), 4);  // "Pie"
         PropSheet_PressButton(sheet, PSBTN_CANCEL);
         pump();
     }};
     BGR_GraphDefDlg(nullptr, &request);
     EXPECT_EQ(BGR_GetGraphType(column.graph), BGR_TYPE_COLUMN);
     EXPECT_EQ(BGR_GetGap(column.graph), 100);
+    EXPECT_STRNE(BGR_GetAxisLabel(column.graph, BGR_AXIS_VALUE), "Amount");
+    EXPECT_NE(BGR_GetAxisMajorDivs(column.graph, BGR_AXIS_VALUE), 4);
+    BgrDisplayAttributes title{};
+    ASSERT_EQ(BGR_GetDisplayAttributes(column.graph, BGR_TEXT_TITLE, &title), BGR_OK);
+    LOGFONTA font{};
+    std::memcpy(&font, &title.font, sizeof font);
+    EXPECT_STRNE(font.lfFaceName, "Liberation Serif");
+    EXPECT_EQ(displayText(column.graph, BGR_TEXT_TITLE, kExpression), "title");
 }
 
 TEST_F(GraphSheet, ABadGapKeepsTheSheetOpenOnItsPage) {
@@ -166,6 +219,46 @@ TEST_F(GraphSheet, ABadGapKeepsTheSheetOpenOnItsPage) {
     BGR_GraphDefDlg(nullptr, &request);
     EXPECT_EQ(BGR_GetGraphType(column.graph), BGR_TYPE_BAR);
     EXPECT_EQ(BGR_GetGap(column.graph), 30);
+    EXPECT_EQ(BGR_GetDepth(column.graph), 10);  // as near as the graph allows
+}
+
+TEST_F(GraphSheet, TheTextPageOpensOnTheTextAskedFor) {
+    const std::pair<int, const char*> cases[] = {
+        {BGR_TEXT_LEGEND, "Legend"},
+        {BGR_TEXT_SERIES_AXIS_LABEL, "Series Axis Label"},
+        {BGR_TEXT_VALUE_AXIS, "Value Axis Text"},
+        {BGR_TEXT_PIE_LABELS, "Title"},  // a column graph has no pie labels
+    };
+    for (const auto& [kind, name] : cases) {
+        std::string shown;
+        DialogScripts scripts{[&](HWND sheet) {
+            shown = selectedItem(currentPage(sheet), 1921);
+            PropSheet_PressButton(sheet, PSBTN_CANCEL);
+            pump();
+        }};
+        BgrDialogRequest asked = request;
+        asked.textKind = kind;
+        BGR_GraphTextDlg(nullptr, &asked);
+        EXPECT_EQ(shown, name) << kind;
+    }
+}
+
+TEST_F(GraphSheet, APiesLabelsAreItsOwnText) {
+    OwnedGraph pie{BGR_TYPE_PIE};
+    const BgrDialogRequest labels{pie.graph, nullptr, 0, BGR_TEXT_PIE_LABELS};
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        EXPECT_EQ(listItems(text, 1921), (std::vector<std::string>{"Legend", "Pie Graph Labels", "Title"}));
+        EXPECT_EQ(selectedItem(text, 1921), "Pie Graph Labels");
+        savePicture(sheet, "graph_text_page_pie");
+        EXPECT_EQ(textOf(text, 1912), "Auto");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(text, 1912)));
+        // Its usual expression gives words, whatever the values.
+        EXPECT_TRUE(offers(text, 1915, "@"));
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &labels);
 }
 
 TEST_F(GraphSheet, TheTextPageOffersTheFormatsOfItsValues) {
@@ -354,6 +447,8 @@ TEST_F(GraphSheet, AMinimumAboveTheMaximumIsReported) {
         HWND axis = currentPage(sheet);
         EXPECT_EQ(windowText(sheet), "Value Axis");
         EXPECT_EQ(textOf(axis, IDC_AXIS_ROUND_TO_UNIT), "Units");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_ROUND_TO_UNIT)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_ROUND_TO)));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(axis, IDC_AXIS_MINIMUM)));
         CheckDlgButton(axis, IDC_AXIS_AUTOSCALE, BST_UNCHECKED);
         SendMessageA(axis, WM_COMMAND, MAKEWPARAM(IDC_AXIS_AUTOSCALE, BN_CLICKED),
@@ -377,6 +472,33 @@ TEST_F(GraphSheet, AMinimumAboveTheMaximumIsReported) {
     EXPECT_EQ(BGR_GetAxisMinVal(column.graph, BGR_AXIS_VALUE), 50);
     EXPECT_EQ(BGR_GetAxisMaxVal(column.graph, BGR_AXIS_VALUE), 80);
     EXPECT_EQ(BGR_GetAxisRoundTo(column.graph, BGR_AXIS_VALUE), 5);
+}
+
+TEST_F(GraphSheet, ACalendarAxisOffersItsUnits) {
+    std::vector<std::string> units;
+    bool choosable = false;
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND axis = currentPage(sheet);
+        HWND types = GetDlgItem(axis, IDC_AXIS_DATA_TYPE);
+        ASSERT_TRUE(IsWindowEnabled(types));
+        SendMessageA(types, CB_SETCURSEL,
+                     SendMessageA(types, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("DateTime")), 0);
+        SendMessageA(axis, WM_COMMAND, MAKEWPARAM(IDC_AXIS_DATA_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+        HWND list = GetDlgItem(axis, IDC_AXIS_ROUND_TO_UNIT);
+        for (LRESULT index = 0; index < SendMessageA(list, CB_GETCOUNT, 0, 0); ++index) {
+            std::string unit(static_cast<size_t>(SendMessageA(list, CB_GETLBTEXTLEN, index, 0)), '\0');
+            SendMessageA(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(unit.data()));
+            units.push_back(unit);
+        }
+        choosable = IsWindowEnabled(list) != FALSE;
+        savePicture(sheet, "graph_axis_page_calendar");
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        pump();
+    }};
+    BGR_GraphAXDlg(nullptr, &request);
+    EXPECT_EQ(units, (std::vector<std::string>{"Years", "Months", "Days", "Hours", "Minutes", "Seconds", "Microseconds",
+                                               "Default"}));
+    EXPECT_TRUE(choosable);
 }
 
 TEST_F(GraphSheet, HelpNamesThePagesTopic) {
@@ -410,6 +532,146 @@ TEST_F(GraphSheet, RequestsThatNameNoPageAreRefused) {
     EXPECT_STREQ(info.pages[4].pszTitle, "Text");
     EXPECT_EQ(info.pages[1].dwSize, 40u);
     EXPECT_EQ(BGR_FreePropertyPages(&info), BGR_OK);
+    // A graph without data is shown with sample data, which it does not keep.
+    ASSERT_EQ(BGR_GetSeriesCount(empty.graph), 0);
+    info = {.graph = empty.graph, .requestKind = BGR_SHEET_DEFINITION};
+    ASSERT_EQ(BGR_GetPropertyPages(&info), BGR_OK);
+    EXPECT_EQ(info.startPage, 0);
+    EXPECT_GT(BGR_GetSeriesCount(info.workingCopy), 0);
+    EXPECT_EQ(BGR_FreePropertyPages(&info), BGR_OK);
+    EXPECT_EQ(BGR_GetSeriesCount(empty.graph), 0);
+}
+
+TEST_F(GraphSheet, ATextThatIsNeitherExpressionNorWordsKeepsTheSheetOnIt) {
+    const std::string broken = "string(value, \"0.0\"";
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        setText(text, 1919, broken);
+        // No other text is taken up while this one is invalid.
+        ASSERT_TRUE(pickListItem(text, 1921, "Legend"));
+        pump();
+        ASSERT_EQ(boxes.count(), 2u);
+        EXPECT_EQ(boxes.shown[0].text, "Expression is not valid: " + broken);
+        EXPECT_EQ(boxes.shown[0].caption, "Graph");
+        EXPECT_EQ(boxes.shown[1].text, "Entry '" + broken + "' not valid!");
+        EXPECT_EQ(selectedItem(text, 1921), "Title");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+        EXPECT_TRUE(IsWindowVisible(sheet));
+        EXPECT_EQ(currentPage(sheet), text);
+        EXPECT_EQ(boxes.count(), 4u);
+        // Words without a double quote are shown as they stand.
+        setText(text, 1919, "title +");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &request);
+    EXPECT_EQ(boxes.count(), 4u);
+    EXPECT_EQ(displayText(column.graph, BGR_TEXT_TITLE, kExpression), "\"title +\"");
+}
+
+TEST_F(GraphSheet, TheFormatsOfferedFollowTheTypeOfTheTextsValues) {
+    setDisplayText(column.graph, BGR_TEXT_VALUE_AXIS, kFormat, "#,##0.0");
+    BgrDialogRequest values = request;
+    values.textKind = BGR_TEXT_VALUE_AXIS;
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        // The text's own format shows, though the list does not offer it.
+        EXPECT_EQ(textOf(text, 1915), "#,##0.0");
+        EXPECT_TRUE(offers(text, 1915, "0.00%"));
+        ASSERT_TRUE(pickListItem(text, 1921, "Title"));
+        EXPECT_TRUE(offers(text, 1915, "@"));
+        EXPECT_FALSE(offers(text, 1915, "0.00%"));
+        setText(text, 1919, "seriescount");
+        EXPECT_TRUE(offers(text, 1915, "0.00%"));
+        EXPECT_EQ(textOf(text, 1915), "[General]");
+        setText(text, 1919, "now()");
+        EXPECT_TRUE(offers(text, 1915, "hh:mm"));
+        EXPECT_EQ(textOf(text, 1915), "[TIME]");
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &values);
+    EXPECT_EQ(displayText(column.graph, BGR_TEXT_VALUE_AXIS, kFormat), "#,##0.0");
+    EXPECT_EQ(displayText(column.graph, BGR_TEXT_TITLE, kExpression), "now()");
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+// A bitmap font of one size: blank glyphs from the space to the tilde, drawn at 96 dots an inch.
+std::string bitmapFont(const char* face, int points, int pixelHeight, int internalLeading) {
+    constexpr int kFirst = 0x20, kLast = 0x7E, kWidth = 4, kHeader = 118;
+    constexpr int kTable = (kLast - kFirst + 2) * 4;
+    const int bitmap = kHeader + kTable;
+    const int faceAt = bitmap + pixelHeight;
+    std::string bytes(static_cast<size_t>(faceAt), '\0');
+    const auto put = [&](size_t at, uint32_t value, int size) {
+        for (int index = 0; index < size; ++index)
+            bytes[at + index] = static_cast<char>(value >> (8 * index));
+    };
+    bytes += face;
+    bytes += '\0';
+    put(0, 0x200, 2);
+    put(2, static_cast<uint32_t>(bytes.size()), 4);
+    put(68, points, 2);
+    put(70, 96, 2);
+    put(72, 96, 2);
+    put(74, pixelHeight - 2, 2);
+    put(76, internalLeading, 2);
+    put(83, 400, 2);
+    put(88, pixelHeight, 2);
+    put(90, FF_SWISS | 1, 1);  // the low bit: variable pitch
+    put(91, kWidth, 2);
+    put(93, kWidth, 2);
+    put(95, kFirst, 1);
+    put(96, kLast, 1);
+    put(98, 0, 1);
+    put(99, 2, 2);
+    put(105, faceAt, 4);
+    put(113, bitmap, 4);
+    for (int glyph = 0; glyph <= kLast - kFirst + 1; ++glyph) {
+        put(kHeader + 4 * glyph, kWidth, 2);
+        put(kHeader + 4 * glyph + 2, bitmap, 2);
+    }
+    return bytes;
+}
+
+TEST_F(GraphSheet, TheHeightsAreTheSizesOfTheChosenFace) {
+    const std::pair<int, int> sizes[] = {{8, 13}, {12, 16}};  // points, pixels
+    std::vector<std::string> files;
+    for (const auto& [points, pixels] : sizes) {
+        files.push_back("bitmap" + std::to_string(points) + ".fnt");
+        writeTestFile(files.back(), bitmapFont("Graph Bitmap", points, pixels, pixels - points * 96 / 72));
+        ASSERT_GT(AddFontResourceExA(files.back().c_str(), FR_PRIVATE, nullptr), 0);
+    }
+    std::vector<std::string> scaled, drawn;
+    DialogScripts scripts{[&](HWND sheet) {
+        HWND text = currentPage(sheet);
+        const auto heightsOf = [&](const char* face) {
+            HWND faces = GetDlgItem(text, 1923);
+            SendMessageA(
+                faces, CB_SETCURSEL,
+                SendMessageA(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(face)), 0);
+            SendMessageA(text, WM_COMMAND, MAKEWPARAM(1923, CBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+            std::vector<std::string> heights;
+            for (LRESULT index = 0; index < SendDlgItemMessageA(text, 1925, CB_GETCOUNT, 0, 0); ++index) {
+                std::string height(static_cast<size_t>(SendDlgItemMessageA(text, 1925, CB_GETLBTEXTLEN, index, 0)),
+                                   '\0');
+                SendDlgItemMessageA(text, 1925, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(height.data()));
+                heights.push_back(height);
+            }
+            return heights;
+        };
+        scaled = heightsOf("Liberation Serif");
+        drawn = heightsOf("Graph Bitmap");
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        pump();
+    }};
+    BGR_GraphTextDlg(nullptr, &request);
+    for (const std::string& file : files)
+        RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"8", "12"}));
+    EXPECT_EQ(scaled.size(), 16u);
+    EXPECT_EQ(scaled.back(), "72");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "persist/report/nested_rows.h"
 #include "services/nesting.h"
 #include "support/database.h"
+#include "support/definitions.h"
 #include "support/message_boxes.h"
 #include "support/second_process.h"
 #include "support/test_files.h"
@@ -31,26 +32,12 @@
 
 namespace {
 
-constexpr char kSales[] =
-    "create table customers(id integer primary key, name varchar(20));"
-    "create table orders(id integer primary key, customer_id integer);"
-    "create table items(id integer primary key, order_id integer, qty integer);"
-    "insert into customers values (1, 'Ann'), (2, 'Bob'), (3, 'Cy');"
-    "insert into orders values (10, 1), (11, 1), (20, 2);"
-    "insert into items values (100, 10, 1), (101, 10, 2), (110, 11, 3), (200, 20, 4)";
-
 constexpr char kCustomers[] = R"rv(release 6; recordview(units=1) detail(height=80)
 table(column=(type=long name=id dbname="customers.id" key=yes) column=(type=char(20) name=name dbname="customers.name")
     retrieve="select id, name from customers order by id")
 column(band=detail id=2 x="0" y="0" height="16" width="60")
 report(band=detail dataobject="orders" x="0" y="20" width="300" height="60" name=r nest_arguments=(("id"))
     criteria="> 10"))rv";
-
-constexpr char kOrders[] = R"rv(release 6; recordview(units=1) detail(height=40)
-table(column=(type=long name=id dbname="orders.id" key=yes)
-    retrieve="select id from orders where customer_id = :customer order by id" arguments=(("customer", number)))
-column(band=detail id=1 x="0" y="0" height="16" width="60")
-report(band=detail dataobject="items" x="0" y="18" width="200" height="20" name=r nest_arguments=(("id"))))rv";
 
 constexpr char kItems[] = R"rv(release 6; recordview(units=1) detail(height=16)
 table(column=(type=long name=id dbname="items.id" key=yes) column=(type=long name=qty dbname="items.qty")
@@ -132,15 +119,21 @@ std::vector<std::string> textsOf(const char* file) {
     return texts;
 }
 
-void saveCustomersReport() {
-    const Database db{kSales};
-    for (const auto& [text, name] : {std::pair{kOrders, "orders"}, std::pair{kItems, "items"}}) {
+// The customers' view over the library "nested.kfd", into which the reports that it nests are saved first.
+std::shared_ptr<RvInstance> customersNesting(std::initializer_list<std::pair<const char*, const char*>> reports = {
+                                                 {kNestedOrders, "orders"}, {kItems, "items"}}) {
+    for (const auto& [text, name] : reports) {
         const auto view = rvCompileQuietly(text).view;
-        ASSERT_TRUE(view && rvSaveToLibrary(*view, "nested.kfd", name)) << name;
+        EXPECT_TRUE(view && rvSaveToLibrary(*view, "nested.kfd", name)) << name;
     }
     auto customers = rvCompileQuietly(kCustomers).view;
     customers->libraries = {"nested.kfd"};
-    const View view{std::move(customers), {.style = WS_CHILD}};
+    return customers;
+}
+
+void saveCustomersReport() {
+    const Database db{kSalesDatabase};
+    const View view{customersNesting(), {.style = WS_CHILD}};
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
     ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
     ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_METAFILE, "before.wmf"), 3);
@@ -184,14 +177,8 @@ TEST(NestedReportFile, ReloadsWithTheRowsOfEveryLevelInAnotherProcess) {
 }
 
 TEST(NestedReportFile, StreamsAreNamedForTheRowsOfEachLevel) {
-    const Database db{kSales};
-    for (const auto& [text, name] : {std::pair{kOrders, "orders"}, std::pair{kItems, "items"}}) {
-        const auto view = rvCompileQuietly(text).view;
-        ASSERT_TRUE(view && rvSaveToLibrary(*view, "nested.kfd", name)) << name;
-    }
-    auto customers = rvCompileQuietly(kCustomers).view;
-    customers->libraries = {"nested.kfd"};
-    const View view{std::move(customers), {.style = WS_CHILD}};
+    const Database db{kSalesDatabase};
+    const View view{customersNesting(), {.style = WS_CHILD}};
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
     ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
     ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_REPORT, "customers.rvr"), 3);
@@ -227,14 +214,8 @@ TEST(NestedReportFile, StreamsAreNamedForTheRowsOfEachLevel) {
 }
 
 TEST(NestedReportFile, AFullStateCarriesTheNestedRowsOfRowsInAnyOrder) {
-    const Database db{kSales};
-    for (const auto& [text, name] : {std::pair{kOrders, "orders"}, std::pair{kItems, "items"}}) {
-        const auto view = rvCompileQuietly(text).view;
-        ASSERT_TRUE(view && rvSaveToLibrary(*view, "nested.kfd", name)) << name;
-    }
-    auto customers = rvCompileQuietly(kCustomers).view;
-    customers->libraries = {"nested.kfd"};
-    const View from{std::move(customers), {.style = WS_CHILD}};
+    const Database db{kSalesDatabase};
+    const View from{customersNesting(), {.style = WS_CHILD}};
     ASSERT_EQ(rvSetTrans(from, db.transaction()), 0);
     ASSERT_EQ(rvRetrieve(from, nullptr, FALSE), 3);
     // The rows travel with their ids, which no longer follow their places.
@@ -282,14 +263,8 @@ table(column=(type=long name=id dbname="customers.id") column=(type=char(20) nam
     retrieve="select id, name from customers order by id")
 column(band=detail id=2 x="0" y="0" height="16" width="60"))rv";
     {
-        const Database db{kSales};
-        for (const auto& [text, name] : {std::pair{kCustomerOrders, "orders"}, std::pair{kPeople, "people"}}) {
-            const auto view = rvCompileQuietly(text).view;
-            ASSERT_TRUE(view && rvSaveToLibrary(*view, "nested.kfd", name)) << name;
-        }
-        auto customers = rvCompileQuietly(kCustomers).view;
-        customers->libraries = {"nested.kfd"};
-        const View view{std::move(customers), {.style = WS_CHILD}};
+        const Database db{kSalesDatabase};
+        const View view{customersNesting({{kCustomerOrders, "orders"}, {kPeople, "people"}}), {.style = WS_CHILD}};
         ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
         ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
         ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_METAFILE, "before.wmf"), 3);
@@ -439,7 +414,7 @@ table(column=(type=long name=id dbname="customers.id" key=yes) column=(type=char
 column(band=detail id=2 x="0" y="0" height="16" width="60")
 report(band=detail dataobject="sums" x="0" y="20" width="300" height="60" name=r))rv";
     {
-        const Database db{std::string{kSales} + ";" + kRegionSales};
+        const Database db{std::string{kSalesDatabase} + ";" + kRegionSales};
         const auto sums = rvCompileQuietly(crosstabOf(false)).view;
         ASSERT_TRUE(sums && rvSaveToLibrary(*sums, "nested.kfd", "sums"));
         auto customers = rvCompileQuietly(kByCustomer).view;

@@ -77,3 +77,19 @@ table(
 column(band=detail id=1 x="0" y="0" width="50" height="18" tabsequence=10)
 column(band=detail id=2 x="60" y="0" width="90" height="18" tabsequence=20)
 )rv";
+
+// Customers, their orders and the orders' items, for reports nested two deep.
+inline constexpr char kSalesDatabase[] =
+    "create table customers(id integer primary key, name varchar(20));"
+    "create table orders(id integer primary key, customer_id integer);"
+    "create table items(id integer primary key, order_id integer, qty integer);"
+    "insert into customers values (1, 'Ann'), (2, 'Bob'), (3, 'Cy');"
+    "insert into orders values (10, 1), (11, 1), (20, 2);"
+    "insert into items values (100, 10, 1), (101, 10, 2), (110, 11, 3), (200, 20, 4)";
+
+// The orders of the customer given as an argument, each nesting the report "items" as "r", by its id.
+inline constexpr char kNestedOrders[] = R"rv(release 6; recordview(units=1) detail(height=40)
+table(column=(type=long name=id dbname="orders.id" key=yes)
+    retrieve="select id from orders where customer_id = :customer order by id" arguments=(("customer", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="60")
+report(band=detail dataobject="items" x="0" y="18" width="200" height="20" name=r nest_arguments=(("id"))))rv";

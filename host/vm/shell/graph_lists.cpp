@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/handles.h"
@@ -47,6 +48,39 @@ int CALLBACK addFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARA
     if (font->lfFaceName[0] != '@')
         faces.emplace_back(font->lfFaceName, (type & TRUETYPE_FONTTYPE) != 0);
     return 1;
+}
+
+struct FaceSizes {
+    int pixelsPerInch;
+    bool scalable = false;
+    std::vector<int> points;
+};
+
+int CALLBACK addSize(const LOGFONTA*, const TEXTMETRICA* metrics, DWORD type, LPARAM data) {
+    auto& sizes = *reinterpret_cast<FaceSizes*>(data);
+    if (!(type & RASTER_FONTTYPE)) {
+        sizes.scalable = true;
+        return 0;
+    }
+    sizes.points.push_back(MulDiv(metrics->tmHeight - metrics->tmInternalLeading, 72, sizes.pixelsPerInch));
+    return 1;
+}
+
+// The point sizes in which the face can be drawn: those of its bitmaps, or the usual ones for a face that scales
+// and for one that the system does not know, which it draws in a face that scales.
+std::vector<int> faceSizes(std::string_view face) {
+    const WindowDc screen{nullptr};
+    FaceSizes sizes{GetDeviceCaps(screen, LOGPIXELSY)};
+    LOGFONTA wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(wanted.lfFaceName, std::string{face}.c_str(), LF_FACESIZE);
+    if (sizes.pixelsPerInch > 0)
+        EnumFontFamiliesExA(screen, &wanted, addSize, reinterpret_cast<LPARAM>(&sizes), 0);
+    if (sizes.scalable || sizes.points.empty())
+        return {kPointSizes.begin(), kPointSizes.end()};
+    std::sort(sizes.points.begin(), sizes.points.end());
+    sizes.points.erase(std::unique(sizes.points.begin(), sizes.points.end()), sizes.points.end());
+    return sizes.points;
 }
 
 // The text and swatch of an owner-drawn item, selected or not.
@@ -170,11 +204,11 @@ void VM_API vmGraphDlgCtlD(VmFontList* fonts, HWND combo) {
     }
 }
 
-void VM_API vmGraphDlgCtlE(VmFontList*, const char*, HWND combo) {
+void VM_API vmGraphDlgCtlE(VmFontList*, const char* face, HWND combo) {
     if (!combo)
         return;
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    for (const int size : kPointSizes)
+    for (const int size : face ? faceSizes(face) : std::vector<int>{kPointSizes.begin(), kPointSizes.end()})
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(size).c_str()));
 }
 

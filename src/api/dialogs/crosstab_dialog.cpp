@@ -263,7 +263,7 @@ void editItem(HWND dialog, CrosstabDialog& data, int id) {
     if (row <= 0)
         return;
     rvSendMessage(list, RVM_SELECTROW, TRUE, row);
-    if (const std::optional<std::string> text = rvExprDialogRun(data.view, dialog, itemText(list, row)))
+    if (const std::optional<std::string> text = rvExprDialogRun(data.view, dialog, itemText(list, row), &data.source))
         rvSetItemString(list, row, 1, text->c_str());
     rvSendMessage(list, RVM_SELECTROW, FALSE, row);
 }
@@ -380,14 +380,21 @@ bool apply(RvInstance& view, RvCrosstabDef& crosstab, const CrosstabDialog& data
     };
     if (!redefine(data.lists))
         return false;
-    rvSelectClear(view);
-    crosstab.dynamic = true;
-    rvProgressMessage(view, RvString::ReadingData);
-    const ScopeExit filled{[&] { view.modeFlags.clear(RvMode::CrosstabFilling); }};
-    if (rvCrosstabRecalculate(view)) {
-        rvArrangeLoadedRows(view);
-        return true;
+    try {
+        rvSelectClear(view);
+        crosstab.dynamic = true;
+        rvProgressMessage(view, RvString::ReadingData);
+        const ScopeExit filled{[&] { view.modeFlags.clear(RvMode::CrosstabFilling); }};
+        if (rvCrosstabRecalculate(view)) {
+            rvArrangeLoadedRows(view);
+            return true;
+        }
+    } catch (const RvInstanceGone&) {
+        throw;
+    } catch (const std::exception&) {
+        // Memory gave out: the crosstab goes back to what it was, as when the rows cannot be read.
     }
+    view.modeFlags.clear(RvMode::CrosstabFilling);
     rvProgressMessage(view, RvString::Ready);
     if (redefine(before) && rvCrosstabRecalculate(view))
         rvArrangeLoadedRows(view);

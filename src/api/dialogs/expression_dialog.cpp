@@ -15,9 +15,10 @@ namespace {
 
 struct ExpressionDialog {
     RvInstance& view;
-    const RvTableDesc& table;  // Whose columns are offered.
-    std::string title;         // Of the dialog; empty for its own.
-    std::string text;          // In: the text to edit. Out: the text edited.
+    const RvTableDesc& table;       // Whose columns are offered.
+    const RvTableDesc* compiledOn;  // What the text is compiled against; null for the view as it stands.
+    std::string title;              // Of the dialog; empty for its own.
+    std::string text;               // In: the text to edit. Out: the text edited.
     RvDialogBrush brush;
 };
 
@@ -45,6 +46,16 @@ void initialise(HWND dialog, ExpressionDialog& data) {
     vmDialogCenter(dialog);
 }
 
+// Shows the compiler's message when the text does not compile.
+bool compiles(ExpressionDialog& data, std::string_view text) {
+    if (!data.compiledOn)
+        return static_cast<bool>(rvExprCompile(data.view, text, RvAttrKind::Any));
+    const RvParsedExpr parsed = rvExprParse(RvViewScope{data.view, *data.compiledOn}, text, RvAttrKind::Any);
+    if (!parsed.root && !parsed.error.empty())
+        rvSystemMessageBox(data.view, parsed.error);
+    return static_cast<bool>(parsed.root);
+}
+
 // Shows why it fails; with `saysSo`, also that it passes.
 bool verify(HWND dialog, ExpressionDialog& data, bool saysSo) {
     const std::string text = rvWindowText(GetDlgItem(dialog, IDC_EXPR_TEXT));
@@ -52,7 +63,7 @@ bool verify(HWND dialog, ExpressionDialog& data, bool saysSo) {
         rvDialogMessage(data.view, dialog, rvMessageLoad(RvString::NullExpression), RvString::DefaultTitle);
         return false;
     }
-    if (!rvExprCompile(data.view, text, RvAttrKind::Any))
+    if (!compiles(data, text))
         return false;
     if (saysSo)
         rvDialogMessage(data.view, dialog, rvMessageLoad(RvString::ExpressionIsOk), RvString::DefaultTitle);
@@ -118,11 +129,12 @@ const RvTableDesc& offeredTable(const RvInstance& view) {
 
 }  // namespace
 
-std::optional<std::string> rvExprDialogRun(RvInstance& view, HWND owner, std::string_view expression) {
+std::optional<std::string> rvExprDialogRun(RvInstance& view, HWND owner, std::string_view expression,
+                                           const RvTableDesc* columns) {
     if (view.isQuiet())
         return std::nullopt;
     const RvModalScope modal{view};
-    ExpressionDialog data{view, offeredTable(view), {}, std::string{expression}, {}};
+    ExpressionDialog data{view, columns ? *columns : offeredTable(view), columns, {}, std::string{expression}, {}};
     if (rvRunDialog(view, IDD_EXPRESSION, owner ? owner : modal.owner(), procedure, &data) != IDOK)
         return std::nullopt;
     return std::move(data.text);

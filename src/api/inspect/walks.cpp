@@ -47,9 +47,9 @@ std::vector<RvInfoRegion> regionsOf(const RvDefinition& definition, const RvCall
         region.resetPageCount = group->resetPageCount;
     }
     regions.push_back(regionOf(*definition.detail, RV_REGION_DETAIL));
-    for (int number = 0; const auto& group : definition.groups | std::views::reverse) {
-        regions.push_back(withBreaks(regionOf(group->trailer, RV_REGION_GROUP_TRAILER, ++number), *group, blocks));
-    }
+    int trailer = 0;
+    for (auto group = definition.groups.rbegin(); group != definition.groups.rend(); ++group)
+        regions.push_back(withBreaks(regionOf((*group)->trailer, RV_REGION_GROUP_TRAILER, ++trailer), **group, blocks));
     regions.push_back(regionOf(*definition.summary, RV_REGION_SUMMARY));
     regions.push_back(regionOf(*definition.footer, RV_REGION_FOOTER));
     if (definition.foreground)

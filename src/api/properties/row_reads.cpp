@@ -1,5 +1,6 @@
 // Readers hand the host copies in its own result blocks: a later step may change or free the rows.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "api/properties/rows.h"
@@ -238,8 +239,13 @@ void readItem(RvPropStep& step, const ReadFrame& frame, const ReadRange& range, 
     }
 }
 
+// A subscript as the script gave it; one beyond every row or column stays beyond them.
+int subscriptAt(RvSubscripts subscripts, size_t index) {
+    return static_cast<int>(std::min<uint32_t>((*subscripts)[index], INT_MAX / 2));
+}
+
 void setRows(ReadRange& range, RvSubscripts subscripts, int count) {
-    const auto at = [&](size_t i) { return static_cast<int>((*subscripts)[i]); };
+    const auto at = [&](size_t i) { return subscriptAt(subscripts, i); };
     if (!subscripts) {
         range.firstRow = 0;
         range.lastRow = count - 1;
@@ -301,7 +307,7 @@ void rvPropReadData(RvPropStep& step, RvInstance& view, RvSubscripts subscripts,
     const ReadFrame frame{view};
     ReadRange range = rangeOf(handle);
     const size_t count = subscripts ? subscripts->size() : 0;
-    const auto at = [&](size_t i) { return static_cast<int>((*subscripts)[i]); };
+    const auto at = [&](size_t i) { return subscriptAt(subscripts, i); };
     if (count == 2)
         return readItem(step, frame, range, at(0), at(1));
     range.firstColumn = 1;
@@ -327,8 +333,10 @@ void rvPropReadColumn(RvPropStep& step, RvInstance& view, RvSubscripts subscript
     ReadRange range = rangeOf(handle);
     const int column = rvHandleColumn(handle);
     if (subscripts && subscripts->size() == 1) {
-        rvPropRequire((*subscripts)[0] != 0, RvPropStatus::BadRow);
-        return readItem(step, frame, range, static_cast<int>((*subscripts)[0]), column);
+        const uint32_t row = (*subscripts)[0];
+        rvPropRequire(row != 0 && row <= static_cast<uint32_t>(frame.store().count(range.buffer)),
+                      RvPropStatus::BadRow);
+        return readItem(step, frame, range, static_cast<int>(row), column);
     }
     range.firstColumn = range.lastColumn = column;
     setRows(range, subscripts, frame.store().count(range.buffer));
@@ -344,7 +352,7 @@ void rvPropReadCompute(RvPropStep& step, RvInstance& view, RvSubscripts subscrip
     const int count = frame.store().count();
     VmContext* session = step.session();
     if (subscripts && subscripts->size() == 1) {
-        const auto row = static_cast<int>((*subscripts)[0]);
+        const int row = subscriptAt(subscripts, 0);
         rvPropRequire(row >= 1 && row <= count, RvPropStatus::BadRow);
         return step.answer(computeValue(session, frame.view(), *field, row - 1));
     }

@@ -11,10 +11,13 @@
 #include "data/order/aggregates.h"
 #include "data/query/query_mode.h"
 #include "data/rows/buffer.h"
-#include "data/rows/current_cell.h"
 #include "data/rows/refresh.h"
 #include "data/rows/share.h"
+#include "data/rows/tab_order.h"
+#include "data/values/entry.h"
 #include "data/values/item_change.h"
+#include "services/editor.h"
+#include "services/events.h"
 #include "services/frame.h"
 #include "services/window.h"
 
@@ -177,11 +180,24 @@ public:
 
     void writeArray(const VmValue& value);
 
+    // A block or column written above the current row moves it down by the rows of the range: from after the range's
+    // last row, or for a column from that row on. Without a current row the first one becomes current.
+    void planCurrentRow(bool fromLastRow) {
+        if (handle_.isColumn() && view_.hasStyle(RVS_NO_UI))
+            return;
+        movesCurrentRow_ = true;
+        const int current = view_.table().currentRow < 0 ? -1 : rvCurrentDataRow(view_);
+        if (view_.isRichText() || buffer_ != RvBuffer::Primary || current < 0)
+            return;
+        if (current > handle_.lastRow || (fromLastRow && current == handle_.lastRow))
+            shift_ = handle_.lastRow - handle_.firstRow + 1;
+    }
+
     // A whole buffer in place of the old one: every row of it is given.
     void replaceWith(std::vector<int> rows) { replacement_ = std::move(rows); }
 
-    // Stores what was turned, and brings the display up to date. Runs after a failure too.
-    void apply(bool singleItem);
+    // Stores what was turned, and brings the display up to date. Runs after a failure too, which moves no current row.
+    void apply(bool singleItem, bool failed = false);
 
 private:
     struct CellWrite {
@@ -193,6 +209,8 @@ private:
     void grow(int lastRow);
     void storeCell(const CellWrite& write);
     void refresh(bool singleItem);
+    void moveCurrentRow();
+    void refreshEditText();
 
     VmContext* session_;
     int slot_;
@@ -202,6 +220,9 @@ private:
     RvBuffer buffer_;
     std::vector<CellWrite> writes_;
     std::optional<std::vector<int>> replacement_;  // the rows' indexes, from 0, that the writes fill
+    bool appended_ = false;
+    bool movesCurrentRow_ = false;
+    int shift_ = 0;
 };
 
 void Writer::writeArray(const VmValue& value) {
@@ -227,27 +248,39 @@ void Writer::writeArray(const VmValue& value) {
         return;
     }
     if (whole) {
-        // The old rows go only once every new one has been turned.
+        // The old rows go only once every new one has been turned; until then the writes name rows of the new
+        // buffer, so a value that does not fit drops them all and leaves every old row as it was.
         std::vector<int> rows;
-        if (!rowsMode) {
-            rowFromArray(0, array, false);
-            rows.push_back(0);
-        }
-        for (int k = 0; rowsMode && k < count; ++k) {
-            const VmValue& element = array.at(k);
-            if (kindOf(element) == Kind::Array)
-                rowFromArray(k, OpenArray{session_, element}, true);
-            else if (kindOf(element) == Kind::Structure)
-                rowFromStruct(k, element);
-            else
-                rvPropFail(RvPropStatus::Failed);
-            rows.push_back(k);
+        try {
+            if (!rowsMode) {
+                rowFromArray(0, array, false);
+                rows.push_back(0);
+            }
+            for (int k = 0; rowsMode && k < count; ++k) {
+                const VmValue& element = array.at(k);
+                if (kindOf(element) == Kind::Array)
+                    rowFromArray(k, OpenArray{session_, element}, true);
+                else if (kindOf(element) == Kind::Structure)
+                    rowFromStruct(k, element);
+                else
+                    rvPropFail(RvPropStatus::Failed);
+                rows.push_back(k);
+            }
+        } catch (...) {
+            writes_.clear();
+            throw;
         }
         replaceWith(std::move(rows));
         return;
     }
-    if (!rowsMode)
-        return rowFromArray(handle_.firstRow, array, false);
+    if (!rowsMode) {
+        // One row of values goes into the first row of the range that the words allow.
+        for (int row = handle_.firstRow; row <= handle_.lastRow; ++row) {
+            if (!selectedOnly() || isSelected(row))
+                return rowFromArray(row, array, false);
+        }
+        return;
+    }
     for (int row = handle_.firstRow, k = 0; row <= handle_.lastRow && k < count; ++row) {
         if (selectedOnly() && !isSelected(row))
             continue;
@@ -290,7 +323,9 @@ void Writer::storeCell(const CellWrite& write) {
     store().touch(row);
 }
 
-void Writer::apply(bool singleItem) {
+void Writer::apply(bool singleItem, bool failed) {
+    if (failed)
+        shift_ = 0;
     if (replacement_) {
         RvRowStore& rows = store();
         const RvRowStore::Rows old = rows.take(buffer_, 0, rows.count(buffer_));
@@ -312,6 +347,7 @@ void Writer::apply(bool singleItem) {
         if (last >= store().count(buffer_)) {
             grow(last);
             ++rvRowSetVersion(view_);
+            appended_ = true;
         }
         for (const CellWrite& write : writes_)
             storeCell(write);
@@ -326,9 +362,10 @@ void Writer::refresh(bool singleItem) {
     if (view_.isRichText() && view_.window)
         return static_cast<void>(rvSend(view_, RTC_ROWSCHANGED));
     rvDataChanged(view_);
-    if (buffer_ == RvBuffer::Primary && singleItem) {
+    if (buffer_ == RvBuffer::Primary && singleItem)
         rvSetItemCommon(view_, writes_.front().row, writes_.front().column);
-    } else if (buffer_ == RvBuffer::Primary && view_.window) {
+    // Rows appended for a single item are laid out like those of a block.
+    if (buffer_ == RvBuffer::Primary && view_.window && (!singleItem || appended_)) {
         rvRelayoutRows(view_);
         rvInvalidate(view_);
         if (rvIsShared(view_))
@@ -336,11 +373,38 @@ void Writer::refresh(bool singleItem) {
     }
     if (view_.isNested())
         rvNestSaveRowState(view_);
+    moveCurrentRow();
+    if (!singleItem)
+        refreshEditText();
+}
+
+void Writer::moveCurrentRow() {
     RvTableDesc& table = view_.table();
-    if (table.currentRow >= table.rowCount())
+    const int count = table.rowCount();
+    if (table.currentRow >= count)
         table.currentRow = -1;
-    if (table.currentRow < 0 && table.rowCount() > 0 && !view_.isNested())
-        rvMoveCurrentCell(view_, 1, 0);
+    const int old = table.currentRow;
+    if (view_.isNested() || count == 0 || (old >= 0 && (!movesCurrentRow_ || shift_ == 0)))
+        return;
+    const int row = old < 0 ? 0 : std::min(old + shift_, count - 1);
+    if (rvCurrentColumn(view_)) {
+        rvEditShowAtCurrent(view_, row, rvTabOrder(view_).current, true);
+        return;
+    }
+    rvSetCurrentRow(view_, row, old);
+    rvEditShowAtCurrent(view_, row, 0, true);
+}
+
+// The editor shows the new value when the current cell lies in what was written.
+void Writer::refreshEditText() {
+    const RvColumn* column = rvCurrentColumn(view_);
+    if (!column || writes_.empty() || view_.hasStyle(RVS_NO_UI) || rvTabOrder(view_).size() == 0)
+        return;
+    const int row = rvCurrentDataRow(view_);
+    const auto [low, high] = std::ranges::minmax(writes_, {}, &CellWrite::row);
+    if (row >= low.row && row <= high.row && column->column >= handle_.firstColumn &&
+        column->column <= handle_.lastColumn)
+        rvEditRefreshText(view_);
 }
 
 // Writes what the value gives into the writer's range, and applies what was turned even when it failed part-way. A
@@ -357,7 +421,7 @@ void transfer(Writer& writer, const VmValue& value, bool singleItem, const std::
             single();
         }
     } catch (const RvPropFailure&) {
-        writer.apply(false);
+        writer.apply(false, true);
         throw;
     }
     writer.apply(singleItem);
@@ -406,6 +470,7 @@ void rvPropWriteData(RvPropStep& step, RvInstance& view, RvSubscripts subscripts
     }
     rvPropRequire(h.firstColumn <= columns, RvPropStatus::BadColumn);
     writer.requireTransferable();
+    writer.planCurrentRow(false);
     transfer(writer, value, false, [&] {
         rvPropRequire(writer.columns() == 1);
         writer.cell(h.firstRow, h.firstColumn, value);
@@ -436,6 +501,7 @@ void rvPropWriteColumn(RvPropStep& step, RvInstance& view, RvSubscripts subscrip
         h.lastRow = bottom - 1;
     }
     writer.requireTransferable();
+    writer.planCurrentRow(true);
     transfer(writer, value, false, [&] { writer.cell(h.firstRow, column, value); });
 }
 
@@ -455,7 +521,7 @@ void rvPropWriteSelected(RvPropStep& step, RvInstance& view, RvObjectHandle hand
         try {
             eachSelected([&](int row) { writer.rowFromStruct(row, value); });
         } catch (const RvPropFailure&) {
-            writer.apply(false);
+            writer.apply(false, true);
             throw;
         }
         return writer.apply(false);

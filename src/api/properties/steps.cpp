@@ -5,6 +5,7 @@
 #include "base/quoting.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "data/rows/refresh.h"
 #include "model/column_object.h"
 #include "model/composite_objects.h"
 #include "model/nesting.h"
@@ -33,7 +34,8 @@ bool isFinal(VmContext* session) {
     return value && static_cast<uint16_t>(value->data) != 0;
 }
 
-// The handle of a step that names a column or an object; the name is the word.
+// The handle of a step that names a column or an object; the name is the word. Without `keepOther` only columns and
+// computed fields are named.
 void nameStep(RvObjectHandle& h, const RvSubject& subject, std::string_view word, bool keepOther) {
     h.object = subject.object;
     if (subject.column != 0) {
@@ -41,7 +43,7 @@ void nameStep(RvObjectHandle& h, const RvSubject& subject, std::string_view word
         h.id = subject.column;
     } else if (subject.object && subject.object->kind == RvObjectKind::Compute) {
         h.flags.set(Compute);
-    } else if (subject.object && subject.object->kind == RvObjectKind::Ole) {
+    } else if (subject.object && subject.object->kind == RvObjectKind::Ole && keepOther) {
         h.flags.set(Ole);
     } else {
         rvPropRequire(subject.object && keepOther, RvPropStatus::NoSuchName);
@@ -325,7 +327,11 @@ void setPropertyItem(RvPropStep& step) {
     if (!caller.name && !caller.flags.hasAny({Column, Data})) {
         if (equalsNoCase(word, "data")) {
             requireCount(count, {1, 2, 4});
-            return rvPropWriteData(step, view, &subscripts, h, value);
+            rvPropWriteData(step, view, &subscripts, h, value);
+            // A layout left for later while the rows were not drawn is done now.
+            if (view.stateFlags.has(RvState::LayoutDeferred))
+                rvRelayoutRows(view);
+            return;
         }
         h.name.reset();
         nameStep(h, findWord(view, word), toLower(word), false);

@@ -9,7 +9,6 @@
 #include <recordview/window.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "api/column_values.h"
 #include "api/script/call.h"
@@ -253,21 +252,6 @@ VmRefDescriptor* descriptorOf(const VmValue* argument) {
     return reinterpret_cast<VmRefDescriptor*>(static_cast<uintptr_t>(argument->data));
 }
 
-// The variable behind a by-reference argument, or null when the host cannot say.
-const VmValue* referenced(VmContext* frame, const VmValue* argument) {
-    const VmRefDescriptor* ref = descriptorOf(argument);
-    if (!ref)
-        return nullptr;
-    if (ref->kind == VM_REF_DIRECT)
-        return ref->variable;
-    const auto* words = reinterpret_cast<const uint8_t*>(ref);
-    uint32_t first = 0, second = 0, third = 0;
-    std::memcpy(&first, words + 10, 4);
-    std::memcpy(&second, words + 14, 4);
-    std::memcpy(&third, words + 22, 4);
-    return ref->kind == 1 ? vmRefLocate(frame, first, second) : vmRefLocateEx(frame, first, second, third);
-}
-
 bool refIsNull(const VmValue* argument) {
     return argument->flags & VM_VALUE_NULL;
 }
@@ -285,8 +269,8 @@ int RV_API RV_FindRequired(VmContext* frame, int argc) {
     const bool isNull = call.anyNull() || refIsNull(rowRef) || refIsNull(columnRef) || refIsNull(nameRef);
     if (isNull || !call.window())
         return call.returnInt(-1, isNull);
-    const VmValue* rowVariable = referenced(frame, rowRef);
-    const VmValue* columnVariable = referenced(frame, columnRef);
+    const VmValue* rowVariable = rvScriptReferenced(frame, rowRef);
+    const VmValue* columnVariable = rvScriptReferenced(frame, columnRef);
     LONG row = rowVariable ? static_cast<LONG>(rowVariable->data) : 0;
     WORD column = columnVariable ? static_cast<WORD>(columnVariable->data) : 0;
     char name[RV_REQUIRED_NAME_SIZE] = "";

@@ -464,7 +464,7 @@ int RV_API fngrGetDataValue(VmContext* frame, int argc) {
     const short part = g.argc() > 3 ? g.argEnum() : short{1};
     const bool isNull = g.isNull() || (argument->flags & VM_VALUE_NULL);
     auto* ref = reinterpret_cast<VmRefDescriptor*>(static_cast<uintptr_t>(argument->data));
-    const VmValue* variable = ref && ref->kind == VM_REF_DIRECT ? ref->variable : nullptr;
+    const VmValue* variable = rvScriptReferenced(frame, argument);
     bool done = false;
     // A missing item is no value: reading it as a number would give a made-up 0.
     const bool exists = g.graph() && item >= 1 && item <= BGR_GetItemCount(g.graph(), series);

@@ -184,9 +184,8 @@ int RV_API RV_GetChild(VmContext* frame, int argc) {
         child = reinterpret_cast<HWND>(rvSendMessage(call.window(), RVM_GETCHILD, 0, reinterpret_cast<LPARAM>(name)));
     if (child) {
         // The variable keeps its object; only that object is bound to the child's window.
-        const auto* ref = reinterpret_cast<const VmRefDescriptor*>(static_cast<uintptr_t>(childRef->data));
-        if (ref && ref->kind == VM_REF_DIRECT && ref->variable)
-            vmObjectSetHwnd(frame, reinterpret_cast<VmObject*>(static_cast<uintptr_t>(ref->variable->data)), 0, child);
+        if (const VmValue* variable = rvScriptReferenced(frame, childRef))
+            vmObjectSetHwnd(frame, rvScriptPointer<VmObject>(variable->data), 0, child);
     }
     return call.returnInt(child ? 1 : -1, isNull);
 }

@@ -101,19 +101,36 @@ int RV_API RV_SetItem(VmContext* frame, int argc) {
                 vmPoolFree(call.pool(), text);
             }
             break;
+        // Each numeric column takes the value converted to its own kind, so that a decimal keeps its digits and an
+        // unsigned long its range.
         case RV_TYPE_NUMBER:
-        case RV_TYPE_REAL:
-        case RV_TYPE_DECIMAL:
             if (numeric) {
-                const double number = vmValueGetDouble(frame, value);
+                const double number = vmValueToDouble(frame, value);
                 status = rvSetItemDouble(window, row, column, isNull ? nullptr : &number);
             }
             break;
+        case RV_TYPE_DECIMAL:
+            if (numeric) {
+                const VmDecimal number = vmValueToDecimal(frame, value);
+                status = rvSetItemDecimal(window, row, column, isNull ? nullptr : &number);
+            }
+            break;
+        case RV_TYPE_REAL:
+            if (numeric) {
+                const float number = vmValueToReal(frame, value);
+                status = rvSetItemReal(window, row, column, isNull ? nullptr : &number);
+            }
+            break;
         case RV_TYPE_LONG:
+            if (numeric) {
+                const LONG number = vmValueToLong(frame, value);
+                status = rvSetItemLong(window, row, column, isNull ? nullptr : &number);
+            }
+            break;
         case RV_TYPE_ULONG:
             if (numeric) {
-                const LONG number = vmValueGetLong(frame, value);
-                status = rvSetItemLong(window, row, column, isNull ? nullptr : &number);
+                const ULONG number = vmValueToULong(frame, value);
+                status = rvSetItemULong(window, row, column, isNull ? nullptr : &number);
             }
             break;
         case RV_TYPE_DATETIME:
@@ -291,7 +308,7 @@ private:
         }
         if (kind == RV_ARG_NUMBER) {
             auto* number = static_cast<double*>(keep(vmPoolAlloc(frame_->pool, sizeof(double), nullptr)));
-            *number = vmValueGetDouble(frame_, &value);
+            *number = vmValueToDouble(frame_, &value);
             return number;
         }
         return kind != 0 ? keep(vmValueGetString(frame_, &value)) : nullptr;

@@ -100,6 +100,8 @@ void AxisPage::loadRoundTo() {
         return;
     }
     showBounds(axis);
+    // Only the calendar's units offer a choice.
+    enable(IDC_AXIS_ROUND_TO_UNIT, bgrIsTemporal(axis.dataType));
     selectName(units, BgrFamily::RoundToUnit, axis.roundToUnit);
     if (SendMessageA(units, CB_GETCURSEL, 0, 0) < 0) {
         // The unit that the list offers for the axis' type is the one it has.
@@ -165,7 +167,7 @@ void AxisPage::applyEnabling() {
     if (numeric(graph)) {
         if (axis.autoScale) {
             enable(IDC_AXIS_ROUND_TO, true);
-            enable(IDC_AXIS_ROUND_TO_UNIT, true);
+            enable(IDC_AXIS_ROUND_TO_UNIT, bgrIsTemporal(axis.dataType));
             savedMinimum_ = bgrControlText(item(IDC_AXIS_MINIMUM));
             savedMaximum_ = bgrControlText(item(IDC_AXIS_MAXIMUM));
             SetDlgItemTextA(window, IDC_AXIS_MINIMUM, "");

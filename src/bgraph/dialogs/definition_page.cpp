@@ -17,6 +17,8 @@ namespace {
 constexpr int kHelpId = 171;
 constexpr int kGalleryCount = 17;
 constexpr int kIconSize = 32;
+constexpr int kGalleryColumns = 3;
+constexpr int kGalleryRows = 2;
 constexpr COLORREF kGalleryBackground = RGB(0xC0, 0xC0, 0xC0);
 constexpr int kSpinStep = 5;
 constexpr int kAngleLine = 5;
@@ -144,6 +146,11 @@ void DefinitionPage::fillGallery(const BgrGraph& graph) {
         vmImageListAddIcon(images, -1, icons_[index]);
     }
     ListView_SetImageList(gallery, images, LVSIL_NORMAL);
+    // Whole rows only, so that scrolling to the chosen type never leaves a row cut off.
+    RECT client{};
+    GetClientRect(gallery, &client);
+    ListView_SetIconSpacing(gallery, (client.right - GetSystemMetrics(SM_CXVSCROLL)) / kGalleryColumns,
+                            client.bottom / kGalleryRows);
     ListView_SetBkColor(gallery, kGalleryBackground);
     ListView_SetTextBkColor(gallery, kGalleryBackground);
     const HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));

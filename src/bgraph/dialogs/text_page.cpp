@@ -13,6 +13,7 @@
 #include "bgraph/model/records.h"
 #include "bgraph/model/text_row.h"
 #include "common/handles.h"
+#include "model/value.h"
 
 namespace {
 
@@ -69,22 +70,13 @@ void selectName(HWND list, BgrFamily family, int code, bool isCombo) {
 constexpr char kFormatLibrary[] = "kfrvp60.dll";
 constexpr char kFormatOwner[] = "Graph";
 
-// The kind of format that suits the values that a text shows.
-int formatKind(const BgrGraph& graph, BgrTextKind kind) {
-    std::optional<BgrDataType> type;
-    switch (kind) {
-    case BgrTextKind::SeriesAxis:
-    case BgrTextKind::Legend: type = graph.axis(BgrAxisKind::Series).dataType; break;
-    case BgrTextKind::CategoryAxis: type = graph.axis(BgrAxisKind::Category).dataType; break;
-    case BgrTextKind::ValueAxis: type = graph.axis(BgrAxisKind::Value).dataType; break;
-    case BgrTextKind::PieLabels: type = BgrDataType::Number; break;
-    default: break;
-    }
-    switch (type.value_or(BgrDataType::String)) {
-    case BgrDataType::Number: return SH_FORMAT_NUMBER;
-    case BgrDataType::DateTime: return SH_FORMAT_DATETIME;
-    case BgrDataType::Date: return SH_FORMAT_DATE;
-    case BgrDataType::Time: return SH_FORMAT_TIME;
+// The kind of format that suits the values of a text's display expression.
+int formatKindOf(RvColumnType type) {
+    switch (type) {
+    case RvColumnType::Number: return SH_FORMAT_NUMBER;
+    case RvColumnType::DateTime: return SH_FORMAT_DATETIME;
+    case RvColumnType::Date: return SH_FORMAT_DATE;
+    case RvColumnType::Time: return SH_FORMAT_TIME;
     default: return SH_FORMAT_TEXT;
     }
 }
@@ -168,6 +160,7 @@ public:
             if (!chosen || *chosen == static_cast<int>(kind_))
                 return TRUE;
             if (const int invalid = validate()) {
+                selectName(item(id), BgrFamily::TextKind, static_cast<int>(kind_), false);
                 reportInvalid(invalid);
                 return TRUE;
             }
@@ -184,11 +177,13 @@ public:
         } else if (id == IDC_TEXT_FORMATS && code == BN_CLICKED) {
             pickFormat();
         } else if (id == IDC_TEXT_FACE && code == CBN_SELCHANGE) {
-            vmGraphDlgCtlE(fonts_, listText(item(id), true).c_str(), item(IDC_TEXT_HEIGHT));
+            fillHeights(listText(item(id), true));
         }
         if (id == IDC_TEXT_EXPRESSION && code == EN_CHANGE && !loading) {
+            // The sample shows the text as typed; validation decides how it is kept.
             const std::string expression = bgrControlText(item(id));
             change([&](BgrGraph& graph) { return bgrStore(graph.text(kind_).expression, expression); });
+            reloadFormats();
         }
         if ((code == CBN_SELCHANGE || code == BN_CLICKED || code == EN_CHANGE || code == CBN_EDITCHANGE) &&
             id != IDC_TEXT_OBJECT && !loading)
@@ -211,21 +206,27 @@ public:
 
 private:
     void load();
+    void fillHeights(const std::string& face);
     void showHeights();
     void repaintSample() const {
         InvalidateRect(item(IDC_TEXT_SAMPLE), nullptr, FALSE);
         UpdateWindow(item(IDC_TEXT_SAMPLE));
     }
     void drawSample(HDC dc, int width, int height);
-    void loadFormats(const BgrGraph& graph, const std::string& current);
+    void reloadFormats();
     void pickFormat();
     void editExpression();
+    // How a typed text is kept: as the expression that it is, or as the literal that it shows as when it is none.
+    // Nothing when it can be neither.
+    std::optional<std::string> storedExpression(const std::string& typed);
 
     BgrTextKind kind_;
     VmFontList* fonts_ = nullptr;
     int dpi_ = 96;
     int averageWidth_ = 0;
     int charHeight_ = 0;
+    int formatKind_ = 0;  // Of the formats listed; 0 until the list is filled for the text.
+    std::string loadedExpression_;
 };
 
 void TextPage::load() {
@@ -254,7 +255,7 @@ void TextPage::load() {
     const int style = (text.font.lfWeight > kNormalWeight ? kBgrBold : 0) + (text.font.lfItalic ? kBgrItalic : 0);
     selectName(item(IDC_TEXT_STYLE), BgrFamily::FontStyle, style, true);
     CheckDlgButton(window, IDC_TEXT_UNDERLINE, text.font.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
-    vmGraphDlgCtlE(fonts_, face.data(), item(IDC_TEXT_HEIGHT));
+    fillHeights(face.data());
     showHeights();
     HWND alignment = item(IDC_TEXT_ALIGNMENT);
     if (hasAutoAlignment(kind_)) {
@@ -269,19 +270,37 @@ void TextPage::load() {
     bgrFillList(item(IDC_TEXT_ROTATION), BgrFamily::Rotation, bgrChoices(BgrFamily::Rotation));
     selectName(item(IDC_TEXT_ROTATION), BgrFamily::Rotation, text.escapement(), true);
     enable(IDC_TEXT_ROTATION, kind_ != BgrTextKind::Title && kind_ != BgrTextKind::Legend);
+    loadedExpression_ = text.expression;
     SetDlgItemTextA(window, IDC_TEXT_EXPRESSION, text.expression.c_str());
-    loadFormats(graph, text.format());
+    // The list keeps the format shown; that of the text shown before is none of this one's.
+    SetDlgItemTextA(window, IDC_TEXT_FORMAT, text.format().c_str());
+    formatKind_ = 0;
+    reloadFormats();
+    // The text's own format is shown even where the list does not offer it, so that OK keeps it.
+    if (const std::string& format = text.format(); !format.empty()) {
+        HWND formats = item(IDC_TEXT_FORMAT);
+        SendMessageA(formats, CB_SETCURSEL,
+                     SendMessageA(formats, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(format.c_str())), 0);
+        SetWindowTextA(formats, format.c_str());
+    }
+    repaintSample();
 }
 
-void TextPage::loadFormats(const BgrGraph& graph, const std::string& current) {
+void TextPage::reloadFormats() {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    if (!live)
+        return;
+    const int kind = formatKindOf(live->texts.valueType(live->graph, live->graph.text(kind_).expression));
+    if (kind == formatKind_)
+        return;
+    formatKind_ = kind;
     HWND formats = item(IDC_TEXT_FORMAT);
+    std::string shown = bgrControlText(formats);
     SendMessageA(formats, CB_RESETCONTENT, 0, 0);
-    const int kind = formatKind(graph, kind_);
     using Load = BOOL(WINAPI*)(HWND, void*, VmPool*, VmHeap*, const char*, HWND, int);
     const FormatEntry<Load> load{"shFormatLoad"};
     if (load.function())
-        load.function()(window, sheet->hostContext, live()->home.pool, nullptr, kFormatOwner, formats, kind);
-    std::string shown = current;
+        load.function()(window, sheet->hostContext, live->home.pool, nullptr, kFormatOwner, formats, kind);
     if (SendMessageA(formats, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(shown.c_str())) < 0)
         shown = kind == SH_FORMAT_TIME ? "[TIME]" : std::string{kBgrGeneralFormat};
     SendMessageA(formats, CB_SETCURSEL,
@@ -324,7 +343,7 @@ void TextPage::pickFormat() {
         return;
     const std::string current = bgrControlText(item(IDC_TEXT_FORMAT));
     char* chosen = pick.function()(GetParent(window), sheet->hostContext, live->home.pool, nullptr, kFormatOwner,
-                                   current.c_str(), formatKind(live->graph, kind_));
+                                   current.c_str(), formatKind_ ? formatKind_ : SH_FORMAT_TEXT);
     if (!chosen)
         return;
     SetDlgItemTextA(window, IDC_TEXT_FORMAT, chosen);
@@ -459,6 +478,15 @@ void TextPage::drawSample(HDC dc, int width, int height) {
     SelectObject(dc, previous);
 }
 
+void TextPage::fillHeights(const std::string& face) {
+    HWND heights = item(IDC_TEXT_HEIGHT);
+    const std::string shown = bgrControlText(heights);
+    vmGraphDlgCtlE(fonts_, face.c_str(), heights);
+    SendMessageA(heights, CB_SETCURSEL,
+                 SendMessageA(heights, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(shown.c_str())), 0);
+    SetWindowTextA(heights, shown.c_str());
+}
+
 void TextPage::showHeights() {
     const int height = read([&](const BgrGraph& graph) {
         const BgrTextAttr& text = graph.text(kind_);
@@ -498,11 +526,16 @@ int TextPage::validate() {
                                             : std::nullopt;
     const std::string expression = bgrControlText(item(IDC_TEXT_EXPRESSION));
     const std::string format = bgrControlText(item(IDC_TEXT_FORMAT));
-    // A text that is no expression is kept as the literal that it shows as.
-    std::string stored = expression;
-    if (const std::shared_ptr<BgrLiveGraph> live = this->live();
-        live && !expression.empty() && !live->texts.compiles(live->graph, expression))
-        stored = rvSyntaxString(expression);
+    const std::optional<std::string> kept =
+        expression == loadedExpression_ ? std::optional{expression} : storedExpression(expression);
+    if (!kept) {
+        // The text keeps the expression that it had.
+        change([&](BgrGraph& graph) { return bgrStore(graph.text(kind_).expression, loadedExpression_); });
+        MessageBoxA(window, (rvMessageLoad(RvString::GraphExpressionInvalid) + expression).c_str(),
+                    rvMessageLoad(RvString::GraphDialogTitle).c_str(), MB_OK);
+        return IDC_TEXT_EXPRESSION;
+    }
+    const std::string& stored = *kept;
     change([&](BgrGraph& graph) {
         BgrTextAttr& text = graph.text(kind_);
         // A format that does not suit the text is kept out without a word.
@@ -529,11 +562,25 @@ int TextPage::validate() {
         text.expression = stored;
         return BGR_OK;
     });
+    loadedExpression_ = stored;
     if (stored != expression) {
         const ScopedValue<bool> quiet{loading, true};
         SetDlgItemTextA(window, IDC_TEXT_EXPRESSION, stored.c_str());
     }
     return 0;
+}
+
+std::optional<std::string> TextPage::storedExpression(const std::string& typed) {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    if (!live)
+        return std::nullopt;
+    if (typed.empty() || live->texts.compiles(live->graph, typed))
+        return typed;
+    // A double quote makes the text an expression that went wrong rather than words to show.
+    const std::string literal = rvSyntaxString(typed);
+    if (typed.find('"') == std::string::npos && live->texts.compiles(live->graph, literal))
+        return literal;
+    return std::nullopt;
 }
 
 }  // namespace

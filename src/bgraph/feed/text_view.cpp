@@ -123,6 +123,11 @@ bool BgrTextView::compiles(const BgrGraph& graph, std::string_view expression) {
     return view && parse(*view, expression);
 }
 
+RvColumnType BgrTextView::valueType(const BgrGraph& graph, std::string_view expression) {
+    const std::shared_ptr<RvInstance> view = evaluatorFor(graph);
+    return view ? rvExprResultKind(parse(*view, expression)) : RvColumnType::Char;
+}
+
 std::string BgrTextView::fieldsSyntax(const BgrGraph& graph, std::optional<BgrTextKind> only, bool withFormats) {
     const std::shared_ptr<RvInstance> columns = rvCompileQuietly(tableSyntax(graph, only), ownerContext_).view;
     std::string syntax;

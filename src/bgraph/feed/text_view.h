@@ -20,6 +20,9 @@ public:
     BgrValue evaluate(const BgrGraph& graph, BgrTextKind kind, const BgrTextRow& row) override;
     // Whether the text is an expression, rather than a text to be shown as it is.
     bool compiles(const BgrGraph& graph, std::string_view expression);
+    // The type of column that the text's values would fill: number, datetime, time, or char for any other, and for a
+    // text that is no expression.
+    RvColumnType valueType(const BgrGraph& graph, std::string_view expression);
 
     // Replaces the window, unless it is anchored. With a kind it has only the columns that mean something to that text,
     // and the other texts are empty. Null on failure.

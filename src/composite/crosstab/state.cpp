@@ -84,8 +84,8 @@ std::vector<std::string> rvCrosstabWriteData(const std::vector<std::vector<std::
         size_t since = 0;
         for (size_t k = 0; k < columns.size(); ++k) {
             ++since;
-            const bool ends = k + 1 == columns.size() || !std::ranges::equal(columns[k] | std::views::take(shared),
-                                                                             columns[k + 1] | std::views::take(shared));
+            const auto outer = columns[k].begin();
+            const bool ends = k + 1 == columns.size() || !std::equal(outer, outer + shared, columns[k + 1].begin());
             if (!ends)
                 continue;
             if (!texts[list].empty())

@@ -251,6 +251,19 @@ short RV_API rvOleIPResize(HWND window) {
     });
 }
 
+short RV_API rvOleSortCmp(const RvOleSortContext* context, LONG first, LONG second) {
+    if (!context || !context->object)
+        return 0;
+    return rvEnter(context->window, {.refused = 0, .failed = 0}, [&](RvInstance& view) -> short {
+        const RvObject* found = view.findObject(context->object);
+        const RvOle* object = found ? found->as<RvOle>() : nullptr;
+        const RvRowStore& rows = *view.table().rows;
+        if (!object || !rows.contains(first - 1) || !rows.contains(second - 1))
+            return 0;
+        return static_cast<short>(rvOleCompareRows(view, *object, first - 1, second - 1));
+    });
+}
+
 RvOleLive::~RvOleLive() {
     release();
 }

@@ -299,6 +299,16 @@ RvOleLines rvOleGroupRows(RvInstance& view, const RvOle& object, std::vector<int
     return lines;
 }
 
+int rvOleCompareRows(RvInstance& view, const RvOle& object, int first, int second) {
+    const std::array rows{first, second};
+    for (const RvAttr& key : itemsOf(object.groupBy)) {
+        const RvRanks ranks = ranksOf(view, key, rows);
+        if (ranks[0] != ranks[1])
+            return ranks[0] < ranks[1] ? -1 : 1;
+    }
+    return 0;
+}
+
 std::string rvOleTextData(RvInstance& view, const RvOle& object, const RvOleLines& lines, bool header, bool graph) {
     const std::span<const RvAttr> targets = itemsOf(object.target);
     std::string block;

@@ -20,6 +20,8 @@ struct RvOleLines {
 };
 
 RvOleLines rvOleGroupRows(RvInstance& view, const RvOle& object, std::vector<int> rows);
+// The order of two primary rows in what rvOleGroupRows makes: the first key that differs decides; 0 when none does.
+int rvOleCompareRows(RvInstance& view, const RvOle& object, int first, int second);
 
 // Each ends with a NUL.
 std::string rvOleTextData(RvInstance& view, const RvOle& object, const RvOleLines& lines, bool header, bool graph);

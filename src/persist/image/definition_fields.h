@@ -10,6 +10,7 @@
 #include "model/drawing_objects.h"
 #include "model/graph_object.h"
 #include "persist/image/block_io.h"
+#include "persist/image/node_layout.h"
 
 namespace rv_image {
 
@@ -50,6 +51,23 @@ inline constexpr size_t kTableSort = 4, kTableHostVariables = 8, kTableArguments
 inline constexpr size_t kRichTextComputes = 32, kRichTextInputFields = 36;
 // And of an object's head.
 inline constexpr size_t kObjectNext = 0, kObjectPrevious = 4, kObjectBand = 16, kObjectKind = 32;
+
+// What an attribute that is not a list holds after its tree: a bitmap's default text at 12, the unit and format type,
+// and the default text and number, or date and time, from 16.
+template <class IO, class Attr>
+void attrDefaultFields(IO& io, Attr& value) {
+    if (value.kind == RvAttrKind::Bitmap)
+        io.text(12, value.defaultText);
+    io.template word<uint8_t>(14, value.unit);
+    io.template word<uint8_t>(15, value.formatType);
+    if (rvAttrHoldsDateTime(value.kind)) {
+        io.dateTime(16, value.defaultDateTime);
+    } else {
+        if (value.kind != RvAttrKind::Bitmap)
+            io.text(16, value.defaultText);
+        io.real(20, value.defaultNumber);
+    }
+}
 
 template <class IO, class Font>
 void fontFields(IO& io, Font& font) {
@@ -224,15 +242,21 @@ void boxFields(IO& io, size_t at, Object& object) {
     io.attr(at + 12, object.width);
 }
 
-// Columns, computed fields and texts: the font, then eleven (texts ten) attributes from 4.
+// Objects that show a text of their own: the font, then the box, the border, the background and the colour from 4.
 template <class IO, class Object>
-void textualFields(IO& io, Object& object) {
+void faceFields(IO& io, Object& object) {
     io.font(0, object.font);
     boxFields(io, 4, object);
     io.attr(20, object.border);
     io.attr(24, object.background.mode);
     io.attr(28, object.background.color);
     io.attr(32, object.color);
+}
+
+// Columns, computed fields and texts: the face, then the alignment at 36.
+template <class IO, class Object>
+void textualFields(IO& io, Object& object) {
+    faceFields(io, object);
     io.attr(36, object.alignment);
 }
 
@@ -486,12 +510,7 @@ void partFields(IO& io, Object& object) {
     }
     case RvObjectKind::Button: {
         auto& button = rvRecordOf<RvButton>(object);
-        io.font(0, button.font);
-        boxFields(io, 4, button);
-        io.attr(20, button.border);
-        io.attr(24, button.background.mode);
-        io.attr(28, button.background.color);
-        io.attr(32, button.color);
+        faceFields(io, button);
         io.attr(36, button.action);
         io.attr(40, button.vTextAlign);
         io.attr(44, button.hTextAlign);

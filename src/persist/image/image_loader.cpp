@@ -252,17 +252,7 @@ RvAttr RvImageLoader::attr(uint32_t id) {
     } else {
         rvRequireSound(bytes.size() == rvAttrBlockSize(value->kind, 0));
         value->tree = expr(in.ref(8));
-        if (value->kind == RvAttrKind::Bitmap)
-            in.text(12, value->defaultText);
-        in.word<uint8_t>(14, value->unit);
-        in.word<uint8_t>(15, value->formatType);
-        if (rvAttrHoldsDateTime(value->kind)) {
-            in.dateTime(16, value->defaultDateTime);
-        } else {
-            if (value->kind != RvAttrKind::Bitmap)
-                in.text(16, value->defaultText);
-            in.real(20, value->defaultNumber);
-        }
+        attrDefaultFields(in, *value);
     }
     open_.erase(id);
     return attrs_[id] = std::move(value);

@@ -159,19 +159,9 @@ uint32_t RvImageWriter::attr(const RvAttr& value) {
         return id;
     }
     out.ref(8, expr(value->tree));
-    if (value->kind == RvAttrKind::Bitmap)
-        out.text(12, value->defaultText);
-    else
+    if (value->kind != RvAttrKind::Bitmap)
         out.word<uint16_t>(12, value->tree != nullptr);
-    out.word<uint8_t>(14, value->unit);
-    out.word<uint8_t>(15, value->formatType);
-    if (rvAttrHoldsDateTime(value->kind)) {
-        out.dateTime(16, value->defaultDateTime);
-    } else {
-        if (value->kind != RvAttrKind::Bitmap)
-            out.text(16, value->defaultText);
-        out.real(20, value->defaultNumber);
-    }
+    attrDefaultFields(out, *value);
     return id;
 }
 
