@@ -31,12 +31,22 @@ column(band=detail id=2 x="0" y="0" height="16" width="60")
 data(7, "Sales", 8, "Works")
 )rv";
 
-// Columns, computes, a group and a drop-down RecordView, over the table of kStaffTable.
+// What each of the staff was paid, for a nested report.
+constexpr char kPays[] = R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(column=(type=long key=yes name=id dbname="p.id") column=(type=decimal(2) name=amount dbname="p.amount")
+    retrieve="select id, amount from p where staff_id = :staff order by id" arguments=(("staff", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+column(band=detail id=2 x="30" y="0" height="16" width="60")
+)rv";
+
+// Columns, computes, a group, a drop-down RecordView and a nested report, over the tables of kStaffTabless.
 constexpr char kStaff[] = R"rv(release 6;
 recordview(units=1)
 header(height=16)
 summary(height=16)
-detail(height=20)
+detail(height=40)
 table(
     column=(type=long key=yes update=yes name=id dbname="t.id")
     column=(type=char(10) update=yes name=name dbname="t.name")
@@ -53,11 +63,14 @@ column(band=detail id=4 x="150" y="0" height="16" width="60" tabsequence=40 form
 compute(band=trailer.1 name=subtotal x="150" y="0" height="16" width="60" expression="sum(pay for group 1)")
 compute(band=summary name=total x="150" y="0" height="16" width="60" expression="sum(pay for all) * 2"
     format="0.00")
+report(band=detail dataobject="pays" x="0" y="20" width="200" height="20" name=pays nest_arguments=(("id")))
 )rv";
 
-constexpr char kStaffTable[] =
+constexpr char kStaffTables[] =
     "create table t(id integer primary key, name varchar(10), dept integer, pay numeric(10,2));"
-    "insert into t values (1, 'Ann', 7, 10.25), (2, 'Bob', 8, 20), (3, 'Cy', 7, null), (4, 'Di', 8, 5.5)";
+    "insert into t values (1, 'Ann', 7, 10.25), (2, 'Bob', 8, 20), (3, 'Cy', 7, null), (4, 'Di', 8, 5.5);"
+    "create table p(id integer primary key, staff_id integer, amount numeric(10,2));"
+    "insert into p values (10, 1, 1.5), (11, 1, 2.5), (20, 2, 3)";
 const std::vector<std::string> kStaffRows{"1|Ann|7|10.25", "2|Bob|8|20", "3|Cy|7|NULL", "4|Di|8|5.5"};
 constexpr char kLibrary[] = "lib.kfd";
 constexpr wchar_t kReport[] = L"staff.rvr";
@@ -146,9 +159,11 @@ RvHandle compileStaff() {
 class FailingAllocation : public testing::Test {
 protected:
     void SetUp() override {
-        const RvHandle depts = rvCompile(kDepts, nullptr, nullptr, 0);
-        ASSERT_EQ(rvSaveLibrary(depts, kLibrary, "depts"), 1);
-        rvFree(depts);
+        for (const auto& [name, definition] : {std::pair{"depts", kDepts}, std::pair{"pays", kPays}}) {
+            const RvHandle compiled = rvCompile(definition, nullptr, nullptr, 0);
+            ASSERT_EQ(rvSaveLibrary(compiled, kLibrary, name), 1);
+            rvFree(compiled);
+        }
     }
 };
 
@@ -206,7 +221,7 @@ private:
 };
 
 TEST_F(FailingAllocation, RetrieveFailsOrBringsEveryRow) {
-    const Database db{kStaffTable};
+    const Database db{kStaffTables};
     report("retrieve", failEachAllocation([&](uint32_t n) {
                const MessageBoxes boxes;
                const Staff staff{db};
@@ -223,7 +238,7 @@ TEST_F(FailingAllocation, RetrieveFailsOrBringsEveryRow) {
 }
 
 TEST_F(FailingAllocation, AFailedUpdateKeepsTheChangesForTheNextOne) {
-    const Database db{kStaffTable};
+    const Database db{kStaffTables};
     const std::vector<std::string> updated{"1|Zed|7|10.25", "3|Cy|7|NULL", "4|Di|8|5.5", "9|New|8|NULL"};
     report("update", failEachAllocation([&](uint32_t n) {
                const MessageBoxes boxes;
@@ -291,7 +306,7 @@ void saveReport(const Staff& staff, const wchar_t* file = kReport) {
 }
 
 TEST_F(FailingAllocation, AFailedSaveOfAReportFileLeavesTheOldFile) {
-    const Database db{kStaffTable};
+    const Database db{kStaffTables};
     Staff staff{db};
     saveReport(staff);
     saveReport(staff, kFlatReport);
@@ -322,7 +337,7 @@ TEST_F(FailingAllocation, AFailedSaveOfAReportFileLeavesTheOldFile) {
 }
 
 TEST_F(FailingAllocation, AFailedLoadMakesNothing) {
-    const Database db{kStaffTable};
+    const Database db{kStaffTables};
     {
         const Staff staff{db};
         saveReport(staff);
