@@ -9,8 +9,7 @@ struct RvObject;
 // Serves RVM_QAHOOK: answers a test driver's request.
 int rvQaHook(RvInstance& view, int command);
 
-// The records that rvInfoColumn, rvInfoCompute and rvInfoText fill for an object of their kind, and empty ones for an
+// The records that rvInfoColumn and rvInfoText fill for an object of their kind, and empty ones for an
 // object of another. Their texts belong to the object's definition.
 RvInfoColumnRecord rvInfoColumnOf(const RvObject& object);
-RvInfoComputeRecord rvInfoComputeOf(const RvObject& object);
 RvInfoTextRecord rvInfoTextOf(const RvObject& object);

@@ -40,8 +40,6 @@ RvRowPlace rvRowPlace(RvInstance& view, int row);
 // The first row of the line at that distance from the top of the first row; -1 without rows.
 int rvRowAtY(RvInstance& view, int y);
 int rvDetailAreaHeight(const RvInstance& view);
-// Whether the rows reach below the area that is shown, so that retrieve-as-needed may pause.
-bool rvRowsFillWindow(RvInstance& view);
 
 // What PAGE(), PAGECOUNT(), PAGEACROSS(), PAGECOUNTACROSS() and ROWHEIGHT() answer, except in the rich-text style.
 int rvPageNumber(RvInstance& view, int row);
@@ -79,8 +77,6 @@ void rvScrollToY(RvInstance& view, int y);
 void rvInvalidate(const RvInstance& view, const RECT* rect = nullptr);
 // With the line above it, which its background covers.
 void rvInvalidateRow(RvInstance& view, int row);
-// The summary moves when a row is added.
-void rvInvalidateBelowLastRow(RvInstance& view);
 // Row -1 is every visible row.
 void rvRedrawObjectInRow(RvInstance& view, RvObject& object, int row, bool withBorder);
 

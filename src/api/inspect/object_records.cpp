@@ -232,10 +232,6 @@ RvInfoColumnRecord rvInfoColumnOf(const RvObject& object) {
     return recordOf<RvColumn, RvInfoColumnRecord>(object, fillColumn);
 }
 
-RvInfoComputeRecord rvInfoComputeOf(const RvObject& object) {
-    return recordOf<RvCompute, RvInfoComputeRecord>(object, fillCompute);
-}
-
 RvInfoTextRecord rvInfoTextOf(const RvObject& object) {
     return recordOf<RvText, RvInfoTextRecord>(object, kNothingMore);
 }

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <kfvm/graph_lists.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -26,6 +27,15 @@ constexpr std::pair<int, int BgrAxis::*> kLineLists[] = {
     {IDC_AXIS_FRAME, &BgrAxis::frame},
 };
 constexpr int kLastDrawnStyle = BGR_LINE_DASH_DOT_DOT;
+// The most divisions, or the most categories between two labels, that an axis takes.
+constexpr unsigned kMostCount = 0x7FFF;
+
+// The setting of a division or label count field.
+int& countSetting(BgrAxis& axis, int id) {
+    return id == IDC_AXIS_MAJOR_COUNT   ? axis.majorDivisions
+           : id == IDC_AXIS_MINOR_COUNT ? axis.minorDivisions
+                                        : axis.labelEveryN;
+}
 
 int lineItem(int style) {
     return style >= BGR_LINE_SOLID && style <= kLastDrawnStyle ? style + 1 : 0;
@@ -41,11 +51,14 @@ void selectName(HWND combo, BgrFamily family, int code) {
                  SendMessageA(combo, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(name.c_str())), 0);
 }
 
+// Room for the longest name of a list, with its terminator.
+constexpr int kNameRoom = 128;
+
 std::optional<int> selectedCode(HWND combo, BgrFamily family) {
     const auto index = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
-    if (index < 0 || SendMessageA(combo, CB_GETLBTEXTLEN, index, 0) >= 128)
+    if (index < 0 || SendMessageA(combo, CB_GETLBTEXTLEN, index, 0) >= kNameRoom)
         return std::nullopt;
-    std::array<char, 128> name{};
+    std::array<char, kNameRoom> name{};
     SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(name.data()));
     return bgrCodeOf(family, name.data());
 }
@@ -74,6 +87,15 @@ private:
     // The units that suit the axis' data type, and its bounds.
     void loadRoundTo();
     void applyEnabling();
+    // What each kind of control does when it is changed.
+    void editLabel(int id);
+    void toggle(int id);
+    void pickDataType(int id);
+    void pickRoundToUnit(int id);
+    void editRoundTo(int id);
+    void pickScaleOrTick(int id);
+    void editBoundOrCount(int id);
+    bool pickLine(int id);
     std::optional<INT_PTR> command(int id, int code);
 
     BgrAxisKind kind_;
@@ -205,115 +227,139 @@ void AxisPage::applyEnabling() {
     enable(IDC_AXIS_SHADE_BACK, graph.is3D != FALSE);
 }
 
+void AxisPage::editLabel(int id) {
+    if (loading || !SendDlgItemMessageA(window, id, EM_GETMODIFY, 0, 0))
+        return;
+    const std::string label = bgrControlText(item(id));
+    changeAxis([&](BgrAxis& axis) { return bgrStore(axis.label, label); });
+    SendDlgItemMessageA(window, id, EM_SETMODIFY, FALSE, 0);
+    changed();
+}
+
+void AxisPage::toggle(int id) {
+    const int on = IsDlgButtonChecked(window, id) == BST_CHECKED;
+    changeAxis(
+        [&](BgrAxis& axis) { return bgrStore(id == IDC_AXIS_AUTOSCALE ? axis.autoScale : axis.shadeBackEdge, on); });
+    if (id == IDC_AXIS_AUTOSCALE)
+        applyEnabling();
+    changed();
+}
+
+void AxisPage::pickDataType(int id) {
+    const std::optional<int> type = selectedCode(item(id), BgrFamily::DataType);
+    // A refused type leaves the axis as it was.
+    if (type &&
+        change([&](BgrGraph& graph) { return graph.setDataType(kind_, static_cast<BgrDataType>(*type)); }) >= 0) {
+        loadRoundTo();
+        changed();
+    }
+}
+
+void AxisPage::pickRoundToUnit(int id) {
+    if (const std::optional<int> unit = selectedCode(item(id), BgrFamily::RoundToUnit))
+        changeAxis([&](BgrAxis& axis) { return axis.setRoundToUnit(*unit); });
+    changed();
+}
+
+void AxisPage::editRoundTo(int id) {
+    if (!SendDlgItemMessageA(window, id, EM_GETMODIFY, 0, 0))
+        return;
+    SendDlgItemMessageA(window, id, EM_SETMODIFY, FALSE, 0);
+    if (const std::optional<double> amount = numberText(bgrControlText(item(id)))) {
+        changeAxis([&](BgrAxis& axis) { return bgrStore(axis.roundTo, *amount); });
+        changed();
+    } else {
+        reportInvalid(id);
+    }
+}
+
+void AxisPage::pickScaleOrTick(int id) {
+    const BgrFamily family = id == IDC_AXIS_SCALE_TYPE ? BgrFamily::ScaleType : BgrFamily::TickType;
+    if (const std::optional<int> value = selectedCode(item(id), family)) {
+        changeAxis([&](BgrAxis& axis) {
+            int& target = id == IDC_AXIS_SCALE_TYPE    ? axis.scaleType
+                          : id == IDC_AXIS_MAJOR_TICKS ? axis.majorTick
+                                                       : axis.minorTick;
+            return bgrStore(target, *value);
+        });
+        changed();
+    }
+}
+
+void AxisPage::editBoundOrCount(int id) {
+    if (!SendDlgItemMessageA(window, id, EM_GETMODIFY, 0, 0))
+        return;
+    SendDlgItemMessageA(window, id, EM_SETMODIFY, FALSE, 0);
+    int result = BGR_FAILED;
+    if (id == IDC_AXIS_MINIMUM || id == IDC_AXIS_MAXIMUM) {
+        const std::string text = bgrControlText(item(id));
+        result = changeAxis([&](BgrAxis& axis) {
+            return id == IDC_AXIS_MINIMUM ? axis.setMinimumText(text) : axis.setMaximumText(text);
+        });
+    } else if (const std::optional<unsigned> count = bgrUnsignedText(window, id); count && *count <= kMostCount) {
+        result = changeAxis([&](BgrAxis& axis) { return bgrStore(countSetting(axis, id), static_cast<int>(*count)); });
+    }
+    if (result < 0)
+        reportInvalid(id);
+    else
+        changed();
+}
+
+bool AxisPage::pickLine(int id) {
+    const auto* const line =
+        std::find_if(std::begin(kLineLists), std::end(kLineLists), [&](const auto& list) { return list.first == id; });
+    if (line == std::end(kLineLists))
+        return false;
+    int BgrAxis::*const setting = line->second;
+    const int style = lineStyle(
+        SendDlgItemMessageA(window, id, CB_GETITEMDATA, SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0), 0));
+    changeAxis([&](BgrAxis& axis) { return bgrStore(axis.*setting, style); });
+    changed();
+    return true;
+}
+
 std::optional<INT_PTR> AxisPage::command(int id, int code) {
     switch (id) {
     case IDC_AXIS_LABEL:
-        if (code == EN_UPDATE && !loading && SendDlgItemMessageA(window, id, EM_GETMODIFY, 0, 0)) {
-            const std::string label = bgrControlText(item(id));
-            changeAxis([&](BgrAxis& axis) { return bgrStore(axis.label, label); });
-            SendDlgItemMessageA(window, id, EM_SETMODIFY, FALSE, 0);
-            changed();
-        }
+        if (code == EN_UPDATE)
+            editLabel(id);
         return TRUE;
     case IDC_AXIS_AUTOSCALE:
     case IDC_AXIS_SHADE_BACK:
-        if (code == BN_CLICKED) {
-            const int on = IsDlgButtonChecked(window, id) == BST_CHECKED;
-            changeAxis([&](BgrAxis& axis) {
-                return bgrStore(id == IDC_AXIS_AUTOSCALE ? axis.autoScale : axis.shadeBackEdge, on);
-            });
-            if (id == IDC_AXIS_AUTOSCALE)
-                applyEnabling();
-            changed();
-        }
+        if (code == BN_CLICKED)
+            toggle(id);
         return TRUE;
     case IDC_AXIS_DATA_TYPE:
-        if (code == CBN_SELCHANGE) {
-            const std::optional<int> type = selectedCode(item(id), BgrFamily::DataType);
-            // A refused type leaves the axis as it was.
-            if (type && change([&](BgrGraph& graph) {
-                            return graph.setDataType(kind_, static_cast<BgrDataType>(*type));
-                        }) >= 0) {
-                loadRoundTo();
-                changed();
-            }
-        }
+        if (code == CBN_SELCHANGE)
+            pickDataType(id);
         return TRUE;
     case IDC_AXIS_ROUND_TO_UNIT:
-        if (code == CBN_SELCHANGE) {
-            if (const std::optional<int> unit = selectedCode(item(id), BgrFamily::RoundToUnit))
-                changeAxis([&](BgrAxis& axis) { return axis.setRoundToUnit(*unit); });
-            changed();
-        }
+        if (code == CBN_SELCHANGE)
+            pickRoundToUnit(id);
         return TRUE;
     case IDC_AXIS_ROUND_TO:
-        if (code == EN_KILLFOCUS && SendDlgItemMessageA(window, id, EM_GETMODIFY, 0, 0)) {
-            SendDlgItemMessageA(window, id, EM_SETMODIFY, FALSE, 0);
-            if (const std::optional<double> amount = numberText(bgrControlText(item(id)))) {
-                changeAxis([&](BgrAxis& axis) { return bgrStore(axis.roundTo, *amount); });
-                changed();
-            } else {
-                reportInvalid(id);
-            }
-        }
+        if (code == EN_KILLFOCUS)
+            editRoundTo(id);
         return TRUE;
     case IDC_AXIS_SCALE_TYPE:
     case IDC_AXIS_MAJOR_TICKS:
     case IDC_AXIS_MINOR_TICKS:
-        if (code == CBN_SELCHANGE) {
-            const BgrFamily family = id == IDC_AXIS_SCALE_TYPE ? BgrFamily::ScaleType : BgrFamily::TickType;
-            if (const std::optional<int> value = selectedCode(item(id), family)) {
-                changeAxis([&](BgrAxis& axis) {
-                    int& target = id == IDC_AXIS_SCALE_TYPE    ? axis.scaleType
-                                  : id == IDC_AXIS_MAJOR_TICKS ? axis.majorTick
-                                                               : axis.minorTick;
-                    return bgrStore(target, *value);
-                });
-                changed();
-            }
-        }
+        if (code == CBN_SELCHANGE)
+            pickScaleOrTick(id);
         return TRUE;
     case IDC_AXIS_MINIMUM:
     case IDC_AXIS_MAXIMUM:
     case IDC_AXIS_MAJOR_COUNT:
     case IDC_AXIS_MINOR_COUNT:
-    case IDC_AXIS_LABEL_EVERY: {
-        if (code != EN_KILLFOCUS || !SendDlgItemMessageA(window, id, EM_GETMODIFY, 0, 0))
+    case IDC_AXIS_LABEL_EVERY:
+        if (code == EN_KILLFOCUS)
+            editBoundOrCount(id);
+        return TRUE;
+    default:
+        if (code == CBN_SELCHANGE && pickLine(id))
             return TRUE;
-        SendDlgItemMessageA(window, id, EM_SETMODIFY, FALSE, 0);
-        int result = BGR_FAILED;
-        if (id == IDC_AXIS_MINIMUM || id == IDC_AXIS_MAXIMUM) {
-            const std::string text = bgrControlText(item(id));
-            result = changeAxis([&](BgrAxis& axis) {
-                return id == IDC_AXIS_MINIMUM ? axis.setMinimumText(text) : axis.setMaximumText(text);
-            });
-        } else if (const std::optional<unsigned> count = bgrUnsignedText(window, id); count && *count <= 0x7FFF) {
-            result = changeAxis([&](BgrAxis& axis) {
-                int& target = id == IDC_AXIS_MAJOR_COUNT   ? axis.majorDivisions
-                              : id == IDC_AXIS_MINOR_COUNT ? axis.minorDivisions
-                                                           : axis.labelEveryN;
-                return bgrStore(target, static_cast<int>(*count));
-            });
-        }
-        if (result < 0)
-            reportInvalid(id);
-        else
-            changed();
-        return TRUE;
+        return std::nullopt;
     }
-    default: break;
-    }
-    for (const auto& line : kLineLists) {
-        if (line.first != id || code != CBN_SELCHANGE)
-            continue;
-        int BgrAxis::*const setting = line.second;
-        const int style = lineStyle(
-            SendDlgItemMessageA(window, id, CB_GETITEMDATA, SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0), 0));
-        changeAxis([&](BgrAxis& axis) { return bgrStore(axis.*setting, style); });
-        changed();
-        return TRUE;
-    }
-    return std::nullopt;
 }
 
 std::optional<INT_PTR> AxisPage::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -344,14 +390,9 @@ int AxisPage::validate() {
     }
     for (const int id : {IDC_AXIS_MAJOR_COUNT, IDC_AXIS_MINOR_COUNT, IDC_AXIS_LABEL_EVERY}) {
         const std::optional<unsigned> count = bgrUnsignedText(window, id);
-        if (!count || *count > 0x7FFF)
+        if (!count || *count > kMostCount)
             return id;
-        changeAxis([&](BgrAxis& axis) {
-            int& target = id == IDC_AXIS_MAJOR_COUNT   ? axis.majorDivisions
-                          : id == IDC_AXIS_MINOR_COUNT ? axis.minorDivisions
-                                                       : axis.labelEveryN;
-            return bgrStore(target, static_cast<int>(*count));
-        });
+        changeAxis([&](BgrAxis& axis) { return bgrStore(countSetting(axis, id), static_cast<int>(*count)); });
     }
     return 0;
 }

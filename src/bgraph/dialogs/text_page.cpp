@@ -67,6 +67,66 @@ void selectName(HWND list, BgrFamily family, int code, bool isCombo) {
     SendMessageA(list, isCombo ? CB_SETCURSEL : LB_SETCURSEL, index, 0);
 }
 
+constexpr int kPointsPerInch = 72;
+// The sample's background where the text has none.
+constexpr COLORREF kTransparentSample = RGB(0xC0, 0xC0, 0xC0);
+// How far the sample keeps from the edges of its box.
+constexpr int kSampleMargin = 5;
+
+// Where the sample text starts, and how it is aligned on that point.
+struct SamplePlace {
+    int x = 0;
+    int y = 0;
+    BgrAlignment alignment;
+};
+
+// The place of a sample `fontHeight` high in a box of `width` by `height`, for its rotation and alignment. A
+// diagonal text is placed by about 7/10 (the cosine of an eighth turn) of its height.
+SamplePlace placeSample(int rotation, int align, int fontHeight, int width, int height) {
+    const int f = fontHeight;
+    const int m = kSampleMargin;
+    const BgrAlignment rightBottom{BgrHAlign::Right, BgrVAlign::Bottom};
+    SamplePlace place{0, (height - f) / 2, BgrAlignment{static_cast<BgrHAlign>(align), BgrVAlign::Top}};
+    switch (rotation) {
+    case kBgrQuarterTurn:
+        place.x = (width - f) / 2;
+        place.y = height / 2;
+        break;
+    case kBgrThreeQuarterTurn:
+        place.x = (width + f) / 2;
+        place.y = height / 2;
+        break;
+    case kBgrEighthTurn:
+        if (align == BGR_ALIGN_LEFT) {
+            place.x = m;
+            place.y = height - 7 * f / 20 - m;
+        } else if (align == BGR_ALIGN_RIGHT) {
+            place.x = width - m;
+            place.y = m;
+            place.alignment = rightBottom;
+        } else {
+            place.x = width / 2 - 7 * f / 10;
+            place.y = height / 2 - 7 * f / 20;
+        }
+        break;
+    case kBgrSevenEighthsTurn:
+        if (align == BGR_ALIGN_LEFT) {
+            place.x = m;
+            place.y = m;
+            place.alignment = rightBottom;
+        } else if (align == BGR_ALIGN_RIGHT) {
+            place.x = width - m;
+            place.y = height - 7 * f / 20 - m;
+        } else {
+            place.x = width / 2 + 7 * f / 20;
+            place.y = height / 2 - 7 * f / 20;
+        }
+        break;
+    default: place.x = align == BGR_ALIGN_LEFT ? m : align == BGR_ALIGN_RIGHT ? width - m : width / 2; break;
+    }
+    return place;
+}
+
 constexpr char kFormatLibrary[] = "kfrvp60.dll";
 constexpr char kFormatOwner[] = "Graph";
 
@@ -212,6 +272,10 @@ private:
         InvalidateRect(item(IDC_TEXT_SAMPLE), nullptr, FALSE);
         UpdateWindow(item(IDC_TEXT_SAMPLE));
     }
+    // The sample's text and format, its font and the colour picked in a list.
+    RvFormattedText sampleText(BgrLiveGraph& live) const;
+    LOGFONTA sampleFont(const BgrTextAttr& attr, HDC dc) const;
+    BgrColor pickedColor(int id, BgrColor fallback) const;
     void drawSample(HDC dc, int width, int height);
     void reloadFormats();
     void pickFormat();
@@ -375,24 +439,21 @@ void TextPage::paintSample(HWND sample) {
     EndPaint(sample, &paint);
 }
 
-void TextPage::drawSample(HDC dc, int width, int height) {
-    const std::shared_ptr<BgrLiveGraph> live = this->live();
-    if (!live)
-        return;
-    BgrGraph& graph = live->graph;
-    const BgrTextAttr& attr = graph.text(kind_);
+RvFormattedText TextPage::sampleText(BgrLiveGraph& live) const {
+    BgrGraph& graph = live.graph;
     BgrTextRow row{graph};
     row.selectSeries(1);
     row.selectCategory(1);
     row.selectItem(1, 1);
-    const BgrValue value = live->texts.evaluate(graph, kind_, row);
+    const BgrValue value = live.texts.evaluate(graph, kind_, row);
     const std::string formatText = bgrControlText(item(IDC_TEXT_FORMAT));
     const RvFormatKind formatKind = value.number()     ? RvFormatKind::Number
                                     : value.dateTime() ? RvFormatKind::DateTime
                                                        : RvFormatKind::String;
-    const RvFormattedText shown =
-        bgrFormatValue(value, RvDisplayFormat::compile(formatText, formatKind).value_or(RvDisplayFormat{}));
+    return bgrFormatValue(value, RvDisplayFormat::compile(formatText, formatKind).value_or(RvDisplayFormat{}));
+}
 
+LOGFONTA TextPage::sampleFont(const BgrTextAttr& attr, HDC dc) const {
     LOGFONTA font = attr.font;
     const LOGFONTA& usual = bgrDefaultLogFont();
     font.lfOutPrecision = usual.lfOutPrecision;
@@ -407,65 +468,34 @@ void TextPage::drawSample(HDC dc, int width, int height) {
     font.lfUnderline = IsDlgButtonChecked(window, IDC_TEXT_UNDERLINE) == BST_CHECKED;
     if (IsDlgButtonChecked(window, IDC_TEXT_AUTOSIZE) != BST_CHECKED) {
         if (const int points = std::atoi(bgrControlText(item(IDC_TEXT_HEIGHT)).c_str()))
-            font.lfHeight = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+            font.lfHeight = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), kPointsPerInch);
     }
     const int rotation = bgrCodeOf(BgrFamily::Rotation, listText(item(IDC_TEXT_ROTATION), true)).value_or(0);
     font.lfEscapement = font.lfOrientation = rotation;
+    return font;
+}
+
+BgrColor TextPage::pickedColor(int id, BgrColor fallback) const {
+    const LRESULT index = SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0);
+    return index < 0 ? fallback : static_cast<BgrColor>(SendDlgItemMessageA(window, id, CB_GETITEMDATA, index, 0));
+}
+
+void TextPage::drawSample(HDC dc, int width, int height) {
+    const std::shared_ptr<BgrLiveGraph> live = this->live();
+    if (!live)
+        return;
+    const RvFormattedText shown = sampleText(*live);
+    const LOGFONTA font = sampleFont(live->graph.text(kind_), dc);
     const int align =
         bgrCodeOf(BgrFamily::Alignment, listText(item(IDC_TEXT_ALIGNMENT), true)).value_or(BGR_ALIGN_CENTER);
 
-    const auto colorOf = [&](int id, BgrColor fallback) {
-        const LRESULT index = SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0);
-        return index < 0 ? fallback : static_cast<BgrColor>(SendDlgItemMessageA(window, id, CB_GETITEMDATA, index, 0));
-    };
-    BgrColor ink = bgrResolveColor(colorOf(IDC_TEXT_COLOR, kBgrBlack)) & kBgrRgbMask;
-    const BgrColor paper = bgrResolveColor(colorOf(IDC_TEXT_BACKGROUND, kBgrWhite));
-    const COLORREF background = bgrIsTransparent(paper) ? RGB(0xC0, 0xC0, 0xC0) : (paper & kBgrRgbMask);
+    BgrColor ink = bgrResolveColor(pickedColor(IDC_TEXT_COLOR, kBgrBlack)) & kBgrRgbMask;
+    const BgrColor paper = bgrResolveColor(pickedColor(IDC_TEXT_BACKGROUND, kBgrWhite));
+    const COLORREF background = bgrIsTransparent(paper) ? kTransparentSample : (paper & kBgrRgbMask);
     if (shown.color != 0)
         ink = shown.color;
 
-    const int f = std::abs(font.lfHeight);
-    int x = 0;
-    int y = (height - f) / 2;
-    BgrAlignment placed{static_cast<BgrHAlign>(align), BgrVAlign::Top};
-    const BgrAlignment rightBottom{BgrHAlign::Right, BgrVAlign::Bottom};
-    switch (rotation) {
-    case kBgrQuarterTurn:
-        x = (width - f) / 2;
-        y = height / 2;
-        break;
-    case kBgrThreeQuarterTurn:
-        x = (width + f) / 2;
-        y = height / 2;
-        break;
-    case kBgrEighthTurn:
-        if (align == BGR_ALIGN_LEFT) {
-            x = 5;
-            y = height - 7 * f / 20 - 5;
-        } else if (align == BGR_ALIGN_RIGHT) {
-            x = width - 5;
-            y = 5;
-            placed = rightBottom;
-        } else {
-            x = width / 2 - 7 * f / 10;
-            y = height / 2 - 7 * f / 20;
-        }
-        break;
-    case kBgrSevenEighthsTurn:
-        if (align == BGR_ALIGN_LEFT) {
-            x = 5;
-            y = 5;
-            placed = rightBottom;
-        } else if (align == BGR_ALIGN_RIGHT) {
-            x = width - 5;
-            y = height - 7 * f / 20 - 5;
-        } else {
-            x = width / 2 + 7 * f / 20;
-            y = height / 2 - 7 * f / 20;
-        }
-        break;
-    default: x = align == BGR_ALIGN_LEFT ? 5 : align == BGR_ALIGN_RIGHT ? width - 5 : width / 2; break;
-    }
+    const SamplePlace place = placeSample(font.lfEscapement, align, std::abs(font.lfHeight), width, height);
     const UniqueFont made{CreateFontIndirectA(&font)};
     const HGDIOBJ previous = SelectObject(dc, made.get());
     SetBkMode(dc, OPAQUE);
@@ -473,8 +503,8 @@ void TextPage::drawSample(HDC dc, int width, int height) {
     SetTextColor(dc, ink);
     const RECT box{0, 0, width, height};
     ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
-    SetTextAlign(dc, placed.flags());
-    TextOutA(dc, x, y, shown.text.c_str(), static_cast<int>(shown.text.size()));
+    SetTextAlign(dc, place.alignment.flags());
+    TextOutA(dc, place.x, place.y, shown.text.c_str(), static_cast<int>(shown.text.size()));
     SelectObject(dc, previous);
 }
 

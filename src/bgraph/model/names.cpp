@@ -151,12 +151,6 @@ std::vector<int> bgrScaleTypeChoices(const BgrGraph& graph) {
     return {BGR_SCALE_LINEAR, BGR_SCALE_LOG_10, BGR_SCALE_LOG_E};
 }
 
-std::vector<int> bgrValueDisplayChoices(const BgrGraph& graph) {
-    if (graph.isPie())
-        return {BGR_VALUES_PERCENTAGE};
-    return {kBgrTypes[graph.type()].stacked ? BGR_VALUES_CUMULATIVE : BGR_VALUES_ACTUAL};
-}
-
 void bgrFillList(HWND control, BgrFamily family, const std::vector<int>& codes, BgrListKind kind) {
     const bool isCombo = kind == BgrListKind::ComboBox;
     SendMessageA(control, isCombo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);

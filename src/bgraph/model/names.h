@@ -43,7 +43,6 @@ std::vector<int> bgrTextKindChoices(bool isPie);
 // The last is the one to select.
 std::vector<int> bgrRoundToUnitChoices(BgrDataType type);
 std::vector<int> bgrScaleTypeChoices(const BgrGraph& graph);
-std::vector<int> bgrValueDisplayChoices(const BgrGraph& graph);
 
 enum class BgrListKind { ComboBox, ListBox };
 

@@ -1,6 +1,7 @@
 #include "data/order/groups.h"
 
 #include <algorithm>
+#include <compare>
 
 #include "common/scope.h"
 #include "data/order/aggregate_results.h"
@@ -41,7 +42,7 @@ public:
         case RvAttrKind::Time:
         case RvAttrKind::DateTime: {
             const RvValue above = std::exchange(value_, rvEvalKey(expression_, {view, row}));
-            return rvCompareKeys(above, value_) != 0;
+            return std::is_neq(rvCompareKeys(above, value_));
         }
         default: return true;
         }
@@ -193,10 +194,6 @@ void rvGroupBreaksCompute(RvInstance& view) {
         return;
     view.table().rows->reorder(order);
     rvAggrTableChanged(view);
-    scan(view);
-}
-
-void rvGroupBreaksScan(RvInstance& view) {
     scan(view);
 }
 

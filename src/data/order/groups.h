@@ -9,9 +9,6 @@
 // Writes every primary row's RvRowLayout::groupBreak, totals the groups, and orders them by their sort keys.
 void rvGroupBreaksCompute(RvInstance& view);
 
-// The same, but no row moves.
-void rvGroupBreaksScan(RvInstance& view);
-
 // Scans, and answers the rows' indexes as the groups' sort keys would order them. Empty without such keys.
 std::vector<int> rvGroupSortOrder(RvInstance& view);
 

@@ -48,11 +48,6 @@ RvRow& rvAppendRow(RvInstance& view, std::span<const RvValue> values) {
     return appendMade(view, view.table().rows->makeRow(values));
 }
 
-void rvBufferPutItem(RvInstance& view, int row, int column, const RvValueView& value) {
-    RvRowStore& store = *view.table().rows;
-    store.put(row < store.count() ? store.row(row) : rvAppendRow(view), column, value);
-}
-
 void rvBufferSetItem(RvInstance& view, int row, int column, const RvValueView& value, RvBuffer buffer) {
     // Update runs on the primary, so its keys are the ones that count.
     const RvColumnDesc* desc = rvDataOwner(view).table().findColumn(column);

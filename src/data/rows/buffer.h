@@ -13,9 +13,6 @@ class RvInstance;
 RvRow& rvAppendRow(RvInstance& view, std::span<const RvValueView> values = {});
 RvRow& rvAppendRow(RvInstance& view, std::span<const RvValue> values);
 
-// Stores a value without keeping an original. An index equal to the row count appends a row first.
-void rvBufferPutItem(RvInstance& view, int row, int column, const RvValueView& value);
-
 // Changes an item as an edit does. The caller redraws, and calls rvDataChanged and rvShareItemChanged.
 void rvBufferSetItem(RvInstance& view, int row, int column, const RvValueView& value,
                      RvBuffer buffer = RvBuffer::Primary);

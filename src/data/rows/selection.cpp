@@ -11,10 +11,6 @@
 
 namespace {
 
-struct SelectionState {
-    bool made = false;
-};
-
 bool isSelected(const RvTableDesc& table, int index) {
     return std::as_const(table.rows->row(index)).layout(table.layoutSlot).selected;
 }
@@ -27,7 +23,6 @@ int rvSelectRows(RvInstance& view, int row, bool select, bool updateNow) {
     const RvTableDesc& table = view.table();
     if (row > table.rowCount())
         return RV_BAD_ROW;
-    table.state<SelectionState>().made |= select;
 
     const int end = row > 0 ? row : table.rowCount();
     for (int index = std::max(row, 1) - 1; index < end; ++index) {
@@ -64,8 +59,4 @@ int rvNextSelectedRow(RvInstance& view, int after) {
             return index + 1;
     }
     return 0;
-}
-
-bool rvSelectionWasMade(const RvInstance& view) {
-    return view.table().state<SelectionState>().made;
 }

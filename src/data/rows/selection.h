@@ -11,6 +11,3 @@ int rvIsRowSelected(RvInstance& view, int row);
 
 // The first selected row after the given one, or 0.
 int rvNextSelectedRow(RvInstance& view, int after);
-
-// Whether rvSelectRows has ever selected anything in this table.
-bool rvSelectionWasMade(const RvInstance& view);

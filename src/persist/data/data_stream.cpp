@@ -21,7 +21,11 @@ namespace {
 
 constexpr std::string_view kSignature = "DAT06";
 constexpr char kVersion = '1';
+// The header: the signature, the version, whether words are swapped, whether arguments follow, and the column count.
 constexpr size_t kHeaderSize = 12;
+constexpr size_t kVersionAt = 5, kSwappedAt = 6, kArgumentsAt = 7, kColumnCountAt = 8;
+// A column record: the name, then the length word, the type and the decimals.
+constexpr size_t kTypeAfterName = 4, kDecimalsAfterName = 5;
 constexpr size_t kNameSize = 262, kRecordSize = 268;
 constexpr size_t kOldNameSize = 41, kOldRecordSize = 47;
 constexpr uint32_t kNull = 0xFFFFFFFF;
@@ -212,14 +216,14 @@ std::string rvEncodeDataStream(RvInstance& view, RvRowStatusMode mode) {
         std::string record(kRecordSize, '\0');
         if (k == 0) {
             std::memcpy(record.data() + kNameSize, &kStatusColumnLength, 4);
-            record[kNameSize + 4] = static_cast<char>(RvColumnType::RowStatus);
+            record[kNameSize + kTypeAfterName] = static_cast<char>(RvColumnType::RowStatus);
         } else {
             rvRequireSound(column.name.size() < kNameSize);
             column.name.copy(record.data(), column.name.size());
             const auto length = static_cast<uint32_t>(column.length);
             std::memcpy(record.data() + kNameSize, &length, 4);
-            record[kNameSize + 4] = static_cast<char>(column.type);
-            record[kNameSize + 5] = static_cast<char>(column.decimals);
+            record[kNameSize + kTypeAfterName] = static_cast<char>(column.type);
+            record[kNameSize + kDecimalsAfterName] = static_cast<char>(column.decimals);
         }
         stream += record;
     }
@@ -253,38 +257,42 @@ std::string rvEncodeDataStream(RvInstance& view, RvRowStatusMode mode) {
     return stream;
 }
 
-RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream, RvRowStatusMode mode,
-                              RvStreamColumns definedBy) {
-    RvByteReader reader{stream};
-    const std::string_view header = reader.bytes(kHeaderSize);
-    const bool current = header[5] == kVersion;
-    const bool swap = header[6] != '\0';
-    const bool hasArguments = header[7] != '\0';
-    uint32_t columns;
-    std::memcpy(&columns, header.data() + 8, 4);
-    if (swap)
-        columns = rvSwapped(columns);
-    const bool defined = definedBy == RvStreamColumns::Defined;
-    rvRequireSound(defined ? columns >= 1 && columns <= kMostDefinedColumns : columns == table.columns.size());
+namespace {
 
-    RvStoredRows stored;
+struct StreamHeader {
+    bool current = false;  // of this version, whose column records are the longer ones
+    bool swap = false;
+    bool hasArguments = false;
+    uint32_t columns = 0;
+};
+
+StreamHeader readHeader(RvByteReader& reader) {
+    const std::string_view header = reader.bytes(kHeaderSize);
+    StreamHeader read{header[kVersionAt] == kVersion, header[kSwappedAt] != '\0', header[kArgumentsAt] != '\0'};
+    std::memcpy(&read.columns, header.data() + kColumnCountAt, 4);
+    if (read.swap)
+        read.columns = rvSwapped(read.columns);
+    return read;
+}
+
+// The types of the stream's columns, the status column first. A stream that defines its columns fills them in.
+std::vector<RvColumnType> readColumns(RvByteReader& reader, const StreamHeader& header, const RvTableDesc& table,
+                                      std::optional<std::vector<RvColumnDesc>>& defined) {
     std::vector<RvColumnType> types{RvColumnType::RowStatus};
-    if (defined)
-        stored.columns.emplace();
-    for (size_t k = 0; k < columns; ++k) {
-        const std::string_view record = reader.bytes(current ? kRecordSize : kOldRecordSize);
-        const size_t at = current ? kNameSize : kOldNameSize;
+    for (size_t k = 0; k < header.columns; ++k) {
+        const std::string_view record = reader.bytes(header.current ? kRecordSize : kOldRecordSize);
+        const size_t at = header.current ? kNameSize : kOldNameSize;
         if (k == 0)
             continue;
         uint32_t length;
         std::memcpy(&length, record.data() + at, 4);
-        const auto type = static_cast<RvColumnType>(static_cast<uint8_t>(record[at + 4]));
-        const auto decimals = static_cast<uint8_t>(record[at + 5]);
+        const auto type = static_cast<RvColumnType>(static_cast<uint8_t>(record[at + kTypeAfterName]));
+        const auto decimals = static_cast<uint8_t>(record[at + kDecimalsAfterName]);
         if (defined) {
             const std::string_view name = record.substr(0, at);
             rvRequireSound(isStoredType(type) && name.find('\0') != std::string_view::npos &&
                            length <= kLongestDefinedValue);
-            RvColumnDesc& column = stored.columns->emplace_back();
+            RvColumnDesc& column = defined->emplace_back();
             column.name = std::string{name.substr(0, name.find('\0'))};
             column.type = type;
             column.length = static_cast<int>(length);
@@ -297,48 +305,73 @@ RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream,
         }
         types.push_back(type);
     }
+    return types;
+}
+
+void readRow(RvByteReader& reader, const std::vector<RvColumnType>& types, bool swap, RvRowStatusMode mode,
+             RvStoredRow& row) {
+    if (mode == RvRowStatusMode::On) {
+        RvByteReader prefix{reader.bytes(kPrefixSize)};
+        row.flags = prefix.read<uint16_t>();
+        row.id = prefix.read<uint32_t>();
+        row.originId = prefix.read<uint32_t>();
+        row.changeCount = prefix.read<uint32_t>();
+        row.originWord = prefix.read<uint32_t>();
+    }
+    for (size_t k = 0; k < types.size(); ++k) {
+        const auto length = reader.read<uint32_t>();
+        const std::string_view bytes = length == kNull ? std::string_view{} : reader.bytes(length);
+        if (k == 0)
+            continue;
+        if (rvIsBlob(types[k]) && length != kNull) {
+            row.contents.emplace_back(static_cast<int>(k), contentOf(bytes));
+            row.values.emplace_back();
+        } else {
+            row.values.push_back(length == kNull ? RvValue{} : decodeValue(types[k], bytes, swap));
+        }
+    }
+}
+
+std::vector<RvValue> readArguments(RvByteReader& reader, bool swap) {
+    std::vector<RvValue> arguments;
+    const auto word16 = [&] { return swap ? rvSwapped(reader.read<uint16_t>()) : reader.read<uint16_t>(); };
+    const auto word32 = [&] { return swap ? rvSwapped(reader.read<uint32_t>()) : reader.read<uint32_t>(); };
+    for (uint16_t count = word16(); count > 0; --count) {
+        const auto type = static_cast<RvColumnType>(reader.read<uint8_t>());
+        const uint16_t state = word16();
+        const uint32_t length = word32();
+        const std::string_view bytes = length == kNull ? std::string_view{} : reader.bytes(length);
+        const bool carried =
+            state == kArgumentHasValue && length != kNull && type >= RvColumnType::Char && type <= RvColumnType::Time;
+        arguments.push_back(carried ? decodeValue(type, bytes, swap) : RvValue{});
+    }
+    return arguments;
+}
+
+}  // namespace
+
+RvStoredRows rvReadDataStream(const RvTableDesc& table, std::string_view stream, RvRowStatusMode mode,
+                              RvStreamColumns definedBy) {
+    RvByteReader reader{stream};
+    const StreamHeader header = readHeader(reader);
+    const bool defined = definedBy == RvStreamColumns::Defined;
+    rvRequireSound(defined ? header.columns >= 1 && header.columns <= kMostDefinedColumns
+                           : header.columns == table.columns.size());
+
+    RvStoredRows stored;
+    if (defined)
+        stored.columns.emplace();
+    const std::vector<RvColumnType> types = readColumns(reader, header, table, stored.columns);
 
     const auto rowCount = reader.read<uint32_t>();
     // Each row takes at least a length word a column, so the count cannot outrun the stream.
-    rvRequireSound(rowCount <= reader.remaining() / (4 * columns));
+    rvRequireSound(rowCount <= reader.remaining() / (4 * header.columns));
     stored.rows.resize(rowCount);
-    for (RvStoredRow& row : stored.rows) {
-        if (mode == RvRowStatusMode::On) {
-            RvByteReader prefix{reader.bytes(kPrefixSize)};
-            row.flags = prefix.read<uint16_t>();
-            row.id = prefix.read<uint32_t>();
-            row.originId = prefix.read<uint32_t>();
-            row.changeCount = prefix.read<uint32_t>();
-            row.originWord = prefix.read<uint32_t>();
-        }
-        for (size_t k = 0; k < columns; ++k) {
-            const auto length = reader.read<uint32_t>();
-            const std::string_view bytes = length == kNull ? std::string_view{} : reader.bytes(length);
-            if (k == 0)
-                continue;
-            if (rvIsBlob(types[k]) && length != kNull) {
-                row.contents.emplace_back(static_cast<int>(k), contentOf(bytes));
-                row.values.emplace_back();
-            } else {
-                row.values.push_back(length == kNull ? RvValue{} : decodeValue(types[k], bytes, swap));
-            }
-        }
-    }
+    for (RvStoredRow& row : stored.rows)
+        readRow(reader, types, header.swap, mode, row);
 
-    if (hasArguments) {
-        std::vector<RvValue>& arguments = stored.arguments.emplace();
-        const auto word16 = [&] { return swap ? rvSwapped(reader.read<uint16_t>()) : reader.read<uint16_t>(); };
-        const auto word32 = [&] { return swap ? rvSwapped(reader.read<uint32_t>()) : reader.read<uint32_t>(); };
-        for (uint16_t count = word16(); count > 0; --count) {
-            const auto type = static_cast<RvColumnType>(reader.read<uint8_t>());
-            const uint16_t state = word16();
-            const uint32_t length = word32();
-            const std::string_view bytes = length == kNull ? std::string_view{} : reader.bytes(length);
-            const bool carried = state == kArgumentHasValue && length != kNull && type >= RvColumnType::Char &&
-                                 type <= RvColumnType::Time;
-            arguments.push_back(carried ? decodeValue(type, bytes, swap) : RvValue{});
-        }
-    }
+    if (header.hasArguments)
+        stored.arguments = readArguments(reader, header.swap);
     rvRequireSound(reader.remaining() == 0);
     return stored;
 }

@@ -300,9 +300,3 @@ SIZE rvTextExtent(HDC dc, std::string_view text, bool stripMnemonics) {
     }
     return {largest.cx, largest.cy * static_cast<LONG>(lines.size())};
 }
-
-int rvTextLineHeight(HDC dc) {
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    return metrics.tmHeight + metrics.tmExternalLeading;
-}

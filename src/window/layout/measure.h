@@ -68,4 +68,3 @@ private:
 
 // Lines end at a carriage return. Measured in the font that is selected.
 SIZE rvTextExtent(HDC dc, std::string_view text, bool stripMnemonics);
-int rvTextLineHeight(HDC dc);

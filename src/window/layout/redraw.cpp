@@ -100,16 +100,6 @@ void rvInvalidateRow(RvInstance& view, int row) {
     }
 }
 
-void rvInvalidateBelowLastRow(RvInstance& view) {
-    const int last = view.table().rowCount() - 1;
-    if (view.summary->objects.empty() || !isRedrawn(view) || rvLastShownRow(view) < last - 1)
-        return;
-    const RvRowPlace place = rvRowPlace(view, last);
-    const SIZE client = rvViewport(view).client;
-    const RECT below{0, rvBandYToClient(view, *view.detail, place.top) - 1, client.cx, client.cy + 1};
-    rvInvalidate(view, &below);
-}
-
 void rvRedrawObjectInRow(RvInstance& view, RvObject& object, int row, bool withBorder) {
     if (view.isRichText() || !object.band)
         return;

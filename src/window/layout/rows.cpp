@@ -72,10 +72,6 @@ RvRowPlace rvRowPlace(RvInstance& view, int row) {
     return place;
 }
 
-int rvRowTop(RvInstance& view, int row) {
-    return view.table().rows->contains(row) ? rvRowPlace(view, row).top : -1;
-}
-
 int rvLineStart(const RvInstance& view, int row) {
     return row - row % std::max(view.rowsPerDetail, 1);
 }
@@ -99,15 +95,6 @@ int rvLayoutHeight(RvInstance& view) {
 
 bool rvLayoutIsFarFromDone(RvInstance& view) {
     return rvLayoutOf(view)->linesLeft() > kFewLines;
-}
-
-bool rvRowsFillWindow(RvInstance& view) {
-    const std::shared_ptr<RvLayout> layout = rvLayoutOf(view);
-    const RvViewport& port = rvViewport(view);
-    const int64_t bottom = view.isPaged() ? layout->pageTop(port.page + std::max(view.print.columns, 1))
-                                          : int64_t{port.scrollY} + port.detailHeight;
-    return layout->firstLineWhere([&](const RvLinePlace& line) { return line.bottom() > bottom; }) <
-           layout->lineCount();
 }
 
 std::vector<RvBandStrip> rvVisibleStrips(RvInstance& view) {

@@ -7,9 +7,6 @@
 
 struct RvBand;
 
-// Including its group headers; -1 for a row outside the buffer.
-int rvRowTop(RvInstance& view, int row);
-
 // The first row of the n-up line that holds the row.
 int rvLineStart(const RvInstance& view, int row);
 
