@@ -259,6 +259,8 @@ TEST_F(FailingAllocation, AFailedUpdateKeepsTheChangesForTheNextOne) {
                    db.rollback();
                    EXPECT_EQ(db.rows("select * from t order by id"), kStaffRows);
                    EXPECT_EQ(staff.view().column("name"), (std::vector<std::string>{"Zed", "Cy", "Di", "New"}));
+                   EXPECT_EQ(staff.view().send(RVM_MODIFIEDCOUNT), 2);
+                   EXPECT_EQ(staff.view().send(RVM_DELETEDCOUNT), 1);
                    EXPECT_EQ(staff.view().send(RVM_UPDATE), 0);
                }
                EXPECT_EQ(db.rows("select * from t order by id"), updated);
