@@ -17,6 +17,7 @@
 #include "services/frame.h"
 #include "services/persist.h"
 #include "window/grid/grid.h"
+#include "window/input/cell_selection.h"
 #include "window/layout/viewport.h"
 #include "window/page/printer.h"
 
