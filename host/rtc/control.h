@@ -122,8 +122,11 @@ void rtcRender(RtcControl& control);
 std::optional<COLORREF> rtcColorOf(LPARAM word);
 // Gives the input fields of the letter shown their background colour.
 void rtcShadeFields(RtcControl& control);
-// Has the editor draw the marks of paragraph ends, blanks and tabs that the options ask for over its text.
+// Has the editor draw the marks of paragraph ends, blanks and tabs, and the frames of its pictures, that the options
+// ask for over its text.
 void rtcDrawMarksOver(RtcControl& control);
+// Draws a thin frame around each picture that the editor shows, in the editor's coordinates on the context.
+void rtcFramePictures(HWND editor, HDC dc);
 // Text that a document leaves unformatted.
 void rtcSetDefaultFormat(HWND editor);
 
