@@ -75,7 +75,7 @@ void drawMarks(const RtcControl& control, HDC dc) {
 void drawOver(const RtcControl& control, HDC dc) {
     drawMarks(control, dc);
     if (control.option(RTC_PICTUREFRAME))
-        rtcFramePictures(control.editor, dc);
+        rtcFramePictures(control.editor, control.editorProcedure, dc);
 }
 
 LRESULT CALLBACK editorProcedure(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
