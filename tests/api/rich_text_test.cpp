@@ -818,6 +818,23 @@ std::string letterWithPicture(std::string_view where, std::string_view around, i
     return exampleWith(where, fmt::vformat(around, fmt::make_format_args(picture)));
 }
 
+// Whether each side of the picture has a line just outside it, and whether anything is drawn a pixel further out at its
+// left or right.
+std::vector<bool> framing(const Canvas& picture, const RECT& square) {
+    const auto lined = [&](const RECT& side) {
+        return picture.boundsWhere([&](int x, int y) { return picture.at(x, y) != Canvas::kWhite; }, side) == side;
+    };
+    const RECT outside{square.left - 1, square.top - 1, square.right + 1, square.bottom + 1};
+    return {
+        lined({outside.left, outside.top, outside.right, square.top}),
+        lined({outside.left, square.bottom, outside.right, outside.bottom}),
+        lined({outside.left, outside.top, square.left, outside.bottom}),
+        lined({square.right, outside.top, outside.right, outside.bottom}),
+        picture.hasInk({outside.left - 1, outside.top, outside.left, outside.bottom}) ||
+            picture.hasInk({outside.right, outside.top, outside.right + 1, outside.bottom}),
+    };
+}
+
 TEST(LetterPictures, HaveAThinFrameOnTheScreenWhenAskedFor) {
     struct Case {
         std::string_view where, around;
@@ -835,8 +852,6 @@ TEST(LetterPictures, HaveAThinFrameOnTheScreenWhenAskedFor) {
         const RECT client = clientOf(editor);
         const std::string document = detailText(view);
         RECT shown{};
-        // Whether each side of the picture has a line just outside it, and whether anything is drawn a pixel further
-        // out at its left or right.
         const auto framed = [&](const char* option) {
             EXPECT_EQ(view.modify(fmt::format("recordview.richtext.pictureframe={}", option)), "");
             const Canvas picture{client.right, client.bottom};
@@ -844,19 +859,7 @@ TEST(LetterPictures, HaveAThinFrameOnTheScreenWhenAskedFor) {
             const RECT square = picture.boundsOf(kPictureColor);
             EXPECT_TRUE(shown.right == 0 || square == shown) << "the frame covers the picture";
             shown = square;
-            const auto lined = [&](const RECT& side) {
-                return picture.boundsWhere([&](int x, int y) { return picture.at(x, y) != Canvas::kWhite; }, side) ==
-                       side;
-            };
-            const RECT outside{square.left - 1, square.top - 1, square.right + 1, square.bottom + 1};
-            return std::vector<bool>{
-                lined({outside.left, outside.top, outside.right, square.top}),
-                lined({outside.left, square.bottom, outside.right, outside.bottom}),
-                lined({outside.left, outside.top, square.left, outside.bottom}),
-                lined({square.right, outside.top, outside.right, outside.bottom}),
-                picture.hasInk({outside.left - 1, outside.top, outside.left, outside.bottom}) ||
-                    picture.hasInk({outside.right, outside.top, outside.right + 1, outside.bottom}),
-            };
+            return framing(picture, square);
         };
         EXPECT_EQ(framed("no"), (std::vector<bool>{false, false, false, false, false}));
         const int pixels = MulDiv(twips, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSX), 1440);
@@ -867,6 +870,29 @@ TEST(LetterPictures, HaveAThinFrameOnTheScreenWhenAskedFor) {
         // The frame is not the letter's.
         EXPECT_EQ(detailText(view), document);
     }
+}
+
+TEST(LetterPictures, HaveTheirFrameInThePreviewToo) {
+    const Database db{exampleFile("sales.sql")};
+    // Wide enough for the pages to be shown at their whole size.
+    View view{letterWithPicture("Yours sincerely,", "{}\\par\\par Yours sincerely,", 600),
+              {.width = 1000, .height = 700}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    EXPECT_EQ(view.modify("recordview.print.preview=yes"), "");
+    const Layout layout{view};
+    ASSERT_TRUE(layout.preview());
+    const RECT client = clientOf(layout.preview());
+    const auto framed = [&](const char* option) {
+        EXPECT_EQ(view.modify(fmt::format("recordview.richtext.pictureframe={}", option)), "");
+        const Canvas picture{client.right, client.bottom};
+        paint(layout.preview(), picture);
+        const RECT square = picture.boundsOf(kPictureColor);
+        EXPECT_EQ(square.right - square.left, MulDiv(600, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSX), 1440));
+        return framing(picture, square);
+    };
+    EXPECT_EQ(framed("no"), (std::vector<bool>{false, false, false, false, false}));
+    EXPECT_EQ(framed("yes"), (std::vector<bool>{true, true, true, true, false}));
 }
 
 TEST(LetterFile, GivesTheDetailOfALetterThatHasNone) {
