@@ -72,6 +72,7 @@ void drawMarks(const RtcControl& control, HDC dc) {
     }
 }
 
+// What the options ask to be drawn over the letter: the marks, and the frames of its pictures.
 void drawOver(const RtcControl& control, HDC dc) {
     drawMarks(control, dc);
     if (control.option(RTC_PICTUREFRAME))
