@@ -45,13 +45,13 @@ TEST(RowIdentity, RefusesWhatNoRowCanBe) {
         short buffer;
         LONG id, fromId;
     };
-    for (const Case& c : {Case{0, RV_BUFFER_PRIMARY, RV_BAD_ROW, RV_BAD_ROW},
-                          Case{4, RV_BUFFER_PRIMARY, RV_BAD_ROW, RV_BAD_ROW},
-                          Case{1, RV_BUFFER_DELETE, RV_BAD_ROW, RV_BAD_ROW},
-                          Case{1, 3, RV_BAD_ARGUMENT, RV_BAD_ARGUMENT},
-                          Case{1, -1, RV_BAD_ARGUMENT, RV_BAD_ARGUMENT}}) {
+    for (const Case& c :
+         {Case{0, RV_BUFFER_PRIMARY, RV_BAD_ROW, RV_BAD_ROW}, Case{4, RV_BUFFER_PRIMARY, RV_BAD_ROW, RV_BAD_ROW},
+          Case{1, RV_BUFFER_DELETE, RV_BAD_ROW, RV_BAD_ROW}, Case{1, 3, RV_BAD_ARGUMENT, RV_BAD_ARGUMENT},
+          Case{1, -1, RV_BAD_ARGUMENT, RV_BAD_ARGUMENT}}) {
         EXPECT_EQ(rvGetRowId(view, c.row, c.buffer), c.id) << c.row << " in " << c.buffer;
-        EXPECT_EQ(rvGetRowFromId(view, c.row == 0 ? 0 : highest + c.row, c.buffer), c.fromId) << c.row << " in " << c.buffer;
+        EXPECT_EQ(rvGetRowFromId(view, c.row == 0 ? 0 : highest + c.row, c.buffer), c.fromId)
+            << c.row << " in " << c.buffer;
     }
 }
 
