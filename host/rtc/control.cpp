@@ -10,14 +10,17 @@
 #include <optional>
 #include <utility>
 
+#include "common/files.h"
 #include "common/rtf.h"
 #include "common/text.h"
 #include "document.h"
+#include "pages.h"
 
 namespace {
 
-constexpr int kMarginPixels = 12;
 constexpr int kDefaultTwips = 200;
+constexpr int kTwipsPerInch = 1440;
+constexpr size_t kLargestInitialFile = 16 << 20;
 constexpr int kMostColumns = 4096;  // Column numbers beyond any table, at which the search for them stops.
 constexpr const char* kEditorLibrary = "riched20.dll";
 constexpr UINT kRecordViewMessages = WM_USER;
@@ -75,13 +78,10 @@ private:
     bool closed_ = false;
 };
 
-COLORREF colorOf(LPARAM word, int system) {
-    const auto value = static_cast<uint32_t>(word);
-    return value & 0xFF000000 ? GetSysColor(system) : value;
-}
+}  // namespace
 
-// Text that a document leaves unformatted; the editor's own default is the bold system font.
-void setDefaultFormat(HWND editor) {
+// The editor's own default is the bold system font.
+void rtcSetDefaultFormat(HWND editor) {
     CHARFORMAT2A format{};
     format.cbSize = sizeof format;
     format.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_COLOR;
@@ -91,19 +91,50 @@ void setDefaultFormat(HWND editor) {
     SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
 }
 
-// The text keeps a margin from the edges of the editor.
-void setTextArea(HWND editor) {
-    RECT area{};
-    GetClientRect(editor, &area);
-    InflateRect(&area, -kMarginPixels, -kMarginPixels / 2);
-    SendMessageA(editor, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&area));
-    InvalidateRect(editor, nullptr, TRUE);
+std::optional<COLORREF> rtcColorOf(LPARAM word) {
+    const auto value = static_cast<uint32_t>(word);
+    // The flag bits in the order in which they count; transparency gives no colour.
+    constexpr std::pair<uint32_t, int> kSystem[] = {{0x40000000, COLOR_WINDOW},
+                                                    {0x10000000, COLOR_APPWORKSPACE},
+                                                    {0x20000000, -1},
+                                                    {0x04000000, COLOR_BTNFACE},
+                                                    {0x02000000, COLOR_WINDOWTEXT}};
+    for (const auto& [flag, system] : kSystem) {
+        if (value & flag)
+            return system < 0 ? std::nullopt : std::optional<COLORREF>{GetSysColor(system)};
+    }
+    if (value & 0x08000000)
+        return GetSysColor(static_cast<int>(value & 0xFFFF));
+    return value & 0x00FFFFFF;
+}
+
+RvRtePrintInfo rtcPrintInfo(RtcControl& control) {
+    RvRtePrintInfo info{};
+    if (control.bridge.printInfo)
+        control.bridge.printInfo(control.window, &info);
+    return info;
+}
+
+namespace {
+
+// With word wrap the lines break where they do on paper: at the width between the margins of the sheet that the
+// print settings name.
+void applyWrap(RtcControl& control) {
+    if (!control.option(RTC_WORDWRAP)) {
+        SendMessageA(control.editor, EM_SETTARGETDEVICE, 0, 1);
+        return;
+    }
+    const RtcPaper paper = rtcPaperOf(rtcPrintInfo(control), control.unitsPerInch, kTwipsPerInch, kTwipsPerInch);
+    const WindowDc screen{nullptr};
+    SendMessageA(control.editor, EM_SETTARGETDEVICE, reinterpret_cast<WPARAM>(static_cast<HDC>(screen)),
+                 paper.text.right - paper.text.left);
 }
 
 void applyOptions(RtcControl& control) {
     SendMessageA(control.editor, EM_SETREADONLY, TRUE, 0);
-    SendMessageA(control.editor, EM_SETBKGNDCOLOR, 0, colorOf(control.options[RTC_BACKCOLOR], COLOR_WINDOW));
-    SendMessageA(control.editor, EM_SETTARGETDEVICE, 0, control.option(RTC_WORDWRAP) ? 0 : 1);
+    SendMessageA(control.editor, EM_SETBKGNDCOLOR, 0,
+                 rtcColorOf(control.options[RTC_BACKCOLOR]).value_or(GetSysColor(COLOR_WINDOW)));
+    applyWrap(control);
 }
 
 void loadFields(RtcControl& control) {
@@ -175,9 +206,10 @@ int rtcFieldNamed(const RtcControl& control, std::string_view name) {
 
 namespace {
 
-std::string fieldRtf(RtcControl& control, std::string_view name, int row) {
+std::string fieldRtf(RtcControl& control, std::string_view name, int row, RtcLook look = RtcLook::Screen) {
     const int found = fieldNamed(control, name);
-    const bool marked = control.option(RTC_INPUTFIELDSVISIBLE) || found == control.currentField;
+    const bool marked =
+        look == RtcLook::Screen && (control.option(RTC_INPUTFIELDSVISIBLE) || found == control.currentField);
     return std::string{marked ? "{\\ul " : "{"} + rtfQuote(rtcShownValue(control, name, row)) + "}";
 }
 
@@ -187,7 +219,9 @@ void refreshFieldText(RtcControl& control) {
         control.fieldText = valueOf(control, control.fields[control.currentField], control.currentRow);
 }
 
-void render(RtcControl& control) {
+}  // namespace
+
+void rtcRender(RtcControl& control) {
     const int rows = control.rowCount();
     control.currentRow = std::clamp(control.currentRow, rows > 0 ? 1 : 0, rows);
     refreshFieldText(control);
@@ -202,8 +236,16 @@ void render(RtcControl& control) {
     } else {
         shown = rtcLetter(control, control.currentRow);
     }
+    applyWrap(control);
     rtcShow(control.editor, shown);
+    if (control.preview)
+        rtcBuildPreview(control);
+    else
+        rtcShadeFields(control);
+    rtcUpdateBars(control);
 }
+
+namespace {
 
 LRESULT setCurrentField(RtcControl& control, WPARAM wParam, LPARAM lParam) {
     const auto column = static_cast<int>(wParam);
@@ -219,7 +261,7 @@ LRESULT setCurrentField(RtcControl& control, WPARAM wParam, LPARAM lParam) {
     }
     control.currentRow = row;
     control.currentField = field;
-    render(control);
+    rtcRender(control);
     return 0;
 }
 
@@ -236,7 +278,7 @@ LRESULT rtcSetFieldText(RtcControl& control, const char* text) {
                                                        control.firstColumn, 1, 0);
     if (!section.close())
         return -1;
-    render(control);
+    rtcRender(control);
     return stored == 1 ? 0 : -1;
 }
 
@@ -251,7 +293,7 @@ void moveTo(RtcControl& control, int row) {
         control.bridge.setCurrentRowCol(control.window, row, static_cast<short>(std::max(column, 0))) == 0)
         return;
     control.currentRow = row;
-    render(control);
+    rtcRender(control);
 }
 
 // The row that a scroll message moves to: the control shows one letter at a time.
@@ -269,11 +311,15 @@ std::optional<int> scrolledRow(const RtcControl& control, UINT message, LPARAM l
 }
 
 LRESULT onNotify(RtcControl& control, const NMHDR& header) {
+    if (header.hwndFrom == control.editor && header.code == EN_SELCHANGE)
+        rtcUpdateBars(control);
     if (header.hwndFrom != control.editor || header.code != EN_MSGFILTER)
         return 0;
     const auto& filter = reinterpret_cast<const MSGFILTER&>(header);
     if (filter.msg == WM_LBUTTONDBLCLK)
         return rtcEditFieldAt(control, {GET_X_LPARAM(filter.lParam), GET_Y_LPARAM(filter.lParam)}) ? 1 : 0;
+    if (filter.msg == WM_RBUTTONUP)
+        return rtcPopMenu(control, {GET_X_LPARAM(filter.lParam), GET_Y_LPARAM(filter.lParam)}) ? 1 : 0;
     if (filter.msg != WM_KEYDOWN || !(GetKeyState(VK_CONTROL) & 0x8000))
         return 0;
     if (filter.wParam == VK_NEXT)
@@ -329,15 +375,23 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
         document = rtcWholeDocument(document);
         control.insertion = rtcOffsetOf(document, static_cast<int>(lParam), static_cast<int>(wParam));
         return 0;
-    case RTC_PAGECOUNT: return control.rowCount();
-    case RTC_CURRENTPAGE:
-    case RTC_CURRENTROW: return control.currentRow;
+    case RTC_PAGECOUNT: return control.preview ? static_cast<LRESULT>(control.pages.pages.size()) : control.rowCount();
+    case RTC_CURRENTPAGE: return control.preview ? rtcPreviewPage(control) : control.currentRow;
+    case RTC_CURRENTROW: {
+        // In preview, the row whose letter is at the top.
+        const int page = control.preview ? rtcPreviewPage(control) : 0;
+        return page > 0 ? control.pages.pages[page - 1].row : control.currentRow;
+    }
     case RTC_ROWSPERPAGE: return 1;
     case RTC_PREVIEW:
         control.preview = wParam != 0;
         if (control.bridge.previewSet)
             control.bridge.previewSet(control.window, control.preview);
-        render(control);
+        control.pages.scrolled = 0;
+        if (!control.preview)
+            control.pages.pages.clear();
+        rtcRender(control);
+        rtcLayout(control);
         return 0;
     case RTC_GETDOCUMENTLENGTH: return static_cast<LRESULT>(document.size());
     case RTC_GETDOCUMENT:
@@ -354,7 +408,7 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
         control.document(target) = lParam ? reinterpret_cast<const char*>(lParam) : "";
         control.selectedAll = false;
         control.insertion.reset();
-        render(control);
+        rtcRender(control);
         return 0;
     }
     case RTC_EDITHEADER:
@@ -372,23 +426,25 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
     case RTC_SETOPTION:
         control.options[wParam] = lParam;
         applyOptions(control);
-        render(control);
+        rtcRender(control);
+        rtcLayout(control);
         return 1;
     case RTC_GETOPTION: return control.options[wParam];
     case RTC_ADDCOMPUTE: return 1;
     case RTC_START:
         control.currentRow = control.rowCount() > 0 ? 1 : 0;
-        render(control);
+        applyOptions(control);
+        rtcRender(control);
         return 0;
     case RTC_ROWSCHANGED:
-    case RTC_ITEMCHANGED: render(control); return 0;
+    case RTC_ITEMCHANGED: rtcRender(control); return 0;
     case RTC_REFRESHFIELDS:
         if (control.settings) {
             control.firstColumn = control.settings->firstColumn;
             control.firstCompute = control.settings->firstCompute;
         }
         loadFields(control);
-        render(control);
+        rtcRender(control);
         return 0;
     case RTC_FIELDATPOINTER: {
         POINT pointer{};
@@ -401,11 +457,13 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
     case RTC_GETFIELDTEXT: return control.currentField >= 0 ? reinterpret_cast<LRESULT>(control.fieldText.c_str()) : 0;
     case RTC_GETFIELDTEXTLENGTH: return control.currentField >= 0 ? static_cast<LRESULT>(control.fieldText.size()) : -1;
     case RTC_BANDATPOINTER: {
+        // The document, not the bars above it.
         POINT pointer{};
         RECT client{};
         GetCursorPos(&pointer);
-        ScreenToClient(control.window, &pointer);
-        GetClientRect(control.window, &client);
+        HWND shown = control.preview ? control.pages.window : control.editor;
+        ScreenToClient(shown, &pointer);
+        GetClientRect(shown, &client);
         return PtInRect(&client, pointer) ? RTC_BAND_DETAIL : 0;
     }
     case RTC_SETCURRENTFIELD: return setCurrentField(control, wParam, lParam);
@@ -416,6 +474,12 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
 void takeSettings(RtcControl& control, const RvRteSettings& settings) {
     const auto text = [](const char* given) { return given ? std::string{given} : std::string{}; };
     control.document(RtcSection::Detail) = text(settings.detailText);
+    // A letter without a detail text of its own starts from the document in its initial file.
+    if (control.document(RtcSection::Detail).empty() && settings.initialFile && *settings.initialFile) {
+        if (std::optional<std::string> document = readWholeFile(settings.initialFile);
+            document && document->size() <= kLargestInitialFile)
+            control.document(RtcSection::Detail) = std::move(*document);
+    }
     control.document(RtcSection::Header) = text(settings.headerText);
     control.document(RtcSection::Footer) = text(settings.footerText);
     control.firstColumn = settings.firstColumn;
@@ -459,8 +523,13 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     control->editorLibrary = LoadLibraryA(kEditorLibrary);
     RECT client{};
     GetClientRect(window, &client);
+    // The document scrolls with the bars that the RecordView's window was asked for; without settings, both.
+    const RvRteSettings* settings = control->settings;
+    const DWORD scrollBars = (!settings || settings->verticalScroll ? WS_VSCROLL : 0) |
+                             (!settings || settings->horizontalScroll ? WS_HSCROLL : 0);
     control->editor = CreateWindowExA(0, RICHEDIT_CLASSA, "",
-                                      WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
+                                      WS_CHILD | WS_VISIBLE | scrollBars | ES_MULTILINE | ES_AUTOVSCROLL |
+                                          ES_AUTOHSCROLL | ES_NOHIDESEL | ES_READONLY,
                                       0, 0, client.right, client.bottom, window, nullptr, nullptr, nullptr);
     HGLOBAL property = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(void*));
     if (!control->editor || !property) {
@@ -473,11 +542,14 @@ LRESULT create(HWND window, const CREATESTRUCTA& creation) {
     *static_cast<RtcControl**>(GlobalLock(property)) = control.get();
     GlobalUnlock(property);
     SetPropA(window, RTC_PROPERTY, property);
-    SendMessageA(control->editor, EM_SETEVENTMASK, 0, ENM_KEYEVENTS | ENM_MOUSEEVENTS);
-    setDefaultFormat(control->editor);
-    setTextArea(control->editor);
+    SendMessageA(control->editor, EM_SETEVENTMASK, 0, ENM_KEYEVENTS | ENM_MOUSEEVENTS | ENM_SELCHANGE | ENM_SCROLL);
+    rtcDrawMarksOver(*control);
+    rtcSetDefaultFormat(control->editor);
+    // Without its bars the control still shows its letters.
+    rtcCreateBars(*control);
     applyOptions(*control);
-    render(*control.release());
+    rtcLayout(*control);
+    rtcRender(*control.release());
     return 0;
 }
 
@@ -486,6 +558,7 @@ void destroy(RtcControl* control, HWND window) {
         GlobalFree(property);
     if (!control)
         return;
+    rtcReleaseBars(*control);
     const HMODULE library = control->editorLibrary;
     control->windowGone = true;
     if (control->sections == 0)
@@ -499,10 +572,11 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (!control || control->windowGone)
         return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-    case WM_SIZE:
-        MoveWindow(control->editor, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-        setTextArea(control->editor);
-        return 0;
+    case WM_SIZE: rtcLayout(*control); return 0;
+    case WM_COMMAND:
+        if (reinterpret_cast<HWND>(lParam) == control->editor && HIWORD(wParam) == EN_HSCROLL)
+            rtcUpdateBars(*control);
+        break;
     case WM_SETFOCUS: SetFocus(control->editor); return 0;
     case WM_NOTIFY: return onNotify(*control, *reinterpret_cast<const NMHDR*>(lParam));
     case WM_DESTROY:
@@ -525,7 +599,7 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         const LRESULT result = control->bridge.winProc(window, message, wParam, lParam);
         // The RecordView does not tell the control when these have changed the rows.
         if (std::ranges::find(kChangingRows, message) != std::end(kChangingRows) && rtcControlOf(window) == control)
-            render(*control);
+            rtcRender(*control);
         return result;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -552,11 +626,11 @@ std::string rtcFieldRtfOf(RtcControl& control, std::string_view name, int row) {
     return fieldRtf(control, name, row);
 }
 
-std::vector<std::string> rtcLetter(RtcControl& control, int row) {
+std::vector<std::string> rtcLetter(RtcControl& control, int row, RtcLook look) {
     std::vector<std::string> letter;
     for (const RtcSection section : rtcLetterSections(control)) {
         letter.push_back(rtcFillFields(rtcWholeDocument(control.document(section)),
-                                       [&](std::string_view name) { return fieldRtf(control, name, row); }));
+                                       [&](std::string_view name) { return fieldRtf(control, name, row, look); }));
     }
     return letter;
 }

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/rtf.h"
 #include "control.h"
 #include "document.h"
+#include "pages.h"
 
 namespace {
 
@@ -20,34 +20,6 @@ constexpr int kBoxMargin = 8;
 struct FieldSpot {
     int field = -1;
     LONG start = 0, length = 0;
-};
-
-class Probe {
-public:
-    explicit Probe(HWND parent)
-        : window_{CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, parent, nullptr, nullptr,
-                                  nullptr)} {}
-    Probe(const Probe&) = delete;
-    Probe& operator=(const Probe&) = delete;
-    ~Probe() {
-        if (window_)
-            DestroyWindow(window_);
-    }
-
-    // The characters of the text as the editor counts them, a paragraph's end as one.
-    LONG length(const std::string& rtf) {
-        SetWindowTextA(window_, "");
-        if (!rtfGroupsWellFormed(rtf))
-            return 0;
-        SETTEXTEX replace{ST_DEFAULT, CP_ACP};
-        SendMessageA(window_, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&replace), reinterpret_cast<LPARAM>(rtf.c_str()));
-        GETTEXTLENGTHEX count{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
-        return static_cast<LONG>(SendMessageA(window_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0));
-    }
-    explicit operator bool() const { return window_ != nullptr; }
-
-private:
-    HWND window_;
 };
 
 // The prefix of a document as a document of its own, its open groups closed.
@@ -71,15 +43,15 @@ LONG plainLength(const std::string& value) {
 // Where each field of the current letter stands in the editor's text.
 std::vector<FieldSpot> spotsOf(RtcControl& control) {
     std::vector<FieldSpot> spots;
-    Probe probe{control.window};
+    RtcHiddenEditor probe{control.window};
     if (!probe)
         return spots;
     const std::vector<std::string> letter = rtcLetter(control, control.currentRow);
     const std::vector<RtcSection> sections = rtcLetterSections(control);
-    LONG base = 0;
+    const std::vector<LONG> starts = probe.starts(letter);
     for (size_t at = 0; at < letter.size() && at < sections.size(); ++at) {
+        const LONG base = starts[at];
         const std::string whole = rtcWholeDocument(control.document(sections[at]));
-        const std::string& filled = letter[at];
         for (const RtcFieldPlace& place : rtcFindFields(whole)) {
             // The filled document up to this field: the same text with the fields before it filled.
             const std::string prefix = rtcFillFields(whole.substr(0, place.begin), [&](std::string_view name) {
@@ -89,7 +61,6 @@ std::vector<FieldSpot> spotsOf(RtcControl& control) {
             spots.push_back(
                 {rtcFieldNamed(control, place.name), base + probe.length(closed(prefix)), plainLength(value)});
         }
-        base += probe.length(filled);
     }
     return spots;
 }
@@ -160,6 +131,24 @@ bool rtcEditFieldAt(RtcControl& control, POINT point) {
         return true;
     }
     return false;
+}
+
+void rtcShadeFields(RtcControl& control) {
+    const std::optional<COLORREF> color = rtcColorOf(control.options[RTC_INPUTFIELDBACKCOLOR]);
+    if (!color || !control.editor || control.currentRow < 1)
+        return;
+    CHARFORMAT2A format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_BACKCOLOR;
+    format.crBackColor = *color;
+    for (const FieldSpot& spot : spotsOf(control)) {
+        if (spot.field < 0 || spot.length <= 0)
+            continue;
+        CHARRANGE range{spot.start, spot.start + spot.length};
+        SendMessageA(control.editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        SendMessageA(control.editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    }
+    SendMessageA(control.editor, EM_SETSEL, 0, 0);
 }
 
 void rtcEndFieldEdit(RtcControl& control, bool store) {

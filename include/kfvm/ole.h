@@ -34,7 +34,7 @@ enum {
     VM_OLE_ACTIVATED = 18,
     VM_OLE_DEACTIVATED = 19,
     VM_OLE_ASK_FRAME = 49,         /* answer.window: the window that holds the frame */
-    VM_OLE_ASK_WINDOW = 50,        /* answer.window: the window in which the object is shown */
+    VM_OLE_ASK_WINDOW = 50,        /* answer.window: where the object is shown, unless an activation named a window */
     VM_OLE_ASK_FRAME_WINDOW = 51,  /* answer.window */
     VM_OLE_ASK_POSITION = 52,      /* answer.rect: the object's rectangle in the window */
     VM_OLE_ASK_CLIP = 53,          /* answer.rect */
@@ -79,7 +79,7 @@ enum { VM_OLE_ACTIVATE_CELL = 0, VM_OLE_ACTIVATE_OBJECT = 7 };
 
 typedef struct VmOleActivation {
     int32_t kind;
-    HWND window; /* the window that shows the object */
+    HWND window; /* the window that shows the object, and that holds it while it is active in place */
     RECT rect;   /* its rectangle, in the window's client coordinates */
 } VmOleActivation;
 

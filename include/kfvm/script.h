@@ -245,6 +245,16 @@ void VM_API vmObjectSetNative(VmContext* session, VmObject* object, uint32_t slo
 /* Null for an empty slot and for a destroyed object. */
 void* VM_API vmObjectGetNative(VmContext* session, VmObject* object, uint32_t slot);
 void VM_API vmClassSetDestroy(VmContext* frame, uint16_t classNumber, VmObjectFunction destroy);
+/* The entries of a class (the scripts of its events, by the numbers the host gives them), which a host names and a
+ * script function looks up through an object's class. */
+typedef struct VmClass VmClass;
+enum { VM_NO_ENTRY = 0xFFFF };
+void VM_API vmClassSetEntry(VmContext* frame, uint16_t classNumber, uint16_t entry);
+/* Null for a destroyed object. */
+VmClass* VM_API vmObjectGetClass(VmContext* session, VmObject* object);
+uint16_t VM_API vmClassGetId(VmContext* session, const VmClass* handle);
+/* The entry, or VM_NO_ENTRY when the class has none of that number. */
+uint16_t VM_API vmClassFindEntry(VmContext* session, const VmClass* handle, uint16_t entry);
 /* Wraps what a call handed back: an object of the result, with the class number its type gives; null for another. */
 VmObject* VM_API vmValueGetObject(VmContext* session, const VmValue* value);
 

@@ -71,9 +71,6 @@ struct RvImportRecord {
 
 RV_STATIC_ASSERT(sizeof(RvImportRecord) == 96 && offsetof(RvImportRecord, item) == 72);
 
-/* The whole RecordView, every row with all its bands, as a picture: a global METAFILEPICT or an enhanced metafile.
-   A width and a height, both non-zero and in pixels, replace the report's own size. Null without a RecordView or when
-   the picture would be more than 32767 pixels across or down. The second argument is reserved. */
 RV_BEGIN_DECLS
 
 /* The importers of tab-separated text (*.txt) and of dBase II and III tables (*.dbf). */
@@ -86,6 +83,13 @@ int RV_API dbf_import_get_item(RvImportRecord* record);
 int RV_API dbf_import_next_row(RvImportRecord* record);
 int RV_API dbf_import_end(RvImportRecord* record);
 
+/* The hook of the import and save-as file dialogs: centres the dialog, colours it and opens the definition's help at
+   the current topic. The dialog's custom data is the RvHandle of the definition, or null. */
+UINT_PTR RV_API RV_ImportDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* The whole RecordView, every row with all its bands, as a picture: a global METAFILEPICT or an enhanced metafile.
+   A width and a height, both non-zero and in pixels, replace the report's own size. Null without a RecordView or when
+   the picture would be more than 32767 pixels across or down. The second argument is reserved. */
 HGLOBAL RV_API rvMetaFile(HWND window, LONG reserved, LONG width, LONG height);
 HENHMETAFILE RV_API rvEnhMetaFile(HWND window, LONG reserved, LONG width, LONG height);
 

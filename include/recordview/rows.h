@@ -4,6 +4,7 @@
 #define RECORDVIEW_ROWS_H
 
 #include <recordview/base.h>
+#include <recordview/handle.h>
 #include <recordview/results.h>
 
 RV_BEGIN_DECLS
@@ -58,6 +59,12 @@ short RV_API rvTableSortCmp(const void* context, const void* rowA, const void* r
 short RV_API rvTableGroupSortCmp(const void* context, const void* rowA, const void* rowB);
 short RV_API rvTableAggrSortCmp(const void* list, const void* itemA, const void* itemB);
 short RV_API rvTabSortCmp(const void* objectA, const void* objectB);
+/* The objects of a cell selection, from the left; only columns and computed fields are placed. */
+short RV_API rvSelectNormalizeComp(RvHandle definition, const void* objectA, const void* objectB);
+/* The columns of a grid: those that are always hidden last, the others from the left. The second orders two entries of
+   the grid's own table. */
+short RV_API rvSpreadSheetInitSort(RvHandle definition, const void* objectA, const void* objectB);
+short RV_API rvSpreadSheetModifyXSort(RvHandle definition, const void* entryA, const void* entryB);
 
 RV_END_DECLS
 

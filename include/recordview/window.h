@@ -27,6 +27,10 @@ RvHandle RV_API rvGetProgram(HWND window);
 /* Serves a message at once, on the caller's thread. Answers -1 when the window was destroyed meanwhile. */
 LRESULT RV_API rvSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT RV_API rvWinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* The procedures of the drop-down list and static child classes, and of the in-place editors. */
+LRESULT RV_API rvWinProcListbox(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT RV_API rvWinProcStatic(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT RV_API rvWinProcEdit(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* The kinds of RVM_SETROWFOCUS. Any other value is a bitmap, which stays the caller's. */
 #define RV_ROW_FOCUS_NONE 0

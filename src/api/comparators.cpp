@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
 
 #include "data/order/aggregate_functions.h"
 #include "data/order/groups.h"
@@ -10,13 +11,15 @@
 #include "data/order/ranking.h"
 #include "data/rows/tab_order.h"
 #include "services/enter.h"
+#include "window/grid/grid.h"
+#include "window/input/cell_selection.h"
 
 namespace {
 
 constexpr short kEqual = 0;
 
 short signOf(std::weak_ordering order) {
-    return static_cast<short>((order > 0) - (order < 0));
+    return static_cast<short>(std::is_gt(order) - std::is_lt(order));
 }
 
 // The context is an RvEvalContext, and the rows are two of its primary RvRows.
@@ -31,6 +34,19 @@ short compareRows(const void* context, const void* rowA, const void* rowB, Compa
         const bool shown = a && b && a->buffer == RvBuffer::Primary && b->buffer == RvBuffer::Primary;
         return shown ? signOf(compare(view, a->index, b->index)) : kEqual;
     });
+}
+
+// The objects are the definition's own. Anything else, and an object of no field, compares equal.
+template <class Compare>
+short compareObjects(RvHandle definition, const void* objectA, const void* objectB, Compare compare) {
+    return rvEnter(RvInstance::fromHandle(definition), RvEntry<short>{RvWhenNested::Leave, kEqual, kEqual},
+                   [&](RvInstance& view) -> short {
+                       const auto* a = static_cast<const RvObject*>(objectA);
+                       const auto* b = static_cast<const RvObject*>(objectB);
+                       if (!a || !b || !a->as<RvFieldObject>() || !b->as<RvFieldObject>())
+                           return kEqual;
+                       return signOf(compare(view, *a, *b));
+                   });
 }
 
 }  // namespace
@@ -62,4 +78,35 @@ short RV_API rvTableAggrSortCmp(const void*, const void* itemA, const void* item
 short RV_API rvTabSortCmp(const void* objectA, const void* objectB) {
     return signOf(rvTabRank(static_cast<const RvColumn*>(objectA)) <=>
                   rvTabRank(static_cast<const RvColumn*>(objectB)));
+}
+
+// Outside a drag the selection has no row of its own: the objects are placed as they stand on the first row.
+short RV_API rvSelectNormalizeComp(RvHandle definition, const void* objectA, const void* objectB) {
+    return compareObjects(definition, objectA, objectB, [](RvInstance& view, const RvObject& a, const RvObject& b) {
+        return rvCellSelectionX(view, a, 0) <=> rvCellSelectionX(view, b, 0);
+    });
+}
+
+short RV_API rvSpreadSheetInitSort(RvHandle definition, const void* objectA, const void* objectB) {
+    return compareObjects(definition, objectA, objectB, [](RvInstance& view, const RvObject& a, const RvObject& b) {
+        return rvGridColumnKey(view, a) <=> rvGridColumnKey(view, b);
+    });
+}
+
+// Only entries of the definition's grid table are ordered; an entry whose column has gone compares equal.
+short RV_API rvSpreadSheetModifyXSort(RvHandle definition, const void* entryA, const void* entryB) {
+    return rvEnter(RvInstance::fromHandle(definition), RvEntry<short>{RvWhenNested::Leave, kEqual, kEqual},
+                   [&](RvInstance& view) -> short {
+                       const RvGridColumnTable* table = rvGridColumns(view);
+                       const auto entryOf = [&](const void* entry) -> const RvObject* {
+                           if (!table)
+                               return nullptr;
+                           const auto found = std::ranges::find_if(
+                               table->columns, [&](const RvGridColumn& column) { return &column == entry; });
+                           return found == table->columns.end() ? nullptr : found->object.get();
+                       };
+                       const RvObject* a = entryOf(entryA);
+                       const RvObject* b = entryOf(entryB);
+                       return a && b ? signOf(rvGridColumnKey(view, *a) <=> rvGridColumnKey(view, *b)) : kEqual;
+                   });
 }

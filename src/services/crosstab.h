@@ -18,6 +18,9 @@ bool rvCrosstabMatchSource(RvInstance& view, int column, int value, int level, s
 
 // The kept description of the source columns, without rows; null until there is one.
 std::shared_ptr<RvTableDesc> rvCrosstabSourceTable(const RvInstance& view);
+// The same, and before the first retrieve the columns that the select would deliver, described by the database and
+// kept from then on. Null without a transaction, or when the select cannot be described.
+std::shared_ptr<RvTableDesc> rvCrosstabDescribeSource(RvInstance& view);
 // Forgets the kept source rows, which a retrieve is about to replace.
 void rvCrosstabDropSourceRows(RvInstance& view);
 // Called with the source table and its rows installed. Computes the crosstab and installs the result table again.

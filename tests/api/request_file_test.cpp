@@ -1,6 +1,7 @@
 // A driver outside the process writes its request into "lwqarvi.ini" and reads the answer from the file it names.
 #include <gtest/gtest.h>
 #include <recordview/database.h>
+#include <recordview/items.h>
 #include <recordview/messages.h>
 
 #include <cstdio>
@@ -21,6 +22,9 @@ protected:
         "create table t(id integer primary key, name varchar(10));"
         "insert into t values (1, 'one'), (2, 'two')"};
     View view{kIdAndName};
+    const View wide{
+        R"rv(release 6; recordview(units=1) detail(height=20) table(column=(type=char(700) name=t dbname="t"))
+data("x") column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
 
     void SetUp() override {
         ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
@@ -66,6 +70,15 @@ TEST_F(RequestFile, DescribesAndReadsItems) {
     set("Item", "Column", "1");
     EXPECT_EQ(request(2), 0);
     EXPECT_EQ(readTestFile(answer), "2");
+}
+
+TEST_F(RequestFile, ALongItemIsCutToItsBuffer) {
+    const std::string text(600, 'w');
+    ASSERT_EQ(rvSetItemString(wide, 1, 1, text.c_str()), 0);
+    set("Item", "Row", "1");
+    set("Item", "Column", "1");
+    EXPECT_EQ(static_cast<long>(wide.send(RVM_QAHOOK, 2)), 0);
+    EXPECT_EQ(readTestFile(answer), text.substr(0, 512));
 }
 
 TEST_F(RequestFile, MissingPartsOfARequestWriteNothing) {

@@ -9,7 +9,9 @@
 #include <recordview/rich_text.h>
 #include <recordview/rows.h>
 #include <recordview/syntax.h>
+#include <richedit.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "common/clipboard.h"
 #include "model/instance.h"
 #include "services/rich_text.h"
+#include "support/canvas.h"
 #include "support/database.h"
 #include "support/printer.h"
 #include "support/test_files.h"
@@ -206,6 +209,32 @@ TEST_F(FormLetter, PrintsOneLetterForEachRow) {
         largest = std::max(largest, std::stoi((*match)[1].str()));
     EXPECT_GT(largest, 60);
     EXPECT_LT(largest, 72);
+}
+
+TEST_F(FormLetter, PrintsThePagesAndCopiesChosen) {
+    struct Case {
+        const char* settings;
+        std::vector<const char*> contacts;  // Of the pages printed, in their order.
+    };
+    const Case cases[] = {
+        {"recordview.print.page.range='2,4-5'", {"Lindqvist", "Rourke", "Raman"}},
+        {"recordview.print.page.range='1-4' recordview.print.page.rangeinclude=1", {"Lindqvist", "Rourke"}},
+        {"recordview.print.page.range='1-2' recordview.print.copies=2 recordview.print.collate=yes",
+         {"Okafor", "Lindqvist", "Okafor", "Lindqvist"}},
+        {"recordview.print.page.range='1-2' recordview.print.copies=2 recordview.print.collate=no",
+         {"Okafor", "Okafor", "Lindqvist", "Lindqvist"}},
+    };
+    for (const auto& [settings, contacts] : cases) {
+        ASSERT_EQ(view.modify("recordview.print.page.range='' recordview.print.page.rangeinclude=0 "
+                              "recordview.print.copies=1"),
+                  "");
+        ASSERT_EQ(view.modify(settings), "") << settings;
+        const TestPrinter printer;
+        ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+        ASSERT_EQ(printer.pageCount(), static_cast<int>(contacts.size())) << settings;
+        for (size_t page = 0; page < contacts.size(); ++page)
+            EXPECT_THAT(printer.text(static_cast<int>(page) + 1), HasSubstr(contacts[page])) << settings << page;
+    }
 }
 
 // The example with something of its text replaced.
@@ -491,6 +520,514 @@ TEST_F(FormLetter, KeepsItsOtherFieldsWhenTheFirstIsDestroyed) {
     EXPECT_THAT(shown, Not(HasSubstr("Alder & Finch Books")));
     EXPECT_THAT(shown, HasSubstr("Dear Marta Okafor,"));
     EXPECT_THAT(shown, HasSubstr("14 Quarry Lane"));
+}
+
+// The bars, the editor and the preview's pages, as the control lays them out in its window.
+struct Layout {
+    explicit Layout(HWND view) {
+        for (HWND panel = FindWindowExA(view, nullptr, "KfRtcPanel", nullptr); panel;
+             panel = FindWindowExA(view, panel, "KfRtcPanel", nullptr))
+            panels.push_back(panel);
+        editor = editorOf(view);
+    }
+    // The visible bars from the top, with the editor last.
+    std::vector<RECT> shown(HWND view) const {
+        std::vector<RECT> places;
+        for (HWND window : panels) {
+            if (IsWindowVisible(window) && !(GetWindowLongA(window, GWL_STYLE) & WS_VSCROLL))
+                places.push_back(placeIn(view, window));
+        }
+        std::ranges::sort(places, {}, &RECT::top);
+        if (IsWindowVisible(editor))
+            places.push_back(placeIn(view, editor));
+        return places;
+    }
+    HWND preview() const {
+        const auto found = std::ranges::find_if(
+            panels, [](HWND window) { return (GetWindowLongA(window, GWL_STYLE) & WS_VSCROLL) != 0; });
+        return found == panels.end() ? nullptr : *found;
+    }
+    static RECT placeIn(HWND view, HWND window) {
+        RECT place{};
+        GetWindowRect(window, &place);
+        MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&place), 2);
+        return place;
+    }
+
+    std::vector<HWND> panels;
+    HWND editor = nullptr;
+};
+
+class LetterWithBars : public testing::Test {
+protected:
+    LetterWithBars() {
+        rvSetTrans(view, db.transaction());
+        rows = static_cast<int>(view.send(RVM_RETRIEVE));
+    }
+
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleFile("definitions/richtext.rvd"), {.width = 600, .height = 500}};
+    int rows = 0;
+};
+
+TEST_F(LetterWithBars, ShowsTheBarsTheOptionsAskForAboveTheDocument) {
+    const Layout layout{view};
+    RECT client{};
+    GetClientRect(view, &client);
+    const auto stacked = [&](size_t count) {
+        const std::vector<RECT> places = layout.shown(view);
+        EXPECT_EQ(places.size(), count + 1);
+        LONG top = 0;
+        for (const RECT& place : places) {
+            EXPECT_EQ(place.top, top);
+            EXPECT_GT(place.bottom, place.top);
+            EXPECT_EQ(place.left, 0);
+            EXPECT_EQ(place.right, client.right);
+            top = place.bottom;
+        }
+        EXPECT_EQ(top, client.bottom);
+    };
+    stacked(3);
+    // The band under the pointer is the document's, not a bar's.
+    const auto bandAt = [&](const RECT& place) {
+        POINT middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+        ClientToScreen(view, &middle);
+        SetCursorPos(middle.x, middle.y);
+        char band[40] = "";
+        rvGetBandUnderMouse(view, band);
+        return std::string{band};
+    };
+    EXPECT_EQ(bandAt(layout.shown(view).front()), "");
+    EXPECT_EQ(bandAt(layout.shown(view).back()), "detail\t1");
+    EXPECT_EQ(view.describe("recordview.richtext.toolbar"), "yes");
+    EXPECT_EQ(view.modify("recordview.richtext.toolbar=no"), "");
+    stacked(2);
+    EXPECT_EQ(view.modify("recordview.richtext.rulerbar=no recordview.richtext.tabbar=no"), "");
+    stacked(0);
+    EXPECT_EQ(view.modify("recordview.richtext.tabbar=yes"), "");
+    stacked(1);
+    SetWindowPos(view, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(view, &client);
+    stacked(1);
+    // The document scrolls with the bars the window was asked for, and this one was asked for none.
+    EXPECT_FALSE(GetWindowLongA(layout.editor, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+}
+
+// The document of the detail section as the definition holds it.
+std::string detailText(const View& view) {
+    return view.describe("recordview.detail.text");
+}
+
+void selectText(HWND view, std::string_view text) {
+    const std::string shown = shownText(view);
+    const std::string_view before = std::string_view{shown}.substr(0, shown.find(text));
+    const auto from = static_cast<LONG>(before.size() - std::ranges::count(before, '\n'));
+    CHARRANGE range{from, from + static_cast<LONG>(text.size())};
+    SendMessageA(editorOf(view), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+}
+
+CHARFORMAT2A formatOf(HWND view, std::string_view text) {
+    selectText(view, text);
+    CHARFORMAT2A format{};
+    format.cbSize = sizeof format;
+    SendMessageA(editorOf(view), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    return format;
+}
+
+bool isBold(HWND view, std::string_view text) {
+    const CHARFORMAT2A format = formatOf(view, text);
+    return (format.dwMask & CFM_BOLD) && (format.dwEffects & CFE_BOLD);
+}
+
+HWND toolButton(HWND view, const char* text) {
+    HWND tools = nullptr;
+    for (HWND panel : Layout{view}.panels) {
+        if (HWND button = FindWindowExA(panel, nullptr, "Button", text))
+            tools = button;
+    }
+    return tools;
+}
+
+// A canvas of a window's size, and what the window shows painted afresh on it.
+RECT clientOf(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return client;
+}
+
+void paint(HWND window, const Canvas& picture) {
+    SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(static_cast<HDC>(picture)), PRF_CLIENT);
+}
+
+TEST(LetterBars, TheRulerShowsThePaperAndTheTabBarTheStopsOfTheParagraph) {
+    const Database db{exampleFile("sales.sql")};
+    // A tab stop at two inches in the paragraph of the thanks, and margins of one inch and a half on letter paper.
+    std::string definition = exampleWith("Thank you", "\\tx2880 Thank\\tab you");
+    definition = exampleWith("print.margin.right=1000", "print.margin.right=1500", definition);
+    View view{definition, {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL, .width = 900, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    const Layout layout{view};
+    std::vector<HWND> bars;
+    for (HWND panel : layout.panels) {
+        if (IsWindowVisible(panel) && !FindWindowExA(panel, nullptr, "Button", nullptr))
+            bars.push_back(panel);
+    }
+    ASSERT_EQ(bars.size(), 2u);
+    std::ranges::sort(bars, {}, [&](HWND bar) { return Layout::placeIn(view, bar).top; });
+    const int dpi = GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSX);
+    POINTL first{};
+    SendMessageA(layout.editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+
+    // White between the margins, from where the text begins, six inches wide; grey margins on either side.
+    const Canvas ruler{clientOf(bars[0]).right, clientOf(bars[0]).bottom};
+    paint(bars[0], ruler);
+    const int middle = ruler.size().cy / 2 - 3;
+    const RECT white = ruler.boundsWhere([&](int x, int y) { return y == middle && ruler.at(x, y) == Canvas::kWhite; });
+    EXPECT_NEAR(white.left, first.x, 2);
+    EXPECT_NEAR(white.right - white.left, 6 * dpi, 2);
+    EXPECT_EQ(ruler.at(white.right + 3, middle), GetSysColor(COLOR_BTNSHADOW));
+
+    // Off that paragraph no stop is set; on it, one stands at two inches.
+    const RECT tabs = clientOf(bars[1]);
+    const Canvas before{tabs.right, tabs.bottom}, after{tabs.right, tabs.bottom};
+    paint(bars[1], before);
+    selectText(view, "you for");
+    paint(bars[1], after);
+    const auto stem = [&](const Canvas& bar) {
+        int black = 0;
+        for (int y = 0; y < tabs.bottom; ++y)
+            black += bar.at(first.x + 2 * dpi, y) == RGB(0, 0, 0) ? 1 : 0;
+        return black;
+    };
+    EXPECT_LE(stem(before), 1);  // The line along the bottom.
+    EXPECT_GE(stem(after), 6);
+    // The editor's own stops, every half inch, come only after it.
+    const COLORREF ground = after.at(0, 0);
+    EXPECT_NE(before.at(first.x + dpi / 2, tabs.bottom - 4), ground);
+    EXPECT_EQ(after.at(first.x + dpi / 2, tabs.bottom - 4), ground);
+    EXPECT_NE(after.at(first.x + 5 * dpi / 2, tabs.bottom - 4), ground);
+
+    // Too low for the letter, the document scrolls with the bar that the window was asked for.
+    SetWindowPos(view, nullptr, 0, 0, 900, 250, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(GetWindowLongA(layout.editor, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), WS_VSCROLL);
+}
+
+TEST_F(LetterWithBars, ABoldButtonMakesTheSelectionBoldInEveryLetter) {
+    HWND bold = toolButton(view, "B");
+    ASSERT_TRUE(bold);
+    const std::string before = shownText(view);
+    ASSERT_FALSE(isBold(view, "Thank you"));
+    // A selection over plain text and over a field, whose value takes the format in every row.
+    selectText(view, "Thank you");
+    SendMessageA(bold, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageA(bold, BM_GETCHECK, 0, 0), BST_CHECKED);
+    selectText(view, "Marta Okafor");
+    SendMessageA(bold, BM_CLICK, 0, 0);
+    EXPECT_EQ(shownText(view), before);
+    EXPECT_TRUE(isBold(view, "Thank you"));
+    EXPECT_FALSE(isBold(view, "for ordering"));
+    EXPECT_TRUE(isBold(view, "Marta Okafor"));
+    EXPECT_FALSE(isBold(view, "Dear"));
+
+    ASSERT_EQ(rvSetCurrentRowCol(view, 2, 0), RV_OK);
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Tom Lindqvist,"));
+    EXPECT_TRUE(isBold(view, "Thank you"));
+    EXPECT_TRUE(isBold(view, "Tom Lindqvist"));
+    EXPECT_EQ(occurrences(detailText(view), "INPUTFIELD"), 6u);
+
+    // The button shows the format of the selection, and pressed again takes it off.
+    selectText(view, "Thank you");
+    EXPECT_EQ(SendMessageA(bold, BM_GETCHECK, 0, 0), BST_CHECKED);
+    SendMessageA(bold, BM_CLICK, 0, 0);
+    EXPECT_FALSE(isBold(view, "Thank you"));
+    EXPECT_TRUE(isBold(view, "Tom Lindqvist"));
+
+    // The format is the definition's: it is written out and compiled again.
+    const std::string syntax = view.describe("recordview.syntax");
+    EXPECT_THAT(syntax, HasSubstr("richtext.toolbar=yes"));
+    View again{syntax, {.width = 600, .height = 500}};
+    rvSetTrans(again, db.transaction());
+    ASSERT_EQ(again.send(RVM_RETRIEVE), rows);
+    EXPECT_TRUE(isBold(again, "Marta Okafor"));
+    EXPECT_FALSE(isBold(again, "Thank you"));
+}
+
+TEST(LetterPreview, IsShownFromTheStartWhenTheDefinitionAsksForIt) {
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleWith("processing=7", "processing=7 print.preview=yes"), {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    const Layout layout{view};
+    ASSERT_TRUE(layout.preview());
+    EXPECT_TRUE(IsWindowVisible(layout.preview()));
+    EXPECT_EQ(view.describe("recordview.print.preview"), "yes");
+    EXPECT_EQ(view.describe("evaluate('pagecount()', 1)"), "12");
+}
+
+TEST(LetterMarks, ShowBlanksTabsAndParagraphEndsWhenAskedFor) {
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleWith("Thank you", "Thank\\tab you"), {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    HWND editor = editorOf(view);
+    const RECT client = clientOf(editor);
+    // Where a blank, a tab and a paragraph's end of the text are, as boxes just as high as their line.
+    const auto boxAt = [&](std::string_view text, int after) {
+        const std::string shown = shownText(view);
+        const std::string_view before = std::string_view{shown}.substr(0, shown.find(text) + after);
+        const auto index = static_cast<LONG>(before.size() - std::ranges::count(before, '\n'));
+        POINTL from{}, to{};
+        SendMessageA(editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&from), index);
+        SendMessageA(editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&to), index + 1);
+        return RECT{from.x, from.y, to.y == from.y ? to.x : from.x + 10, from.y + 14};
+    };
+    const RECT blank = boxAt("Dear ", 4), tab = boxAt("Thank\tyou", 5), end = boxAt("sincerely,", 10);
+    const auto inked = [&](const char* options) {
+        for (const char* option : {"spaces", "tabs", "returns"}) {
+            const std::string on = std::string_view{options}.find(option) != std::string_view::npos ? "yes" : "no";
+            EXPECT_EQ(view.modify(fmt::format("recordview.richtext.{}visible={}", option, on)), "");
+        }
+        const Canvas picture{client.right, client.bottom};
+        paint(editor, picture);
+        return std::vector<bool>{picture.hasInk(blank), picture.hasInk(tab), picture.hasInk(end)};
+    };
+    EXPECT_EQ(inked(""), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(inked("spaces"), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(inked("tabs"), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(inked("returns"), (std::vector<bool>{false, false, true}));
+    // The marks are not the letter's: its text is as it was.
+    EXPECT_THAT(shownText(view), HasSubstr("Dear Marta Okafor,"));
+}
+
+// A letter with a small picture: a square of one colour, a bitmap of 4 by 4 pixels shown at a size given in twips.
+constexpr COLORREF kPictureColor = RGB(200, 30, 30);
+
+std::string letterWithPicture(std::string_view where, std::string_view around, int twips) {
+    std::string bitmap;
+    const auto append = [&](const auto& value) { bitmap.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    append(BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0});
+    // One pixel more than the bitmap has, for readers that take its bits from after a palette entry.
+    for (int pixel = 0; pixel < 17; ++pixel)
+        append(Canvas::swapRedAndBlue(kPictureColor));
+    std::string hex;
+    for (const char byte : bitmap)
+        hex += fmt::format("{:02x}", static_cast<unsigned char>(byte));
+    const std::string picture =
+        fmt::format("{{\\pict\\dibitmap0\\picw4\\pich4\\picwgoal{0}\\pichgoal{0} {1}}}", twips, hex);
+    return exampleWith(where, fmt::vformat(around, fmt::make_format_args(picture)));
+}
+
+// Whether each side of the picture has a line just outside it, and whether anything is drawn a pixel further out at its
+// left or right.
+std::vector<bool> framing(const Canvas& picture, const RECT& square) {
+    const auto lined = [&](const RECT& side) {
+        return picture.boundsWhere([&](int x, int y) { return picture.at(x, y) != Canvas::kWhite; }, side) == side;
+    };
+    const RECT outside{square.left - 1, square.top - 1, square.right + 1, square.bottom + 1};
+    return {
+        lined({outside.left, outside.top, outside.right, square.top}),
+        lined({outside.left, square.bottom, outside.right, outside.bottom}),
+        lined({outside.left, outside.top, square.left, outside.bottom}),
+        lined({square.right, outside.top, outside.right, outside.bottom}),
+        picture.hasInk({outside.left - 1, outside.top, outside.left, outside.bottom}) ||
+            picture.hasInk({outside.right, outside.top, outside.right + 1, outside.bottom}),
+    };
+}
+
+TEST(LetterPictures, HaveAThinFrameOnTheScreenWhenAskedFor) {
+    struct Case {
+        std::string_view where, around;
+        int twips;
+    };
+    // In a paragraph of its own, and on a line of text higher than the picture, which stands on the line's base.
+    for (const auto& [where, around, twips] :
+         {Case{"Yours sincerely,", "{}\\par\\par Yours sincerely,", 600}, Case{"Thank you", "Thank {} you", 120}}) {
+        SCOPED_TRACE(around);
+        const Database db{exampleFile("sales.sql")};
+        View view{letterWithPicture(where, around, twips), {.width = 600, .height = 500}};
+        rvSetTrans(view, db.transaction());
+        ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+        HWND editor = editorOf(view);
+        const RECT client = clientOf(editor);
+        const std::string document = detailText(view);
+        RECT shown{};
+        const auto framed = [&](const char* option) {
+            EXPECT_EQ(view.modify(fmt::format("recordview.richtext.pictureframe={}", option)), "");
+            const Canvas picture{client.right, client.bottom};
+            paint(editor, picture);
+            const RECT square = picture.boundsOf(kPictureColor);
+            EXPECT_TRUE(shown.right == 0 || square == shown) << "the frame covers the picture";
+            shown = square;
+            return framing(picture, square);
+        };
+        EXPECT_EQ(framed("no"), (std::vector<bool>{false, false, false, false, false}));
+        const int pixels = MulDiv(twips, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSX), 1440);
+        EXPECT_EQ(shown.right - shown.left, pixels);
+        EXPECT_EQ(shown.bottom - shown.top, pixels);
+        EXPECT_EQ(framed("yes"), (std::vector<bool>{true, true, true, true, false}));
+        EXPECT_EQ(framed("no"), (std::vector<bool>{false, false, false, false, false}));
+        // The frame is not the letter's.
+        EXPECT_EQ(detailText(view), document);
+    }
+}
+
+TEST(LetterPictures, HaveTheirFrameInThePreviewToo) {
+    const Database db{exampleFile("sales.sql")};
+    // Wide enough for the pages to be shown at their whole size.
+    View view{letterWithPicture("Yours sincerely,", "{}\\par\\par Yours sincerely,", 600),
+              {.width = 1000, .height = 700}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    EXPECT_EQ(view.modify("recordview.print.preview=yes"), "");
+    const Layout layout{view};
+    ASSERT_TRUE(layout.preview());
+    const RECT client = clientOf(layout.preview());
+    const auto framed = [&](const char* option) {
+        EXPECT_EQ(view.modify(fmt::format("recordview.richtext.pictureframe={}", option)), "");
+        const Canvas picture{client.right, client.bottom};
+        paint(layout.preview(), picture);
+        const RECT square = picture.boundsOf(kPictureColor);
+        EXPECT_EQ(square.right - square.left, MulDiv(600, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSX), 1440));
+        return framing(picture, square);
+    };
+    EXPECT_EQ(framed("no"), (std::vector<bool>{false, false, false, false, false}));
+    EXPECT_EQ(framed("yes"), (std::vector<bool>{true, true, true, true, false}));
+}
+
+TEST(LetterFile, GivesTheDetailOfALetterThatHasNone) {
+    const std::string path = (std::filesystem::current_path() / "letter.rtf").string();
+    writeTestFile(path, "{\\rtf1\\ansi From the file, {\\field{\\*\\fldinst INPUTFIELD CONTACT}{\\fldrslt }}.\\par}");
+    const Database db{exampleFile("sales.sql")};
+    std::string definition = exampleFile("definitions/richtext.rvd");
+    const size_t detail = definition.find("detail(text=");
+    const size_t footer = definition.find("footer(text=");
+    ASSERT_LT(detail, footer);
+    definition.erase(detail, footer - detail);
+    for (const auto& [initial, shown] : {std::pair{path, "From the file, Marta Okafor."}, {path + ".none", ""}}) {
+        View view{
+            exampleWith("processing=7", fmt::format("processing=7 richtext.initialfile=\"{}\"", initial), definition),
+            {.width = 600, .height = 500}};
+        rvSetTrans(view, db.transaction());
+        ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+        if (*shown)
+            EXPECT_THAT(shownText(view), HasSubstr(shown));
+        else
+            EXPECT_THAT(shownText(view), Not(HasSubstr("From the file")));
+        EXPECT_THAT(shownText(view), HasSubstr("Alder Paper Supply"));
+    }
+}
+
+TEST(LetterFields, HaveTheirBackgroundColourOnTheScreen) {
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleWith("richtext.headerfooter=yes", "richtext.headerfooter=yes richtext.inputfieldbackcolor=65535"),
+              {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    const auto background = [&](std::string_view text) {
+        const CHARFORMAT2A format = formatOf(view, text);
+        return (format.dwMask & CFM_BACKCOLOR) && !(format.dwEffects & CFE_AUTOBACKCOLOR) ? format.crBackColor
+                                                                                          : CLR_INVALID;
+    };
+    EXPECT_EQ(background("Marta Okafor"), RGB(255, 255, 0));
+    EXPECT_EQ(background("C-0001"), RGB(255, 255, 0));
+    EXPECT_EQ(background("Dear"), CLR_INVALID);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 2, 0), RV_OK);
+    EXPECT_EQ(background("Tom Lindqvist"), RGB(255, 255, 0));
+    // A transparent colour leaves them on the document's ground.
+    EXPECT_EQ(view.modify("recordview.richtext.inputfieldbackcolor=536870912"), "");
+    EXPECT_EQ(background("Tom Lindqvist"), CLR_INVALID);
+}
+
+// Right-clicks the text and picks the first entry of the menu, if one comes.
+void pickFromMenu(HWND view, std::string_view at) {
+    const POINT point = pointOf(view, at);
+    PostMessageA(editorOf(view), WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(editorOf(view), WM_KEYDOWN, VK_RETURN, 0);
+    SendMessageA(editorOf(view), WM_RBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+TEST_F(LetterWithBars, ThePopUpMenuFormatsTheSelectionWhenTheOptionAllowsIt) {
+    selectText(view, "Thank you");
+    pickFromMenu(view, "Yours");
+    EXPECT_TRUE(isBold(view, "Thank you"));
+    EXPECT_THAT(detailText(view), HasSubstr("\\b"));
+    EXPECT_EQ(view.modify("recordview.richtext.popmenu=no"), "");
+    selectText(view, "Thank you");
+    pickFromMenu(view, "Yours");
+    EXPECT_TRUE(isBold(view, "Thank you"));
+}
+
+TEST_F(LetterWithBars, ADisplayOnlyLetterTakesNoFormat) {
+    EXPECT_EQ(view.modify("recordview.richtext.displayonly=yes"), "");
+    HWND bold = toolButton(view, "B");
+    ASSERT_TRUE(bold);
+    EXPECT_FALSE(IsWindowEnabled(bold));
+    const std::string before = detailText(view);
+    selectText(view, "Thank you");
+    SendMessageA(bold, BM_CLICK, 0, 0);
+    EXPECT_EQ(detailText(view), before);
+    EXPECT_FALSE(isBold(view, "Thank you"));
+}
+
+TEST_F(LetterWithBars, PreviewShowsEachPageAsASheetOfPaper) {
+    EXPECT_EQ(view.modify("recordview.print.preview=yes"), "");
+    const Layout layout{view};
+    ASSERT_TRUE(layout.preview());
+    EXPECT_TRUE(IsWindowVisible(layout.preview()));
+    EXPECT_TRUE(layout.shown(view).empty());  // Neither the bars nor the editor.
+    EXPECT_EQ(view.describe("evaluate('pagecount()', 1)"), std::to_string(rows));
+    EXPECT_EQ(view.describe("evaluate('page()', 1)"), "1");
+
+    RECT client{};
+    GetClientRect(layout.preview(), &client);
+    const Canvas picture{client.right, client.bottom, RGB(1, 2, 3)};
+    SendMessageA(layout.preview(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(static_cast<HDC>(picture)), PRF_CLIENT);
+    // Paper of a letter's proportions, framed in black, with a shadow at its right and below, on the window's ground.
+    const RECT paper = picture.boundsOf(Canvas::kWhite);
+    ASSERT_GT(paper.right, paper.left);
+    const LONG width = paper.right - paper.left + 2;
+    EXPECT_GT(width, client.right / 2);
+    const int middle = (paper.top + paper.bottom) / 2;
+    EXPECT_EQ(picture.at(paper.left - 1, middle), RGB(0, 0, 0));
+    EXPECT_EQ(picture.at(paper.right, middle), RGB(0, 0, 0));
+    EXPECT_EQ(picture.at(paper.right + 2, middle), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(picture.at(paper.left - 4, middle), GetSysColor(COLOR_APPWORKSPACE));
+    EXPECT_EQ(picture.at(paper.left + 2, paper.top - 1), RGB(0, 0, 0));
+    // The letter's text lies inside the margins: one inch of the sheet's 8.5 on the left.
+    const RECT ink = picture.inkBounds({paper.left, paper.top, paper.right, paper.bottom});
+    EXPECT_TRUE(ink.right > ink.left);
+    const RECT text = picture.boundsWhere(
+        [&](int x, int y) {
+            const COLORREF c = picture.at(x, y);
+            return c != Canvas::kWhite && GetRValue(c) < 128;
+        },
+        {paper.left + 1, paper.top + 1, paper.right - 1, paper.bottom - 1});
+    EXPECT_NEAR(text.left - paper.left, width / 8.5, width / 40.0);
+
+    // On paper the fields are not underlined as they are on the screen.
+    HWND paperEditor = FindWindowExA(layout.preview(), nullptr, "RichEdit20A", nullptr);
+    ASSERT_TRUE(paperEditor);
+    SendMessageA(paperEditor, EM_SETSEL, 0, -1);
+    CHARFORMAT2A look{};
+    look.cbSize = sizeof look;
+    SendMessageA(paperEditor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&look));
+    EXPECT_TRUE((look.dwMask & CFM_UNDERLINE) && !(look.dwEffects & CFE_UNDERLINE));
+
+    // Scrolled down, the page at the top is a later one.
+    SendMessageA(layout.preview(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    SendMessageA(layout.preview(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    const int page = std::stoi(view.describe("evaluate('page()', 1)"));
+    EXPECT_GT(page, 1);
+    // Each letter takes one page here, so the row at the top is the page's.
+    EXPECT_EQ(view.describe("recordview.firstrowonpage"), std::to_string(page));
+
+    EXPECT_EQ(view.modify("recordview.print.preview=no"), "");
+    EXPECT_FALSE(IsWindowVisible(layout.preview()));
+    EXPECT_EQ(layout.shown(view).size(), 4u);
 }
 
 }  // namespace

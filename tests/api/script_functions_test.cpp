@@ -21,9 +21,11 @@
 #include "support/database.h"
 #include "support/definitions.h"
 #include "support/dialogs.h"
+#include "support/message_boxes.h"
 #include "support/ole_server.h"
 #include "support/printer.h"
 #include "support/test_files.h"
+#include "support/user.h"
 #include "support/view.h"
 
 namespace {
@@ -553,13 +555,18 @@ TEST_F(ScriptFunctions, PrintAnswersOneForAPrintedJobAndMinusOneForACancelledOne
     EXPECT_EQ(frame.number(), 1);
     EXPECT_EQ(printer.pageCount(), 1);
 
+    // The script of the page event cancels the job.
+    LONG cancelled = 0;
     view.on(RVN_PRINT_PAGE, [&](const Event&) {
-        view.send(RVM_PRINTCANCEL);
+        Frame inner;
+        inner.call(RV_PrintCancel, inner.control(view));
+        cancelled = inner.number();
         return 0L;
     });
     frame.call(RV_Print, control, print);
     EXPECT_EQ(frame.number(), -1);
     EXPECT_FALSE(frame.isNull());
+    EXPECT_EQ(cancelled, 1);
 }
 
 TEST_F(ScriptFunctions, ItemsAreReadAndWritten) {
@@ -614,8 +621,8 @@ TEST_F(ScriptFunctions, SetItemConvertsTheValueToTheColumnsOwnKind) {
     const View kinds{R"rv(release 6; recordview(units=1) detail(height=20)
 table(column=(type=decimal(2) name=amount dbname="amount") column=(type=real name=ratio dbname="ratio")
     column=(type=ulong name=big dbname="big") column=(type=long name=whole dbname="whole")
-    column=(type=number name=price dbname="price"))
-data(1, 1, 1, 1, 1,)
+    column=(type=number name=price dbname="price") column=(type=date name=day dbname="day"))
+data(1, 1, 1, 1, 1, 2001-02-03)
 column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
     VmDecimal amount;
     ASSERT_GE(vmDecimalFromText(&amount, "12345678901234.56", 2), 0);
@@ -627,6 +634,7 @@ column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
         const char* column;
         VmValue value;
         const char* stored;
+        LONG result = 1;
     };
     const Case cases[] = {
         {"amount",
@@ -637,6 +645,9 @@ column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
         {"big", {3'000'000'000U, 0, VM_TYPE_ULONG}, "3000000000"},
         {"whole", {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&seven)), 0, VM_TYPE_DOUBLE}, "7"},
         {"price", {static_cast<uint32_t>(-5), 0, VM_TYPE_LONG}, "-5"},
+        // A null value stores null only when its type suits the column; a null text is no date.
+        {"day", {0, VM_VALUE_NULL, VM_TYPE_STRING}, "2001-02-03", -1},
+        {"day", {0, VM_VALUE_NULL, VM_TYPE_DATE}, "null"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -645,9 +656,19 @@ column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
             vmFramePushString(f, c.column);
             vmFramePushValue(f, &c.value);
         });
-        EXPECT_EQ(frame.number(), 1);
+        EXPECT_EQ(frame.number(), c.result);
         EXPECT_EQ(kinds.item(1, c.column), c.stored);
     }
+
+    // A null row makes the result null, and the value is still taken.
+    frame.call(RV_SetItem, frame.control(kinds), [](VmContext* f) {
+        vmFramePushNull(f, VM_TYPE_LONG);
+        vmFramePushString(f, "whole");
+        vmFramePushLong(f, 9);
+    });
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(vmFrameArgumentsLeft(frame), 0);
+    EXPECT_EQ(kinds.item(1, "whole"), "7");
 }
 
 TEST_F(ScriptFunctions, ItemErrorsAreSignalled) {
@@ -917,6 +938,415 @@ tableblob(band=detail name=picture id=2 x="50" y="0" height="30" width="60" tabl
     pumpMessages();
 }
 
+// The number that a call on the view answers; none of these is null.
+class ScriptCalls : public ScriptFunctions {
+protected:
+    LONG number(Frame::Function function, const std::function<void(VmContext*)>& push = {}) {
+        frame.call(function, frame.control(view), push);
+        EXPECT_FALSE(frame.isNull());
+        return frame.number();
+    }
+    std::string text(Frame::Function function, const std::function<void(VmContext*)>& push = {}) {
+        frame.call(function, frame.control(view), push);
+        EXPECT_FALSE(frame.isNull());
+        return frame.text();
+    }
+    // What a script that an event of the view runs gets from a call, in a frame of its own.
+    static LONG numberDuring(const View& on, Frame::Function function,
+                             const std::function<void(VmContext*)>& push = {}) {
+        Frame inner;
+        inner.call(function, inner.control(on), push);
+        return inner.number();
+    }
+    static std::string textDuring(const View& on, Frame::Function function) {
+        Frame inner;
+        inner.call(function, inner.control(on));
+        return inner.text();
+    }
+};
+
+void pushLongs(VmContext* frame, std::initializer_list<LONG> values) {
+    for (const LONG value : values)
+        vmFramePushLong(frame, value);
+}
+
+TEST_F(ScriptCalls, CurrentCellAndRowsAreReadAndChanged) {
+    EXPECT_EQ(number(RV_RowCount), 3);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 2, 2), 0);
+    EXPECT_EQ(number(RV_GetRow), 2);
+    EXPECT_EQ(number(RV_GetColumn), 2);
+    EXPECT_EQ(text(RV_GetColumnName), "name");
+    // Each setter keeps the other half of the cell.
+    EXPECT_EQ(number(RV_SetRow, [](VmContext* f) { pushLongs(f, {3}); }), 1);
+    EXPECT_EQ(number(RV_GetRow), 3);
+    EXPECT_EQ(number(RV_GetColumn), 2);
+    EXPECT_EQ(number(RV_SetColumn, [](VmContext* f) { vmFramePushString(f, "id"); }), 1);
+    EXPECT_EQ(number(RV_GetRow), 3);
+    EXPECT_EQ(number(RV_GetColumn), 1);
+    // A move that the row's event refuses still answers 1, and the cell stays.
+    view.on(RVN_ROW_FOCUS_CHANGING, [](const Event&) { return 1L; });
+    EXPECT_EQ(number(RV_SetRow, [](VmContext* f) { pushLongs(f, {1}); }), 1);
+    EXPECT_EQ(number(RV_GetRow), 3);
+    view.on(RVN_ROW_FOCUS_CHANGING, [](const Event&) { return 0L; });
+
+    const auto nextModified = [](VmContext* f) {
+        pushLongs(f, {0});
+        vmFramePushEnum(f, 16401, RV_BUFFER_PRIMARY);
+    };
+    EXPECT_EQ(number(RV_ModifiedCount), 0);
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "deux"), 0);
+    EXPECT_EQ(number(RV_ModifiedCount), 1);
+    EXPECT_EQ(number(RV_GetNextModified, nextModified), 2);
+    EXPECT_EQ(number(RV_ResetUpdate), 1);
+    EXPECT_EQ(number(RV_ModifiedCount), 0);
+    EXPECT_EQ(number(RV_GetNextModified, nextModified), 0) << "no row";
+
+    const LONG id = number(RV_GetRowId, [](VmContext* f) { pushLongs(f, {3}); });
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(number(RV_GetRowFromId, [id](VmContext* f) { pushLongs(f, {id}); }), 3);
+
+    // Discarded rows go nowhere, not even into the delete buffer.
+    EXPECT_EQ(number(RV_RowsDiscard,
+                     [](VmContext* f) {
+                         pushLongs(f, {1, 2});
+                         vmFramePushEnum(f, 16401, RV_BUFFER_PRIMARY);
+                     }),
+              1);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"three"}));
+    EXPECT_EQ(number(RV_DeletedCount), 0);
+    EXPECT_EQ(number(RV_Reset), 1);
+    EXPECT_EQ(number(RV_RowCount), 0);
+}
+
+TEST_F(ScriptCalls, SortSelectAndReselectChangeTheRows) {
+    EXPECT_EQ(number(RV_SetSort, [](VmContext* f) { vmFramePushString(f, "name A"); }), 1);
+    EXPECT_EQ(number(RV_Sort), 1);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"one", "three", "two"}));
+
+    const char* select = "select id, name from t where id > 1 order by id";
+    EXPECT_EQ(number(RV_SetSQLSelect, [&](VmContext* f) { vmFramePushString(f, select); }), 1);
+    EXPECT_EQ(text(RV_GetSQLSelect), select);
+    EXPECT_EQ(number(RV_Retrieve), 2);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"three", "two"}));
+
+    db.run("update t set name = 'zwei' where id = 2");
+    EXPECT_EQ(number(RV_ReselectRow, [](VmContext* f) { pushLongs(f, {2}); }), 1);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"three", "zwei"}));
+}
+
+TEST_F(ScriptCalls, ColumnRulesLooksValuesAndHeightsChange) {
+    const auto onColumn = [](const char* column, const std::function<void(VmContext*)>& more = {}) {
+        return [column, more](VmContext* f) {
+            vmFramePushString(f, column);
+            if (more)
+                more(f);
+        };
+    };
+    EXPECT_EQ(number(RV_SetValidate, onColumn("id", [](VmContext* f) { vmFramePushString(f, "id < 100"); })), 1);
+    EXPECT_EQ(text(RV_GetValidate, onColumn("id")), "id < 100");
+
+    EXPECT_EQ(number(RV_SetBorderStyle, onColumn("name", [](VmContext* f) { vmFramePushEnum(f, 16388, 2); })), 1);
+    EXPECT_EQ(number(RV_GetBorderStyle, onColumn("name")), 2);
+    EXPECT_EQ(frame.result().type, VM_ENUM_BORDER_STYLE);
+
+    EXPECT_GE(number(RV_SetTabOrder, onColumn("name", [](VmContext* f) { vmFramePushInt(f, 5); })), 0);
+    EXPECT_EQ(view.describe("name.tabsequence"), "5");
+
+    const auto entry = onColumn("name", [](VmContext* f) { vmFramePushInt(f, 1); });
+    EXPECT_EQ(number(RV_SetValue, onColumn("name",
+                                           [](VmContext* f) {
+                                               vmFramePushInt(f, 1);
+                                               vmFramePushString(f, "One\t1");
+                                           })),
+              1);
+    EXPECT_EQ(text(RV_GetValue, entry), "One\t1");
+    EXPECT_EQ(number(RV_ClearValues, onColumn("name")), 1);
+    EXPECT_EQ(text(RV_GetValue, entry), "");
+
+    EXPECT_EQ(number(RV_SetDetailHeight, [](VmContext* f) { pushLongs(f, {2, 3, 40}); }), 1);
+    const RvTableDesc& table = view.instance().table();
+    EXPECT_FALSE(table.rows->row(0).layout(0).hasOwnHeight);
+    EXPECT_EQ(table.rows->row(1).layout(0).ownHeight, 40);
+    EXPECT_EQ(table.rows->row(2).layout(0).ownHeight, 40);
+}
+
+TEST_F(ScriptCalls, EditControlCutsCopiesPastesAndUndoes) {
+    SetFocus(view);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
+    auto* edit = reinterpret_cast<HWND>(view.send(RVM_GETEDITWINDOW));
+    ASSERT_NE(edit, nullptr);
+    ScopeExit empty{emptyClipboard};
+    EXPECT_EQ(number(RV_SetText, [](VmContext* f) { vmFramePushString(f, "abcdef"); }), 1);
+    EXPECT_EQ(windowText(edit), "abcdef");
+
+    SendMessageA(edit, EM_SETSEL, 0, 2);
+    EXPECT_EQ(number(RV_Copy), 2);
+    EXPECT_EQ(clipboardText(nullptr), "ab");
+    SendMessageA(edit, EM_SETSEL, 2, 4);
+    EXPECT_EQ(number(RV_Cut), 2);
+    EXPECT_EQ(windowText(edit), "abef");
+    EXPECT_EQ(clipboardText(nullptr), "cd");
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    EXPECT_EQ(number(RV_Paste), 2);
+    EXPECT_EQ(windowText(edit), "cdabef");
+    EXPECT_EQ(number(RV_CanUndo), 1);
+    EXPECT_EQ(number(RV_Undo), 1);
+    EXPECT_EQ(windowText(edit), "abef");
+    SendMessageA(edit, EM_SETSEL, 1, 2);
+    EXPECT_EQ(number(RV_Clear), 1);
+    EXPECT_EQ(windowText(edit), "aef");
+    EXPECT_EQ(number(RV_SelectedStart), 2);
+    EXPECT_EQ(number(RV_SelectedLine), 1);
+
+    EXPECT_EQ(number(RV_AcceptText), 1);
+    EXPECT_EQ(view.item(1, "name"), "aef");
+
+    // The field shows one line of three.
+    ASSERT_EQ(GetWindowLongA(edit, GWL_STYLE) & ES_MULTILINE, ES_MULTILINE);
+    SetWindowTextA(edit, "l1\r\nl2\r\nl3");
+    EXPECT_EQ(number(RV_Scroll, [](VmContext* f) { vmFramePushInt(f, 1); }), 1);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+}
+
+TEST_F(ScriptCalls, PreviewsErrorsAndCancelsReachTheScriptsOfEvents) {
+    // The statement that a preview shows is the script's to read and to replace.
+    std::string previewed;
+    view.on(RVN_SQL_PREVIEW, [&](const Event&) {
+        previewed = textDuring(view, RV_GetSQLPreview);
+        EXPECT_EQ(numberDuring(view, RV_SetSQLPreview,
+                               [](VmContext* f) { vmFramePushString(f, "select id, name from t where id = 3"); }),
+                  1);
+        return 0L;
+    });
+    EXPECT_EQ(number(RV_Retrieve), 1);
+    EXPECT_NE(previewed.find("from t"), std::string::npos) << previewed;
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"three"}));
+    view.on(RVN_SQL_PREVIEW, [](const Event&) { return 0L; });
+
+    // A row that the database refuses: its error event's script reads the code and the message.
+    LONG code = 0;
+    std::string message;
+    view.on(RVN_DB_ERROR, [&](const Event&) {
+        code = numberDuring(view, RV_DBErrorCode);
+        message = textDuring(view, RV_DBErrorMessage);
+        return 1L;
+    });
+    const LONG taken = 1;
+    ASSERT_EQ(number(RV_InsertRow, [](VmContext* f) { pushLongs(f, {0}); }), 2);
+    ASSERT_EQ(rvSetItemLong(view, 2, 1, &taken), 0);
+    EXPECT_EQ(number(RV_Update), -1);
+    EXPECT_NE(code, 0);
+    EXPECT_FALSE(message.empty());
+
+    // A cancel from the script of the first retrieved row ends the retrieve there.
+    LONG cancelled = -2;
+    view.on(RVN_RETRIEVE_ROW, [&](const Event& event) {
+        if (event.args[0] == 1)
+            cancelled = numberDuring(view, RV_DBCancel);
+        return 0L;
+    });
+    rvRetrieve(view, nullptr, TRUE);
+    EXPECT_GE(cancelled, 0);
+    EXPECT_LT(view.rowCount(), 3);
+}
+
+TEST_F(ScriptCalls, ScrollingMovesTheCurrentRowAndAnswersTheFirstRowShown) {
+    std::string rows;
+    for (int id = 4; id <= 200; ++id)
+        rows += std::to_string(id) + "\tn\r\n";
+    ASSERT_EQ(number(RV_ImportString, [&](VmContext* f) { vmFramePushString(f, rows.c_str()); }), 197);
+    const auto first = [&] { return std::stol(view.describe("recordview.firstrowonpage")); };
+    EXPECT_EQ(number(RV_ScrollToRow, [](VmContext* f) { pushLongs(f, {9999}); }), 1) << "whatever the row";
+    EXPECT_EQ(number(RV_ScrollToRow, [](VmContext* f) { pushLongs(f, {100}); }), 1);
+    EXPECT_EQ(number(RV_GetRow), 100);
+    const long shown = first();
+    EXPECT_LE(shown, 100);
+    EXPECT_LE(100, std::stol(view.describe("recordview.lastrowonpage")));
+    // Each answers the first row that it leaves shown.
+    const auto scroll = [&](Frame::Function function) {
+        const LONG answer = number(function);
+        EXPECT_EQ(answer, first());
+        return answer;
+    };
+    scroll(RV_ScrollNextRow);
+    EXPECT_EQ(number(RV_GetRow), 101);
+    scroll(RV_ScrollPriorRow);
+    EXPECT_EQ(number(RV_GetRow), 100);
+    const LONG nextPage = scroll(RV_ScrollNextPage);
+    EXPECT_GT(nextPage, shown);
+    scroll(RV_ScrollPriorPage);
+    EXPECT_LT(first(), nextPage);
+}
+
+TEST_F(ScriptCalls, TheClickedRowAndColumnAreToldToTheClicksScript) {
+    UpdateWindow(view);
+    LONG row = 0, column = 0;
+    view.on(RVN_CLICKED, [&](const Event&) {
+        row = numberDuring(view, RV_GetClickedRow);
+        column = numberDuring(view, RV_GetClickedColumn);
+        return 0L;
+    });
+    User{view}.click({70, 25});
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 2);
+}
+
+TEST_F(ScriptCalls, RowsAreSavedAndImportedThroughFilesAndTheTransactionLetGo) {
+    const auto saveAs = [](const char* file, short type, BOOL headings) {
+        return [=](VmContext* f) {
+            vmFramePushString(f, file);
+            vmFramePushEnum(f, 16410, type);
+            vmFramePushBoolean(f, headings);
+        };
+    };
+    // File type 2 is the third format, comma-separated values.
+    EXPECT_EQ(number(RV_SaveAs, saveAs("plain.csv", 2, FALSE)), 1);
+    EXPECT_EQ(readTestFile("plain.csv").substr(0, 2), "1,");
+    EXPECT_EQ(number(RV_SaveAs, saveAs("headed.csv", 2, TRUE)), 1);
+    EXPECT_EQ(readTestFile("headed.csv").substr(0, 5), "\"id\",");
+    {
+        // Without arguments the user is asked for the file; a cancel is no success.
+        const DialogScripts scripts{[](HWND dialog) { clickButton(dialog, IDCANCEL); }};
+        EXPECT_EQ(number(RV_SaveAs), -1);
+        EXPECT_FALSE(DialogScripts::areWaiting());
+    }
+
+    writeTestFile("more.txt", "20\ttwenty\r\n21\ttwenty-one\r\n");
+    EXPECT_EQ(number(RV_ImportFile, [](VmContext* f) { vmFramePushString(f, "more.txt"); }), 2);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"one", "two", "three", "twenty", "twenty-one"}));
+    {
+        // A null file name lets the user pick one.
+        const DialogScripts scripts{[](HWND dialog) { clickButton(dialog, IDCANCEL); }};
+        frame.call(RV_ImportFile, frame.control(view), [](VmContext* f) { vmFramePushNull(f, VM_TYPE_STRING); });
+        EXPECT_FALSE(frame.isNull());
+        EXPECT_FALSE(DialogScripts::areWaiting());
+        EXPECT_EQ(view.rowCount(), 5);
+    }
+
+    EXPECT_EQ(number(RV_ResetTransObject), 1);
+    const MessageBoxes boxes;
+    EXPECT_EQ(number(RV_Retrieve), -1);
+    EXPECT_NE(boxes.lastText().find("transaction information not available"), std::string::npos) << boxes.lastText();
+}
+
+TEST_F(ScriptCalls, UpdateKeepsTheChangesMarkedWhenAskedTo) {
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "deux"), 0);
+    EXPECT_EQ(number(RV_Update,
+                     [](VmContext* f) {
+                         vmFramePushBoolean(f, TRUE);
+                         vmFramePushBoolean(f, FALSE);
+                     }),
+              1);
+    EXPECT_EQ(db.scalar("select name from t where id = 2"), "deux");
+    EXPECT_EQ(number(RV_ModifiedCount), 1) << "the statuses were not to be reset";
+    EXPECT_EQ(number(RV_Update), 1);
+    EXPECT_EQ(number(RV_ModifiedCount), 0);
+}
+
+TEST_F(ScriptCalls, AFormIsGeneratedForARangeOfRowsAndColumns) {
+    VmValue syntax{0, 0, VM_TYPE_STRING}, style{0, 0, VM_TYPE_STRING};
+    EXPECT_EQ(number(RV_GenerateHTMLForm,
+                     [&](VmContext* f) {
+                         vmFramePushRef(f, &syntax);
+                         vmFramePushRef(f, &style);
+                         vmFramePushString(f, "post.cgi");
+                         pushLongs(f, {2, 2});
+                         vmFramePushInt(f, 2);
+                         vmFramePushInt(f, 2);
+                     }),
+              1);
+    const std::string form = textIn(syntax);
+    EXPECT_NE(form.find("two"), std::string::npos) << form;
+    EXPECT_EQ(form.find("three"), std::string::npos) << form;
+    EXPECT_EQ(form.find("one"), std::string::npos) << form;
+}
+
+TEST_F(ScriptCalls, ATransactionReferenceToNothingIsAnError) {
+    const VmValue nothing{0, VM_VALUE_OBJECT, static_cast<uint16_t>(VM_TYPE_CLASS | kTransactionClass)};
+    for (const Frame::Function function : {RV_SetTrans, RV_SetTransObject}) {
+        EXPECT_EQ(number(function, [&](VmContext* f) { vmFramePushValue(f, &nothing); }), -1);
+        EXPECT_EQ(vmFrameError(frame), VM_ERROR_NO_OBJECT);
+    }
+}
+
+TEST_F(ScriptCalls, GroupsAreCalculatedAndTheirChangesFound) {
+    const View grouped{R"rv(release 6; recordview(units=1) detail(height=16)
+table(column=(type=long name=id dbname="id") column=(type=char(10) name=region dbname="region")
+    column=(type=number name=amount dbname="amount"))
+group(level=1 header.height=0 trailer.height=16 by=("region"))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+compute(band=trailer.1 name=subtotal x="0" y="0" height="16" width="40" expression="sum(amount for group 1)")
+data(1, "north", 10, 2, "south", 5, 3, "north", 1, 4, "east", 7, 5, "south", 5))rv"};
+    ASSERT_EQ(grouped.sort("region A, id A"), 1);
+    VmObject* control = frame.control(grouped);
+    frame.call(RV_GroupCalc, control);
+    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(grouped.column("id"), (std::vector<std::string>{"4", "1", "3", "2", "5"}));
+    EXPECT_EQ(grouped.describe("evaluate('subtotal', 2)"), "11");
+    const auto change = [&](LONG from) {
+        frame.call(RV_FindGroupChange, control, [from](VmContext* f) {
+            pushLongs(f, {from});
+            vmFramePushInt(f, 1);
+        });
+        return frame.number();
+    };
+    EXPECT_EQ(change(2), 2);
+    EXPECT_EQ(change(3), 4);
+}
+
+TEST_F(ScriptCalls, DecimalsAreReadWhole) {
+    const View amounts{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=decimal(2) name=amount dbname="amount") column=(type=char(4) name=note dbname="note"))
+data(12345678901234.56, "x", null, "y")
+column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
+    const auto read = [&](LONG row) {
+        frame.call(RV_GetItemDecimal, frame.control(amounts), [row](VmContext* f) {
+            pushLongs(f, {row});
+            vmFramePushString(f, "amount");
+        });
+        VmDecimal value;
+        EXPECT_TRUE(vmFrameResultDecimal(frame, &value));
+        char text[64] = "";
+        vmDecimalToText(text, sizeof text, &value);
+        return std::string{text};
+    };
+    EXPECT_EQ(read(1), "12345678901234.56");
+    EXPECT_FALSE(frame.isNull());
+    read(2);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(vmFrameError(frame), 0);
+}
+
+TEST_F(ScriptCalls, CrosstabDialogAndItsProgressTexts) {
+    const Database sales{
+        "create table sales(region varchar(10), yr integer, amount integer);"
+        "insert into sales values ('North', 1998, 10), ('North', 1999, 5), ('South', 1998, 20)"};
+    View crosstab{R"rv(release 6;
+recordview(units=1 processing=4 crosstab.dynamic=yes)
+header(height=20) detail(height=20) summary(height=20) footer(height=0)
+table(column=(type=char(10) name=region dbname="region") column=(type=number name=amount dbname="amount")
+      retrieve="select region, yr, amount from sales")
+column(band=detail id=1 x="0" y="0" width="80" height="18" name=region)
+column(band=detail id=2 x="82" y="0" width="60" height="18" name=amount)
+crosstab(band=foreground crosstabonly=yes columns="yr" rows="region" values="sum(amount for crosstab)"
+         sourcenames="region, yr, amount"))rv"};
+    ASSERT_EQ(rvSetTrans(crosstab, sales.transaction()), 0);
+    ASSERT_GT(crosstab.send(RVM_RETRIEVE), 0);
+    std::vector<std::string> texts;
+    crosstab.on(RVN_MESSAGE_TEXT, [&](const Event&) {
+        texts.push_back(textDuring(crosstab, RV_GetMessageText));
+        return 0L;
+    });
+    for (const int button : {IDCANCEL, IDOK}) {
+        const DialogScripts scripts{[button](HWND dialog) { clickButton(dialog, button); }};
+        frame.call(RV_CrosstabDialog, frame.control(crosstab));
+        EXPECT_EQ(frame.number(), button == IDOK ? 1 : -1);
+        EXPECT_FALSE(DialogScripts::areWaiting());
+    }
+    ASSERT_FALSE(texts.empty()) << "the crosstab was not built again";
+    EXPECT_NE(texts.front(), "");
+}
+
 TEST_F(ScriptFunctions, CodeTableEntriesAreReadWholeAndAMissingOneIsEmpty) {
     VmObject* control = frame.control(view);
     const std::string entry = std::string(300, 'x') + "\tlong";
@@ -1169,6 +1599,16 @@ TEST_F(ScriptFunctions, ARowCountBeyondAnIntStopsAtTheLargestOne) {
     EXPECT_GT(blobIn(changes)->length, 0x8000u);
 }
 
+// Keeps the system from making RecordView windows while it is hooked in.
+LRESULT CALLBACK refuseRecordViewWindows(int code, WPARAM window, LPARAM creation) {
+    if (code == HCBT_CREATEWND) {
+        const char* className = reinterpret_cast<const CBT_CREATEWNDA*>(creation)->lpcs->lpszClass;
+        if (!IS_INTRESOURCE(className) && std::strcmp(className, "kfrv60") == 0)
+            return 1;
+    }
+    return CallNextHookEx(nullptr, code, window, creation);
+}
+
 TEST_F(ScriptFunctions, AFullStateTakesTheControlsPlaceInANewWindow) {
     VmValue state{0, 0, VM_TYPE_BLOB};
     frame.call(RV_GetFullState, frame.control(view), [&](VmContext* f) { vmFramePushRef(f, &state); });
@@ -1207,6 +1647,16 @@ TEST_F(ScriptFunctions, AFullStateTakesTheControlsPlaceInANewWindow) {
     frame.call(RV_SetFullState, frame.control(view), [&](VmContext* f) { vmFramePushBlob(f, blob->bytes, 40); });
     EXPECT_EQ(frame.number(), -1);
     EXPECT_EQ(vmObjectGetHwnd(frame, frame.control(view)), view.window());
+
+    // Nor is it a success when the system makes no window for a good state; the control keeps its own.
+    HHOOK hook = SetWindowsHookExA(WH_CBT, refuseRecordViewWindows, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    ScopeExit unhook{[hook] { UnhookWindowsHookEx(hook); }};
+    VmObject* kept = frame.control(view);
+    frame.call(RV_SetFullState, kept, [&](VmContext* f) { vmFramePushBlob(f, blob->bytes, blob->length); });
+    EXPECT_EQ(frame.number(), -1);
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_EQ(vmObjectGetHwnd(frame, kept), view.window());
 }
 
 TEST_F(ScriptFunctions, TransactionObjectsBindAndCarryTheSettings) {
@@ -1306,6 +1756,25 @@ TEST_F(ScriptFunctions, FormsAndDisplayedTextAreWritten) {
     EXPECT_FALSE(frame.isNull());
 }
 
+TEST_F(ScriptFunctions, RetrieveIsInteractiveForAControlWhoseClassHasItsEntry) {
+    constexpr uint16_t kDialogControlClass = 16493;
+    struct Case {
+        uint16_t classNumber;
+        uint16_t entry;
+        bool interactive;
+    };
+    for (const Case c : {Case{kControlClass, 57, true}, Case{kControlClass, 30, false},
+                         Case{kDialogControlClass, 30, true}, Case{kDialogControlClass, 57, false}}) {
+        SCOPED_TRACE(std::to_string(c.classNumber) + " with " + std::to_string(c.entry));
+        Frame own;  // The host names the entries of its classes for each frame.
+        vmClassSetEntry(own, c.classNumber, c.entry);
+        view.events.clear();
+        own.call(RV_Retrieve, vmObjectCreate(own, c.classNumber, view));
+        EXPECT_EQ(own.number(), 3);
+        EXPECT_EQ(view.eventsOf(RVN_RETRIEVE_ROW).size(), c.interactive ? 3u : 0u);
+    }
+}
+
 TEST_F(ScriptFunctions, RetrieveTakesItsArgumentsAndARecordViewInPlaceOfTheControl) {
     View other{R"rv(release 6;
 recordview(units=1)
@@ -1323,6 +1792,11 @@ column(band=detail id=1 x="0" y="0" width="50" height="18")
     });
     EXPECT_EQ(frame.number(), 2);
     EXPECT_EQ(other.column("id"), (std::vector<std::string>{"2", "3"}));
+
+    // A null argument travels as such and does not make the result null.
+    frame.call(RV_Retrieve, frame.control(other), [](VmContext* f) { vmFramePushNull(f, VM_TYPE_LONG); });
+    EXPECT_EQ(frame.number(), 0);
+    EXPECT_FALSE(frame.isNull());
 }
 
 }  // namespace
@@ -1859,6 +2333,41 @@ TEST_F(GraphControl, KeepsTheLinesAndSymbolsThatTheScriptsSet) {
 
 TEST_F(GraphControl, ImportsTheClipboard) {
     expectClipboardToBeImported(frame, control, graph());
+}
+
+TEST_F(GraphControl, ItemPartsGoIntoTextAndDateVariables) {
+    ASSERT_EQ(BGR_SetCategoryDataType(graph(), BGR_DATA_DATE), BGR_OK);
+    call(fngrImportString, [](VmContext* f) { vmFramePushString(f, "s\t2001-02-03\t1\r\n"); });
+    ASSERT_EQ(frame.number(), 1);
+    const auto read = [&](VmValue& variable, short part) {
+        call(fngrGetDataValue, [&](VmContext* f) {
+            vmFramePushInt(f, 1);
+            vmFramePushInt(f, 1);
+            vmFramePushRef(f, &variable);
+            vmFramePushEnum(f, 16420, part);
+        });
+        return frame.number();
+    };
+    // The graph's own record is copied into the frame, so that the variable outlives any change of the graph.
+    VmValue day{0, 0, VM_TYPE_DATE};
+    EXPECT_EQ(read(day, BGR_ITEM_CATEGORY), 1);
+    ASSERT_NE(day.data, 0u);
+    const auto* record = reinterpret_cast<const VmDateTime*>(static_cast<uintptr_t>(day.data));
+    const VmDateTime* own = nullptr;
+    ASSERT_EQ(BGR_GetItemDateTime(graph(), 1, 1, BGR_ITEM_CATEGORY, &own), BGR_OK);
+    EXPECT_NE(record, own);
+    EXPECT_EQ(record->year + VM_BASE_YEAR, 2001);
+    EXPECT_EQ(record->month + 1, 2);
+    EXPECT_EQ(record->day, 3);
+    EXPECT_EQ(day.type, VM_TYPE_DATE);
+
+    VmValue series{0, 0, VM_TYPE_STRING};
+    EXPECT_EQ(read(series, BGR_ITEM_SERIES), 1);
+    EXPECT_STREQ(textIn(series), "s");
+    // A value is no date.
+    VmValue none{0, 0, VM_TYPE_DATETIME};
+    EXPECT_EQ(read(none, BGR_ITEM_VALUE), -1);
+    EXPECT_EQ(none.data, 0u);
 }
 
 TEST_F(GraphControl, TellsWhatLiesUnderThePointer) {

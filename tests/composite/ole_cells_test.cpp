@@ -204,6 +204,17 @@ TEST_P(OleCells, SaveAfterTheRowWasDeletedMarksNoOtherRow) {
     EXPECT_EQ(db.scalar("select count(*) from t"), "3");
 }
 
+// A cell that is not open hands over no bytes: its file and its row stay as they were, and nobody is told.
+TEST_P(OleCells, ASaveWithNothingToTakeMarksNothing) {
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    const std::string before = readWholeFile(cell(1)->file).value_or("");
+    view.send(RVM_OLECELLSAVE, 0, reinterpret_cast<LPARAM>(cell(1)));
+    EXPECT_FALSE(cell(1)->modified);
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 0);
+    EXPECT_EQ(readWholeFile(cell(1)->file), before);
+    EXPECT_EQ(OleTestServer::textOf(before), "first");
+}
+
 TEST_P(OleCells, ADataFileThatCannotBeWrittenKeepsTheOldBytesAndSaysSo) {
     ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
     ASSERT_EQ(rvOleActivateItem(view, 1, 3, 0), RV_OK);

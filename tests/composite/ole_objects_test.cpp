@@ -20,9 +20,13 @@
 #include <vector>
 
 #include "api/properties/handle.h"
+#include "compiler/compile.h"
 #include "composite/ole/live_object.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
+#include "model/nesting.h"
+#include "persist/image/library_images.h"
+#include "services/nesting.h"
 #include "services/ole.h"
 #include "services/script.h"
 #include "support/database.h"
@@ -225,6 +229,23 @@ TEST(OleObjects, TextFieldsKeepToOneFieldAndOneLine) {
               (std::vector<std::string>{"SetData text: \"say \"\"hi\"\"\"\t\"a b\"\t1\r\n"}));
 }
 
+// What the server says while it is sent the rows and drawn needs no second painting; what it says on its own does.
+TEST(OleObjects, OnlyTheServersOwnChangesRepaint) {
+    FedChart fed;
+    fed.server.calls.clear();
+    fed.view.filter("region <> 'S'");
+    pumpMessages();
+    EXPECT_EQ(transfers(fed.server), (std::vector<std::string>{"SetData text: " + kNorthLines, "Update"}));
+    EXPECT_EQ(fed.server.callsOf("Draw").size(), 1u);
+
+    fed.server.calls.clear();
+    VmOleNotice notice{VM_OLE_VIEW_CHANGED};
+    EXPECT_EQ(RV_ole_control_notify(&fed.chart.state<RvOleLive>(), &notice), 0);
+    pumpMessages();
+    EXPECT_EQ(fed.server.callsOf("Draw").size(), 1u);
+    EXPECT_TRUE(transfers(fed.server).empty());
+}
+
 TEST(OleObjects, RowsThatTheServerRefusedAreOfferedAgain) {
     FedChart fed;
     fed.server.refusesData = true;
@@ -254,14 +275,22 @@ TEST(OleObjects, ActivateInPlaceAndDeactivateWhenTheServerAllows) {
     EXPECT_FALSE(rvOlePointOutside(instance, {250, 50}));
     EXPECT_TRUE(rvOlePointOutside(instance, {10, 50}));
 
+    ASSERT_EQ(rvOleReset(fed.view, FALSE), 1);
     fed.server.refusesDeactivation = true;
     EXPECT_FALSE(rvOleDeactivate(instance, false, nullptr));
     EXPECT_TRUE(instance.modeFlags.has(RvMode::OleActive));
+    EXPECT_TRUE(fed.chart.state<RvOleLive>().stale);
     fed.server.refusesDeactivation = false;
+    fed.server.calls.clear();
     pumpMessages();  // The deactivation is tried again.
     EXPECT_EQ(fed.server.callsOf("InPlaceDeactivate").size(), 1u);
     EXPECT_FALSE(instance.modeFlags.has(RvMode::OleActive));
     EXPECT_EQ(fed.view.eventsOf(RVN_OLE_DEACTIVATED).size(), 1u);
+    // What was made in place is not overwritten by the rows.
+    EXPECT_FALSE(fed.chart.state<RvOleLive>().stale);
+    InvalidateRect(fed.view, nullptr, TRUE);
+    pumpMessages();
+    EXPECT_TRUE(transfers(fed.server).empty());
 }
 
 TEST(OleObjects, DataTravelsWithTheSavedFileByteForByte) {
@@ -416,6 +445,69 @@ ole(band=detail name=line x="0" y="0" height="18" width="150" target="region, am
                                "SetData text: \"N\"\t8\r\n", "SetData text: \"S\"\t16\r\n"}));
 }
 
+// A nested child that serves every row of its parent sends each row's rows and keeps no server object once drawn; the
+// child of a composite report is a report of its own, and keeps it like any other RecordView.
+TEST(OleObjects, ANestedChildKeepsItsServerObjectOnlyUnderACompositeReport) {
+    const Database db{
+        "create table orders(id integer primary key); insert into orders values (10), (20);"
+        "create table items(id integer primary key, order_id integer, qty integer);"
+        "insert into items values (1, 10, 3), (2, 10, 4), (3, 20, 5)"};
+    {
+        const auto items = rvCompileQuietly(R"rv(release 6; recordview(units=1) detail(height=16)
+table(column=(type=long name=qty dbname="items.qty")
+    retrieve="select qty from items where order_id = :orderid order by id" arguments=(("orderid", number)))
+ole(band=foreground name=chart x="0" y="0" height="50" width="100" target="qty"))rv")
+                               .view;
+        ASSERT_TRUE(items && rvSaveToLibrary(*items, "ole.kfd", "items"));
+    }
+    const struct {
+        const char* parent;
+        bool keeps;
+    } cases[] = {
+        {R"rv(release 6; recordview(units=1) detail(height=60)
+table(column=(type=long name=id dbname="orders.id") retrieve="select id from orders order by id")
+report(band=detail dataobject="items" x="0" y="0" width="300" height="60" name=r nest_arguments=(("id"))))rv",
+         false},
+        {R"rv(release 6; recordview(units=1 processing=5) detail(height=200)
+table(column=(type=long name=id dbname="id"))
+report(band=detail dataobject="items" x="0" y="0" width="300" height="100" name=r nest_arguments=(("10"))))rv",
+         true},
+    };
+    for (const auto& [text, keeps] : cases) {
+        SCOPED_TRACE(text);
+        OleTestServer server{kServer};
+        auto parent = rvCompileQuietly(text).view;
+        ASSERT_TRUE(parent);
+        parent->libraries = {"ole.kfd"};
+        const View view{parent, {.style = WS_CHILD}};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        const RvReport& report = *view.instance().findObject("r")->as<RvReport>();
+        if (keeps)
+            ASSERT_EQ(view.send(RVM_INSERTROW, 0, 0), 1);
+        else
+            ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+        ASSERT_TRUE(rvNestCreateChild(view.instance(), report, 0, true));
+        const RvNestAttachment attachment{view.instance(), report, 0};
+        RvInstance* child = attachment.child();
+        ASSERT_TRUE(child && child->isNested());
+        EXPECT_EQ(rvNestParent(*child), &view.instance());
+        ASSERT_EQ(child->table().rowCount(), 2);
+        RvOle& chart = *child->objectsOf<RvOle>()[0];
+        chart.contents = std::make_shared<const std::string>(server.storedObject("chart"));
+        server.calls.clear();
+        const HDC dc = GetDC(view);
+        for (int drawing = 0; drawing < 2; ++drawing)
+            rvOleDrawObject(*child, chart, 0, dc, {0, 0, 100, 50});
+        ReleaseDC(view, dc);
+        EXPECT_EQ(server.callsOf("SetData").size(), keeps ? 1u : 2u) << text;
+        EXPECT_THAT(server.callsOf("SetData"), testing::Each("SetData text: 3\r\n4\r\n"s)) << text;
+        EXPECT_EQ(server.callsOf("Draw").size(), 2u) << text;
+        EXPECT_EQ(chart.state<RvOleLive>().host != nullptr, keeps) << text;
+        EXPECT_EQ(rvOleAutomationObject(*child, chart) != nullptr, keeps) << text;
+    }
+    DeleteFileA("ole.kfd");
+}
+
 TEST(OleObjects, ADoubleClickActivatesAndAClickOutsideDeactivates) {
     FedChart fed;
     fed.view.send(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(250, 50));
@@ -508,10 +600,17 @@ TEST(OleObjects, TheHostGivesTheFramesKeysAndTakesTheirCommands) {
     EXPECT_EQ(commands, (std::vector<LONG>{0x4202}));
 }
 
-// What the container learns of an ole object while it is, or is not, active in place in the frame.
-TEST(OleObjects, RectanglesAreInTheFramesCoordinatesOnlyForAnObjectPlacedThere) {
+std::string screenRectText(HWND window, RECT rect) {
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return fmt::format("Placed {}", rectText(rect));
+}
+
+// An ole object activated by the mouse is placed in the frame: the container then answers in the frame's coordinates,
+// and the server's window lands on the object's rectangle in the RecordView.
+TEST(OleObjects, AnObjectActiveInPlaceIsPlacedInTheFrame) {
     FedChart fed;
     leaveRoom(fed.view, 10, 20);
+    RvInstance& instance = fed.view.instance();
     RvOleLive& live = fed.chart.state<RvOleLive>();
     RECT frame{};
     GetClientRect(frameOf(fed.view), &frame);
@@ -521,32 +620,37 @@ TEST(OleObjects, RectanglesAreInTheFramesCoordinatesOnlyForAnObjectPlacedThere) 
         const long answer = RV_ole_control_notify(&live, &notice);
         return std::pair{answer, notice};
     };
+    const auto outOfPlace = [&] { return std::pair{ask(82).second.answer.number, ask(84).second.answer.number}; };
 
-    live.inPlaceRect = true;
     EXPECT_EQ(rectText(ask(VM_OLE_ASK_POSITION).second.answer.rect), "(200,0,350,100)") << "nothing is active";
     EXPECT_EQ(rectText(ask(VM_OLE_ASK_FRAME_AREA).second.answer.rect), rectText(frame));
-    ASSERT_TRUE(rvOleActivateObject(fed.view.instance(), fed.chart));
+    EXPECT_EQ(outOfPlace(), std::pair(1, 1));
+    ASSERT_TRUE(rvOleActivateObject(instance, fed.chart));
+    EXPECT_EQ(fed.server.callsOf("DoVerb"), (std::vector<std::string>{"DoVerb 0 in its window"}));
     EXPECT_EQ(fed.server.callsOf("InPlace"), (std::vector<std::string>{"InPlace (210,20,360,120) framed"}));
+    EXPECT_EQ(fed.server.callsOf("Placed"), (std::vector<std::string>{screenRectText(fed.view, {200, 0, 350, 100})}));
     for (const int code : {VM_OLE_ASK_POSITION, VM_OLE_ASK_CLIP})
         EXPECT_EQ(rectText(ask(code).second.answer.rect), "(210,20,360,120)") << code;
     EXPECT_EQ(rectText(ask(VM_OLE_ASK_FRAME_AREA).second.answer.rect),
               rectText({1, 1, frame.right - 1, frame.bottom - 1}));
-    for (const int code : {82, 84})
-        EXPECT_EQ(ask(code).second.answer.number, 0) << code;
+    EXPECT_EQ(outOfPlace(), std::pair(0, 0));
     for (const int code : {int{VM_OLE_ASK_BORDER}, 58})
         EXPECT_EQ(rectText(ask(code).second.answer.rect), rectText(frame)) << code;
     for (const int code : {60, 61, 62, 63})
         EXPECT_EQ(ask(code).first, 1) << code;
     EXPECT_EQ(ask(VM_OLE_ASK_IN_PLACE).second.answer.number, 1);
+    // Clicks come in the RecordView's coordinates.
+    EXPECT_FALSE(rvOlePointOutside(instance, {205, 5}));
+    EXPECT_TRUE(rvOlePointOutside(instance, {195, 5}));
+    EXPECT_TRUE(rvOlePointOutside(instance, {355, 5}));
 
-    live.inPlaceRect = false;
+    ASSERT_TRUE(rvOleDeactivate(instance, false, nullptr));
     EXPECT_EQ(rectText(ask(VM_OLE_ASK_POSITION).second.answer.rect), "(200,0,350,100)");
     EXPECT_EQ(rectText(ask(VM_OLE_ASK_FRAME_AREA).second.answer.rect), rectText(frame));
-    EXPECT_EQ(ask(82).second.answer.number, 1);
-    ASSERT_TRUE(rvOleDeactivate(fed.view.instance(), false, nullptr));
+    EXPECT_EQ(outOfPlace(), std::pair(1, 1));
     fed.server.calls.clear();
-    ASSERT_TRUE(rvOleActivateObject(fed.view.instance(), fed.chart));
-    EXPECT_EQ(fed.server.callsOf("InPlace"), (std::vector<std::string>{"InPlace (200,0,350,100) framed"}));
+    ASSERT_TRUE(rvOleActivateObject(instance, fed.chart));
+    EXPECT_EQ(fed.server.callsOf("InPlace"), (std::vector<std::string>{"InPlace (210,20,360,120) framed"}));
 }
 
 TEST(OleObjects, TheHostDrivesTheActiveObjectThroughTheWindow) {

@@ -176,6 +176,26 @@ TEST_F(CriteriaDialog, WithArgumentNamesTheAnswerIsTheCriteria) {
     vmPoolDestroy(pool);
 }
 
+// A check box offers its two values, a slash in them kept.
+TEST_F(CriteriaDialog, CheckBoxOffersItsValues) {
+    std::string text = withNameOptions("");
+    text.replace(text.find("ddlb.allowedit=no"), 17, "checkbox.text=\"Grown\" checkbox.on=\"a/b\" checkbox.off=\"b\"");
+    View view{text};
+    open(view);
+    std::string values;
+    DialogScripts scripts{[&](HWND dialog) {
+        values = describe(gridOf(dialog), "#3.ddlb.allowedit #3.values");
+        clickButton(dialog, IDCANCEL);
+    }};
+    VmPool* pool = vmPoolCreate(0);
+    VmList* names = vmListCreate(pool, nullptr);
+    char* select = rvDescribe(view, "recordview.table.select");
+    EXPECT_EQ(rvQryDialog(view, select, names, nullptr, 0), nullptr);
+    EXPECT_EQ(values, "yes\na//b\ta//b/b\tb");
+    vmListDestroy(names);
+    vmPoolDestroy(pool);
+}
+
 }  // namespace
 
 namespace {
@@ -236,6 +256,10 @@ TEST_F(CriteriaPage, HandsTheCriteriaBackWhenTheSheetApplies) {
         // The criteria that the caller gave come back into the grid.
         EXPECT_EQ(describe(gridOf(page), "recordview.data").substr(0, 5), "> 3\t\t");
         EXPECT_TRUE(type(page, 1, 2, "'Cy'"));
+        // The sheet's help asks the system library for the page's topic.
+        NMHDR help{sheet, 0, static_cast<UINT>(PSN_HELP)};
+        SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
+        EXPECT_EQ(boxes.lastText(), "No help is installed for this dialog (topic 200).");
         SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CRITERIA_GRID, RVN_EDIT_CHANGED), (LPARAM)gridOf(page));
         SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     }};

@@ -134,10 +134,64 @@ TEST_F(CrosstabDialog, AnEmptyListKeepsOkFromApplying) {
     EXPECT_EQ(lists(), "yr | region | sum(amount for crosstab)");
 }
 
+TEST_F(CrosstabDialog, BeforeTheFirstRetrieveTheDatabaseDescribesTheSource) {
+    View fresh{kCrosstab};
+    EXPECT_EQ(rvCrosstabDLG(fresh), 0);
+    rvSetTrans(fresh, db.transaction());
+    std::vector<std::string> sources;
+    DialogScripts scripts{[&](HWND dialog) {
+        sources = rowsOf(dialog, IDC_CROSSTAB_SOURCE);
+        drag(dialog, IDC_CROSSTAB_COLUMNS, 1, IDC_CROSSTAB_ROWS, 2);
+        drag(dialog, IDC_CROSSTAB_ROWS, 2, IDC_CROSSTAB_COLUMNS, 2);
+        clickButton(dialog, IDOK);
+    }};
+    EXPECT_EQ(rvCrosstabDLG(fresh), 1);
+    EXPECT_EQ(sources, (std::vector<std::string>{"region", "yr", "amount"}));
+    EXPECT_EQ(fresh.rowCount(), 0);
+    ASSERT_EQ(fresh.send(RVM_RETRIEVE), 2);
+    EXPECT_EQ(fresh.describe("recordview.crosstab.columns recordview.crosstab.rows"), "region\nyr");
+    EXPECT_EQ(fresh.describe("recordview.data"), "1998\t10\t20\r\n1999\t5\t");
+
+    // A select with arguments is described with each of them null.
+    std::string definition = kCrosstab;
+    definition.replace(definition.find("from sales\""), 11,
+                       "from sales where amount > :low\" arguments=((\"low\", number))");
+    View asking{definition};
+    rvSetTrans(asking, db.transaction());
+    sources.clear();
+    DialogScripts again{[&](HWND dialog) {
+        sources = rowsOf(dialog, IDC_CROSSTAB_SOURCE);
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(rvCrosstabDLG(asking), 0);
+    EXPECT_EQ(sources, (std::vector<std::string>{"region", "yr", "amount"}));
+}
+
+TEST_F(CrosstabDialog, ListsThatTheSourceCannotReadShowNoDialog) {
+    std::string definition = kCrosstab;
+    definition.replace(definition.find("columns=\"yr\""), 12, "columns=\"year\"");
+    View renamed{definition};
+    rvSetTrans(renamed, db.transaction());
+    EXPECT_EQ(rvCrosstabDLG(renamed), 0);
+    EXPECT_EQ(boxes.lastText(),
+              "Cannot recreate the base environment.\r\nPlease synchronize source names with expressions.");
+}
+
 TEST_F(CrosstabDialog, CancelKeepsTheCrosstab) {
     DialogScripts scripts{[&](HWND dialog) {
         drag(dialog, IDC_CROSSTAB_COLUMNS, 1, IDC_CROSSTAB_ROWS, 2);
         EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_ROWS), (std::vector<std::string>{"yr", "region"}));
+        // Far below the last row, an item goes after it.
+        drag(dialog, IDC_CROSSTAB_SOURCE, 3, IDC_CROSSTAB_ROWS, 5 * kRowPixels);
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_ROWS), (std::vector<std::string>{"yr", "region", "amount"}));
+        // Out of the values, an aggregate gives its argument, whatever its case and blanks; any other item goes.
+        HWND values = GetDlgItem(dialog, IDC_CROSSTAB_VALUES);
+        rvSetItemString(values, 1, 1, "SUM( amount FOR CROSSTAB)");
+        rvSetItemString(values, rvSendMessage(values, RVM_INSERTROW, 0, 0), 1, "max(amount)");
+        drag(dialog, IDC_CROSSTAB_VALUES, 1, IDC_CROSSTAB_COLUMNS, 2);
+        drag(dialog, IDC_CROSSTAB_VALUES, 1, IDC_CROSSTAB_COLUMNS, 2);
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_COLUMNS), (std::vector<std::string>{"amount"}));
+        EXPECT_EQ(rowsOf(dialog, IDC_CROSSTAB_VALUES), (std::vector<std::string>{}));
         clickButton(dialog, IDCANCEL);
     }};
     EXPECT_EQ(rvCrosstabDLG(view), 0);
@@ -253,6 +307,25 @@ TEST_F(CrosstabDialog, AFailedRecalculationRestoresTheCrosstab) {
             break;
     }
     EXPECT_TRUE(restored);
+}
+
+// Filter and sort of a crosstab read the columns of its source.
+TEST_F(CrosstabDialog, FilterAndSortOfferTheSourceColumns) {
+    std::vector<std::string> filtered, sorted;
+    DialogScripts scripts{
+        [&](HWND dialog) {
+            filtered = listItems(dialog, IDC_FILTER_COLUMNS);
+            clickButton(dialog, IDCANCEL);
+        },
+        [&](HWND dialog) {
+            sorted = rowsOf(dialog, IDC_SORT_SOURCE);
+            clickButton(dialog, IDCANCEL);
+        },
+    };
+    EXPECT_EQ(view.filter(nullptr), -1);
+    EXPECT_EQ(view.sort(nullptr), -1);
+    EXPECT_EQ(filtered, (std::vector<std::string>{"region", "yr", "amount"}));
+    EXPECT_EQ(sorted, (std::vector<std::string>{"region /* region */", "yr /* yr */", "amount /* amount */"}));
 }
 
 TEST(CrosstabDialogs, OnlyACrosstabHasOne) {

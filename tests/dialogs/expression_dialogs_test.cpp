@@ -79,6 +79,27 @@ TEST_F(ExpressionDialogs, FilterThatIsNoConditionKeepsTheDialogOpen) {
     EXPECT_EQ(view.rowCount(), 2);
 }
 
+// A column that Modify destroyed is not offered, cannot be named, and does not move the others' numbers.
+TEST_F(ExpressionDialogs, DestroyedColumnIsNeitherListedNorUsable) {
+    ASSERT_EQ(view.modify("destroy column id"), "");
+    std::vector<std::string> columns;
+    DialogScripts scripts{[&](HWND dialog) {
+        columns = listItems(dialog, IDC_FILTER_COLUMNS);
+        setText(dialog, IDC_FILTER_TEXT, "id > 1");
+        clickButton(dialog, IDC_FILTER_VERIFY);
+        EXPECT_NE(boxes.lastText(), "Filter is OK.");
+        setText(dialog, IDC_FILTER_TEXT, "");
+        ASSERT_TRUE(pickListItem(dialog, IDC_FILTER_COLUMNS, "#3=code"));
+        SendDlgItemMessageA(dialog, IDC_FILTER_TEXT, EM_REPLACESEL, FALSE, (LPARAM) "= 'a'");
+        EXPECT_EQ(textOf(dialog, IDC_FILTER_TEXT), " #3 = 'a'");
+        clickButton(dialog, IDC_FILTER_VERIFY);
+        EXPECT_EQ(boxes.lastText(), "Filter is OK.");
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(view.filter(nullptr), -1);
+    EXPECT_EQ(columns, (std::vector<std::string>{"#3=code", "region", "amount"}));
+}
+
 TEST_F(ExpressionDialogs, BlankFilterClearsIt) {
     ASSERT_GE(view.filter("amount > 6"), 0);
     DialogScripts scripts{[&](HWND dialog) {

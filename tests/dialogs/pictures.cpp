@@ -31,7 +31,7 @@ void savePicture(HWND window, std::string_view name) {
     const char* folder = std::getenv("RV_DIALOG_PICTURES");
     if (!folder || !*folder)
         return;
-    UpdateWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT area{};
     GetWindowRect(window, &area);
     const int width = area.right - area.left, height = area.bottom - area.top;

@@ -3,6 +3,7 @@
 #include <recordview/items.h>
 #include <recordview/messages.h>
 #include <recordview/storage.h>
+#include <recordview/syntax.h>
 #include <recordview/window.h>
 
 #include "api/dialogs/dialog_ids.h"
@@ -157,12 +158,29 @@ TEST_F(SortDialog, NoKeysClearTheSort) {
 
 namespace {
 
-TEST(DialogLists, LoadFromTheHostLibrary) {
+// The dialogs' lists are made from their templates, whose titles name the definitions in the host library.
+TEST(DialogLists, ComeFromTheHostLibraryByTheirTitles) {
     const char* library = "kfvm60.dll";
     for (const char* name : {"sort_expr", "crosstab"}) {
         RvHandle definition = rvLoadLibrary(&library, 1, name, nullptr);
         ASSERT_NE(definition, nullptr) << name;
         rvFree(definition);
+    }
+    const struct {
+        const char* title;
+        const char* shape;  // Units, rows, row height, the first column's type; the marker hidden.
+    } lists[] = {{"typ(crosstab)", "2\n1\n166\nchar(255)\n0\n0\n0"},
+                 {"typ(sort_expr)", "2\n2\n166\nchar(255)\n0\n0\n0"}};
+    for (const auto& [title, shape] : lists) {
+        HWND list = CreateWindowExA(0, "kfrv60", title, WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(list, nullptr) << title;
+        char* answer =
+            rvDescribe(list,
+                       "recordview.units recordview.column.count recordview.detail.height #1.coltype r1.visible "
+                       "r2.visible r3.visible");
+        EXPECT_STREQ(answer, shape) << title;
+        rvStgFree(list, answer);
+        DestroyWindow(list);
     }
 }
 

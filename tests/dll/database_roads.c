@@ -11,16 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 
-static int failures;
-
-static void check(BOOL holds, const char* condition, int line) {
-    if (!holds) {
-        printf("%s:%d: FAILED: %s\n", __FILE__, line, condition);
-        ++failures;
-    }
-}
-
-#define CHECK(condition) check((condition) != 0, #condition, __LINE__)
+#include "check.h"
 
 static const char kConnection[] = "DRIVER=SQLite3;Database=roads.db;SyncPragma=OFF;Timeout=200";
 

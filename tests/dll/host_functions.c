@@ -6,16 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
-static int failures;
-
-static void check(BOOL holds, const char* condition, int line) {
-    if (!holds) {
-        printf("%s:%d: FAILED: %s\n", __FILE__, line, condition);
-        ++failures;
-    }
-}
-
-#define CHECK(condition) check((condition) != 0, #condition, __LINE__)
+#include "check.h"
 
 static const char kDefinition[] =
     "release 6; recordview() detail(height=20) table(column=(type=long name=n dbname=\"n\")) data(1, 2, 3, 4,) "

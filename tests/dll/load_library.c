@@ -3,16 +3,8 @@
 #include <recordview/window.h>
 #include <stdio.h>
 
-static int failures;
+#include "check.h"
 
-static void check(BOOL holds, const char* condition, int line) {
-    if (!holds) {
-        printf("%s:%d: FAILED: %s\n", __FILE__, line, condition);
-        ++failures;
-    }
-}
-
-#define CHECK(condition) check((condition) != 0, #condition, __LINE__)
 #define IMPORTED(function) ((__typeof__(&function))(void*)GetProcAddress(library, #function))
 
 static const char kDefinition[] =

@@ -13,7 +13,8 @@ trap stop_all EXIT
 start_display
 make_prefix
 sqlite3 -bail "$scratch/sales.db" <"$root/examples/sales.sql"
-query() { sqlite3 -bail "$scratch/sales.db" "$1"; }
+# The viewer may be writing while we look: wait for its lock rather than fail.
+query() { sqlite3 -bail -cmd ".timeout 10000" "$scratch/sales.db" "$1"; }
 
 # The customer listed after the order's own, in the drop-down list's order.
 expected_customer=$(query "select id from customers where name > (select name from customers

@@ -20,6 +20,7 @@
 #include "persist/import/readers.h"
 #include "persist/report/report_file.h"
 #include "persist/storage/own_storage.h"
+#include "support/dbase_table.h"
 #include "support/definitions.h"
 #include "support/message_boxes.h"
 #include "support/regional.h"
@@ -271,31 +272,6 @@ TEST(Fuzz, ChangeBlobs) {
           .largest = 1 << 18});
 }
 
-// A dBase III table of the given fields {type, length} and records, each with its deletion flag.
-std::string dbase(const std::vector<std::pair<char, int>>& fields, const std::vector<std::string>& records,
-                  char version = 3) {
-    int length = 1;
-    for (const auto& field : fields)
-        length += field.second;
-    const int header = static_cast<int>(32 + 32 * fields.size() + 1);
-    std::string out(32, '\0');
-    out[0] = version;
-    out[4] = static_cast<char>(records.size());
-    out[8] = static_cast<char>(header & 0xFF), out[9] = static_cast<char>(header >> 8);
-    out[10] = static_cast<char>(length & 0xFF), out[11] = static_cast<char>(length >> 8);
-    for (const auto& [type, size] : fields) {
-        std::string descriptor(32, '\0');
-        descriptor.replace(0, 1, "F");
-        descriptor[11] = type;
-        descriptor[16] = static_cast<char>(size);
-        out += descriptor;
-    }
-    out += '\x0D';
-    for (const std::string& record : records)
-        out += record;
-    return out + "\x1A";
-}
-
 constexpr char kImported[] = R"rv(release 6;
 table(column=(type=char(10) name=name dbname="name") column=(type=date name=due dbname="due")
     column=(type=decimal(2) name=amount dbname="amount") column=(type=long name=n dbname="n"))
@@ -333,10 +309,17 @@ void import(const char* source, RvImportKind kind) {
 TEST(Fuzz, DbaseFiles) {
     const RegionalSettings regional;
     const std::vector<std::string> seeds{
-        dbase({{'C', 10}, {'D', 8}, {'N', 5}},
-              {"*gone      19990705 1.00", " abc       19990705 2.50", " z         1999    -3.00"}),
-        dbase({{'D', 8}, {'M', 10}, {'L', 1}, {'N', 4}}, {" 19990705xxxxxxxxxxT  12", "         xxxxxxxxxxF-1.5"}),
-        dbase({{'C', 4}, {'N', 6}}, {" ab     1.5", "*x       -2"}, 2),
+        DbaseTable{.fields = {{'C', 10}, {'D', 8}, {'N', 5}},
+                   .records = {"*gone      19990705 1.00", " abc       19990705 2.50", " z         1999    -3.00"},
+                   .tail = "\x1A"}
+            .bytes(),
+        DbaseTable{.fields = {{'D', 8}, {'M', 10}, {'L', 1}, {'N', 4}},
+                   .records = {" 19990705xxxxxxxxxxT  12", "         xxxxxxxxxxF-1.5"},
+                   .tail = "\x1A"}
+            .bytes(),
+        DbaseTable{
+            .fields = {{'C', 4}, {'N', 6}}, .records = {" ab     1.5", "*x       -2"}, .tail = "\x1A", .version = 2}
+            .bytes(),
     };
     fuzz({.name = "DbaseFiles",
           .input = FuzzInput::Binary,

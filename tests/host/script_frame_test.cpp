@@ -1,5 +1,6 @@
 // Script frames as a script function sees them: arguments in order, references, arrays, results and errors.
 #include <gtest/gtest.h>
+#include <kfvm/decimal.h>
 #include <kfvm/script.h>
 
 #include <cstring>
@@ -101,6 +102,23 @@ TEST_F(ScriptFrame, ValuesConvertBetweenTypes) {
     vmPoolFree(pool, text);
     EXPECT_EQ(vmValueGetType(VM_TYPE_DOUBLE), 1);
     EXPECT_EQ(vmValueGetType(VM_TYPE_STRING), 0);
+}
+
+// A real is held in the value itself and a decimal behind a pointer: neither may be read as a double.
+TEST_F(ScriptFrame, RealsAndDecimalsAreReadInTheirOwnForm) {
+    const float quarter = -2.25F;
+    VmValue real{0, 0, VM_TYPE_REAL};
+    std::memcpy(&real.data, &quarter, sizeof quarter);
+    EXPECT_EQ(vmValueGetDouble(frame, &real), -2.25);
+    EXPECT_EQ(vmValueGetLong(frame, &real), -2);
+
+    VmDecimal decimal;
+    vmDecimalFromLong(&decimal, 1234567);
+    const VmValue exact{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&decimal)), 0, VM_TYPE_DECIMAL};
+    EXPECT_EQ(vmValueGetDouble(frame, &exact), 1234567.0);
+    char* text = vmValueGetString(frame, &exact);
+    EXPECT_STREQ(text, "1234567");
+    vmPoolFree(pool, text);
 }
 
 // A host keeps its context wherever it likes: the record is packed, so any address will do.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "persist/import/readers.h"
+#include "support/dbase_table.h"
 #include "support/test_files.h"
 
 namespace {
@@ -122,43 +123,11 @@ TEST(ImportFile, TheExportedEntryPointsSpeakTheRecord) {
     vmPoolDestroy(pool);
 }
 
-// A dBase III table of the given fields {type, length} and records, each without its deletion flag.
-struct Dbase3 {
-    std::vector<std::pair<char, int>> fields;
-    std::vector<std::string> records;  // Each starts with its deletion flag.
-    int recordLength = -1;             // Counted from the fields when negative.
-    int headerLength = -1;
-    std::string tail;
-
-    std::string bytes() const {
-        int length = 1;
-        for (const auto& field : fields)
-            length += field.second;
-        const int record = recordLength < 0 ? length : recordLength;
-        const int header = headerLength < 0 ? static_cast<int>(32 + 32 * fields.size() + 1) : headerLength;
-        std::string out(32, '\0');
-        out[0] = 3;
-        out[8] = static_cast<char>(header & 0xFF), out[9] = static_cast<char>(header >> 8);
-        out[10] = static_cast<char>(record & 0xFF), out[11] = static_cast<char>(record >> 8);
-        for (const auto& [type, size] : fields) {
-            std::string descriptor(32, '\0');
-            descriptor.replace(0, 1, "F");
-            descriptor[11] = type;
-            descriptor[16] = static_cast<char>(size);
-            out += descriptor;
-        }
-        out += '\x0D';
-        for (const auto& r : records)
-            out += r;
-        return out + tail;
-    }
-};
-
-const Dbase3 kOrders{{{'C', 10}, {'D', 8}, {'N', 5}},
-                     {"*gone      19990705 1.00", " abc       19990705 2.50", " z         1999    -3.00"},
-                     -1,
-                     -1,
-                     "\x1A"};
+const DbaseTable kOrders{{{'C', 10}, {'D', 8}, {'N', 5}},
+                         {"*gone      19990705 1.00", " abc       19990705 2.50", " z         1999    -3.00"},
+                         -1,
+                         -1,
+                         "\x1A"};
 
 TEST(ImportDbase, PassesOverDeletedRecordsAndTrims) {
     EXPECT_EQ(readAll(rvOpenDbaseBytes(kOrders.bytes(), 1, RvDateOrder::kMonthDayYear), 3),
@@ -169,24 +138,24 @@ TEST(ImportDbase, PassesOverDeletedRecordsAndTrims) {
 }
 
 TEST(ImportDbase, DatesAndOtherTypes) {
-    const Dbase3 table{{{'D', 8}, {'M', 10}, {'L', 1}}, {" 19990705xxxxxxxxxxT", "         xxxxxxxxxxF"}};
+    const DbaseTable table{{{'D', 8}, {'M', 10}, {'L', 1}}, {" 19990705xxxxxxxxxxT", "         xxxxxxxxxxF"}};
     EXPECT_EQ(readAll(rvOpenDbaseBytes(table.bytes(), 1, RvDateOrder::kDayMonthYear), 4),
               (Rows{{"05/07/1999", "", "T", ""}, {"", "", "F", ""}}));
     EXPECT_EQ(readAll(rvOpenDbaseBytes(table.bytes(), 1, RvDateOrder::kYearMonthDay), 1), (Rows{{"1999/07/05"}, {""}}));
 }
 
 TEST(ImportDbase, DamagedTablesFail) {
-    Dbase3 truncated = kOrders;
+    DbaseTable truncated = kOrders;
     truncated.tail = " half";
-    Dbase3 shortRecord = kOrders;
+    DbaseTable shortRecord = kOrders;
     shortRecord.recordLength = 10;
-    Dbase3 negativeRecord = kOrders;
+    DbaseTable negativeRecord = kOrders;
     negativeRecord.recordLength = 0x8000;
-    Dbase3 shortHeader = kOrders;
+    DbaseTable shortHeader = kOrders;
     shortHeader.headerLength = 40;
-    Dbase3 negativeHeader = kOrders;
+    DbaseTable negativeHeader = kOrders;
     negativeHeader.headerLength = 0x8001;
-    Dbase3 longHeader = kOrders;
+    DbaseTable longHeader = kOrders;
     longHeader.headerLength = 5000;
     std::string noEnd = kOrders.bytes().substr(0, 32 + 32 * 3);
     std::string version30 = kOrders.bytes();

@@ -1,6 +1,7 @@
 // Importing rows into a RecordView through RVM_IMPORT.
 #include <windows.h>
 
+#include <commdlg.h>
 #include <dlgs.h>
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
@@ -175,6 +176,20 @@ TEST(ImportRows, AsksForTheFileAndEditsWhatArrived) {
 
     const View quiet{kThree, {.style = WS_CHILD | RVS_NO_UI}};
     EXPECT_EQ(quiet.send(RVM_IMPORT), 0);
+}
+
+// The hook is exported, so its custom data may be anything: it is used only when it is the handle of a definition.
+TEST(ImportRows, TheFileDialogHookLeavesForeignCustomDataAlone) {
+    const HWND dialog = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    OPENFILENAMEA settings{};
+    settings.lStructSize = sizeof settings;
+    settings.lCustData = 0x1234;
+    EXPECT_EQ(RV_ImportDlgProc(dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&settings)), 0u);
+    EXPECT_EQ(RV_ImportDlgProc(dialog, WM_COMMAND, MAKEWPARAM(1038, BN_CLICKED), 0), 0u) << "its help button";
+    EXPECT_EQ(RV_ImportDlgProc(dialog, WM_DESTROY, 0, 0), 0u);
+    EXPECT_EQ(GetPropA(dialog, "PIMPORTDLG"), nullptr);
+    DestroyWindow(dialog);
 }
 
 }  // namespace

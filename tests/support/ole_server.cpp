@@ -170,6 +170,9 @@ public:
             if (SUCCEEDED(inPlace->GetWindowContext(&frame, &document, &position, &clip, &info))) {
                 record(fmt::format("InPlace ({},{},{},{}){}", position.left, position.top, position.right,
                                    position.bottom, info.hwndFrame == GetAncestor(window, GA_ROOT) ? " framed" : ""));
+                MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&position), 2);
+                record(
+                    fmt::format("Placed ({},{},{},{})", position.left, position.top, position.right, position.bottom));
                 if (info.cAccelEntries)
                     record(fmt::format("Keys {}", info.cAccelEntries));
                 frame_ = frame;
@@ -184,7 +187,13 @@ public:
         return S_OK;
     }
     STDMETHODIMP EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
-    STDMETHODIMP Update() override { return record("Update"), S_OK; }
+    STDMETHODIMP Update() override {
+        record("Update");
+        // As servers do, it tells whoever watches that its picture changed.
+        if (sink_)
+            sink_->OnViewChange(DVASPECT_CONTENT, -1);
+        return S_OK;
+    }
     STDMETHODIMP IsUpToDate() override { return S_OK; }
     STDMETHODIMP GetUserClassID(CLSID* id) override {
         if (!server_)

@@ -25,7 +25,8 @@ public:
     std::string classText() const;
 
     // In order, from every object of the class: "Load <text>", "Save <text>", "InitNew", "DoVerb <verb>",
-    // "HostNames <container>/<object>", "InPlace (<position>) framed", "Keys <count of the frame's keys>",
+    // "HostNames <container>/<object>", "InPlace (<position>) framed",
+    // "Placed (<position on the screen>)", "Keys <count of the frame's keys>",
     // "Tools (<widths>) fit|refused", "FrameActive 0|1", "ResizeBorder (<rect>) framed", "InPlaceDeactivate",
     // "Draw <text>", "Update", "SetData text|rtf|<format>: <block>", and the automation
     // calls as written: "Cells(1,2) = 'text'", "Cells(3,2).Value = 99", "ActiveSheet".

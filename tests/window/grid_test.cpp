@@ -1,5 +1,9 @@
 #include "window/grid/grid.h"
 
+#include <recordview/rows.h>
+
+#include <algorithm>
+
 #include "report.h"
 #include "support/user.h"
 
@@ -108,5 +112,49 @@ TEST(Grid, HeadingsAreDraggedToMoveCloseAndReopenColumns) {
     const View reloaded{view.describe("recordview.syntax")};
     EXPECT_EQ(reloaded.describe("c2.x c1.x c3.x c1.width c2.tabsequence c1.tabsequence c3.tabsequence"),
               "2\n104\n164\n58\n10\n20\n30");
+}
+
+TEST(Grid, HandsOutItsOrdersAsComparisons) {
+    const View view{grid("", R"(visible="0")")};
+    RvInstance& instance = view.instance();
+    const RvGridColumnTable& table = *rvGridColumns(instance);
+    ASSERT_EQ(table.size(), 3);
+    std::vector<const RvObject*> objects{table.objectAt(2), table.objectAt(0), table.objectAt(1)};
+    std::ranges::sort(objects, [&](const RvObject* a, const RvObject* b) {
+        return rvSpreadSheetInitSort(instance.handle(), a, b) < 0;
+    });
+    EXPECT_EQ(objects, (std::vector<const RvObject*>{table.objectAt(0), table.objectAt(1), table.objectAt(2)}));
+
+    const RvGridColumn* first = &table.columns[0];
+    const RvGridColumn* hidden = &table.columns[2];
+    const RvGridColumn copy = table.columns[0];
+    EXPECT_EQ(rvSpreadSheetModifyXSort(instance.handle(), first, hidden), -1);
+    EXPECT_EQ(rvSpreadSheetModifyXSort(instance.handle(), hidden, first), 1);
+    EXPECT_EQ(rvSpreadSheetModifyXSort(instance.handle(), first, first), 0);
+    EXPECT_EQ(rvSpreadSheetModifyXSort(instance.handle(), &copy, hidden), 0) << "not an entry of the table";
+    EXPECT_EQ(rvSpreadSheetModifyXSort(nullptr, first, hidden), 0);
+}
+
+// The selection places its objects by x alone; the grid puts a column that is always hidden last.
+TEST(Grid, SelectionAndColumnOrdersCompareObjects) {
+    const View view{report("", R"(detail(height=20)
+        column(band=detail id=1 name=left visible="0" x="0" y="0" width="50" height="18")
+        compute(band=detail name=right expression="n" x="100" y="0" width="50" height="18")
+        text(band=detail name=label text="x" x="200" y="0" width="50" height="18"))")};
+    RvInstance& instance = view.instance();
+    const RvObject* left = instance.findObject("left");
+    const RvObject* right = instance.findObject("right");
+    const RvObject* label = instance.findObject("label");
+    struct Case {
+        const RvObject *a, *b;
+        short selection, columns;
+    };
+    for (const auto& [a, b, selection, columns] :
+         {Case{left, right, -1, 1}, Case{right, left, 1, -1}, Case{left, left, 0, 0}, Case{label, right, 0, 0},
+          Case{right, label, 0, 0}, Case{nullptr, right, 0, 0}}) {
+        EXPECT_EQ(rvSelectNormalizeComp(instance.handle(), a, b), selection) << a << " " << b;
+        EXPECT_EQ(rvSpreadSheetInitSort(instance.handle(), a, b), columns) << a << " " << b;
+    }
+    EXPECT_EQ(rvSelectNormalizeComp(nullptr, left, right), 0);
 }
 }  // namespace

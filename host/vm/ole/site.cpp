@@ -86,7 +86,14 @@ public:
     STDMETHODIMP_(void) OnClose() override { notify(VM_OLE_CLOSED); }
 
     // IOleInPlaceSite
-    STDMETHODIMP GetWindow(HWND* window) override { return answerWindow(VM_OLE_ASK_WINDOW, window); }
+    // The window that the activation named, so that the positions the owner answers are in its coordinates.
+    STDMETHODIMP GetWindow(HWND* window) override {
+        if (window && owner_ && owner_->window) {
+            *window = owner_->window;
+            return S_OK;
+        }
+        return answerWindow(VM_OLE_ASK_WINDOW, window);
+    }
     STDMETHODIMP ContextSensitiveHelp(BOOL) override { return S_OK; }
     STDMETHODIMP CanInPlaceActivate() override {
         VmOleNotice notice{};

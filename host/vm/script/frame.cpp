@@ -405,19 +405,8 @@ LONG VM_API vmValueGetLong(VmContext* session, const VmValue* value) {
     }
 }
 
-double VM_API vmValueGetDouble(VmContext*, const VmValue* value) {
-    if (!value)
-        return 0;
-    switch (value->type) {
-    case VM_TYPE_DOUBLE:
-    case VM_TYPE_REAL:
-    case VM_TYPE_DECIMAL: return value->data ? *pointer<const double>(value->data) : 0;
-    case VM_TYPE_INT: return static_cast<int16_t>(value->data);
-    case VM_TYPE_UINT:
-    case VM_TYPE_ULONG: return static_cast<double>(value->data);
-    case VM_TYPE_STRING: return value->data ? std::strtod(pointer<const char>(value->data), nullptr) : 0;
-    default: return static_cast<LONG>(value->data);
-    }
+double VM_API vmValueGetDouble(VmContext* session, const VmValue* value) {
+    return vmValueToDouble(session, value);
 }
 
 int VM_API vmValueGetType(uint16_t type) {

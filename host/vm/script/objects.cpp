@@ -9,12 +9,31 @@
 #include <limits>
 #include <map>
 #include <new>
+#include <set>
 #include <string_view>
 
 #include "common/text.h"
 #include "vm/script/object.h"
 
+// A class as the objects of one frame know it: its number, and the entries that the host says it has.
+struct VmClass {
+    uint16_t number = 0;
+    std::set<uint16_t> entries;
+};
+
 namespace {
+
+// Per frame: the classes, by number. A class is made when it is first named, and keeps its place.
+std::map<VmContext*, std::map<uint16_t, VmClass>>& classes() {
+    static std::map<VmContext*, std::map<uint16_t, VmClass>> known;
+    return known;
+}
+
+VmClass& classOf(VmContext* frame, uint16_t number) {
+    VmClass& found = classes()[frame][number];
+    found.number = number;
+    return found;
+}
 
 // Per frame: the destroy function of each class.
 std::map<VmContext*, std::map<uint16_t, VmObjectFunction>>& destroyFunctions() {
@@ -84,6 +103,7 @@ VmObjectFunction vm::destroyFunctionOf(VmContext* frame, uint16_t classNumber) {
 
 void vm::forgetFrame(VmContext* frame) {
     destroyFunctions().erase(frame);
+    classes().erase(frame);
 }
 
 uint32_t VM_API vmObjectAddRef(VmContext*, VmObject* object) {
@@ -139,6 +159,23 @@ void* VM_API vmObjectGetNative(VmContext*, VmObject* object, uint32_t slot) {
 void VM_API vmClassSetDestroy(VmContext* frame, uint16_t classNumber, VmObjectFunction destroy) {
     if (frame)
         destroyFunctions()[frame][classNumber] = destroy;
+}
+
+void VM_API vmClassSetEntry(VmContext* frame, uint16_t classNumber, uint16_t entry) {
+    if (frame && entry != VM_NO_ENTRY)
+        classOf(frame, classNumber).entries.insert(entry);
+}
+
+VmClass* VM_API vmObjectGetClass(VmContext* session, VmObject* object) {
+    return session && isAlive(object) ? &classOf(session, object->classNumber) : nullptr;
+}
+
+uint16_t VM_API vmClassGetId(VmContext*, const VmClass* handle) {
+    return handle ? handle->number : 0;
+}
+
+uint16_t VM_API vmClassFindEntry(VmContext*, const VmClass* handle, uint16_t entry) {
+    return handle && handle->entries.contains(entry) ? entry : uint16_t{VM_NO_ENTRY};
 }
 
 VmObject* VM_API vmValueGetObject(VmContext*, const VmValue* value) {

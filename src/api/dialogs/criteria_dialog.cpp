@@ -28,6 +28,7 @@
 #include "data/query/criteria.h"
 #include "data/query/query_mode.h"
 #include "data/sql/statement.h"
+#include "model/code_table.h"
 #include "model/column_object.h"
 #include "model/instance.h"
 #include "model/owner_context.h"
@@ -167,14 +168,15 @@ void appendEditStyle(std::string& out, int number, const RvColumnDesc& column, c
         return;
     std::string values;
     if (style.kind == RvEditKind::CheckBox) {
-        // The data values of the first three entries, each after its TAB.
+        // The data values of the first three entries; a slash in them stays one.
+        const RvCodeTable table = RvCodeTable::parse(*column.values);
         int taken = 0;
-        for (const std::string_view entry : split(*column.values, '/')) {
-            const size_t tab = entry.find('\t');
-            if (tab == std::string_view::npos || taken == 3)
+        for (const RvCodeTable::Entry& entry : table.entries()) {
+            if (entry.companion)
                 continue;
-            ++taken;
-            values += rvSyntaxTildeEscape(entry.substr(tab + 1, 75));
+            if (taken++ == 3)
+                break;
+            values += rvSyntaxTildeEscape(replaceAll(entry.data.substr(0, 75), "/", "//"));
             values += '/';
         }
     } else {

@@ -116,13 +116,7 @@ void initialise(HWND dialog, CrosstabDialog& data) {
     HWND sources = GetDlgItem(dialog, IDC_CROSSTAB_SOURCE);
     for (const int number : rvDialogColumns(data.source))
         appendItem(sources, sourceName(data.source.columns[number].name));
-    LOGFONTA look{};
-    look.lfHeight = -(8 * data.dpi / 72);
-    look.lfWeight = FW_NORMAL;
-    look.lfQuality = DRAFT_QUALITY;
-    look.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    lstrcpynA(look.lfFaceName, "MS Sans Serif", LF_FACESIZE);
-    data.font.reset(CreateFontIndirectA(&look));
+    data.font = rvInstructionFont(data.dpi);
     for (const int id : {IDC_CROSSTAB_STEP1, IDC_CROSSTAB_STEP2, IDC_CROSSTAB_STEP3})
         SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(data.font.get()), FALSE);
     hideMarker(sources);
@@ -411,8 +405,11 @@ INT_PTR RV_API rvCrosstabDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 int RV_API rvCrosstabDLG(HWND window) {
     return rvEnter(window, RvEntry<int>{.refused = 0, .failed = 0}, [&](RvInstance& view) -> int {
         RvCrosstabDef* crosstab = view.processing == RvProcessing::Crosstab ? rvFindCrosstabObject(view) : nullptr;
-        const std::shared_ptr<RvTableDesc> source = crosstab ? rvCrosstabSourceTable(view) : nullptr;
-        if (view.isQuiet() || !source)
+        if (!crosstab || view.isQuiet())
+            return 0;
+        // Before the first retrieve, the database describes the source.
+        const std::shared_ptr<RvTableDesc> source = rvCrosstabDescribeSource(view);
+        if (!source)
             return 0;
         const std::array<std::string, 3> before = {std::string{rvSourceOf(crosstab->columns)},
                                                    std::string{rvSourceOf(crosstab->rows)},

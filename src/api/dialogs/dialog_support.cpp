@@ -137,6 +137,24 @@ void rvFillList(HWND list, const std::vector<std::pair<std::string, int>>& items
     }
 }
 
+void rvFitListExtent(HWND list) {
+    HDC dc = GetDC(list);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT index = 0; index < count; ++index) {
+        std::string text(std::max<LRESULT>(SendMessageA(list, LB_GETTEXTLEN, index, 0), 0), '\0');
+        text.resize(std::max<LRESULT>(SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data())), 0));
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        widest = std::max(widest, size.cx);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    // Room for the margins on either side of an item.
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, widest + 2 * GetSystemMetrics(SM_CXEDGE), 0);
+}
+
 std::optional<std::pair<std::string, int>> rvTakeListPick(HWND list) {
     const LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
     if (index < 0)
@@ -146,6 +164,16 @@ std::optional<std::pair<std::string, int>> rvTakeListPick(HWND list) {
     const auto number = static_cast<int>(SendMessageA(list, LB_GETITEMDATA, index, 0));
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     return std::pair{std::move(text), number};
+}
+
+UniqueFont rvInstructionFont(int dpi) {
+    LOGFONTA look{};
+    look.lfHeight = -(8 * dpi / 72);
+    look.lfWeight = FW_NORMAL;
+    look.lfQuality = DRAFT_QUALITY;
+    look.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lstrcpynA(look.lfFaceName, "MS Sans Serif", LF_FACESIZE);
+    return UniqueFont{CreateFontIndirectA(&look)};
 }
 
 INT_PTR RvDialogBrush::paint(HDC dc) const {

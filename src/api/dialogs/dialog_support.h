@@ -92,8 +92,14 @@ std::vector<int> rvDialogColumns(const RvTableDesc& table);
 std::string rvColumnReference(const RvTableDesc& table, int column);
 // Fills a list box with texts, each item keeping a number.
 void rvFillList(HWND list, const std::vector<std::pair<std::string, int>>& items);
+// Lets a list box scroll sideways as far as its widest item reaches.
+void rvFitListExtent(HWND list);
 // The text of the list box's selection and its number, which clears the selection. Nothing when none is selected.
 std::optional<std::pair<std::string, int>> rvTakeListPick(HWND list);
+
+// The 8-point font of the numbered instructions in the dialogs that are worked by dragging, for a screen of that many
+// dots per inch.
+UniqueFont rvInstructionFont(int dpi);
 
 // A light background for the dialogs and their statics.
 class RvDialogBrush : NonCopyable {

@@ -43,6 +43,8 @@ void initialise(HWND dialog, ExpressionDialog& data) {
     rvListFunctionTemplates(GetDlgItem(dialog, IDC_EXPR_FUNCTIONS), 0);
     if (data.view.help.file.empty())
         ShowWindow(GetDlgItem(dialog, IDC_EXPR_HELP), SW_HIDE);
+    rvFitListExtent(GetDlgItem(dialog, IDC_EXPR_FUNCTIONS));
+    rvFitListExtent(GetDlgItem(dialog, IDC_EXPR_COLUMNS));
     vmDialogCenter(dialog);
 }
 

@@ -77,6 +77,8 @@ void initialise(HWND dialog, FilterDialog& data) {
         columns.emplace_back(listedName(data.table.columns[number]), number);
     rvFillList(GetDlgItem(dialog, IDC_FILTER_COLUMNS), columns);
     rvListFunctionTemplates(GetDlgItem(dialog, IDC_FILTER_FUNCTIONS), 0);
+    rvFitListExtent(GetDlgItem(dialog, IDC_FILTER_FUNCTIONS));
+    rvFitListExtent(GetDlgItem(dialog, IDC_FILTER_COLUMNS));
     vmDialogCenter(dialog);
 }
 

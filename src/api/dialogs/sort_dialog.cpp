@@ -35,6 +35,7 @@ struct SortDialog {
     std::vector<std::pair<std::string, char>> keys;  // In: the present keys. Out: those entered.
     int dpi;
     HCURSOR dragCursor = LoadCursorA(rvModule(), MAKEINTRESOURCEA(IDC_DRAG_ITEM));
+    UniqueFont font = rvInstructionFont(dpi);
     bool dragging = false;
     int dragSource = 0;  // The list that the row comes from.
     int dragRow = 0;
@@ -66,7 +67,8 @@ void hideMarker(HWND list) {
     modify(list, "r1.visible=0 r2.visible=0 r3.visible=0");
 }
 
-// The names that the source list offers: the stored columns, and the named computed fields of the detail band.
+// The names that the source list offers: the stored columns, and the named computed fields of the detail band. A
+// crosstab's source rows have no band of their own; the fields of the crosstab's band read its result.
 std::vector<std::string> sourceNames(const RvInstance& view, const RvTableDesc& table) {
     std::vector<std::string> names;
     for (const int number : rvDialogColumns(table)) {
@@ -76,6 +78,8 @@ std::vector<std::string> sourceNames(const RvInstance& view, const RvTableDesc& 
             name += " /* " + column.dbName + " */";
         names.push_back(std::move(name));
     }
+    if (&table != &view.table())
+        return names;
     for (const auto& object : view.detail->objects) {
         if (object->as<RvCompute>() && !object->name.empty())
             names.push_back(object->name);
@@ -101,6 +105,8 @@ void initialise(HWND dialog, SortDialog& data) {
         const auto row = static_cast<int>(rvSendMessage(names, RVM_INSERTROW, 0, 0));
         rvSetItemString(names, row, 1, name.c_str());
     }
+    for (const int id : {IDC_SORT_STEP1, IDC_SORT_STEP2})
+        SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(data.font.get()), FALSE);
     for (HWND list : {keys, names})
         hideMarker(list);
     RECT client{};

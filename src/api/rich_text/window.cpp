@@ -135,6 +135,9 @@ HWND rvRichTextCreateWindow(RvInstance& view, const RvWindowSpec& spec) {
     rvSend(view, RTC_START);
     if (hadRows)
         rvSend(view, RTC_ROWSCHANGED);
+    // A definition that opens in print preview has its control show the pages from the start.
+    if (view.isPaged())
+        rvSend(view, RTC_PREVIEW, 1);
     return window;
 }
 

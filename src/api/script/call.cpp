@@ -62,7 +62,8 @@ VmValue* RvScriptCall::argRef() {
 
 short RvScriptCall::argColumn() {
     const VmValue* value = vmArgGetValue(frame_);
-    if (!window_ || (value->flags & VM_VALUE_NULL)) {
+    columnNull_ = !window_ || (value->flags & VM_VALUE_NULL);
+    if (columnNull_) {
         note(true);
         return 0;
     }
@@ -71,6 +72,7 @@ short RvScriptCall::argColumn() {
     char* name = vmValueGetString(frame_, value);
     const short number = rvGetColumnNumber(window_, name);
     if (number <= 0) {
+        columnNull_ = true;
         note(true);
         vmSignalError(frame_, VM_ERROR_BAD_ARGUMENT);
     }

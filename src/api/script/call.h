@@ -28,6 +28,8 @@ public:
     VmValue* argRef();
     // A column by number or by name; null without a window.
     short argColumn();
+    // Whether the last column argument was null by itself.
+    bool columnNull() const { return columnNull_; }
 
     void noteNull() { note(true); }
 
@@ -56,6 +58,7 @@ private:
     VmObject* control_ = nullptr;
     HWND window_ = nullptr;
     bool controlNull_ = false;
+    bool columnNull_ = false;
     bool anyNull_ = false;
 };
 

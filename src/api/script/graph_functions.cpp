@@ -380,10 +380,15 @@ namespace {
 constexpr short kLastGraphFileType = 10;
 constexpr short kDefaultGraphFormat = 2;
 
+// The file functions are refused before anything, the control included, is fetched.
+bool refused(VmContext* frame, int argc, const char* name) {
+    return RvScriptCall{frame, argc}.refused(0, name);
+}
+
 int import(VmContext* frame, int argc, uint16_t kind) {
-    GraphCall g{frame, argc};
-    if (kind == 3 && g.call().refused(0, "ImportFile"))
+    if (kind == 3 && refused(frame, argc, "ImportFile"))
         return 0;
+    GraphCall g{frame, argc};
     g.findOfControl();
     BgrImportRequest request{nullptr, kind, 1, -1, -1, -1, -1};
     bool sourceMissing = false;
@@ -434,9 +439,9 @@ int RV_API fngrImportFile(VmContext* frame, int argc) {
 
 // A cancelled dialog is no success.
 int RV_API fngrSaveAs(VmContext* frame, int argc) {
-    GraphCall g{frame, argc};
-    if (g.call().refused(0, "SaveAs"))
+    if (refused(frame, argc, "SaveAs"))
         return 0;
+    GraphCall g{frame, argc};
     g.findByName();
     char* file = nullptr;
     short code = kDefaultGraphFormat;

@@ -83,11 +83,12 @@ int RV_API RV_SetItem(VmContext* frame, int argc) {
     call.fetchControl();
     const LONG row = call.argLong();
     const short column = call.argColumn();
-    if (call.anyNull())
+    // The value is fetched whenever the column is there, even after a null row.
+    if (call.columnNull())
         return call.returnInt(-1, true);
     const VmValue* value = call.argValue();
     short status = -1;
-    if (call.window() && !(value->flags & VM_VALUE_ARRAY)) {
+    if (call.ready() && !(value->flags & VM_VALUE_ARRAY)) {
         const bool isNull = value->flags & VM_VALUE_NULL;
         const bool numeric = vmValueGetType(value->type) == 1;
         const bool dateKind =
@@ -145,7 +146,7 @@ int RV_API RV_SetItem(VmContext* frame, int argc) {
         default: break;
         }
     }
-    return call.returnInt(status >= 0 ? 1 : -1, false);
+    return call.returnInt(status >= 0 ? 1 : -1, call.anyNull());
 }
 
 int RV_API RV_Describe(VmContext* frame, int argc) {
@@ -325,6 +326,15 @@ private:
     std::vector<void*> blocks_;
 };
 
+// A control whose class has the entry that the host gives it for this (30 for a control in a dialog, 57 for any
+// other) retrieves interactively.
+WPARAM retrieveFlag(VmContext* frame, VmObject* control) {
+    constexpr uint16_t kDialogControlClass = 16493, kDialogEntry = 30, kEntry = 57;
+    const VmClass* handle = vmObjectGetClass(frame, control);
+    const uint16_t entry = vmClassGetId(frame, handle) == kDialogControlClass ? kDialogEntry : kEntry;
+    return vmClassFindEntry(frame, handle, entry) != VM_NO_ENTRY ? 1 : 0;
+}
+
 }  // namespace
 
 int RV_API RV_Retrieve(VmContext* frame, int argc) {
@@ -333,15 +343,16 @@ int RV_API RV_Retrieve(VmContext* frame, int argc) {
         return 0;
     call.fetchControl();
     bool controlNull = call.controlNull();
+    VmObject* control = call.control();
     HWND window = call.window();
     RetrieveArguments arguments{frame};
     bool unusable = argc > 0x7FFF;  // Mixed kinds in an array, or more arguments than a block holds.
     for (int i = 0; i < argc && !unusable; ++i) {
         VmValue* value = call.argValue();
         if (i == 0 && isRecordViewObject(frame, *value)) {
-            auto* object = reinterpret_cast<VmObject*>(static_cast<uintptr_t>(value->data));
-            controlNull = (value->flags & VM_VALUE_NULL) || !object;
-            window = controlNull ? nullptr : vmObjectGetHwnd(frame, object);
+            control = rvScriptPointer<VmObject>(value->data);
+            controlNull = (value->flags & VM_VALUE_NULL) || !control;
+            window = controlNull ? nullptr : vmObjectGetHwnd(frame, control);
             continue;
         }
         if (value->flags & VM_VALUE_ARRAY)
@@ -351,7 +362,8 @@ int RV_API RV_Retrieve(VmContext* frame, int argc) {
     }
     LONG rows = -1;
     if (!controlNull && window && !unusable)
-        rows = static_cast<LONG>(rvSendMessage(window, RVM_RETRIEVE, 0, reinterpret_cast<LPARAM>(arguments.block())));
+        rows = static_cast<LONG>(rvSendMessage(window, RVM_RETRIEVE, retrieveFlag(frame, control),
+                                               reinterpret_cast<LPARAM>(arguments.block())));
     return call.returnLong(rows >= 0 ? rows : -1, controlNull);
 }
 

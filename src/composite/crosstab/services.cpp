@@ -2,6 +2,8 @@
 // definition that a dynamic crosstab is generated from.
 #include "services/crosstab.h"
 
+#include <kfvm/sql.h>
+
 #include "base/strings.h"
 #include "common/scope.h"
 #include "compiler/compile.h"
@@ -9,6 +11,9 @@
 #include "composite/crosstab/model.h"
 #include "composite/crosstab/rebuild.h"
 #include "composite/crosstab/state.h"
+#include "data/sql/result_columns.h"
+#include "data/sql/select_text.h"
+#include "data/sql/statement.h"
 #include "model/composite_objects.h"
 #include "model/names.h"
 #include "model/objects.h"
@@ -124,6 +129,34 @@ bool rvCrosstabMatchSource(RvInstance& view, int column, int value, int level, s
 std::shared_ptr<RvTableDesc> rvCrosstabSourceTable(const RvInstance& view) {
     const RvCrosstabState* state = view.findState<RvCrosstabState>();
     return state ? state->source : nullptr;
+}
+
+std::shared_ptr<RvTableDesc> rvCrosstabDescribeSource(RvInstance& view) {
+    if (std::shared_ptr<RvTableDesc> kept = rvCrosstabSourceTable(view))
+        return kept;
+    VmDbStatement* transaction = rvTransactionOf(view.table());
+    if (!transaction || view.table().source != RvSourceKind::Select)
+        return nullptr;
+    const std::optional<RvDbStatement> statement = rvDbStatementBegin(view, transaction);
+    if (!statement)
+        return nullptr;
+    // Every argument null: the statement is only prepared, and never run.
+    RvArgumentValues nulls;
+    for (const RvArgument& argument : view.table().arguments)
+        nulls.push_back({argument.type, argument.isList, {}});
+    const std::optional<RvSqlText> sql = rvBuildSelectSQL(view, *statement, nulls, false);
+    if (!sql || vmDbPrepare(*statement, sql->text.c_str()) != VM_DB_OK)
+        return nullptr;
+    const auto results = rvDescribeResult(*statement, VM_DB_DESCRIBE_ORIGINS);
+    if (!results)
+        return nullptr;
+    std::shared_ptr<RvTableDesc> source =
+        rvBuildResultTable(view, *results, static_cast<int>(vmDbSelectTables(sql->text.c_str(), nullptr, 0)));
+    if (!source)
+        return nullptr;
+    source->transaction = view.table().transaction;
+    rvCrosstabState(view).source = source;
+    return source;
 }
 
 void rvCrosstabDropSourceRows(RvInstance& view) {

@@ -13,8 +13,27 @@
 #include "services/frame.h"
 #include "services/ole.h"
 #include "services/window.h"
+#include "window/layout/viewport.h"
 
 namespace {
+
+const RvTableBlob* blobObjectOf(const RvInstance& view, int column) {
+    const RvColumnDesc* desc = view.table().findColumn(column);
+    return desc && desc->isBlob() ? desc->object.as<RvTableBlob>() : nullptr;
+}
+
+// Where the row shows the cell now, in each pane.
+void invalidateCell(RvInstance& view, int row, int column) {
+    const RvTableBlob* object = blobObjectOf(view, column);
+    if (!object)
+        return;
+    for (const bool rightPane : {false, true}) {
+        if (rightPane && !rvViewport(view).isSplit())
+            break;
+        if (const std::optional<RECT> rect = rvGetCellRect(view, row, *object, rightPane))
+            rvInvalidate(view, &*rect);
+    }
+}
 
 RvOleCell* primaryCell(const RvInstance& view, int row, int column) {
     const RvRowStore& store = *view.table().rows;
@@ -35,18 +54,21 @@ bool holdsData(const RvOleCell& cell) {
     return vmOleObjectCall(cell.host, &holds) == VM_OLE_OK && holds != 0;
 }
 
-// Takes the object's data into the cell's file. False when the file could not take it.
-bool takeData(RvOleCell& cell) {
+enum class Taken { Written, Nothing, Unwritable };
+
+// Takes the object's data into the cell's file, which keeps what it held unless the new bytes are written whole.
+Taken takeData(RvOleCell& cell) {
     VmOleData data{};
     const int taken = vmOleGetObjectData(cell.host, &data);
     cell.dataTaken = true;
     if (taken != VM_OLE_OK)
-        return false;
+        return Taken::Nothing;
     const std::unique_ptr<VmOleData, void(VM_API*)(VmOleData*)> release{&data, vmOleFreeObjectData};
     if (data.size == 0)
-        return true;
-    return !cell.file.empty() &&
-           writeWholeFile(cell.file, {static_cast<const char*>(data.bytes), static_cast<size_t>(data.size)});
+        return Taken::Nothing;
+    const bool written = !cell.file.empty() && writeWholeFile(cell.file, {static_cast<const char*>(data.bytes),
+                                                                          static_cast<size_t>(data.size)});
+    return written ? Taken::Written : Taken::Unwritable;
 }
 
 // A new object for the primary row's cell, from the object's template or else its class.
@@ -117,8 +139,7 @@ bool rvOleActivateCell(RvInstance& view, const RvTableBlob& object, int row, int
     view.checkAlive();
     // The primary owns the shared rows and their cells: its window shows the object while it is edited.
     if (RvInstance* primary = rvSharePrimary(view)) {
-        const RvColumnDesc* desc = primary->table().findColumn(object.column);
-        const RvTableBlob* own = desc && desc->isBlob() ? desc->object.as<RvTableBlob>() : nullptr;
+        const RvTableBlob* own = blobObjectOf(*primary, object.column);
         const RvPin pin{*primary};
         return own && rvOleActivateCell(*primary, *own, row, verb);
     }
@@ -159,16 +180,17 @@ void rvOleSaveCell(RvInstance& view, const void* address) {
     RvOleCell& cell = *row.oleCell(static_cast<const RvOleCell*>(address)->column);
     if (!cell.host)
         return;
-    if (!takeData(cell)) {
-        rvSystemMessageBox(view, rvMessageLoad(RvString::BlobFileUnwritable, {cell.file}));
-        return;
+    switch (takeData(cell)) {
+    case Taken::Written: break;
+    case Taken::Nothing: return;
+    case Taken::Unwritable: rvSystemMessageBox(view, rvMessageLoad(RvString::BlobFileUnwritable, {cell.file})); return;
     }
     cell.modified = true;
     store.touch(row);
     row.flags.set(RvRowFlag::Modified);
     if (place->buffer != RvBuffer::Primary)
         return;
-    InvalidateRect(view.window, &cell.rect, TRUE);
+    invalidateCell(view, place->index, cell.column);
     rvShareItemChanged(view, place->index, cell.column);
 }
 
@@ -178,8 +200,7 @@ void rvOleCellSetName(RvInstance& view, const RvTableBlob& object, int row) {
 }
 
 bool rvOleCreateCell(RvInstance& view, int row, int column, std::string_view bytes, RvBuffer buffer, bool modified) {
-    const RvColumnDesc* desc = view.table().findColumn(column);
-    const RvTableBlob* object = desc && desc->isBlob() ? desc->object.as<RvTableBlob>() : nullptr;
+    const RvTableBlob* object = blobObjectOf(view, column);
     RvRowStore& store = *view.table().rows;
     if (!object || !store.contains(row, buffer))
         return false;

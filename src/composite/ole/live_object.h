@@ -23,10 +23,11 @@ struct RvOleLive : NonCopyable {
     RvInstance* view = nullptr;
     RvOle* object = nullptr;
     VmOleObject* host = nullptr;
-    RECT rect{};               // at the last drawing
-    bool stale = false;        // the rows must be sent again
-    bool releasing = false;    // while the server object is freed
-    bool noRepaint = false;    // the server's notices cause no repaint
+    RECT rect{};             // at the last drawing
+    bool stale = false;      // the rows must be sent again
+    bool releasing = false;  // while the server object is freed
+    bool noRepaint = false;  // the server's notices cause no repaint; set while the object is drawn
+    bool releaseAfterDrawing = false;
     bool inPlaceRect = false;  // the rectangle is answered in the frame's coordinates during an in-place activation
 };
 

@@ -9,6 +9,7 @@
 #include "composite/ole/server_data.h"
 #include "model/composite_objects.h"
 #include "model/instance.h"
+#include "model/nesting.h"
 #include "services/enter.h"
 #include "services/events.h"
 #include "services/ole.h"
@@ -19,9 +20,28 @@ constexpr int kAllRows = 0;
 constexpr int kPageRows = -1;
 constexpr int kDrawnRow = -2;
 
+// A nested child serves every row of its parent, except under a composite report at the top, where each child is a
+// report of its own.
+bool servesEveryParentRow(const RvInstance& view) {
+    if (!view.isNested())
+        return false;
+    const RvInstance* parent = rvNestParent(view);
+    return !parent || parent->processing != RvProcessing::Composite || parent->isNested();
+}
+
+bool isBoundToData(const RvOle& object) {
+    return object.target && !object.target->items.empty();
+}
+
+// Where menus and the focus go: the parent, or the top-level window when the host says so.
 HWND frameWindow(const RvInstance& view) {
     const RvOleState* state = view.findState<RvOleState>();
     return state && state->shown.topLevel ? GetAncestor(view.window, GA_ROOT) : GetParent(view.window);
+}
+
+// Where an object active in place is put, and whose client area its tools share.
+HWND holderWindow(const RvInstance& view) {
+    return GetParent(view.window);
 }
 
 RvOleState& stateOf(RvInstance& view) {
@@ -52,7 +72,7 @@ bool placedInFrame(const RvInstance& view, const RvOleLive& live) {
 
 // Whether tools of these widths fit between the frame's edges and the RecordView window.
 bool bordersFit(const RvInstance& view, const RECT& widths) {
-    const HWND frame = frameWindow(view);
+    const HWND frame = holderWindow(view);
     RECT inner = clientRectOf(view.window);
     MapWindowPoints(view.window, frame, reinterpret_cast<POINT*>(&inner), 2);
     const RECT outer = clientRectOf(frame);
@@ -64,7 +84,7 @@ long answerBorderSpace(RvInstance& view, const RECT& widths) {
     const RvOleControlInfo& shown = stateOf(view).shown;
     if (!shown.topLevel)
         return bordersFit(view, widths) ? 0 : 1;
-    const RECT frame = clientRectOf(frameWindow(view));
+    const RECT frame = clientRectOf(holderWindow(view));
     if (shown.borderWindow)
         SetWindowPos(shown.borderWindow, nullptr, frame.left + widths.left, frame.top + widths.top,
                      frame.right - frame.left - widths.left - widths.right,
@@ -95,24 +115,27 @@ long answer(RvOleLive& live, VmOleNotice& notice) {
         rvFireEvent(view, RVN_OLE_ACTIVATED);
         return 0;
     }
-    case VM_OLE_DEACTIVATED: rvFireEvent(view, RVN_OLE_DEACTIVATED); return 0;
-    case VM_OLE_ASK_FRAME:
+    case VM_OLE_DEACTIVATED:
+        live.inPlaceRect = false;
+        rvFireEvent(view, RVN_OLE_DEACTIVATED);
+        return 0;
+    case VM_OLE_ASK_FRAME: notice.answer.window = holderWindow(view); return 0;
     case VM_OLE_ASK_FRAME_WINDOW: notice.answer.window = frameWindow(view); return 0;
     case VM_OLE_ASK_WINDOW: notice.answer.window = view.window; return 0;
     case VM_OLE_ASK_POSITION:
     case VM_OLE_ASK_CLIP:
         notice.answer.rect = live.rect;
         if (placedInFrame(view, live))
-            MapWindowPoints(view.window, frameWindow(view), reinterpret_cast<POINT*>(&notice.answer.rect), 2);
+            MapWindowPoints(view.window, holderWindow(view), reinterpret_cast<POINT*>(&notice.answer.rect), 2);
         return 0;
     case VM_OLE_ASK_FRAME_AREA:
-        notice.answer.rect = clientRectOf(frameWindow(view));
+        notice.answer.rect = clientRectOf(holderWindow(view));
         if (placedInFrame(view, live))
             InflateRect(&notice.answer.rect, -1, -1);
         return 0;
     case VM_OLE_ASK_TOP_LEVEL: notice.answer.number = stateOf(view).shown.topLevel; return 0;
     case VM_OLE_ASK_BORDER:
-    case VM_OLE_ASK_BORDER_AREA: notice.answer.rect = clientRectOf(frameWindow(view)); return 0;
+    case VM_OLE_ASK_BORDER_AREA: notice.answer.rect = clientRectOf(holderWindow(view)); return 0;
     case VM_OLE_FRAME_TOOLS_FIRST:
     case VM_OLE_FRAME_TOOLS_FIRST + 1:
     case VM_OLE_FRAME_TOOLS_FIRST + 2:
@@ -168,8 +191,10 @@ VmOleObject* refresh(RvInstance& view, RvOle& object, int row, const RECT& rect)
     RvOleLive& live = object.state<RvOleLive>();
     live.view = &view;
     live.object = &object;
-    const bool hasTargets = object.target && !object.target->items.empty();
-    const bool reuse = !hasTargets || (object.range == kAllRows && !view.isNested());
+    const bool hasTargets = isBoundToData(object);
+    const bool reuse = !hasTargets || (object.range == kAllRows && !servesEveryParentRow(view));
+    // What a shared child's server object shows belongs to the parent row just drawn.
+    live.releaseAfterDrawing = hasTargets && servesEveryParentRow(view);
     if (reuse && !live.stale) {
         live.rect = rect;
         if (live.host || hasTargets)
@@ -246,7 +271,7 @@ short RV_API rvOleIPactivate(HWND window, BOOL active) {
 short RV_API rvOleIPResize(HWND window) {
     return rvEnter(window, {}, [&](RvInstance& view) -> short {
         const RvOleLive* live = activeLive(view);
-        const RECT frame = clientRectOf(frameWindow(view));
+        const RECT frame = clientRectOf(holderWindow(view));
         return static_cast<short>(live ? vmOleInPlaceResize(live->host, &frame) : VM_OLE_NO_OBJECT);
     });
 }
@@ -278,13 +303,21 @@ void RvOleLive::release() {
 }
 
 void rvOleDrawObject(RvInstance& view, RvOle& object, int row, HDC dc, const RECT& bounds) {
-    VmOleObject* host = refresh(view, object, row, bounds);
-    view.checkAlive();
-    int holds = 0;
-    if (!host || vmOleObjectCall(host, &holds) != VM_OLE_OK || !holds)
-        return;
-    const VmOleDrawing drawing{dc, bounds, view.window};
-    vmOleObjectDraw(host, &drawing);
+    RvOleLive& live = object.state<RvOleLive>();
+    {
+        // What the server says of the rows it is sent and of its drawing is already being painted.
+        const ScopedValue quiet{live.noRepaint, true};
+        VmOleObject* host = refresh(view, object, row, bounds);
+        view.checkAlive();
+        int holds = 0;
+        if (host && vmOleObjectCall(host, &holds) == VM_OLE_OK && holds) {
+            const VmOleDrawing drawing{dc, bounds, view.window};
+            vmOleObjectDraw(host, &drawing);
+            view.checkAlive();
+        }
+    }
+    if (live.releaseAfterDrawing && live.host)
+        rvOleReleaseObjects(view, object, true);
 }
 
 bool rvOleActivateObject(RvInstance& view, RvObject& object) {
@@ -299,13 +332,19 @@ bool rvOleActivateObject(RvInstance& view, RvObject& object) {
         view.checkAlive();
         if (!live->host)
             return false;
-        // The in-place site answers in the RecordView window's coordinates, so the activation speaks them too.
-        const VmOleActivation activation{VM_OLE_ACTIVATE_OBJECT, view.window, live->rect};
+        // The object is placed in the frame, whose coordinates its rectangles are then answered in.
+        const HWND frame = holderWindow(view);
+        RECT rect = live->rect;
+        MapWindowPoints(view.window, frame, reinterpret_cast<POINT*>(&rect), 2);
+        live->inPlaceRect = true;
+        const VmOleActivation activation{VM_OLE_ACTIVATE_OBJECT, frame, rect};
         activated = vmOleObjectCreate(live->host, &activation);
     }
     view.checkAlive();
-    if (activated < 0)
+    if (activated < 0) {
+        live->inPlaceRect = false;
         return false;
+    }
     InvalidateRect(view.window, nullptr, TRUE);
     UpdateWindow(view.window);
     return true;
@@ -333,6 +372,8 @@ bool rvOleDeactivate(RvInstance& view, bool keep, HWND closeAfterwards) {
     RvOleState& state = stateOf(view);
     state.active = {};
     state.activeHost = nullptr;
+    // What the user made of the object in place stands until the rows change again.
+    live->stale = false;
     view.modeFlags.clear(RvMode::OleActive);
     return true;
 }
@@ -344,7 +385,11 @@ void rvOleFrameActivate(RvInstance& view, bool active) {
 
 bool rvOlePointOutside(RvInstance& view, POINT point) {
     const RvOleLive* live = activeLive(view);
-    return live && vmOleHitTest(live->host, point) == 0;
+    if (!live)
+        return false;
+    if (live->inPlaceRect)
+        MapWindowPoints(view.window, holderWindow(view), &point, 1);
+    return vmOleHitTest(live->host, point) == 0;
 }
 
 void rvOleClientNameChanged(RvInstance&, RvOle& object) {
@@ -385,8 +430,7 @@ std::optional<std::string> rvOleObjectData(RvInstance&, RvOle& object) {
 
 VmOleObject* rvOleAutomationObject(RvInstance& view, RvOle& object) {
     // An object that shows only some of the rows, or a nested child's rows, holds whatever was sent last.
-    const bool boundToData = object.target && !object.target->items.empty();
-    if (boundToData && (object.range != kAllRows || view.isNested()))
+    if (isBoundToData(object) && (object.range != kAllRows || servesEveryParentRow(view)))
         return nullptr;
     const RvOleLive* live = object.findState<RvOleLive>();
     return live ? live->host : nullptr;

@@ -3,6 +3,7 @@
 #include <recordview/database.h>
 
 #include <functional>
+#include <new>
 
 #include "common/handles.h"
 #include "data/query/query_mode.h"
@@ -338,9 +339,15 @@ int rvUpdateRun(RvInstance& view, RvUpdateOptions options) {
     if (counts && options.resetsStatus)
         rvResetUpdateStatus(view);
     const auto [inserted, updated, deleted] = counts.value_or(Counts{});
-    fireAtParentOrSelf(view, RVN_UPDATE_END, {inserted, updated, deleted});
-    if (!dataRows.left())
-        showUpdatedRows(view);
+    try {
+        fireAtParentOrSelf(view, RVN_UPDATE_END, {inserted, updated, deleted});
+        if (!dataRows.left())
+            showUpdatedRows(view);
+    } catch (const std::bad_alloc&) {
+        // The rows are written and their status is reset. Failing now would have the caller roll the writes back.
+        if (!counts)
+            throw;
+    }
     return counts ? 0 : -1;
 }
 

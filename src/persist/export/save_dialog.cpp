@@ -105,7 +105,7 @@ bool rvSaveAsPrompt(RvInstance& view, RvSaveAsRequest& request) {
     dialog.hInstance = rvModule();
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_EXPLORER |
                    (view.help.file.empty() ? 0 : OFN_SHOWHELP);
-    dialog.lCustData = reinterpret_cast<LPARAM>(&view);
+    dialog.lCustData = reinterpret_cast<LPARAM>(view.handle());
     dialog.lpfnHook = RV_ImportDlgProc;
     rvSetFileDialogTopic(view.help.saveAs);
     bool chosen = false;

@@ -64,8 +64,8 @@ bool rvSaveToLibrary(const RvDefinition& definition, const std::string& library,
     const Library file{vmLibOpenFile(library.c_str(), VM_LIB_WRITE)};
     if (!file || vmLibSelectEntry(file.get(), entry.c_str(), VM_LIB_WRITE) != 0)
         return false;
-    const bool written = vmLibWriteBytes(file.get(), image.data(), image.size()) == image.size();
-    return vmLibEndEntry(file.get()) == 0 && written;
+    // Ending an entry writes the library, so one that was cut short is dropped with it.
+    return vmLibWriteBytes(file.get(), image.data(), image.size()) == image.size() && vmLibEndEntry(file.get()) == 0;
 }
 
 std::shared_ptr<RvInstance> rvLoadFromLibraryFiles(std::span<const std::string> libraries, std::string_view objectName,

@@ -24,8 +24,9 @@ constexpr int kHelpButton = 1038;
 // One file dialog is up at a time: they are modal and only the user opens them.
 std::string helpTopic;
 
+// The dialog holds the handle, not the instance: the hook is exported, and anyone may hand it anything.
 struct ImportDialogState {
-    const RvInstance* view;
+    RvHandle definition;
     UniqueBrush brush;
 };
 
@@ -39,8 +40,10 @@ void release(HWND dialog) {
 }
 
 void showHelp(HWND dialog) {
-    if (const ImportDialogState* state = stateOf(dialog); state && state->view->isAlive())
-        rvDialogHelp(*state->view, helpTopic);
+    if (const ImportDialogState* state = stateOf(dialog)) {
+        if (const RvInstance* view = RvInstance::fromHandle(state->definition); view && view->isAlive())
+            rvDialogHelp(*view, helpTopic);
+    }
 }
 
 }  // namespace
@@ -52,7 +55,7 @@ UINT_PTR CALLBACK RV_ImportDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
             const auto* settings = reinterpret_cast<const OPENFILENAMEA*>(lParam);
             release(dialog);
             SetPropA(dialog, kDialogState,
-                     new ImportDialogState{reinterpret_cast<const RvInstance*>(settings->lCustData),
+                     new ImportDialogState{reinterpret_cast<RvHandle>(settings->lCustData),
                                            UniqueBrush{CreateSolidBrush(GetSysColor(COLOR_BTNFACE))}});
             // An explorer dialog's hook window is a child of the dialog that the user sees.
             vmDialogCenter(GetWindowLongA(dialog, GWL_STYLE) & WS_CHILD ? GetParent(dialog) : dialog);
@@ -108,7 +111,7 @@ std::optional<std::string> rvImportFilePrompt(RvInstance& view) {
     dialog.nMaxFileTitle = fileTitle.size();
     dialog.lpstrTitle = title.c_str();
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_EXPLORER | (view.help.file.empty() ? 0 : OFN_SHOWHELP);
-    dialog.lCustData = reinterpret_cast<LPARAM>(&view);
+    dialog.lCustData = reinterpret_cast<LPARAM>(view.handle());
     dialog.lpfnHook = RV_ImportDlgProc;
     rvSetFileDialogTopic(view.help.importFile);
     const bool chosen = vmImportDialog(&dialog);

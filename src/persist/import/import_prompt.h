@@ -1,6 +1,7 @@
 // Asking the user for a file to import, in the system's open dialog with this library's hook.
 #pragma once
 
+#include <recordview/exchange.h>
 #include <windows.h>
 
 #include <optional>
@@ -10,9 +11,7 @@
 
 struct RvInstance;
 
-// The hook of the import and save-as file dialogs: centres the dialog, colours it and opens the definition's help at
-// the topic that the caller has made current. Its custom data is the instance.
-UINT_PTR CALLBACK RV_ImportDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// RV_ImportDlgProc, the hook of the import and save-as file dialogs, is declared with the exports.
 
 // A file dialog's list of filters from a resource string, in which tabs separate the parts.
 std::string rvFileFilters(RvString id);

@@ -1,5 +1,7 @@
 #include "persist/report/elements.h"
 
+#include <memory>
+
 #include "common/wide.h"
 
 namespace {
@@ -45,6 +47,28 @@ ComPtr<IStorage> rvOpenSubStorage(IStorage& storage, const wchar_t* name, DWORD 
 ComPtr<IStorage> rvCreateSubStorage(IStorage& storage, const wchar_t* name) {
     ComPtr<IStorage> child;
     return storage.CreateStorage(name, rv_elements::kCreateMode, 0, 0, &child) == S_OK ? child : nullptr;
+}
+
+bool rvCopyStorage(IStorage& source, IStorage& target) {
+    ComPtr<IEnumSTATSTG> elements;
+    // Ours cannot be enumerated, and copies itself.
+    if (source.EnumElements(0, nullptr, 0, &elements) == E_NOTIMPL)
+        return source.CopyTo(0, nullptr, nullptr, &target) == S_OK;
+    if (!elements)
+        return false;
+    bool copied = true;
+    for (STATSTG element{}; copied && elements->Next(1, &element, nullptr) == S_OK;) {
+        const std::unique_ptr<wchar_t, decltype(&CoTaskMemFree)> name{element.pwcsName, CoTaskMemFree};
+        if (element.type == STGTY_STREAM) {
+            const std::optional<std::string> bytes = rvReadStream(source, name.get());
+            copied = bytes && rvWriteStream(target, name.get(), *bytes);
+        } else if (element.type == STGTY_STORAGE) {
+            const ComPtr<IStorage> from = rvOpenSubStorage(source, name.get(), rv_elements::kReadMode);
+            const ComPtr<IStorage> to = from ? rvCreateSubStorage(target, name.get()) : nullptr;
+            copied = to && rvCopyStorage(*from.Get(), *to.Get());
+        }
+    }
+    return copied;
 }
 
 std::wstring rvFitElementName(std::wstring_view name) {

@@ -39,6 +39,10 @@ ComPtr<IStorage> rvOpenSubStorage(IStorage& storage, const wchar_t* name, DWORD 
 // Replaces a sub-storage of that name with an empty one.
 ComPtr<IStorage> rvCreateSubStorage(IStorage& storage, const wchar_t* name);
 
+// Copies every stream and sub-storage of one storage into another; false when any could not be copied. The system's
+// own copy is not used into one of our storages, as it does not survive that storage running out of memory.
+[[nodiscard]] bool rvCopyStorage(IStorage& source, IStorage& target);
+
 // Compound files hold element names of at most 31 characters. A longer name keeps its first 22 and ends in "~" and
 // eight hex digits of a hash of the whole, so that the writer and the reader of a deep nested report agree on it.
 inline constexpr size_t kRvLongestElementName = 31;

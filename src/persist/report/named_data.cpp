@@ -48,7 +48,7 @@ bool writeSavedRows(IStorage& destination, const SavedRows& rows) {
     if (!rows.nested)
         return true;
     const ComPtr<IStorage> nested = rvCreateSubStorage(destination, kNestedStorage);
-    return nested && rows.nested->CopyTo(0, nullptr, nullptr, nested.Get()) == S_OK;
+    return nested && rvCopyStorage(*rows.nested.Get(), *nested.Get());
 }
 
 // 0 or -8. Nothing of the destination changes unless the whole copy succeeds.
@@ -63,7 +63,7 @@ short copyRows(IStorage& destination, IStorage& source, bool wholeState) {
             if (!copied || !part)
                 continue;
             const ComPtr<IStorage> target = rvCreateSubStorage(destination, name);
-            copied = target && part->CopyTo(0, nullptr, nullptr, target.Get()) == S_OK;
+            copied = target && rvCopyStorage(*part.Get(), *target.Get());
         }
     }
     return copied ? RV_OK : kStorageFailed;

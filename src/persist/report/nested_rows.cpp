@@ -105,7 +105,7 @@ bool rvSaveNestedRows(IStorage& nested, RvInstance& parent, RvNestedRowsSide sid
 
 ComPtr<IStorage> rvCopySavedNestedRows(IStorage& nested) {
     ComPtr<IStorage> copy = rvCreateMemoryStorage();
-    return copy && nested.CopyTo(0, nullptr, nullptr, copy.Get()) == S_OK ? copy : nullptr;
+    return copy && rvCopyStorage(nested, *copy.Get()) ? copy : nullptr;
 }
 
 bool rvLoadSavedNestedRows(RvInstance& parent, const RvReport& report, int row, RvInstance& child) {

@@ -4,10 +4,12 @@
 #include <recordview/storage.h>
 
 #include <cstring>
+#include <new>
 
 #include "base/byte_reader.h"
 #include "common/bytes.h"
 #include "common/files.h"
+#include "common/scope.h"
 #include "common/text.h"
 #include "common/wide.h"
 #include "compiler/compile.h"
@@ -191,6 +193,22 @@ private:
     bool failed_ = false;
 };
 
+// Saves into a file that keeps what it held unless the whole save succeeds, even when the save throws: a compound
+// file is opened transacted, and one of ours is written only when it is flushed.
+template <class Save>
+short saveWhole(const WCHAR* file, Save&& save) {
+    ComPtr<IStorage> storage;
+    if (KFStgOpenStorage(file, nullptr, kOpenMode | STGM_TRANSACTED, nullptr, 0, &storage) != S_OK)
+        return kStorageFailed;
+    bool saved = false;
+    const ScopeExit abandonUnlessSaved{[&] {
+        if (!saved)
+            rvAbandonStorage(*storage.Get());
+    }};
+    saved = save(*storage.Get()) == RV_OK && rvFlushStorage(*storage.Get());
+    return saved ? RV_OK : kStorageFailed;
+}
+
 }  // namespace
 
 std::shared_ptr<RvInstance> rvLoadDefinition(IStorage& storage, void* ownerContext) {
@@ -282,16 +300,24 @@ short rvLoadRows(IStorage& storage, RvInstance& view, RvRowStatusMode mode) {
     const ComPtr<IStorage> nestedRows = nests && nested ? rvCopySavedNestedRows(*nested.Get()) : nullptr;
     if (nests && nested && !nestedRows)
         return kStorageFailed;
-    rvReset(view);
-    if (nestedRows)
-        view.state<RvSavedNestedRows>().storage = nestedRows;
-    rvAppendStoredRows(view, std::move(rows), mode);
-    for (auto& [child, stored] : childRows) {
-        rvReset(*child);
-        rvAppendStoredRows(*child, std::move(stored), RvRowStatusMode::Off);
-        refreshAfterLoad(*child);
+    try {
+        rvReset(view);
+        if (nestedRows)
+            view.state<RvSavedNestedRows>().storage = nestedRows;
+        rvAppendStoredRows(view, std::move(rows), mode);
+        for (auto& [child, stored] : childRows) {
+            rvReset(*child);
+            rvAppendStoredRows(*child, std::move(stored), RvRowStatusMode::Off);
+            refreshAfterLoad(*child);
+        }
+        refreshAfterLoad(view);
+    } catch (const std::bad_alloc&) {
+        // Running out of memory while the rows go in leaves none rather than some.
+        for (const auto& [child, stored] : childRows)
+            rvReset(*child);
+        rvReset(view);
+        throw;
     }
-    refreshAfterLoad(view);
     return RV_OK;
 }
 
@@ -379,13 +405,8 @@ RvHandle RV_API rvLoadStorage(IStorage* storage, void* ownerContext) {
 
 short RV_API rvSaveObjects(const WCHAR* file, HWND window) {
     return rvEnter(window, {.nested = RvWhenNested::Leave, .failed = kStorageFailed}, [&](RvInstance& view) -> short {
-        ComPtr<IStorage> storage;
-        if (!file)
-            return RV_BAD_ARGUMENT;
-        if (KFStgOpenStorage(file, nullptr, kOpenMode, nullptr, 0, &storage) != S_OK)
-            return kStorageFailed;
-        const short result = rvSaveChildDefinitions(*storage.Get(), view);
-        return rvFlushStorage(*storage.Get()) ? result : kStorageFailed;
+        return file ? saveWhole(file, [&](IStorage& storage) { return rvSaveChildDefinitions(storage, view); })
+                    : RV_BAD_ARGUMENT;
     });
 }
 
@@ -393,15 +414,8 @@ short RV_API rvSaveData(const WCHAR* file, HWND window) {
     RvInstance* view = window ? RvInstance::fromWindow(window) : nullptr;
     if (!file || (window && !view))
         return RV_BAD_ARGUMENT;
-    const auto save = [&](RvInstance* rows) -> short {
-        ComPtr<IStorage> storage;
-        // A compound file then keeps the rows that it held unless all of the new ones are written.
-        if (KFStgOpenStorage(file, nullptr, kOpenMode | STGM_TRANSACTED, nullptr, 0, &storage) != S_OK)
-            return kStorageFailed;
-        if (rvSaveRows(*storage.Get(), rows) == RV_OK && rvFlushStorage(*storage.Get()))
-            return RV_OK;
-        rvAbandonStorage(*storage.Get());
-        return kStorageFailed;
+    const auto save = [&](RvInstance* rows) {
+        return saveWhole(file, [&](IStorage& storage) { return rvSaveRows(storage, rows); });
     };
     if (!view)
         return rvGuarded<short>(kStorageFailed, [&] { return save(nullptr); });

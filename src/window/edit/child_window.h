@@ -14,7 +14,8 @@ Child* rvChildOf(HWND window) {
 }
 
 // The window owns its Child, and so does each message that is being handled: any of them may destroy the window.
-// The creation parameter is the handle of the RecordView to which it reports.
+// The creation parameter is the handle of the RecordView to which it reports. A window whose parent failed to be
+// created is destroyed without WM_DESTROY, so WM_NCDESTROY lets go of the Child too.
 template <class Child>
 LRESULT rvChildProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     using Owner = std::shared_ptr<Child>;
@@ -28,7 +29,7 @@ LRESULT rvChildProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(made.release()));
             return 0;
         }
-        if (message == WM_DESTROY) {
+        if (message == WM_DESTROY || (message == WM_NCDESTROY && owner)) {
             const std::unique_ptr<Owner> released{std::exchange(owner, nullptr)};
             SetWindowLongPtrA(window, 0, 0);
             RemovePropA(window, RV_PROP_OWNER);

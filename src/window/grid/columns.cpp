@@ -62,11 +62,10 @@ bool isAlwaysHidden(RvInstance& view, const RvObject& object) {
 
 void sortColumns(RvInstance& view, std::vector<RvGridColumn>& columns) {
     std::erase_if(columns, [](const RvGridColumn& column) { return !column.object; });
-    std::vector<std::pair<std::pair<bool, int>, RvGridColumn>> keyed;
-    for (const RvGridColumn& column : columns) {
-        const RvObject& object = *column.object.get();
-        keyed.push_back({{isAlwaysHidden(view, object), plainSpan(view, object).left}, column});
-    }
+    std::vector<std::pair<RvGridColumnKey, RvGridColumn>> keyed;
+    keyed.reserve(columns.size());
+    for (const RvGridColumn& column : columns)
+        keyed.push_back({rvGridColumnKey(view, *column.object.get()), column});
     std::ranges::stable_sort(keyed, {}, [](const auto& entry) { return entry.first; });
     std::ranges::transform(keyed, columns.begin(), [](auto& entry) { return std::move(entry.second); });
 }
@@ -172,6 +171,10 @@ void renumberTabOrder(RvInstance& view, const RvGridColumnTable& table) {
 }
 
 }  // namespace
+
+RvGridColumnKey rvGridColumnKey(RvInstance& view, const RvObject& object) {
+    return {isAlwaysHidden(view, object), plainSpan(view, object).left};
+}
 
 RvFieldObject* RvGridColumnTable::objectAt(int index) const {
     return index >= 0 && index < size() ? columns[index].object.as<RvFieldObject>() : nullptr;

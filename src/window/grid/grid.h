@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/object.h"
@@ -26,6 +27,10 @@ struct RvGridColumnTable {
     std::vector<RvGridColumn> columns;  // left to right, the hidden ones last
     int visibleCount = 0;
 };
+
+// The order of the columns: those whose visibility is a constant 0 last, the others by x, from the left.
+using RvGridColumnKey = std::pair<bool, int>;
+RvGridColumnKey rvGridColumnKey(RvInstance& view, const RvObject& object);
 
 // Null until it is built, and in other styles.
 RvGridColumnTable* rvGridColumns(const RvInstance& view);

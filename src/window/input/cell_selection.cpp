@@ -29,7 +29,7 @@ void orderObjects(RvInstance& view, RvCellRange& range) {
     for (const RvObjectRef& reference : range.objects) {
         RvObject* object = reference.get();
         if (object && std::ranges::find(placed, object, &std::pair<int, RvObject*>::second) == placed.end())
-            placed.emplace_back(rvDesignRect(view, *object, range.firstRow).left, object);
+            placed.emplace_back(rvCellSelectionX(view, *object, range.firstRow), object);
     }
     std::ranges::stable_sort(placed, {}, &std::pair<int, RvObject*>::first);
     range.objects.clear();
@@ -109,6 +109,10 @@ private:
 };
 
 }  // namespace
+
+int rvCellSelectionX(RvInstance& view, const RvObject& object, int row) {
+    return rvDesignRect(view, object, row).left;
+}
 
 std::vector<RvCellRange>& rvCellRanges(const RvInstance& view) {
     std::vector<RvCellRange>& ranges = view.state<Selection>().ranges;

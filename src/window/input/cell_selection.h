@@ -22,6 +22,9 @@ struct RvCellRange {
 std::vector<RvCellRange>& rvCellRanges(const RvInstance& view);
 bool rvHasCellSelection(const RvInstance& view);
 
+// Where an object stands in the left-to-right order of a range's objects, for a row.
+int rvCellSelectionX(RvInstance& view, const RvObject& object, int row);
+
 // Merges the ranges that have the same rows, orders their objects from left to right, and repaints.
 void rvSetCellRanges(RvInstance& view, std::vector<RvCellRange> ranges);
 

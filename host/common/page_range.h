@@ -1,11 +1,23 @@
-#include "persist/print/page_range.h"
+// The pages that a print job sends, as the print settings choose them.
+#pragma once
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <optional>
+#include <string_view>
+#include <vector>
 
-namespace {
+struct RvPageSpan {
+    int first = 0, last = 0;
+};
+
+struct RvPageRange {
+    std::vector<RvPageSpan> spans;  // empty: every page
+    bool complete = true;           // false when the text ended in a syntax error; the spans before it are kept
+};
+
+namespace page_range {
 
 class Tokens {
 public:
@@ -40,11 +52,12 @@ private:
     std::string_view text_;
 };
 
-}  // namespace
+}  // namespace page_range
 
-RvPageRange rvParsePageRange(std::string_view text) {
+// Numbers and "first-last" spans, separated by "," or, after a single number, by blanks.
+inline RvPageRange rvParsePageRange(std::string_view text) {
     RvPageRange range;
-    Tokens tokens{text};
+    page_range::Tokens tokens{text};
     if (tokens.atEnd())
         return range;
     for (;;) {
@@ -72,7 +85,8 @@ RvPageRange rvParsePageRange(std::string_view text) {
     }
 }
 
-bool rvPageSelected(const RvPageRange& range, int include, int page) {
+// With 1 only even pages, with 2 only odd pages. Pages count from 1.
+inline bool rvPageSelected(const RvPageRange& range, int include, int page) {
     if (!range.spans.empty() &&
         std::ranges::none_of(range.spans, [page](const RvPageSpan& s) { return s.first <= page && page <= s.last; }))
         return false;

@@ -1,0 +1,164 @@
+#include "pages.h"
+
+#include <richedit.h>
+
+#include <algorithm>
+
+#include "common/rtf.h"
+#include "control.h"
+
+namespace {
+
+constexpr int kHundredthsMmPerInch = 2540;
+constexpr int kThousandthsPerInch = 1000;
+
+// Width and height in thousandths of an inch of the paper sizes that a form letter is printed on.
+SIZE paperSize(uint16_t code) {
+    switch (code) {
+    case DMPAPER_LEGAL: return {8500, 14000};
+    case DMPAPER_EXECUTIVE: return {7250, 10500};
+    case DMPAPER_A3: return {11693, 16535};
+    case DMPAPER_A4: return {8268, 11693};
+    case DMPAPER_A5: return {5827, 8268};
+    case DMPAPER_B5: return {7165, 10118};
+    default: return {8500, 11000};  // Letter, which the printer takes when nothing is said.
+    }
+}
+
+int lineTop(HWND editor, int line) {
+    const auto first = static_cast<LPARAM>(SendMessageA(editor, EM_LINEINDEX, line, 0));
+    POINTL place{};
+    SendMessageA(editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&place), first);
+    return place.y;
+}
+
+// A page of the letter, from `top` to `bottom` of the editor, as a picture at the screen's resolution: the editor
+// measures its fonts by the context that it draws into, and so must draw into one of the resolution at which it laid
+// the text out.
+HENHMETAFILE pagePicture(HWND editor, HDC screen, SIZE page, int top, int bottom) {
+    const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+    const RECT frame{0, 0, MulDiv(page.cx, kHundredthsMmPerInch, dpiX), MulDiv(page.cy, kHundredthsMmPerInch, dpiY)};
+    const HDC picture = CreateEnhMetaFileA(screen, nullptr, &frame, nullptr);
+    if (!picture)
+        return nullptr;
+    SetViewportOrgEx(picture, 0, -top, nullptr);
+    IntersectClipRect(picture, 0, top, page.cx, bottom);
+    SendMessageA(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture), PRF_CLIENT);
+    return CloseEnhMetaFile(picture);
+}
+
+// Text goes out without the advances recorded with it, by which glyphs are misplaced once the picture is scaled: the
+// font of the context that it is drawn into gives its own.
+int CALLBACK playRecord(HDC dc, HANDLETABLE* handles, const ENHMETARECORD* record, int count, LPARAM) {
+    if (record->iType != EMR_EXTTEXTOUTW)
+        return PlayEnhMetaFileRecord(dc, handles, record, static_cast<UINT>(count));
+    const auto& text = *reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+    const auto* chars =
+        reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(record) + text.emrtext.offString);
+    const RECT clip{text.emrtext.rcl.left, text.emrtext.rcl.top, text.emrtext.rcl.right, text.emrtext.rcl.bottom};
+    const UINT options = text.emrtext.fOptions & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX);
+    const bool clipped = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+    ExtTextOutW(dc, text.emrtext.ptlReference.x, text.emrtext.ptlReference.y, options, clipped ? &clip : nullptr, chars,
+                text.emrtext.nChars, nullptr);
+    return 1;
+}
+
+}  // namespace
+
+void rtcPlayPage(HDC dc, HENHMETAFILE page, const RECT& area) {
+    EnumEnhMetaFile(dc, page, playRecord, nullptr, &area);
+}
+
+RtcHiddenEditor::RtcHiddenEditor(HWND parent)
+    : window_{CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, parent, nullptr, nullptr,
+                              nullptr)} {}
+
+RtcHiddenEditor::~RtcHiddenEditor() {
+    if (window_)
+        DestroyWindow(window_);
+}
+
+LONG RtcHiddenEditor::length(const std::string& rtf) {
+    SetWindowTextA(window_, "");
+    if (!rtfGroupsWellFormed(rtf))
+        return 0;
+    SETTEXTEX replace{ST_DEFAULT, CP_ACP};
+    SendMessageA(window_, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&replace), reinterpret_cast<LPARAM>(rtf.c_str()));
+    GETTEXTLENGTHEX count{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+    return static_cast<LONG>(SendMessageA(window_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0));
+}
+
+std::vector<LONG> RtcHiddenEditor::starts(const std::vector<std::string>& letter) {
+    std::vector<LONG> starts{0};
+    GETTEXTLENGTHEX count{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+    for (size_t shown = 1; shown <= letter.size(); ++shown) {
+        rtcShow(window_, {letter.begin(), letter.begin() + static_cast<std::ptrdiff_t>(shown)});
+        starts.push_back(
+            static_cast<LONG>(SendMessageA(window_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0)));
+    }
+    return starts;
+}
+
+RtcPaper rtcPaperOf(const RvRtePrintInfo& info, uint16_t unitsPerInch, int dpiX, int dpiY) {
+    // The record is packed: its fields are copied, never referred to.
+    const uint16_t size = info.paperSize, orientation = info.orientation;
+    const int32_t left = info.marginLeft, top = info.marginTop, right = info.marginRight, bottom = info.marginBottom;
+    SIZE inches = paperSize(size);
+    if (orientation == DMORIENT_LANDSCAPE)
+        std::swap(inches.cx, inches.cy);
+    const uint16_t units = unitsPerInch ? unitsPerInch : kThousandthsPerInch;
+    RtcPaper paper;
+    paper.size = {MulDiv(inches.cx, dpiX, kThousandthsPerInch), MulDiv(inches.cy, dpiY, kThousandthsPerInch)};
+    paper.text = {MulDiv(std::max(left, 0), dpiX, units), MulDiv(std::max(top, 0), dpiY, units),
+                  paper.size.cx - MulDiv(std::max(right, 0), dpiX, units),
+                  paper.size.cy - MulDiv(std::max(bottom, 0), dpiY, units)};
+    // Margins that leave nothing between them are not kept.
+    if (paper.text.right - paper.text.left < dpiX / 2 || paper.text.bottom - paper.text.top < dpiY / 2)
+        paper.text = {0, 0, paper.size.cx, paper.size.cy};
+    return paper;
+}
+
+std::vector<int> rtcPageTops(HWND editor, int pageHeight) {
+    std::vector<int> tops{0};
+    const auto lines = static_cast<int>(SendMessageA(editor, EM_GETLINECOUNT, 0, 0));
+    std::vector<int> lineTops;
+    lineTops.reserve(static_cast<size_t>(std::max(lines, 0)));
+    for (int line = 0; line < lines; ++line)
+        lineTops.push_back(lineTop(editor, line));
+    const int origin = lineTops.empty() ? 0 : lineTops.front();
+    for (int& top : lineTops)
+        top -= origin;
+    // The last line is taken to be as high as the one before it.
+    for (size_t line = 0; line < lineTops.size(); ++line) {
+        const int height = line + 1 < lineTops.size() ? lineTops[line + 1] - lineTops[line]
+                           : line > 0                 ? lineTops[line] - lineTops[line - 1]
+                                                      : 0;
+        if (lineTops[line] > tops.back() && lineTops[line] + height > tops.back() + pageHeight)
+            tops.push_back(lineTops[line]);
+    }
+    return tops;
+}
+
+std::vector<int> rtcLayOutPages(HWND editor, SIZE page) {
+    MoveWindow(editor, 0, 0, page.cx, page.cy, FALSE);
+    std::vector<int> tops = rtcPageTops(editor, page.cy);
+    // Tall enough to hold every page, for the editor draws only what its window shows.
+    MoveWindow(editor, 0, 0, page.cx, tops.back() + page.cy, FALSE);
+    return tops;
+}
+
+std::vector<UniqueEnhMetafile> rtcLetterPages(HWND editor, SIZE page) {
+    std::vector<UniqueEnhMetafile> pages;
+    if (page.cx <= 0 || page.cy <= 0)
+        return pages;
+    const WindowDc screen{nullptr};
+    const std::vector<int> tops = rtcLayOutPages(editor, page);
+    for (size_t at = 0; at < tops.size(); ++at) {
+        const int bottom = at + 1 < tops.size() ? tops[at + 1] : tops[at] + page.cy;
+        UniqueEnhMetafile picture{pagePicture(editor, screen, page, tops[at], bottom)};
+        if (!picture)
+            return {};
+        pages.push_back(std::move(picture));
+    }
+    return pages;
+}
