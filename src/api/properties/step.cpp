@@ -53,6 +53,9 @@ constexpr uint16_t kErrorEventTypes[] = {VM_TYPE_UINT,   VM_TYPE_STRING, VM_TYPE
                                          VM_TYPE_STRING, VM_TYPE_UINT,   RV_ENUM_ERROR_ACTION, VM_TYPE_ANY};
 constexpr int kErrorEventArguments = 8;
 
+constexpr auto kNullShort = static_cast<uint16_t>(uint16_t{VM_RESULT_SHORT} | uint16_t{VM_VALUE_NULL});
+constexpr auto kNullPointer = static_cast<uint16_t>(uint16_t{VM_RESULT_POINTER} | uint16_t{VM_VALUE_NULL});
+
 uint32_t address(const void* pointer) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
 }
@@ -60,8 +63,9 @@ uint32_t address(const void* pointer) {
 // The event handles the failure when it ran and chose to ignore it or to give a value in place of the result.
 int fireErrorEvent(VmContext* frame, VmObject* control, uint32_t id, VmErrorInfo* info, bool substitute) {
     VmValue action{0, VM_RESULT_SHORT, RV_ENUM_ERROR_ACTION};
-    VmValue value{0, 0x0501, VM_TYPE_ANY};
+    VmValue value{0, kNullShort, VM_TYPE_ANY};
     constexpr uint16_t kText = 0x0DC0;
+    constexpr uint16_t kSetByTheEvent = 0x0080;  // an argument that the handler may change
     std::array<VmValue, kErrorEventArguments> arguments{{
         {static_cast<uint16_t>(vmErrorEventNumber(frame, info->number)), VM_RESULT_SHORT, VM_TYPE_UINT},
         {address(info->text), kText, VM_TYPE_STRING},
@@ -69,8 +73,8 @@ int fireErrorEvent(VmContext* frame, VmObject* control, uint32_t id, VmErrorInfo
         {address(info->scriptName), kText, VM_TYPE_STRING},
         {address(info->routineName), kText, VM_TYPE_STRING},
         {info->line, VM_RESULT_SHORT, VM_TYPE_UINT},
-        {0, 0x0080, RV_ENUM_ERROR_ACTION},
-        {0, 0x0080, VM_TYPE_ANY},
+        {0, kSetByTheEvent, RV_ENUM_ERROR_ACTION},
+        {0, kSetByTheEvent, VM_TYPE_ANY},
     }};
     vmRefArgBind(frame, &arguments[6], &action);
     vmRefArgBind(frame, &arguments[7], &value);
@@ -84,7 +88,7 @@ int fireErrorEvent(VmContext* frame, VmObject* control, uint32_t id, VmErrorInfo
         vmEventValueRelease(frame, &value);
     if (chosen == RV_ERROR_ACTION_IGNORE) {
         if (substitute) {
-            const VmValue none{0, 0x0D01, VM_TYPE_ANY};
+            const VmValue none{0, kNullPointer, VM_TYPE_ANY};
             vmSetReturnValue(frame, &none);
         }
         return 1;
