@@ -122,8 +122,12 @@ void rtcRender(RtcControl& control);
 std::optional<COLORREF> rtcColorOf(LPARAM word);
 // Gives the input fields of the letter shown their background colour.
 void rtcShadeFields(RtcControl& control);
-// Has the editor draw the marks of paragraph ends, blanks and tabs that the options ask for over its text.
+// Has the editor draw the marks of paragraph ends, blanks and tabs, and the frames of its pictures, that the options
+// ask for over its text.
 void rtcDrawMarksOver(RtcControl& control);
+// Draws a thin frame around each picture that the editor shows, in the editor's coordinates on the context. `drawer`
+// is the editor's own window procedure, by which it is asked where it draws them.
+void rtcFramePictures(HWND editor, WNDPROC drawer, HDC dc);
 // Text that a document leaves unformatted.
 void rtcSetDefaultFormat(HWND editor);
 

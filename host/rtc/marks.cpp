@@ -72,6 +72,13 @@ void drawMarks(const RtcControl& control, HDC dc) {
     }
 }
 
+// What the options ask to be drawn over the letter: the marks, and the frames of its pictures.
+void drawOver(const RtcControl& control, HDC dc) {
+    drawMarks(control, dc);
+    if (control.option(RTC_PICTUREFRAME))
+        rtcFramePictures(control.editor, control.editorProcedure, dc);
+}
+
 LRESULT CALLBACK editorProcedure(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
     RtcControl* control = rtcControlOf(GetParent(editor));
     const WNDPROC original = control ? control->editorProcedure : nullptr;
@@ -80,9 +87,9 @@ LRESULT CALLBACK editorProcedure(HWND editor, UINT message, WPARAM wParam, LPARA
     const LRESULT result = CallWindowProcA(original, editor, message, wParam, lParam);
     if (message == WM_PAINT) {
         const WindowDc dc{editor};
-        drawMarks(*control, dc);
+        drawOver(*control, dc);
     } else if (message == WM_PRINTCLIENT) {
-        drawMarks(*control, reinterpret_cast<HDC>(wParam));
+        drawOver(*control, reinterpret_cast<HDC>(wParam));
     }
     return result;
 }

@@ -87,6 +87,11 @@ void drawPage(RtcControl& control, HDC dc, const RtcPage& page, const RECT& area
             SetViewportOrgEx(drawn.get(), 0, -page.top, nullptr);
             IntersectClipRect(drawn.get(), 0, page.top, whole.cx, page.bottom);
             SendMessageA(preview.editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(drawn.get()), PRF_CLIENT);
+            // The frames of the pictures are the screen's, drawn over the page as they are over the letter.
+            if (control.option(RTC_PICTUREFRAME))
+                rtcFramePictures(preview.editor,
+                                 reinterpret_cast<WNDPROC>(GetWindowLongPtrA(preview.editor, GWLP_WNDPROC)),
+                                 drawn.get());
         }
         const SIZE shown{area.right - area.left, area.bottom - area.top};
         SetStretchBltMode(dc, HALFTONE);

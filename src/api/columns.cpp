@@ -13,6 +13,7 @@
 #include "model/column_object.h"
 #include "services/editor.h"
 #include "services/enter.h"
+#include "window/edit/editors.h"
 #include "window/edit/tab_stops.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "data/query/query_mode.h"
 #include "data/values/conversion.h"
 #include "data/values/items.h"
+#include "data/values/value_text.h"
 #include "expr/compile.h"
 #include "expr/evaluate.h"
 #include "model/drawing_objects.h"
-#include "services/data.h"
 #include "services/enter.h"
 
 namespace {

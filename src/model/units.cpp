@@ -8,6 +8,10 @@ namespace {
 constexpr int kThousandthsPerInch = 1000;
 constexpr int kMetricThousandthsPerInch = 2540;
 
+// Base units: 3072 make seven logical inches across, and 384 make one inch down.
+constexpr int kBaseUnitsAcross = 3072, kBaseInchesAcross = 7;
+constexpr int kBaseUnitsDown = 384, kBaseInchesDown = 1;
+
 struct Axis {
     int screenDpi;
     int deviceDpi;
@@ -16,11 +20,12 @@ struct Axis {
 };
 
 Axis across(const RvMetrics& metrics, bool printing) {
-    return {metrics.screenDpiX, printing ? metrics.outputDpiX : metrics.screenDpiX, 3072, 7};
+    return {metrics.screenDpiX, printing ? metrics.outputDpiX : metrics.screenDpiX, kBaseUnitsAcross,
+            kBaseInchesAcross};
 }
 
 Axis down(const RvMetrics& metrics, bool printing) {
-    return {metrics.screenDpiY, printing ? metrics.outputDpiY : metrics.screenDpiY, 384, 1};
+    return {metrics.screenDpiY, printing ? metrics.outputDpiY : metrics.screenDpiY, kBaseUnitsDown, kBaseInchesDown};
 }
 
 int divideAwayFromZero(int64_t value, int64_t divisor) {
@@ -102,9 +107,9 @@ uint16_t rvRichTextUnitsPerInch(const RvInstance& view) {
 }
 
 int rvZoomed(int pixels, int percent) {
-    return percent > 0 ? scaleBy(pixels, percent, 100) : pixels;
+    return percent > 0 ? scaleBy(pixels, percent, kRvNoZoom) : pixels;
 }
 
 int rvUnzoomed(int pixels, int percent) {
-    return percent > 0 ? scaleBy(pixels, 100, percent) : pixels;
+    return percent > 0 ? scaleBy(pixels, kRvNoZoom, percent) : pixels;
 }

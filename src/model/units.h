@@ -27,6 +27,8 @@ int rvScreenUnitsY(const RvMetrics& metrics, RvUnits units, int pixels);
 // The rich-text control measures in thousandths of an inch if the definition does, else of a centimetre.
 uint16_t rvRichTextUnitsPerInch(const RvInstance& view);
 
-// A zoom of 0 is none.
+// A zoom of this percentage, or of 0, shows things at their size.
+inline constexpr int kRvNoZoom = 100;
+
 int rvZoomed(int pixels, int percent);
 int rvUnzoomed(int pixels, int percent);

@@ -27,9 +27,5 @@ int rvCurrentDataRow(const RvInstance& view);
 // The text being entered while a validation rule or an item event runs; null at other times and for a null entry.
 const std::string* rvPendingText(const RvInstance& view);
 
-// The value in the object's display format, or without one in the default format of its type. Null is empty.
-std::string rvFormatItemValue(RvInstance& view, const RvValueView& value, RvColumnType type,
-                              const RvColumn* object = nullptr);
-
 // Reads sort criteria such as "name A, 2D" or "len(name) desc". A blank text gives no keys, a faulty one nothing.
 std::optional<RvSortKeyList> rvParseSortKeys(const RvExprScope& scope, const RvTableDesc& table, std::string_view text);

@@ -13,23 +13,10 @@ struct RvInstance;
 
 // Editors
 
-// Gives the column the editor that its style asks for, in place of any that it had. Typed text passes to the new
-// editor, and a drop-down RecordView's rows and transaction to the new child.
-void rvEditCreate(RvInstance& view, RvColumn& column);
-// Destroys the editors that no column of the definition uses any more.
-void rvEditDropUnused(RvInstance& view);
-
 // The window that edits the current cell; null for none, and for check boxes and radio buttons.
 HWND rvEditWindow(const RvInstance& view);
-// The list of a drop-down column: a list window or a RecordView. Null for other styles.
-HWND rvDropWindow(const RvColumn& column);
 // The child of a drop-down RecordView column; null when its definition could not be loaded.
 RvInstance* rvDropDownChild(const RvColumn& column);
-
-// After the column's code table changed: its drop-down list or spin mask follows.
-void rvEditValuesChanged(RvInstance& view, const RvColumn& column);
-// After a change of the limit, or of an edit mask's text, options or spin settings.
-void rvEditReconfigure(RvInstance& view, const RvColumn& column);
 
 // Shows a data text, or null, in the current editor as that editor shows it. RvState::EditPending is the caller's.
 void rvEditSetText(RvInstance& view, std::optional<std::string_view> dataText);
@@ -48,32 +35,7 @@ void rvEditQueryModeChanged(RvInstance& view);
 void rvEditShowAtCurrent(RvInstance& view, int row, int tabIndex, bool notify);
 // Accepts the pending text, moves even when that is refused, fires the focus events and repaints.
 void rvSetCurrentCell(RvInstance& view, int row, int tabIndex);
-void rvInvalidateCellFrame(RvInstance& view, int row, int tabIndex);
-
-enum class RvMove {
-    None = 0,
-    PreviousRow = 1,
-    NextRow = 2,
-    PreviousColumn = 3,
-    NextColumn = 4,
-    FirstColumn = 5,
-    FirstCell = 6,
-    LastColumn = 7,
-    LastCell = 8,
-    PageUp = 9,
-    PageDown = 10,
-    ToRow = 11,     // The argument is a row, from 1.
-    ToColumn = 12,  // The argument is a column number.
-};
-
-// Accepts the pending text, scrolls and moves the current cell. True when there is no row or column that way.
-bool rvNavigate(RvInstance& view, RvMove move, int argument = 0);
 
 // The cell-range selection
 
 void rvSelectClear(RvInstance& view);
-// "1/3/name/price;5/5/name". False, with the selection as it was, for a faulty text.
-bool rvSelectFromText(RvInstance& view, std::string_view text);
-std::string rvSelectToText(RvInstance& view);
-// The selected values, separated by tabs and line ends.
-std::string rvSelectCopyText(RvInstance& view);

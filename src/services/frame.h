@@ -46,6 +46,3 @@ int rvSystemMessageBox(RvInstance& view, std::string_view text, UINT style = MB_
 
 // Opens the definition's help file, if it has one, at the dialog's topic from RvHelpSettings or else the general one.
 void rvDialogHelp(const RvInstance& view, std::string_view topic = {});
-
-// Repaints the mark of the current row where it would be in that row (from 0).
-void rvDrawFocusIndicator(RvInstance& view, int row);

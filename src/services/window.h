@@ -17,10 +17,6 @@ struct RvObject;
 // After rows, their group breaks or the definition changed. It costs nothing: rows are placed when they are asked for.
 // A change in the number of rows is noticed without it.
 void rvRecalcLayout(RvInstance& view);
-// Places the bands in a client area of that size.
-void rvPlaceBands(RvInstance& view, int width, int height);
-// The same for the size that the client area has.
-void rvPlaceBands(RvInstance& view);
 // Sets the table's first and last visible row from the scroll position.
 void rvUpdateVisibleRows(RvInstance& view);
 void rvAdjustScrollBars(RvInstance& view);
@@ -37,8 +33,6 @@ struct RvRowPlace {
 
 // A row outside the buffer is taken as the nearest one inside.
 RvRowPlace rvRowPlace(RvInstance& view, int row);
-// The first row of the line at that distance from the top of the first row; -1 without rows.
-int rvRowAtY(RvInstance& view, int y);
 int rvDetailAreaHeight(const RvInstance& view);
 
 // What PAGE(), PAGECOUNT(), PAGEACROSS(), PAGECOUNTACROSS() and ROWHEIGHT() answer, except in the rich-text style.

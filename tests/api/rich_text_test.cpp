@@ -800,6 +800,101 @@ TEST(LetterMarks, ShowBlanksTabsAndParagraphEndsWhenAskedFor) {
     EXPECT_THAT(shownText(view), HasSubstr("Dear Marta Okafor,"));
 }
 
+// A letter with a small picture: a square of one colour, a bitmap of 4 by 4 pixels shown at a size given in twips.
+constexpr COLORREF kPictureColor = RGB(200, 30, 30);
+
+std::string letterWithPicture(std::string_view where, std::string_view around, int twips) {
+    std::string bitmap;
+    const auto append = [&](const auto& value) { bitmap.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    append(BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0});
+    // One pixel more than the bitmap has, for readers that take its bits from after a palette entry.
+    for (int pixel = 0; pixel < 17; ++pixel)
+        append(Canvas::swapRedAndBlue(kPictureColor));
+    std::string hex;
+    for (const char byte : bitmap)
+        hex += fmt::format("{:02x}", static_cast<unsigned char>(byte));
+    const std::string picture =
+        fmt::format("{{\\pict\\dibitmap0\\picw4\\pich4\\picwgoal{0}\\pichgoal{0} {1}}}", twips, hex);
+    return exampleWith(where, fmt::vformat(around, fmt::make_format_args(picture)));
+}
+
+// Whether each side of the picture has a line just outside it, and whether anything is drawn a pixel further out at its
+// left or right.
+std::vector<bool> framing(const Canvas& picture, const RECT& square) {
+    const auto lined = [&](const RECT& side) {
+        return picture.boundsWhere([&](int x, int y) { return picture.at(x, y) != Canvas::kWhite; }, side) == side;
+    };
+    const RECT outside{square.left - 1, square.top - 1, square.right + 1, square.bottom + 1};
+    return {
+        lined({outside.left, outside.top, outside.right, square.top}),
+        lined({outside.left, square.bottom, outside.right, outside.bottom}),
+        lined({outside.left, outside.top, square.left, outside.bottom}),
+        lined({square.right, outside.top, outside.right, outside.bottom}),
+        picture.hasInk({outside.left - 1, outside.top, outside.left, outside.bottom}) ||
+            picture.hasInk({outside.right, outside.top, outside.right + 1, outside.bottom}),
+    };
+}
+
+TEST(LetterPictures, HaveAThinFrameOnTheScreenWhenAskedFor) {
+    struct Case {
+        std::string_view where, around;
+        int twips;
+    };
+    // In a paragraph of its own, and on a line of text higher than the picture, which stands on the line's base.
+    for (const auto& [where, around, twips] :
+         {Case{"Yours sincerely,", "{}\\par\\par Yours sincerely,", 600}, Case{"Thank you", "Thank {} you", 120}}) {
+        SCOPED_TRACE(around);
+        const Database db{exampleFile("sales.sql")};
+        View view{letterWithPicture(where, around, twips), {.width = 600, .height = 500}};
+        rvSetTrans(view, db.transaction());
+        ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+        HWND editor = editorOf(view);
+        const RECT client = clientOf(editor);
+        const std::string document = detailText(view);
+        RECT shown{};
+        const auto framed = [&](const char* option) {
+            EXPECT_EQ(view.modify(fmt::format("recordview.richtext.pictureframe={}", option)), "");
+            const Canvas picture{client.right, client.bottom};
+            paint(editor, picture);
+            const RECT square = picture.boundsOf(kPictureColor);
+            EXPECT_TRUE(shown.right == 0 || square == shown) << "the frame covers the picture";
+            shown = square;
+            return framing(picture, square);
+        };
+        EXPECT_EQ(framed("no"), (std::vector<bool>{false, false, false, false, false}));
+        const int pixels = MulDiv(twips, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSX), 1440);
+        EXPECT_EQ(shown.right - shown.left, pixels);
+        EXPECT_EQ(shown.bottom - shown.top, pixels);
+        EXPECT_EQ(framed("yes"), (std::vector<bool>{true, true, true, true, false}));
+        EXPECT_EQ(framed("no"), (std::vector<bool>{false, false, false, false, false}));
+        // The frame is not the letter's.
+        EXPECT_EQ(detailText(view), document);
+    }
+}
+
+TEST(LetterPictures, HaveTheirFrameInThePreviewToo) {
+    const Database db{exampleFile("sales.sql")};
+    // Wide enough for the pages to be shown at their whole size.
+    View view{letterWithPicture("Yours sincerely,", "{}\\par\\par Yours sincerely,", 600),
+              {.width = 1000, .height = 700}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    EXPECT_EQ(view.modify("recordview.print.preview=yes"), "");
+    const Layout layout{view};
+    ASSERT_TRUE(layout.preview());
+    const RECT client = clientOf(layout.preview());
+    const auto framed = [&](const char* option) {
+        EXPECT_EQ(view.modify(fmt::format("recordview.richtext.pictureframe={}", option)), "");
+        const Canvas picture{client.right, client.bottom};
+        paint(layout.preview(), picture);
+        const RECT square = picture.boundsOf(kPictureColor);
+        EXPECT_EQ(square.right - square.left, MulDiv(600, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSX), 1440));
+        return framing(picture, square);
+    };
+    EXPECT_EQ(framed("no"), (std::vector<bool>{false, false, false, false, false}));
+    EXPECT_EQ(framed("yes"), (std::vector<bool>{true, true, true, true, false}));
+}
+
 TEST(LetterFile, GivesTheDetailOfALetterThatHasNone) {
     const std::string path = (std::filesystem::current_path() / "letter.rtf").string();
     writeTestFile(path, "{\\rtf1\\ansi From the file, {\\field{\\*\\fldinst INPUTFIELD CONTACT}{\\fldrslt }}.\\par}");

@@ -178,6 +178,10 @@ public:
         }
     }
 
+    // An array into a column's rows, into a whole buffer in place of its rows, or into the rows of a range.
+    void columnFromArray(const OpenArray& array);
+    void bufferFromArray(const OpenArray& array, bool rowsMode);
+    void rowsFromArray(const OpenArray& array);
     void writeArray(const VmValue& value);
 
     // A block or column written above the current row moves it down by the rows of the range: from after the range's
@@ -225,63 +229,45 @@ private:
     int shift_ = 0;
 };
 
-void Writer::writeArray(const VmValue& value) {
-    const OpenArray array{session_, value};
-    rvPropRequire(array.dimensions() <= 1, RvPropStatus::BadSubscripts);
-    rvPropRequire(array.count() > 0, RvPropStatus::BadRow);
-    const int count = array.count();
-    const Kind first = kindOf(array.at(0));
-    const bool rowsMode = first != Kind::Single || handle_.isColumn();
-    rvPropRequire(!(selectedOnly() && store().count(buffer_) == 0));
-    const bool whole = handle_.flags.has(RvHandleFlag::WholeBuffer);
+void Writer::columnFromArray(const OpenArray& array) {
+    if (handle_.flags.has(RvHandleFlag::WholeBuffer))
+        handle_.lastRow = handle_.firstRow + array.count() - 1;
+    for (int row = handle_.firstRow, k = 0; row <= handle_.lastRow && k < array.count(); ++row) {
+        if (selectedOnly() && !isSelected(row))
+            continue;
+        rvPropRequire(kindOf(array.at(k)) == Kind::Single);
+        cell(row, handle_.firstColumn, array.at(k++));
+    }
+}
 
-    if (handle_.isColumn()) {
-        rvPropRequire(first == Kind::Single);
-        if (whole)
-            handle_.lastRow = handle_.firstRow + count - 1;
-        for (int row = handle_.firstRow, k = 0; row <= handle_.lastRow && k < count; ++row) {
-            if (selectedOnly() && !isSelected(row))
-                continue;
-            rvPropRequire(kindOf(array.at(k)) == Kind::Single);
-            cell(row, handle_.firstColumn, array.at(k++));
+void Writer::bufferFromArray(const OpenArray& array, bool rowsMode) {
+    // The old rows go only once every new one has been turned; until then the writes name rows of the new buffer, so a
+    // value that does not fit drops them all and leaves every old row as it was.
+    std::vector<int> rows;
+    try {
+        if (!rowsMode) {
+            rowFromArray(0, array, false);
+            rows.push_back(0);
         }
-        return;
-    }
-    if (whole) {
-        // The old rows go only once every new one has been turned; until then the writes name rows of the new
-        // buffer, so a value that does not fit drops them all and leaves every old row as it was.
-        std::vector<int> rows;
-        try {
-            if (!rowsMode) {
-                rowFromArray(0, array, false);
-                rows.push_back(0);
-            }
-            for (int k = 0; rowsMode && k < count; ++k) {
-                const VmValue& element = array.at(k);
-                if (kindOf(element) == Kind::Array)
-                    rowFromArray(k, OpenArray{session_, element}, true);
-                else if (kindOf(element) == Kind::Structure)
-                    rowFromStruct(k, element);
-                else
-                    rvPropFail(RvPropStatus::Failed);
-                rows.push_back(k);
-            }
-        } catch (...) {
-            writes_.clear();
-            throw;
+        for (int k = 0; rowsMode && k < array.count(); ++k) {
+            const VmValue& element = array.at(k);
+            if (kindOf(element) == Kind::Array)
+                rowFromArray(k, OpenArray{session_, element}, true);
+            else if (kindOf(element) == Kind::Structure)
+                rowFromStruct(k, element);
+            else
+                rvPropFail(RvPropStatus::Failed);
+            rows.push_back(k);
         }
-        replaceWith(std::move(rows));
-        return;
+    } catch (...) {
+        writes_.clear();
+        throw;
     }
-    if (!rowsMode) {
-        // One row of values goes into the first row of the range that the words allow.
-        for (int row = handle_.firstRow; row <= handle_.lastRow; ++row) {
-            if (!selectedOnly() || isSelected(row))
-                return rowFromArray(row, array, false);
-        }
-        return;
-    }
-    for (int row = handle_.firstRow, k = 0; row <= handle_.lastRow && k < count; ++row) {
+    replaceWith(std::move(rows));
+}
+
+void Writer::rowsFromArray(const OpenArray& array) {
+    for (int row = handle_.firstRow, k = 0; row <= handle_.lastRow && k < array.count(); ++row) {
         if (selectedOnly() && !isSelected(row))
             continue;
         const VmValue& element = array.at(k++);
@@ -293,6 +279,30 @@ void Writer::writeArray(const VmValue& value) {
             rowFromArray(row, array, true);
             return;
         }
+    }
+}
+
+void Writer::writeArray(const VmValue& value) {
+    const OpenArray array{session_, value};
+    rvPropRequire(array.dimensions() <= 1, RvPropStatus::BadSubscripts);
+    rvPropRequire(array.count() > 0, RvPropStatus::BadRow);
+    const Kind first = kindOf(array.at(0));
+    const bool rowsMode = first != Kind::Single || handle_.isColumn();
+    rvPropRequire(!(selectedOnly() && store().count(buffer_) == 0));
+
+    if (handle_.isColumn()) {
+        rvPropRequire(first == Kind::Single);
+        columnFromArray(array);
+    } else if (handle_.flags.has(RvHandleFlag::WholeBuffer)) {
+        bufferFromArray(array, rowsMode);
+    } else if (!rowsMode) {
+        // One row of values goes into the first row of the range that the words allow.
+        for (int row = handle_.firstRow; row <= handle_.lastRow; ++row) {
+            if (!selectedOnly() || isSelected(row))
+                return rowFromArray(row, array, false);
+        }
+    } else {
+        rowsFromArray(array);
     }
 }
 

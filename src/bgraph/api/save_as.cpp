@@ -2,8 +2,8 @@
 #include <kfvm/save_as.h>
 
 #include "bgraph/api/live_graph.h"
+#include "bgraph/dialogs/save_dialog.h"
 #include "common/text.h"
-#include "services/graph_dialogs.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The dialog that asks where graph data is to be saved: the system's save dialog with a "Headers" check box.
+#include "bgraph/dialogs/save_dialog.h"
+
 #include <windows.h>
 
 #include <commdlg.h>
@@ -7,7 +9,6 @@
 
 #include "base/strings.h"
 #include "bgraph/dialogs/graph_dialog_ids.h"
-#include "services/graph_dialogs.h"
 
 namespace {
 

@@ -127,6 +127,42 @@ SamplePlace placeSample(int rotation, int align, int fontHeight, int width, int 
     return place;
 }
 
+// What the page's controls say of a text; nothing where a list has no choice or is disabled.
+struct TextChoices {
+    std::string face;
+    bool autoSize = false;
+    int points = 0;
+    std::optional<BgrColor> color, background;
+    std::optional<int> style;
+    bool underline = false;
+    std::optional<int> alignment, rotation;
+    std::string format;
+};
+
+void applyChoices(BgrTextAttr& text, const TextChoices& chosen, int dpi) {
+    // A format that does not suit the text is kept out without a word.
+    if (chosen.format != text.format() && text.acceptsFormat(chosen.format))
+        text.setFormat(chosen.format);
+    if (!chosen.face.empty())
+        lstrcpynA(text.font.lfFaceName, chosen.face.c_str(), LF_FACESIZE);
+    text.autoSize = chosen.autoSize;
+    if (!chosen.autoSize && chosen.points != 0)
+        text.font.lfHeight = -MulDiv(chosen.points, dpi, kPointsPerInch);
+    if (chosen.color)
+        text.style.setColor(BgrColorRole::Main, *chosen.color);
+    if (chosen.background)
+        text.style.setColor(BgrColorRole::Background, *chosen.background);
+    if (chosen.style) {
+        text.font.lfWeight = *chosen.style & kBgrBold ? kBoldWeight : kNormalWeight;
+        text.font.lfItalic = (*chosen.style & kBgrItalic) != 0;
+    }
+    text.font.lfUnderline = chosen.underline;
+    if (chosen.alignment)
+        text.alignment.horizontal = static_cast<BgrHAlign>(*chosen.alignment);
+    if (chosen.rotation)
+        text.font.lfEscapement = text.font.lfOrientation = *chosen.rotation;
+}
+
 constexpr char kFormatLibrary[] = "kfrvp60.dll";
 constexpr char kFormatOwner[] = "Graph";
 
@@ -275,7 +311,8 @@ private:
     // The sample's text and format, its font and the colour picked in a list.
     RvFormattedText sampleText(BgrLiveGraph& live) const;
     LOGFONTA sampleFont(const BgrTextAttr& attr, HDC dc) const;
-    BgrColor pickedColor(int id, BgrColor fallback) const;
+    std::optional<BgrColor> pickedColor(int id) const;
+    TextChoices choices() const;
     void drawSample(HDC dc, int width, int height);
     void reloadFormats();
     void pickFormat();
@@ -475,9 +512,11 @@ LOGFONTA TextPage::sampleFont(const BgrTextAttr& attr, HDC dc) const {
     return font;
 }
 
-BgrColor TextPage::pickedColor(int id, BgrColor fallback) const {
+std::optional<BgrColor> TextPage::pickedColor(int id) const {
     const LRESULT index = SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0);
-    return index < 0 ? fallback : static_cast<BgrColor>(SendDlgItemMessageA(window, id, CB_GETITEMDATA, index, 0));
+    if (index < 0)
+        return std::nullopt;
+    return static_cast<BgrColor>(SendDlgItemMessageA(window, id, CB_GETITEMDATA, index, 0));
 }
 
 void TextPage::drawSample(HDC dc, int width, int height) {
@@ -489,8 +528,8 @@ void TextPage::drawSample(HDC dc, int width, int height) {
     const int align =
         bgrCodeOf(BgrFamily::Alignment, listText(item(IDC_TEXT_ALIGNMENT), true)).value_or(BGR_ALIGN_CENTER);
 
-    BgrColor ink = bgrResolveColor(pickedColor(IDC_TEXT_COLOR, kBgrBlack)) & kBgrRgbMask;
-    const BgrColor paper = bgrResolveColor(pickedColor(IDC_TEXT_BACKGROUND, kBgrWhite));
+    BgrColor ink = bgrResolveColor(pickedColor(IDC_TEXT_COLOR).value_or(kBgrBlack)) & kBgrRgbMask;
+    const BgrColor paper = bgrResolveColor(pickedColor(IDC_TEXT_BACKGROUND).value_or(kBgrWhite));
     const COLORREF background = bgrIsTransparent(paper) ? kTransparentSample : (paper & kBgrRgbMask);
     if (shown.color != 0)
         ink = shown.color;
@@ -534,28 +573,26 @@ void TextPage::showHeights() {
     SetWindowTextA(heights, shown.c_str());
 }
 
+TextChoices TextPage::choices() const {
+    TextChoices chosen;
+    chosen.face = bgrControlText(item(IDC_TEXT_FACE));
+    chosen.autoSize = IsDlgButtonChecked(window, IDC_TEXT_AUTOSIZE) == BST_CHECKED;
+    chosen.points = std::atoi(bgrControlText(item(IDC_TEXT_HEIGHT)).c_str());
+    chosen.color = pickedColor(IDC_TEXT_COLOR);
+    chosen.background = pickedColor(IDC_TEXT_BACKGROUND);
+    chosen.style = bgrCodeOf(BgrFamily::FontStyle, listText(item(IDC_TEXT_STYLE), true));
+    chosen.underline = IsDlgButtonChecked(window, IDC_TEXT_UNDERLINE) == BST_CHECKED;
+    if (IsWindowEnabled(item(IDC_TEXT_ALIGNMENT)))
+        chosen.alignment = bgrCodeOf(BgrFamily::Alignment, listText(item(IDC_TEXT_ALIGNMENT), true));
+    if (IsWindowEnabled(item(IDC_TEXT_ROTATION)))
+        chosen.rotation = bgrCodeOf(BgrFamily::Rotation, listText(item(IDC_TEXT_ROTATION), true));
+    chosen.format = bgrControlText(item(IDC_TEXT_FORMAT));
+    return chosen;
+}
+
 int TextPage::validate() {
-    const std::string face = bgrControlText(item(IDC_TEXT_FACE));
-    const bool autoSize = IsDlgButtonChecked(window, IDC_TEXT_AUTOSIZE) == BST_CHECKED;
-    const int points = std::atoi(bgrControlText(item(IDC_TEXT_HEIGHT)).c_str());
-    const auto colorOf = [&](int id) -> std::optional<BgrColor> {
-        const LRESULT index = SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0);
-        if (index < 0)
-            return std::nullopt;
-        return static_cast<BgrColor>(SendDlgItemMessageA(window, id, CB_GETITEMDATA, index, 0));
-    };
-    const std::optional<BgrColor> color = colorOf(IDC_TEXT_COLOR);
-    const std::optional<BgrColor> background = colorOf(IDC_TEXT_BACKGROUND);
-    const std::optional<int> style = bgrCodeOf(BgrFamily::FontStyle, listText(item(IDC_TEXT_STYLE), true));
-    const bool underline = IsDlgButtonChecked(window, IDC_TEXT_UNDERLINE) == BST_CHECKED;
-    const std::optional<int> alignment = IsWindowEnabled(item(IDC_TEXT_ALIGNMENT))
-                                             ? bgrCodeOf(BgrFamily::Alignment, listText(item(IDC_TEXT_ALIGNMENT), true))
-                                             : std::nullopt;
-    const std::optional<int> rotation = IsWindowEnabled(item(IDC_TEXT_ROTATION))
-                                            ? bgrCodeOf(BgrFamily::Rotation, listText(item(IDC_TEXT_ROTATION), true))
-                                            : std::nullopt;
+    const TextChoices chosen = choices();
     const std::string expression = bgrControlText(item(IDC_TEXT_EXPRESSION));
-    const std::string format = bgrControlText(item(IDC_TEXT_FORMAT));
     const std::optional<std::string> kept =
         expression == loadedExpression_ ? std::optional{expression} : storedExpression(expression);
     if (!kept) {
@@ -568,27 +605,7 @@ int TextPage::validate() {
     const std::string& stored = *kept;
     change([&](BgrGraph& graph) {
         BgrTextAttr& text = graph.text(kind_);
-        // A format that does not suit the text is kept out without a word.
-        if (format != text.format() && text.acceptsFormat(format))
-            text.setFormat(format);
-        if (!face.empty())
-            lstrcpynA(text.font.lfFaceName, face.c_str(), LF_FACESIZE);
-        text.autoSize = autoSize;
-        if (!autoSize && points != 0)
-            text.font.lfHeight = -MulDiv(points, dpi_, 72);
-        if (color)
-            text.style.setColor(BgrColorRole::Main, *color);
-        if (background)
-            text.style.setColor(BgrColorRole::Background, *background);
-        if (style) {
-            text.font.lfWeight = *style & kBgrBold ? kBoldWeight : kNormalWeight;
-            text.font.lfItalic = (*style & kBgrItalic) != 0;
-        }
-        text.font.lfUnderline = underline;
-        if (alignment)
-            text.alignment.horizontal = static_cast<BgrHAlign>(*alignment);
-        if (rotation)
-            text.font.lfEscapement = text.font.lfOrientation = *rotation;
+        applyChoices(text, chosen, dpi_);
         text.expression = stored;
         return BGR_OK;
     });

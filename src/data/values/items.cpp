@@ -1,10 +1,10 @@
 #include "data/values/items.h"
 
 #include "data/order/key_values.h"
+#include "data/values/value_text.h"
 #include "expr/attributes.h"
 #include "model/instance.h"
 #include "model/objects.h"
-#include "services/data.h"
 
 RvCompute* rvFindComputedField(const RvInstance& view, int number) {
     if (number <= kComputeIdBase)

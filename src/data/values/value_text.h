@@ -6,12 +6,18 @@
 
 #include "base/display_format.h"
 #include "model/value.h"
-#include "services/data.h"  // rvFormatItemValue, rvLookupDisplay
+#include "services/data.h"  // rvLookupDisplay
+
+struct RvColumn;
 
 // Dates and times in their fixed forms, numbers in the general format.
 std::string rvValuePlainText(const RvValueView& value, RvColumnType type);
 // The same for an item; in query mode, the criteria text.
 std::string rvCellDataText(RvInstance& view, int row, int column);
+
+// The value in the object's display format, or without one in the default format of its type. Null is empty.
+std::string rvFormatItemValue(RvInstance& view, const RvValueView& value, RvColumnType type,
+                              const RvColumn* object = nullptr);
 
 // The item as its object's editor takes it: rvFormatItemValue, or in query mode the criteria text.
 std::string rvValueToText(RvInstance& view, int row, const RvColumn& object);

@@ -247,22 +247,58 @@ uint64_t originKey(uint32_t index, uint32_t rowId) {
     return (uint64_t{index} << 32) | rowId;
 }
 
-void apply(RvInstance& view, const ParsedBlob& parsed, const std::vector<uint32_t>& translation) {
-    RvRowStore& rows = *view.table().rows;
-    std::unordered_map<uint64_t, RvRow*> byOrigin;
+using OriginIndex = std::unordered_map<uint64_t, RvRow*>;
+
+// The rows that came from elsewhere, by their origin.
+OriginIndex indexByOrigin(RvRowStore& rows) {
+    OriginIndex byOrigin;
     for (const RvBuffer buffer : kAllBuffers) {
         for (RvRow& row : rows.rows(buffer)) {
             if (row.originIndex != 0)
                 byOrigin.emplace(originKey(row.originIndex, row.originRowId), &row);
         }
     }
-    const auto findOwn = [&](uint32_t id) -> RvRow* {
-        for (const RvBuffer buffer : kAllBuffers) {
-            if (const std::optional<int> index = rows.findId(id, buffer))
-                return &rows.row(*index, buffer);
-        }
-        return nullptr;
-    };
+    return byOrigin;
+}
+
+RvRow* findOwn(RvRowStore& rows, uint32_t id) {
+    for (const RvBuffer buffer : kAllBuffers) {
+        if (const std::optional<int> index = rows.findId(id, buffer))
+            return &rows.row(*index, buffer);
+    }
+    return nullptr;
+}
+
+// A row that the record has and this side has not; `local` is the record's origin here, 0 for this side's own.
+RvRow& appendRecord(RvInstance& view, const Record& record, uint32_t local, OriginIndex& byOrigin) {
+    RvRowStore& rows = *view.table().rows;
+    std::vector<RvValue> values;
+    for (const auto& value : record.values)
+        values.push_back(value.value_or(RvValue{}));
+    RvRow& row = rvAppendRow(view, values);
+    // The next update writes them after it inserts the row.
+    for (const auto& [column, bytes] : record.contents)
+        rvOleCreateCell(view, rows.count() - 1, column, bytes, RvBuffer::Primary, true);
+    row.originRowId = local != 0 ? record.id : record.originId;
+    row.originIndex = static_cast<uint16_t>(local);
+    if (local != 0)
+        byOrigin.emplace(originKey(local, record.id), &row);
+    return row;
+}
+
+void changeRow(RvInstance& view, RvRow& row, const Record& record) {
+    const RvRowStore::Place place = *view.table().rows->locate(row);
+    for (size_t k = 0; k < record.values.size(); ++k) {
+        if (record.values[k])
+            rvBufferSetItem(view, place.index, static_cast<int>(k + 1), rvViewOf(*record.values[k]), place.buffer);
+    }
+    for (const auto& [column, bytes] : record.contents)
+        applyContent(view, place, column, bytes);
+}
+
+void apply(RvInstance& view, const ParsedBlob& parsed, const std::vector<uint32_t>& translation) {
+    RvRowStore& rows = *view.table().rows;
+    OriginIndex byOrigin = indexByOrigin(rows);
     bool statusOnly = false;
     for (size_t section = 0; section < kSections.size(); ++section) {
         const auto target = static_cast<RvBuffer>(section);
@@ -274,32 +310,15 @@ void apply(RvInstance& view, const ParsedBlob& parsed, const std::vector<uint32_
                 const auto found = byOrigin.find(originKey(local, record.id));
                 row = found == byOrigin.end() ? nullptr : found->second;
             } else {
-                row = findOwn(record.originId);
+                row = findOwn(rows, record.originId);
             }
             if (!row) {
                 // A row that is not here is not made up from its status alone.
                 if (record.statusOnly)
                     continue;
-                std::vector<RvValue> values;
-                for (const auto& value : record.values)
-                    values.push_back(value.value_or(RvValue{}));
-                row = &rvAppendRow(view, values);
-                // The next update writes them after it inserts the row.
-                for (const auto& [column, bytes] : record.contents)
-                    rvOleCreateCell(view, rows.count() - 1, column, bytes, RvBuffer::Primary, true);
-                row->originRowId = local != 0 ? record.id : record.originId;
-                row->originIndex = static_cast<uint16_t>(local);
-                if (local != 0)
-                    byOrigin.emplace(originKey(local, record.id), row);
+                row = &appendRecord(view, record, local, byOrigin);
             } else if (!record.statusOnly) {
-                const RvRowStore::Place place = *rows.locate(*row);
-                for (size_t k = 0; k < record.values.size(); ++k) {
-                    if (record.values[k])
-                        rvBufferSetItem(view, place.index, static_cast<int>(k + 1), rvViewOf(*record.values[k]),
-                                        place.buffer);
-                }
-                for (const auto& [column, bytes] : record.contents)
-                    applyContent(view, place, column, bytes);
+                changeRow(view, *row, record);
             }
             if (const RvRowStore::Place place = *rows.locate(*row); place.buffer != target)
                 rows.move(place.buffer, place.index, 1, target, rows.count(target));

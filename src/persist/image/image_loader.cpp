@@ -161,62 +161,64 @@ RvExpr RvImageLoader::expr(uint32_t id) {
     const RvOpLayout layout = rvOpInfo(op).layout;
     size_t count = 0;
     if (layout == RvOpLayout::Call)
-        count = wordAt<uint16_t>(*this, bytes, 8);
+        count = wordAt<uint16_t>(*this, bytes, kNodeCallCount);
     else if (layout == RvOpLayout::ValueList)
-        count = wordAt<uint16_t>(*this, bytes, 4);
+        count = wordAt<uint16_t>(*this, bytes, kNodeListCount);
     else if (layout == RvOpLayout::Case)
-        count = 2 + 2 * size_t{wordAt<uint16_t>(*this, bytes, 12)};
+        count = 2 + 2 * size_t{wordAt<uint16_t>(*this, bytes, kNodeCaseCount)};
     const RvNodeShape shape = rvNodeShape(op, count);
     rvRequireSound(shape.size > 0 && bytes.size() == shape.size);
 
     std::vector<RvExpr> operands;
     RvExprNode::Value value;
     switch (layout) {
-    case RvOpLayout::Operands: operands = exprs(bytes, 4, shape.fixed); break;
+    case RvOpLayout::Operands: operands = exprs(bytes, kNodeBody, shape.fixed); break;
     case RvOpLayout::Column:
-        value = RvColumnRef{wordAt<int16_t>(*this, bytes, 4), wordAt<uint16_t>(*this, bytes, 6) != 0,
-                            wordAt<int16_t>(*this, bytes, 8)};
+        value = RvColumnRef{wordAt<int16_t>(*this, bytes, kNodeBody),
+                            wordAt<uint16_t>(*this, bytes, kNodeColumnOriginal) != 0,
+                            wordAt<int16_t>(*this, bytes, kNodeColumnRowOffset)};
         break;
-    case RvOpLayout::NumberLiteral: value = wordAt<double>(*this, bytes, 4); break;
-    case RvOpLayout::StringLiteral: value = prefixedText(wordAt<uint32_t>(*this, bytes, 4)); break;
-    case RvOpLayout::DateLiteral: value = dateTimeAt(*this, bytes, 4); break;
+    case RvOpLayout::NumberLiteral: value = wordAt<double>(*this, bytes, kNodeBody); break;
+    case RvOpLayout::StringLiteral: value = prefixedText(wordAt<uint32_t>(*this, bytes, kNodeBody)); break;
+    case RvOpLayout::DateLiteral: value = dateTimeAt(*this, bytes, kNodeBody); break;
     case RvOpLayout::Aggregate: {
-        operands = exprs(bytes, 4, 1);
+        operands = exprs(bytes, kNodeBody, 1);
         if (shape.fixed == 3) {
-            for (RvExpr& operand : exprs(bytes, 16, 2))
+            for (RvExpr& operand : exprs(bytes, kNodeAggregateRank, 2))
                 operands.push_back(std::move(operand));
         }
-        for (const auto& pair : pairList(wordAt<uint32_t>(*this, bytes, 8)))
+        for (const auto& pair : pairList(wordAt<uint32_t>(*this, bytes, kNodeAggregateDistinct)))
             operands.push_back(expr(pair.first));
-        value = RvAggregateSpec{static_cast<RvAggregateRange>(wordAt<int16_t>(*this, bytes, 12)),
-                                wordAt<uint8_t>(*this, bytes, 14) != 0};
+        value = RvAggregateSpec{static_cast<RvAggregateRange>(wordAt<int16_t>(*this, bytes, kNodeAggregateRange)),
+                                wordAt<uint8_t>(*this, bytes, kNodeAggregateIsDistinct) != 0};
         break;
     }
     case RvOpLayout::CrosstabValue:
     case RvOpLayout::CrosstabRange:
-        value = RvCrosstabRef{wordAt<int16_t>(*this, bytes, 4), wordAt<int16_t>(*this, bytes, 6),
-                              text(wordAt<uint32_t>(*this, bytes, 8)).value_or(std::string{}),
-                              wordAt<int16_t>(*this, bytes, 12)};
+        value =
+            RvCrosstabRef{wordAt<int16_t>(*this, bytes, kNodeBody), wordAt<int16_t>(*this, bytes, kNodeCrosstabLevel),
+                          text(wordAt<uint32_t>(*this, bytes, kNodeCrosstabText)).value_or(std::string{}),
+                          wordAt<int16_t>(*this, bytes, kNodeCrosstabRowOffset)};
         break;
     case RvOpLayout::Computed: {
-        const std::optional<std::string> name = text(wordAt<uint32_t>(*this, bytes, 4));
+        const std::optional<std::string> name = text(wordAt<uint32_t>(*this, bytes, kNodeBody));
         rvRequireSound(name.has_value());
         value = RvComputedRef{*name};
         break;
     }
-    case RvOpLayout::Argument: value = RvArgumentRef{wordAt<int16_t>(*this, bytes, 4)}; break;
-    case RvOpLayout::Row: value = RvRowRef{wordAt<int16_t>(*this, bytes, 4)}; break;
+    case RvOpLayout::Argument: value = RvArgumentRef{wordAt<int16_t>(*this, bytes, kNodeBody)}; break;
+    case RvOpLayout::Row: value = RvRowRef{wordAt<int16_t>(*this, bytes, kNodeBody)}; break;
     case RvOpLayout::Call: {
-        const std::optional<std::string> name = text(wordAt<uint32_t>(*this, bytes, 4));
+        const std::optional<std::string> name = text(wordAt<uint32_t>(*this, bytes, kNodeBody));
         rvRequireSound(name.has_value());
         value = *name;
-        operands = exprs(bytes, 12, count);
+        operands = exprs(bytes, kNodeCallArguments, count);
         break;
     }
-    case RvOpLayout::ValueList: operands = exprs(bytes, 8, count); break;
+    case RvOpLayout::ValueList: operands = exprs(bytes, kNodeListItems, count); break;
     case RvOpLayout::Case:
-        operands = exprs(bytes, 4, 2);
-        for (RvExpr& operand : exprs(bytes, 16, count - 2))
+        operands = exprs(bytes, kNodeBody, 2);
+        for (RvExpr& operand : exprs(bytes, kNodeCaseBranches, count - 2))
             operands.push_back(std::move(operand));
         break;
     case RvOpLayout::Unused: break;

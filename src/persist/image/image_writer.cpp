@@ -87,55 +87,55 @@ uint32_t RvImageWriter::expr(const RvExpr& node) {
     blocks.put(id, 0, static_cast<int16_t>(node->op));
     const std::span<const RvExpr> operands{node->operands};
     switch (shape.layout) {
-    case RvOpLayout::Operands: exprs(id, 4, operands); break;
+    case RvOpLayout::Operands: exprs(id, kNodeBody, operands); break;
     case RvOpLayout::Column: {
         const auto& column = node->as<RvColumnRef>();
-        blocks.put(id, 4, static_cast<int16_t>(column.column));
-        blocks.put(id, 6, static_cast<uint16_t>(column.original));
-        blocks.put(id, 8, static_cast<int16_t>(column.rowOffset));
+        blocks.put(id, kNodeBody, static_cast<int16_t>(column.column));
+        blocks.put(id, kNodeColumnOriginal, static_cast<uint16_t>(column.original));
+        blocks.put(id, kNodeColumnRowOffset, static_cast<int16_t>(column.rowOffset));
         break;
     }
-    case RvOpLayout::NumberLiteral: blocks.put(id, 4, node->as<double>()); break;
-    case RvOpLayout::StringLiteral: blocks.put(id, 4, prefixedText(node->as<std::string>())); break;
-    case RvOpLayout::DateLiteral: RvBlockOut{*this, id}.dateTime(4, node->as<RvDateTime>()); break;
+    case RvOpLayout::NumberLiteral: blocks.put(id, kNodeBody, node->as<double>()); break;
+    case RvOpLayout::StringLiteral: blocks.put(id, kNodeBody, prefixedText(node->as<std::string>())); break;
+    case RvOpLayout::DateLiteral: RvBlockOut{*this, id}.dateTime(kNodeBody, node->as<RvDateTime>()); break;
     case RvOpLayout::Aggregate: {
         const auto& spec = node->as<RvAggregateSpec>();
-        exprs(id, 4, operands.first(1));
+        exprs(id, kNodeBody, operands.first(1));
         if (shape.fixed == 3)
-            exprs(id, 16, operands.subspan(1, 2));
+            exprs(id, kNodeAggregateRank, operands.subspan(1, 2));
         Pairs distinct;
         for (const RvExpr& item : operands.subspan(shape.fixed))
             distinct.emplace_back(expr(item), 0);
-        blocks.put(id, 8, pairList(distinct));
-        blocks.put(id, 12, static_cast<int16_t>(spec.range));
-        blocks.put(id, 14, static_cast<uint8_t>(spec.distinct));
+        blocks.put(id, kNodeAggregateDistinct, pairList(distinct));
+        blocks.put(id, kNodeAggregateRange, static_cast<int16_t>(spec.range));
+        blocks.put(id, kNodeAggregateIsDistinct, static_cast<uint8_t>(spec.distinct));
         break;
     }
     case RvOpLayout::CrosstabValue:
     case RvOpLayout::CrosstabRange: {
         const auto& crosstab = node->as<RvCrosstabRef>();
-        blocks.put(id, 4, static_cast<int16_t>(crosstab.value));
-        blocks.put(id, 6, static_cast<int16_t>(crosstab.level));
-        blocks.put(id, 8, crosstab.text.empty() ? 0 : text(crosstab.text));
-        blocks.put(id, 12, static_cast<int16_t>(crosstab.rowOffset));
+        blocks.put(id, kNodeBody, static_cast<int16_t>(crosstab.value));
+        blocks.put(id, kNodeCrosstabLevel, static_cast<int16_t>(crosstab.level));
+        blocks.put(id, kNodeCrosstabText, crosstab.text.empty() ? 0 : text(crosstab.text));
+        blocks.put(id, kNodeCrosstabRowOffset, static_cast<int16_t>(crosstab.rowOffset));
         break;
     }
-    case RvOpLayout::Computed: blocks.put(id, 4, text(node->as<RvComputedRef>().name)); break;
-    case RvOpLayout::Argument: blocks.put(id, 4, static_cast<int16_t>(node->as<RvArgumentRef>().index)); break;
-    case RvOpLayout::Row: blocks.put(id, 4, static_cast<int16_t>(node->as<RvRowRef>().rowOffset)); break;
+    case RvOpLayout::Computed: blocks.put(id, kNodeBody, text(node->as<RvComputedRef>().name)); break;
+    case RvOpLayout::Argument: blocks.put(id, kNodeBody, static_cast<int16_t>(node->as<RvArgumentRef>().index)); break;
+    case RvOpLayout::Row: blocks.put(id, kNodeBody, static_cast<int16_t>(node->as<RvRowRef>().rowOffset)); break;
     case RvOpLayout::Call:
-        blocks.put(id, 4, text(node->as<std::string>()));
-        blocks.put(id, 8, static_cast<int16_t>(operands.size()));
-        exprs(id, 12, operands);
+        blocks.put(id, kNodeBody, text(node->as<std::string>()));
+        blocks.put(id, kNodeCallCount, static_cast<int16_t>(operands.size()));
+        exprs(id, kNodeCallArguments, operands);
         break;
     case RvOpLayout::ValueList:
-        blocks.put(id, 4, static_cast<uint16_t>(operands.size()));
-        exprs(id, 8, operands);
+        blocks.put(id, kNodeListCount, static_cast<uint16_t>(operands.size()));
+        exprs(id, kNodeListItems, operands);
         break;
     case RvOpLayout::Case:
-        exprs(id, 4, operands.first(2));
-        blocks.put(id, 12, static_cast<uint16_t>((operands.size() - 2) / 2));
-        exprs(id, 16, operands.subspan(2));
+        exprs(id, kNodeBody, operands.first(2));
+        blocks.put(id, kNodeCaseCount, static_cast<uint16_t>((operands.size() - 2) / 2));
+        exprs(id, kNodeCaseBranches, operands.subspan(2));
         break;
     case RvOpLayout::Unused: break;
     }

@@ -14,6 +14,17 @@ struct RvNodeShape {
     size_t fixed = 0;  // the operands that every node of the opcode has
 };
 
+// The fields of an expression block, after the opcode word at 0. Every layout that has one field, or a first operand,
+// has it at kNodeBody.
+inline constexpr size_t kNodeBody = 4;
+inline constexpr size_t kNodeColumnOriginal = 6, kNodeColumnRowOffset = 8;
+inline constexpr size_t kNodeAggregateDistinct = 8, kNodeAggregateRange = 12, kNodeAggregateIsDistinct = 14,
+                        kNodeAggregateRank = 16;
+inline constexpr size_t kNodeCrosstabLevel = 6, kNodeCrosstabText = 8, kNodeCrosstabRowOffset = 12;
+inline constexpr size_t kNodeCallCount = 8, kNodeCallArguments = 12;
+inline constexpr size_t kNodeListCount = 4, kNodeListItems = 8;
+inline constexpr size_t kNodeCaseCount = 12, kNodeCaseBranches = 16;
+
 // The operands of a node follow from its layout: a plain operand i at 4 + 4i; a call's arguments from 12 after its
 // name and count; a value list's items from 8; a case's tested value at 4, its ELSE at 8 and its branches in pairs
 // from 16; an aggregate's argument at 4 (LARGE and SMALL: its order and rank at 16 and 20) with the DISTINCT list as a
@@ -23,7 +34,7 @@ inline RvNodeShape rvNodeShape(RvOp op, size_t operands) {
     const size_t fixed = info.operands;
     switch (info.layout) {
     case RvOpLayout::Unused: return {};
-    case RvOpLayout::Operands: return {info.layout, 4 + 4 * (fixed > 0 ? fixed : 1), fixed};
+    case RvOpLayout::Operands: return {info.layout, kNodeBody + 4 * (fixed > 0 ? fixed : 1), fixed};
     case RvOpLayout::Column: return {info.layout, 12, 0};
     case RvOpLayout::NumberLiteral: return {info.layout, 12, 0};
     case RvOpLayout::StringLiteral:
@@ -34,9 +45,9 @@ inline RvNodeShape rvNodeShape(RvOp op, size_t operands) {
     case RvOpLayout::Aggregate: return {info.layout, 24, fixed};
     case RvOpLayout::CrosstabValue:
     case RvOpLayout::CrosstabRange: return {info.layout, 16, 0};
-    case RvOpLayout::Call: return {info.layout, 12 + 4 * operands, 0};
-    case RvOpLayout::ValueList: return {info.layout, 8 + 4 * operands, 0};
-    case RvOpLayout::Case: return {info.layout, 16 + 4 * (operands >= 2 ? operands - 2 : 0), 0};
+    case RvOpLayout::Call: return {info.layout, kNodeCallArguments + 4 * operands, 0};
+    case RvOpLayout::ValueList: return {info.layout, kNodeListItems + 4 * operands, 0};
+    case RvOpLayout::Case: return {info.layout, kNodeCaseBranches + 4 * (operands >= 2 ? operands - 2 : 0), 0};
     }
     return {};
 }

@@ -26,7 +26,7 @@
 namespace {
 
 struct Range {
-    int firstRow = 1, lastRow = 0x7FFFFFFF;
+    int firstRow = 1, lastRow = kRvImportToTheEnd;
     int firstColumn = 1, lastColumn = 0, target = 1;
 };
 
@@ -150,7 +150,7 @@ long rvImport(RvInstance& view, LPARAM lParam) {
         return rvImport(view, reinterpret_cast<LPARAM>(&chosen));
     }
     const auto* request = reinterpret_cast<const RvImportRequest*>(lParam);
-    Range range{request->firstRow, request->lastRow > 0 ? request->lastRow : 0x7FFFFFFF,
+    Range range{request->firstRow, request->lastRow > 0 ? request->lastRow : kRvImportToTheEnd,
                 std::max<int>(request->firstColumn, 1), request->lastColumn, std::max<int>(request->targetColumn, 1)};
     range.firstRow = std::max(range.firstRow, 1);
     if (const int result = clip(view, range); result != 0)

@@ -172,7 +172,7 @@ RvOpenedImport rvOpenImportFile(const std::string& path, int firstRow, HWND wind
     record.source = path.c_str();
     record.kind = RV_IMPORT_FILE;
     record.firstRow = firstRow;
-    record.lastRow = 0x7FFFFFFF;
+    record.lastRow = kRvImportToTheEnd;
     record.window = window;
     installTextServices(record);
     record.nextRow = importer->nextRow;

@@ -6,6 +6,9 @@
 
 #include "services/import_source.h"
 
+// The last row of a range that ends only with the source.
+inline constexpr int kRvImportToTheEnd = 0x7FFFFFFF;
+
 enum RvImportCode {
     kRvImportNoData = -1,
     kRvImportNoText = -2,

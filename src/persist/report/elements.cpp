@@ -4,6 +4,13 @@
 
 #include "common/wide.h"
 
+namespace {
+
+// A stream is read in pieces of this size.
+constexpr size_t kReadPiece = 64000;
+
+}  // namespace
+
 std::wstring rvNumberedElement(std::wstring_view name, int number) {
     return std::wstring{name} + L"_" + std::to_wstring(number);
 }
@@ -13,7 +20,7 @@ std::optional<std::string> rvReadStream(IStorage& storage, const wchar_t* name) 
     if (storage.OpenStream(name, nullptr, rv_elements::kReadMode, 0, &stream) != S_OK)
         return std::nullopt;
     std::string bytes;
-    char buffer[64000];
+    char buffer[kReadPiece];
     for (;;) {
         ULONG read = 0;
         if (FAILED(stream->Read(buffer, sizeof buffer, &read)))

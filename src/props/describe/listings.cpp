@@ -5,7 +5,6 @@
 #include "model/names.h"
 #include "model/objects.h"
 #include "props/describe/answers.h"
-#include "services/data.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "model/attributes/tables.h"
 #include "model/names.h"
 #include "model/objects.h"
+#include "model/units.h"
 #include "props/describe/answers.h"
 #include "props/rich_text_control.h"
 #include "props/writer/syntax_writer.h"
@@ -17,12 +18,12 @@
 #include "services/frame.h"
 #include "services/persist.h"
 #include "window/grid/grid.h"
+#include "window/input/cell_selection.h"
 #include "window/layout/viewport.h"
 #include "window/page/printer.h"
 
 namespace {
 
-constexpr int kNoZoom = 100;
 // A source of another kind than asked for is answered with this, and the request goes on.
 constexpr std::string_view kWrongSource = "!";
 
@@ -112,7 +113,8 @@ constexpr RvWord<Reader> kDefinitionReaders[] = {
     {"name", [](RvInstance&) { return answer("recordview"); }},
     {"nested", [](RvInstance& view) { return answer(rvYesNo(view.isNested())); }},
     {"objects", [](RvInstance& view) -> Answer { return rvDescribeObjects(view); }},
-    {"print.preview.zoom", [](RvInstance& view) { return answer(view.previewZoom != 0 ? view.previewZoom : kNoZoom); }},
+    {"print.preview.zoom",
+     [](RvInstance& view) { return answer(view.previewZoom != 0 ? view.previewZoom : kRvNoZoom); }},
     {"printer", printerName},
     {"querymode", [](RvInstance& view) { return answer(rvYesNo(view.inQueryMode())); }},
     {"querysort", querySort},
@@ -132,7 +134,7 @@ constexpr RvWord<Reader> kDefinitionReaders[] = {
      [](RvInstance& view) { return view.table().sort.empty() ? answer(kAbsent) : rvSortText(view.table().sort); }},
     {"table.sqlselect", sqlSelect},
     {"type", [](RvInstance&) { return answer("recordview"); }},
-    {"zoom", [](RvInstance& view) { return answer(view.zoom != 0 ? view.zoom : kNoZoom); }},
+    {"zoom", [](RvInstance& view) { return answer(view.zoom != 0 ? view.zoom : kRvNoZoom); }},
 };
 
 // What always comes from the RecordView on screen.

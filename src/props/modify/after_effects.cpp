@@ -9,7 +9,9 @@
 #include "services/editor.h"
 #include "services/nesting.h"
 #include "services/window.h"
+#include "window/edit/editors.h"
 #include "window/grid/grid.h"
+#include "window/input/navigation.h"
 #include "window/layout/labels.h"
 #include "window/progress.h"
 

@@ -10,6 +10,7 @@
 #include "model/mask_kind.h"
 #include "props/modify/context.h"
 #include "services/editor.h"
+#include "window/edit/editors.h"
 #include "window/edit/tab_stops.h"
 
 namespace {

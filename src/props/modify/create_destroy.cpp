@@ -10,6 +10,7 @@
 #include "model/objects.h"
 #include "props/modify/structure.h"
 #include "services/window.h"
+#include "window/layout/placement.h"
 #include "window/page/preview.h"
 
 namespace {

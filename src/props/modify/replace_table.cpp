@@ -9,6 +9,7 @@
 #include "model/objects.h"
 #include "props/modify/structure.h"
 #include "services/editor.h"
+#include "window/edit/editors.h"
 #include "window/grid/grid.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "services/graph.h"
 #include "services/nesting.h"
 #include "services/ole.h"
+#include "window/edit/editors.h"
 
 namespace {
 

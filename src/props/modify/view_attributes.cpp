@@ -23,6 +23,7 @@
 #include "services/editor.h"
 #include "services/frame.h"
 #include "services/nesting.h"
+#include "window/input/cell_selection.h"
 #include "window/page/preview.h"
 #include "window/paint/context.h"
 #include "window/scroll/scroll.h"

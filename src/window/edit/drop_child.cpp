@@ -12,6 +12,7 @@
 #include "services/frame.h"
 #include "services/persist.h"
 #include "services/window.h"
+#include "window/input/navigation.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::shared_ptr<RvInstance> rvOpenDropChild(RvInstance& owner, const std::string
     if (name.empty() || isPartOf(owner, name))
         return nullptr;
     RvInstance* parent = rvNestParent(owner);
-    const std::shared_ptr<RvInstance> child = rvLoadChild(parent ? *parent : owner, name);
+    std::shared_ptr<RvInstance> child = rvLoadChild(parent ? *parent : owner, name);
     if (!child)
         return nullptr;
     child->objectName = name;

@@ -83,3 +83,20 @@ void rvSetFieldText(RvInstance& view, const RvEditor& editor, const std::string&
 std::string rvHeldText(const RvEditor& editor);
 // Shows a row (from 1) of the column's child in the field, and remembers its data value.
 void rvShowChildRow(RvInstance& view, RvEditor& editor, const RvColumn& column, int row);
+
+// Gives the column the editor that its style asks for, in place of any that it had. Typed text passes to the new
+// editor, and a drop-down RecordView's rows and transaction to the new child.
+void rvEditCreate(RvInstance& view, RvColumn& column);
+// Destroys the editors that no column of the definition uses any more.
+void rvEditDropUnused(RvInstance& view);
+
+// The list of a drop-down column: a list window or a RecordView. Null for other styles.
+HWND rvDropWindow(const RvColumn& column);
+
+// After the column's code table changed: its drop-down list or spin mask follows.
+void rvEditValuesChanged(RvInstance& view, const RvColumn& column);
+// After a change of the limit, or of an edit mask's text, options or spin settings.
+void rvEditReconfigure(RvInstance& view, const RvColumn& column);
+
+// Invalidates the frame around the cell.
+void rvInvalidateCellFrame(RvInstance& view, int row, int tabIndex);

@@ -6,6 +6,7 @@
 #include "data/values/item_change.h"
 #include "model/instance.h"
 #include "services/editor.h"
+#include "window/edit/editors.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "model/instance.h"
 #include "services/editor.h"
 #include "services/window.h"
+#include "window/edit/editors.h"
 #include "window/layout/measure.h"
 #include "window/layout/viewport.h"
 #include "window/paint/context.h"

@@ -7,6 +7,7 @@
 #include "services/editor.h"
 #include "services/graph.h"
 #include "services/nesting.h"
+#include "window/edit/editors.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "services/ole.h"
 #include "services/props.h"
 #include "window/edit/editing.h"
+#include "window/layout/placement.h"
 #include "window/layout/viewport.h"
 #include "window/paint/context.h"
 #include "window/scroll/scroll.h"

@@ -26,8 +26,8 @@ struct Paper {
 
     // Where the strip after the one that holds x begins.
     int64_t nextStrip(int64_t x) const {
-        const int64_t scale = int64_t{screenDpi} * 100;
-        const int64_t divisor = int64_t{outputDpi} * (zoom > 0 ? zoom : 100);
+        const int64_t scale = int64_t{screenDpi} * kRvNoZoom;
+        const int64_t divisor = int64_t{outputDpi} * (zoom > 0 ? zoom : kRvNoZoom);
         const int64_t strip = (x + indent) * divisor / (stripWidth * scale) + 1;
         return (strip * stripWidth * scale + divisor - 1) / divisor - indent;
     }

@@ -10,6 +10,7 @@
 #include "window/input/button_actions.h"
 #include "window/input/input.h"
 #include "window/input/input_state.h"
+#include "window/input/navigation.h"
 #include "window/layout/measure.h"
 
 namespace {

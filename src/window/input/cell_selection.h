@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/object.h"
@@ -25,3 +27,9 @@ int rvCellSelectionX(RvInstance& view, const RvObject& object, int row);
 
 // Merges the ranges that have the same rows, orders their objects from left to right, and repaints.
 void rvSetCellRanges(RvInstance& view, std::vector<RvCellRange> ranges);
+
+// "1/3/name/price;5/5/name". False, with the selection as it was, for a faulty text.
+bool rvSelectFromText(RvInstance& view, std::string_view text);
+std::string rvSelectToText(RvInstance& view);
+// The selected values, separated by tabs and line ends.
+std::string rvSelectCopyText(RvInstance& view);

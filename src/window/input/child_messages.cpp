@@ -11,6 +11,7 @@
 #include "window/edit/editors.h"
 #include "window/edit/list_box.h"
 #include "window/input/input.h"
+#include "window/input/navigation.h"
 #include "window/scroll/scroll.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "services/frame.h"
 #include "services/window.h"
 #include "window/edit/editors.h"
+#include "window/frame/current_row.h"
 #include "window/input/input.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "window/input/input.h"
 #include "window/input/input_state.h"
 #include "window/input/keys.h"
+#include "window/input/navigation.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "services/ole.h"
 #include "window/edit/drop_down.h"
 #include "window/edit/editing.h"
+#include "window/edit/editors.h"
 #include "window/edit/toggles.h"
 #include "window/hit/band_hits.h"
 #include "window/hit/cell_hits.h"

@@ -6,6 +6,7 @@
 #include "window/hit/row_at_y.h"
 #include "window/input/input.h"
 #include "window/input/input_state.h"
+#include "window/input/navigation.h"
 #include "window/layout/viewport.h"
 #include "window/page/preview.h"
 #include "window/scroll/scroll.h"
@@ -54,7 +55,7 @@ void clearTheWay(RvInstance& view) {
     view.checkAlive();
 }
 
-bool start(RvInstance& view, std::shared_ptr<RvDrag> drag, POINT point) {
+bool start(RvInstance& view, const std::shared_ptr<RvDrag>& drag, POINT point) {
     if (!drag)
         return false;
     capture(view, drag);

@@ -7,13 +7,13 @@
 
 #include "common/numbers.h"
 #include "model/instance.h"
+#include "model/units.h"
 #include "services/frame.h"
 #include "services/props.h"
 
 namespace {
 
 constexpr int kZoomStep = 10;
-constexpr int kNoZoom = 100;
 constexpr UINT kUsualLinesPerNotch = 3;
 
 struct Wheel {
@@ -23,7 +23,7 @@ struct Wheel {
 void zoom(RvInstance& view, bool larger) {
     const int firstRow = view.table().firstVisibleRow + 1;
     const std::string_view property = view.isPaged() ? "recordview.print.preview.zoom" : "recordview.zoom";
-    const int now = parseNumber<int>(rvDescribeText(view, property)).value_or(kNoZoom);
+    const int now = parseNumber<int>(rvDescribeText(view, property)).value_or(kRvNoZoom);
     const int wanted = saturate<int>(int64_t{now} + (larger ? kZoomStep : -kZoomStep));
     // Zero would mean no zoom at all.
     if (wanted <= 0)

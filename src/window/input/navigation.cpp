@@ -12,6 +12,7 @@
 #include "services/events.h"
 #include "window/edit/editors.h"
 #include "window/input/input.h"
+#include "window/input/navigation.h"
 #include "window/input/reveal.h"
 #include "window/layout/rows.h"
 #include "window/layout/viewport.h"

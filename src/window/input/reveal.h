@@ -3,6 +3,7 @@
 
 #include "data/rows/repeat_cells.h"
 #include "services/editor.h"
+#include "window/input/navigation.h"
 
 // The first row of the line that a page move brings to the top.
 int rvRowPageAbove(RvInstance& view);

@@ -6,6 +6,7 @@
 #include "model/owner_context.h"
 #include "services/editor.h"
 #include "services/window.h"
+#include "window/edit/editors.h"
 
 namespace {
 

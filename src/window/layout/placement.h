@@ -1,4 +1,4 @@
-// Placing the bands, as the layout's own files need it.
+// Placing the bands and deriving the visible rows.
 #pragma once
 
 struct RvInstance;
@@ -8,3 +8,8 @@ void rvPlaceBandsInViewport(RvInstance& view);
 
 // Derives the visible rows from the viewport's position, whoever the viewport belongs to.
 void rvSetVisibleRows(RvInstance& view);
+
+// Places the bands in a client area of that size.
+void rvPlaceBands(RvInstance& view, int width, int height);
+// The same for the size that the client area has.
+void rvPlaceBands(RvInstance& view);

@@ -83,8 +83,8 @@ int rvRowAtY(RvInstance& view, int y) {
     int64_t position = std::max(y, 0);
     if (view.isPaged()) {
         // The last position that is drawn at y.
-        const int percent = view.previewZoom > 0 ? view.previewZoom : 100;
-        position = ((position + 1) * view.metrics.outputDpiY * 100 - 1) / (view.metrics.screenDpiY * percent);
+        const int percent = view.previewZoom > 0 ? view.previewZoom : kRvNoZoom;
+        position = ((position + 1) * view.metrics.outputDpiY * kRvNoZoom - 1) / (view.metrics.screenDpiY * percent);
     }
     return layout->firstRowOf(layout->lineAt(position));
 }

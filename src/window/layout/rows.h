@@ -30,3 +30,6 @@ std::vector<RvBandStrip> rvVisibleStrips(RvInstance& view);
 
 // The last row that shows at least in part; -1 when none does.
 int rvLastShownRow(RvInstance& view);
+
+// The first row of the line at that distance from the top of the first row; -1 without rows.
+int rvRowAtY(RvInstance& view, int y);

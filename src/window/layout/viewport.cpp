@@ -11,8 +11,8 @@ namespace {
 int toPreview(const RvInstance& view, int64_t length, int screenDpi, int outputDpi) {
     if (!view.isPaged() || outputDpi <= 0)
         return saturate<int>(length);
-    const int percent = view.previewZoom > 0 ? view.previewZoom : 100;
-    return saturate<int>(length * screenDpi * percent / (int64_t{outputDpi} * 100));
+    const int percent = view.previewZoom > 0 ? view.previewZoom : kRvNoZoom;
+    return saturate<int>(length * screenDpi * percent / (int64_t{outputDpi} * kRvNoZoom));
 }
 
 bool isOnSheet(const RvInstance& view) {

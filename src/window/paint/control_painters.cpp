@@ -62,7 +62,7 @@ SIZE captionSize(RvPaintContext& context, const std::string& caption) {
     if (caption.find('&') != std::string::npos)
         size.cx -= metrics.tmAveCharWidth;
     const RvInstance& view = context.view;
-    if (rvZoomed(rvZoomed(100, view.zoom), view.isPaged() ? view.previewZoom : 0) > 100)
+    if (rvZoomed(rvZoomed(kRvNoZoom, view.zoom), view.isPaged() ? view.previewZoom : 0) > kRvNoZoom)
         size.cx += metrics.tmAveCharWidth / 2;
     return size;
 }

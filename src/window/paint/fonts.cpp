@@ -28,7 +28,7 @@ int fontHeight(const RvInstance& view, int height) {
 }
 
 bool isZoomed(const RvInstance& view) {
-    const auto zooms = [](int percent) { return percent > 0 && percent != 100; };
+    const auto zooms = [](int percent) { return percent > 0 && percent != kRvNoZoom; };
     return zooms(view.zoom) || (view.isPaged() && zooms(view.previewZoom));
 }
 
@@ -100,7 +100,7 @@ std::shared_ptr<const RvCachedFont> rvCachedFont(RvInstance& view, const RvFont&
     std::string key{reinterpret_cast<const char*>(&description), sizeof description};
     key += {printer, biased};
     return rvGdiCache(view).fonts.obtain(key, [&] {
-        auto made = std::make_shared<RvCachedFont>(description, UniqueFont{vmFontCreate(&description)});
+        auto made = std::make_shared<RvCachedFont>(RvCachedFont{description, UniqueFont{vmFontCreate(&description)}});
         if (scalable && isLargerThanAsked(dc, *made)) {
             copyText(made->description.lfFaceName, LF_FACESIZE, kScalableFace);
             made->description.lfPitchAndFamily = DEFAULT_PITCH;

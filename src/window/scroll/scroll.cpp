@@ -12,6 +12,7 @@
 #include "services/events.h"
 #include "window/grid/grid.h"
 #include "window/layout/row_layout.h"
+#include "window/layout/rows.h"
 #include "window/layout/viewport.h"
 #include "window/page/paging.h"
 #include "window/scroll/scroll_bars.h"

@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "model/instance.h"
+#include "window/layout/placement.h"
 #include "window/layout/row_layout.h"
 #include "window/layout/rows.h"
 #include "window/layout/viewport.h"

@@ -1,4 +1,4 @@
-// What the graph engine asks of its dialogs.
+// The dialog in which the graph engine asks where and how to save the graph's data.
 #pragma once
 
 #include <windows.h>
