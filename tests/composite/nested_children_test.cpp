@@ -14,6 +14,7 @@
 #include "model/objects.h"
 #include "persist/image/library_images.h"
 #include "services/nesting.h"
+#include "services/window.h"
 #include "support/database.h"
 #include "support/definitions.h"
 #include "support/message_boxes.h"
@@ -378,6 +379,47 @@ TEST_F(Nested, PrintedRowsFlowOverPagesAndABoxClipsItsRows) {
     // The box of tags does not grow: its first row shows, the third lies outside it.
     EXPECT_NE(all.find("TagB1"), std::string::npos);
     EXPECT_EQ(all.find("TagB3"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+SCROLLINFO verticalBar(HWND window) {
+    SCROLLINFO bar{sizeof bar, SIF_ALL};
+    GetScrollInfo(window, SB_VERT, &bar);
+    return bar;
+}
+
+TEST_F(Nested, TheRootsScrollBarFollowsRowsAddedThroughAChild) {
+    std::string script =
+        "create table lines(customer_id integer, label varchar(10)); insert into lines values (1, 'L1'), (1, 'L2')";
+    for (int id = 4; id <= 30; ++id)
+        script += fmt::format("; insert into customers values ({}, 'C{}')", id, id);
+    db.run(script);
+    saveToLibrary(kLines, "lines");
+    constexpr char kCustomerLines[] = R"rv(release 6; recordview(units=1) detail(height=60 height.autosize=yes)
+table(column=(type=long name=id dbname="customers.id") column=(type=char(20) name=name dbname="customers.name")
+    retrieve="select id, name from customers order by id")
+column(band=detail id=2 x="0" y="0" height="16" width="60")
+report(band=detail dataobject="lines" x="0" y="20" width="200" height="40" name=r height.autosize=yes
+    nest_arguments=(("id"))))rv";
+    const View view{fromLibrary(kCustomerLines), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 30);
+    SendMessageA(view, WM_VSCROLL, SB_PAGEDOWN, 0);
+    pumpMessages();
+    const UINT before = verticalBar(view).nPage;
+
+    const HWND child = rvNestFindEntry(view.instance(), reportOf(view.instance()), 0)->child->window;
+    for (int row = 0; row < 20; ++row)
+        ASSERT_EQ(rvSendMessage(child, RVM_INSERTROW, 0, 0), row + 3);
+    pumpMessages();
+    const SCROLLINFO shown = verticalBar(view);
+    EXPECT_LT(shown.nPage, before) << "the root grew";
+    rvRefreshLayout(view.instance());
+    EXPECT_EQ(verticalBar(view).nPage, shown.nPage);
+    EXPECT_EQ(verticalBar(view).nPos, shown.nPos);
 }
 
 }  // namespace

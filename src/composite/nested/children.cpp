@@ -343,6 +343,9 @@ void rvNestSaveRowState(RvInstance& child) {
         return;
     for (RvInstance* view = rvNestParent(child); view; view = rvNestParent(*view))
         rvRecalcLayout(*view);
+    // The rows around the report have moved, and the root's scroll bars measure them.
+    rvUpdateVisibleRows(root);
+    rvAdjustScrollBars(root);
     rvInvalidate(root);
 }
 
