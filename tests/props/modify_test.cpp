@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "model/attributes/tables.h"
+#include "model/composite_objects.h"
 #include "model/instance.h"
 #include "support/canvas.h"
 #include "support/definitions.h"
@@ -236,6 +237,27 @@ TEST_F(Modify, CreatesAndDestroysOnLiveRows) {
     apply("destroy item");
     EXPECT_NE(view.modify("destroy item"), "");
     EXPECT_THAT(view.column("item"), ElementsAre("a", "b", "c"));
+}
+
+// The rows saved for a nested report are filed under its band's kind and its number, so no two reports in bands of
+// one kind may share a number, whichever of them goes.
+TEST(ModifyReports, KeepEveryNumberOfABandKindItsOwn) {
+    const View view{R"(release 6; recordview(units=1) header(height=20) detail(height=20)
+        table(column=(type=long name=id dbname="id") column=(type=long name=kind dbname="kind"))
+        group(level=1 by=("kind") header.height=20) group(level=2 by=("id") header.height=20)
+        report(band=header.1 name=a)" BOX R"() report(band=header.2 name=b)" BOX R"()
+        report(band=header.2 name=c)" BOX R"())"};
+    const auto numbers = [&] {
+        std::string text;
+        for (const char* name : {"a", "b", "c"}) {
+            const auto* report = view.instance().findObject(name);
+            text += report ? std::to_string(report->as<RvReport>()->nestIndex) : "-";
+        }
+        return text;
+    };
+    EXPECT_EQ(numbers(), "123");
+    EXPECT_EQ(view.modify("destroy b"), "");
+    EXPECT_EQ(numbers(), "1-2");
 }
 
 TEST_F(Modify, CreateWithoutItsParenthesisKeepsTheObject) {

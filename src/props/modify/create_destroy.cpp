@@ -35,7 +35,7 @@ void adoptColumn(RvModifyContext& context, RvColumn& object) {
 
 void adoptReport(RvModifyContext& context, RvReport& report) {
     RvInstance& view = context.target();
-    rvRenumberReports(*report.band);
+    rvRenumberReports(view, report.band->kind);
     view.state<RvNestContext>();
     if (!view.isPaged()) {
         view.stateFlags.set(RvState::Paged);

@@ -25,12 +25,12 @@ using Places = std::unordered_set<const RvAttr*>;
 
 void destroyReport(RvModifyContext& context, RvReport& report) {
     RvInstance& view = context.target();
-    RvBand& band = *report.band;
+    const RvBandKind kind = report.band->kind;
     rvNestReleaseAllChildren(view, report, true);
     // What the rows keep for the other reports is filed under their numbers.
     rvNestDropRowChildren(view);
     view.destroyObject(report);
-    rvRenumberReports(band);
+    rvRenumberReports(view, kind);
     view.modeFlags.set(RvMode::HasNestedReports, !view.objectsOf<RvReport>().empty());
     context.pending.set(RvPending::Relayout);
 }
@@ -100,10 +100,10 @@ void rebuildTabOrder(RvInstance& view) {
 
 }  // namespace
 
-void rvRenumberReports(RvBand& band) {
+void rvRenumberReports(RvInstance& view, RvBandKind kind) {
     int index = 0;
-    for (const auto& object : band.objects) {
-        if (auto* report = object->as<RvReport>())
+    for (RvReport* report : view.objectsOf<RvReport>()) {
+        if (report->band->kind == kind)
             report->nestIndex = ++index;
     }
 }

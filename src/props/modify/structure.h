@@ -12,5 +12,6 @@ void rvRebindExpressions(RvModifyContext& context);
 // After objects came or went: the name index, the sparse list, the tab order and the grid.
 void rvObjectsChanged(RvModifyContext& context);
 
-// From 1, in the order of the band's objects.
-void rvRenumberReports(RvBand& band);
+// From 1, among the reports in every band of that kind (all group headers together, as the compiler counts them),
+// so that the rows saved for each report are filed under a name of its own.
+void rvRenumberReports(RvInstance& view, RvBandKind kind);
