@@ -27,6 +27,7 @@
 
 namespace {
 
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -753,14 +754,36 @@ TEST_F(LetterWithBars, ABoldButtonMakesTheSelectionBoldInEveryLetter) {
     EXPECT_FALSE(isBold(again, "Thank you"));
 }
 
+// The visible windows with a vertical scroll bar: the window given and those under it.
+void addWithVerticalBars(HWND window, std::vector<HWND>& found) {
+    if (IsWindowVisible(window) && (GetWindowLongA(window, GWL_STYLE) & WS_VSCROLL))
+        found.push_back(window);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        addWithVerticalBars(child, found);
+}
+
+std::vector<HWND> withVerticalBars(HWND view) {
+    std::vector<HWND> found;
+    addWithVerticalBars(view, found);
+    return found;
+}
+
 TEST(LetterPreview, IsShownFromTheStartWhenTheDefinitionAsksForIt) {
     const Database db{exampleFile("sales.sql")};
-    View view{exampleWith("processing=7", "processing=7 print.preview=yes"), {.width = 600, .height = 500}};
+    // Made as a frame makes it: asked for both bars, and sized once the frame lays out its children.
+    View view{exampleWith("processing=7", "processing=7 print.preview=yes"),
+              {.style = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | RVS_SPLIT_SCROLL, .width = 0, .height = 0}};
+    MoveWindow(view, 0, 0, 600, 500, TRUE);
     rvSetTrans(view, db.transaction());
     ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
     const Layout layout{view};
     ASSERT_TRUE(layout.preview());
     EXPECT_TRUE(IsWindowVisible(layout.preview()));
+    // The pages scroll with the one bar, which spans all of them.
+    EXPECT_THAT(withVerticalBars(view), ElementsAre(layout.preview()));
+    SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(layout.preview(), SB_VERT, &bar));
+    EXPECT_GT(bar.nMax + 1, 12 * static_cast<int>(bar.nPage));
     EXPECT_EQ(view.describe("recordview.print.preview"), "yes");
     EXPECT_EQ(view.describe("evaluate('pagecount()', 1)"), "12");
 }

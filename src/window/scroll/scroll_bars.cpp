@@ -120,8 +120,10 @@ bool showNeededBars(RvInstance& view) {
     const RvViewport& port = rvViewport(view);
     BarState& state = view.state<BarState>();
     const bool panes = usesPaneBars(view);
-    const bool across = view.hasStyle(WS_HSCROLL) && (port.pane(false).range > 0 || port.isSplit());
-    const bool down = view.hasStyle(WS_VSCROLL) && port.rangeY > 0;
+    // A rich-text window's control scrolls its letters and its pages with bars of its own.
+    const bool ownBars = !view.isRichText();
+    const bool across = ownBars && view.hasStyle(WS_HSCROLL) && (port.pane(false).range > 0 || port.isSplit());
+    const bool down = ownBars && view.hasStyle(WS_VSCROLL) && port.rangeY > 0;
     const bool first = !std::exchange(state.ownBarsKnown, true);
     const bool acrossChanged = across != view.modeFlags.has(RvMode::HScrollShown);
     const bool downChanged = down != view.modeFlags.has(RvMode::VScrollShown);
