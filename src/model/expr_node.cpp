@@ -72,8 +72,8 @@ RvExpr rvExprNode(RvOp op, std::vector<RvExpr> operands, RvExprNode::Value value
         selfContained = selfContained && (!operand || operand->selfContained);
     }
     const RvExprType type = takesTypeOfOperand(op) && !operands.empty() ? rvExprNodeType(operands[0]) : info.type;
-    return std::make_shared<const RvExprNode>(op, type, below + 1, selfContained, std::move(operands),
-                                              std::move(value));
+    return std::make_shared<const RvExprNode>(
+        RvExprNode{op, type, below + 1, selfContained, std::move(operands), std::move(value)});
 }
 
 bool rvExprNodeIsSound(const RvExprNode& node) {

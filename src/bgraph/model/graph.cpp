@@ -1,6 +1,7 @@
 #include "bgraph/model/graph.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "bgraph/model/names.h"
 #include "common/numbers.h"
@@ -58,7 +59,7 @@ BgrGraph::BgrGraph(int width, int height, const BgrStyle& look)
     plain.font.lfHeight = saturate<int16_t>(height_) / kLinesPerGraph;
     legendAttr_ = pieAttr_ = titleAttr_ = plain;
 
-    titleAttr_.font.lfHeight = static_cast<int>(plain.font.lfHeight * kTitleScale + 0.5);
+    titleAttr_.font.lfHeight = static_cast<int>(std::lround(plain.font.lfHeight * kTitleScale));
     titleAttr_.font.lfWeight = FW_BOLD;
     titleAttr_.alignment = {BgrHAlign::Center, BgrVAlign::Top};
     for (const BgrAxisKind kind : {BgrAxisKind::Series, BgrAxisKind::Category, BgrAxisKind::Value}) {

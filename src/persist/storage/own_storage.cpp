@@ -2,6 +2,8 @@
 
 #include <recordview/storage.h>
 
+#include <algorithm>
+
 #include "base/byte_reader.h"
 #include "common/files.h"
 #include "common/wide.h"

@@ -1,6 +1,8 @@
 // What the window procedure and the painters ask of the editors. Rows count from 0.
 #pragma once
 
+#include <recordview/window.h>
+
 #include <windows.h>
 
 #include "services/editor.h"
@@ -8,14 +10,6 @@
 class RvPaintContext;
 struct RvButton;
 struct RvObject;
-
-// The procedures of the classes RV_CLASS_LIST and RV_CLASS_STATIC, which need one pointer of window memory, and of
-// every editor.
-extern "C" {
-LRESULT CALLBACK rvWinProcListbox(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK rvWinProcStatic(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK rvWinProcEdit(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-}
 
 // When the window goes: destroys every editor, list and drop-down child.
 void rvEditDestroyAll(RvInstance& view);

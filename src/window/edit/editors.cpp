@@ -161,7 +161,7 @@ std::shared_ptr<RvEditor> findOrAdd(RvInstance& view, const RvEditorSpec& spec) 
     }
     const auto index = std::ranges::find(entries, std::shared_ptr<RvEditor>{}) - entries.begin();
     entries.resize(std::max<size_t>(entries.size(), index + 1));
-    const std::shared_ptr<RvEditor> editor = makeEditor(spec, kRvFirstEditorId + index);
+    std::shared_ptr<RvEditor> editor = makeEditor(spec, kRvFirstEditorId + index);
     entries[index] = editor;
     createWindows(view, *editor);
     view.checkAlive();

@@ -172,7 +172,7 @@ RvLinePlace RvLayout::startAfter(const RvLinePlace* previous) const {
 void RvLayout::findBreaks(int index, RvLinePlace& line) const {
     const auto outermost = [&](auto& level, std::optional<int> other) {
         if (other && *other < view_.groupCount() && (level == kRvNoLevel || *other < level))
-            level = saturate<int8_t>(*other);
+            level = saturate<std::remove_reference_t<decltype(level)>>(*other);
     };
     for (int row = firstRowOf(index); basis_.hasGroups && row <= lastRowOf(index); ++row) {
         if (const RvRowLayout* layout = rowLayout(view_, row); layout && layout->groupBreak) {
