@@ -112,6 +112,7 @@ std::vector<RvAttr*> rvRecompileExpressions(RvInstance& view) {
     settle(view, retries);
 
     std::vector<RvAttr*> failed;
+    failed.reserve(retries.size());
     for (const Retry& retry : retries)
         failed.push_back(retry.place);
     return failed;

@@ -1,4 +1,6 @@
 // The engine graphs behind the graph objects of a definition: built when first drawn, and dropped when the rows change.
+#include <compare>
+
 #include "base/pool.h"
 #include "bgraph/api/live_graph.h"
 #include "bgraph/feed/rows.h"
@@ -92,9 +94,9 @@ short RV_API rvGraphSortCmp(RvGraphSortContext* context, long firstRow, long sec
             return 0;
         const auto [series, category] =
             bgrCompareRows(view, *object, context->seriesIndex, firstRow - 1, secondRow - 1);
-        context->seriesChanged = series != 0;
-        if (const std::strong_ordering order = series != 0 ? series : category; order != 0)
-            return order < 0 ? -1 : 1;
+        context->seriesChanged = std::is_neq(series);
+        if (const std::strong_ordering order = std::is_neq(series) ? series : category; std::is_neq(order))
+            return std::is_lt(order) ? -1 : 1;
         const int type = rvExprEvalUnitsAttr(view, object->graphType, firstRow - 1);
         return type == kBgrTypes[BGR_TYPE_SCATTER].definitionCode ? -1 : 0;
     };

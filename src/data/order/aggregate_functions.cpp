@@ -207,7 +207,8 @@ std::vector<RvAggrItem> sortedItems(Scan& scan, RvExprType type) {
         items.push_back({row, std::move(value)});
         return true;
     });
-    std::ranges::stable_sort(items, [](const auto& a, const auto& b) { return rvCompareKeys(a.value, b.value) < 0; });
+    std::ranges::stable_sort(items,
+                             [](const auto& a, const auto& b) { return std::is_lt(rvCompareKeys(a.value, b.value)); });
     return items;
 }
 

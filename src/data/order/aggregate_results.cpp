@@ -18,7 +18,7 @@ const RvAggregateValue* RvAggregateResults::get(const RvAggregateList& list, siz
         return find(list, slot);
 
     // The argument may run Describe or a script, either of which can change the list.
-    const RvExpr aggregate = list[slot];
+    const RvExpr aggregate = list[slot];  // NOLINT(performance-unnecessary-copy-initialization): outlives the list
     const auto slotIsOurs = [&] { return listVersion_ == version && slot < slots_.size(); };
     slots_[slot].state = State::Computing;
     ScopeExit abandon{[&] {

@@ -177,7 +177,8 @@ void rvOrderByRanks(std::vector<int>& order, const RvRanks& ranks) {
 std::vector<int> rvSortedOrder(RvInstance& view, const RvSortKeyList& keys, std::span<const int> rows,
                                RvSortOf subject) {
     std::vector<int> order = rvNaturalOrder(static_cast<int>(rows.size()));
-    const RvSortKeyList held = keys;  // A key may run a script that sets other criteria.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a key may run a script that sets other criteria.
+    const RvSortKeyList held = keys;
     for (const RvSortKey& key : held | std::views::reverse)
         rvOrderByRanks(order, rvRankRows(view, key, rows, subject));
     return order;

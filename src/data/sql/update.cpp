@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <new>
+#include <ranges>
 
 #include "common/handles.h"
 #include "data/query/query_mode.h"
