@@ -32,18 +32,22 @@ RECT areaOf(HWND window) {
     return area;
 }
 
-// The pixels of the window, copied from the screen.
+// The pixels of the window as it has drawn them, read from its own surface rather than from the screen, which may
+// not show the last of its painting yet.
 Bitmap capture(HWND window) {
     const RECT area = areaOf(window);
+    RECT frame;
+    GetWindowRect(window, &frame);
     const int width = area.right - area.left, height = area.bottom - area.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    Bitmap bitmap{CreateCompatibleBitmap(screen, width, height)};
+    HDC source = GetWindowDC(window);
+    HDC memory = CreateCompatibleDC(source);
+    Bitmap bitmap{CreateCompatibleBitmap(source, width, height)};
     HGDIOBJ previous = SelectObject(memory, bitmap.get());
-    const bool copied = BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    const bool copied =
+        BitBlt(memory, 0, 0, width, height, source, area.left - frame.left, area.top - frame.top, SRCCOPY);
     SelectObject(memory, previous);
     DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    ReleaseDC(window, source);
     return copied ? std::move(bitmap) : nullptr;
 }
 

@@ -144,6 +144,16 @@ void none(VmContext*) {}
 void row1(VmContext* frame) {
     vmFramePushLong(frame, 1);
 }
+
+// Rows 1 to 1 of the primary buffer, to a control without a window, before its row 1.
+void rowsToAControlWithoutAWindow(VmContext* frame) {
+    row1(frame);
+    row1(frame);
+    vmFramePushEnum(frame, 16401, 0);
+    vmFramePushObject(frame, vmObjectCreate(frame, kControlClass, nullptr));
+    row1(frame);
+    vmFramePushEnum(frame, 16401, 0);
+}
 void column1(VmContext* frame) {
     vmFramePushInt(frame, 1);
 }
@@ -420,14 +430,7 @@ const Row kRows[] = {
      VM_TYPE_INT, -1, true},
     // A target control without a window: nothing moves, yet every argument is there.
     {"RowsMove", RV_RowsMove,
-     [](VmContext* f) {
-         row1(f);
-         row1(f);
-         vmFramePushEnum(f, 16401, 0);
-         vmFramePushObject(f, vmObjectCreate(f, kControlClass, nullptr));
-         row1(f);
-         vmFramePushEnum(f, 16401, 0);
-     },
+     rowsToAControlWithoutAWindow,
      VM_TYPE_INT, -1},
     {"ShareData", RV_ShareData, [](VmContext* f) { vmFramePushObject(f, vmObjectCreate(f, kControlClass, nullptr)); },
      VM_TYPE_INT, -1},
@@ -455,14 +458,7 @@ const Row kRows[] = {
      },
      VM_TYPE_INT, -1},
     {"RowsCopy", RV_RowsCopy,
-     [](VmContext* f) {
-         row1(f);
-         row1(f);
-         vmFramePushEnum(f, 16401, 0);
-         vmFramePushObject(f, vmObjectCreate(f, kControlClass, nullptr));
-         row1(f);
-         vmFramePushEnum(f, 16401, 0);
-     },
+     rowsToAControlWithoutAWindow,
      VM_TYPE_INT, -1},
 };
 

@@ -110,6 +110,40 @@ TEST_F(Nested, EachParentRowKeepsItsOwnRowsAtEveryLevel) {
     EXPECT_TRUE(items->isAlive());
 }
 
+// The reports laid out while the root's retrieve runs are retrieved as it is. An interactive one fires a row event at
+// the root for each of their rows too, yet dispatches no message meanwhile: that would run inside the root's layout.
+TEST_F(Nested, ReportsRetrieveInteractivelyExactlyWhenTheirRootDoes) {
+    constexpr UINT kProbe = WM_APP + 16;
+    for (const BOOL interactive : {FALSE, TRUE}) {
+        View view{fromLibrary(kCustomers), {.style = WS_CHILD}};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        std::vector<LONG> rowCounts;
+        view.on(RVN_RETRIEVE_ROW, [&](const Event& event) {
+            rowCounts.push_back(event.args[0]);
+            // The root's own rows are fetched by now; only the reports' retrieves could let this through.
+            if (rowCounts.size() == 4)
+                PostThreadMessageA(GetCurrentThreadId(), kProbe, 0, 0);
+            return 0L;
+        });
+        view.events.clear();
+        ASSERT_EQ(rvRetrieve(view, nullptr, interactive), 3);
+        MSG probe{};
+        const bool probeWaits = PeekMessageA(&probe, nullptr, kProbe, kProbe, PM_REMOVE) != 0;
+
+        // The root's three rows, then customer by customer its orders and the items of each order, counted per report.
+        const std::vector<LONG> expected =
+            interactive ? std::vector<LONG>{1, 2, 3, 1, 2, 1, 2, 1, 1, 1} : std::vector<LONG>{};
+        EXPECT_EQ(rowCounts, expected) << interactive;
+        const std::vector<RvEventCode> codes = view.codes({RVN_RETRIEVE_ROW, RVN_RETRIEVE_END});
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes.back(), RVN_RETRIEVE_END) << "every report was retrieved within the root's retrieve";
+        EXPECT_EQ(probeWaits, rowCounts.size() >= 4) << "a message ran while the root laid out";
+        RvInstance& root = view.instance();
+        EXPECT_EQ(nestedIds(root, 0), (std::vector<std::string>{"10", "11"})) << interactive;
+        EXPECT_EQ(nestedIds(root, 1), (std::vector<std::string>{"20"})) << interactive;
+    }
+}
+
 TEST_F(Nested, AttachmentsNestByRowAndAnotherRowWaits) {
     const View view{fromLibrary(kCustomers), {.style = WS_CHILD}};
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);

@@ -98,6 +98,9 @@ void retrieveFor(RvInstance& parent, const RvReport& report, int row, RvInstance
             return;
     }
     RvInstance& root = rvNestRoot(parent);
+    // The child is retrieved as the retrieve that is running above it is, but always inside the parent's layout.
+    request.interactive = rvRetrieveIsInteractive(root) || rvRetrieveIsInteractive(parent);
+    request.holdsMessages = true;
     request.transaction = rvActiveTransaction(root);
     if (!request.transaction) {
         rvFireEvent(root, RVN_NEED_TRANSACTION);

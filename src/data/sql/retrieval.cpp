@@ -46,8 +46,12 @@ int rvRetrievePageRows(RvInstance& view) {
     return rowHeight < 1 ? kRvAllRows : std::max(rvDetailAreaHeight(view), 0) / rowHeight * view.rowsPerDetail + 1;
 }
 
-RvRetrieval::RvRetrieval(RvInstance& view, RvDbStatement statement, bool interactive)
-    : view_{view}, statement_{std::move(statement)}, cursor_{statement_}, interactive_{interactive} {}
+RvRetrieval::RvRetrieval(RvInstance& view, RvDbStatement statement, bool interactive, bool dispatches)
+    : view_{view},
+      statement_{std::move(statement)},
+      cursor_{statement_},
+      interactive_{interactive},
+      dispatches_{dispatches} {}
 
 RvRetrieval::Outcome RvRetrieval::start(const RvArgumentValues& arguments, bool showsEachRow) {
     if (interactive_ && !yield())
@@ -197,7 +201,7 @@ bool RvRetrieval::announceRow(bool showsEachRow) {
 
 // False when the retrieve is to stop.
 bool RvRetrieval::yield() {
-    return rvPumpMessages(view_) && !isCancelled_ && !rootWasCancelled(view_);
+    return (!dispatches_ || rvPumpMessages(view_)) && !isCancelled_ && !rootWasCancelled(view_);
 }
 
 int RvRetrieval::cancel() {

@@ -19,7 +19,8 @@ class RvRetrieval : NonCopyable {
 public:
     enum class Outcome { Failed, Ended, Paused };
 
-    RvRetrieval(RvInstance& view, RvDbStatement statement, bool interactive);
+    // An interactive one that does not dispatch still fires its row events and can be cancelled between rows.
+    RvRetrieval(RvInstance& view, RvDbStatement statement, bool interactive, bool dispatches);
 
     // Runs the select and fetches the first page or all rows. A failure has been reported.
     Outcome start(const RvArgumentValues& arguments, bool showsEachRow);
@@ -49,6 +50,7 @@ private:
     std::string sql_;
     std::vector<int> columns_;  // The table column of each result column.
     bool interactive_;
+    bool dispatches_;
     bool isFetching_ = false;
     bool isPaused_ = false;
     bool isCancelled_ = false;

@@ -66,7 +66,8 @@ Outcome retrieveRows(RvInstance& view, const RvRetrieveRequest& request, bool sh
     if (!statement)
         return Outcome::Failed;
     RvRetrieveState& state = stateOf(view);
-    const auto retrieval = std::make_shared<RvRetrieval>(view, std::move(*statement), request.interactive);
+    const auto retrieval =
+        std::make_shared<RvRetrieval>(view, std::move(*statement), request.interactive, !request.holdsMessages);
     state.open = retrieval;
     ScopeExit close{[&] { forget(state, retrieval); }};
     const Outcome outcome = retrieval->start(request.arguments.value_or(RvArgumentValues{}), showsEachRow);
@@ -131,7 +132,7 @@ int rvRetrieveStart(RvInstance& view, RvRetrieveRequest request) {
     }
 
     rvRetrieveClose(view);
-    const bool redraws = request.interactive && !dataRows.left();
+    const bool redraws = request.interactive && !request.holdsMessages && !dataRows.left();
     if (reply == 0)
         rvClearBuffers(view, redraws);
     const bool succeeded = run(view, request, redraws);

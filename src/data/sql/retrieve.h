@@ -17,6 +17,10 @@ struct RvRetrieveRequest {
     std::optional<RvArgumentValues> arguments{};  // Without them the user is asked, if any are needed.
     // Used in place of the table's. Rows retrieved as needed keep coming after the caller has let go of it.
     VmDbStatement* transaction = nullptr;
+    // For a retrieve made while another RecordView lays out or paints, as a nested report's is: an interactive one then
+    // still fires its row events, but lets no messages run and redraws nothing row by row, which could re-enter the one
+    // that is laying out.
+    bool holdsMessages = false;
 };
 
 // These answer the number of primary rows, or -1.
