@@ -75,8 +75,8 @@ class Excel2 : public Excel {
                            sheetRecord(Record::Font, kFontTwips, kNone, counted("Arial"));
         for (const std::string_view picture : kPictures)
             head += sheetRecord(Record::Format2, counted(picture));
-        for (uint16_t index = 0; index < kPictures.size(); ++index)
-            head += sheetRecord(Record::CellStyle2, kNone, index);
+        for (size_t index = 0; index < kPictures.size(); ++index)
+            head += sheetRecord(Record::CellStyle2, kNone, static_cast<uint16_t>(index));
         bytes.insert(0, head + sheetRecord(Record::Dimensions2, extent(rowCount)));
         bytes += sheetRecord(Record::End);
     }

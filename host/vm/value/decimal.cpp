@@ -2,6 +2,7 @@
 #include <kfvm/decimal.h>
 
 #include <cmath>
+#include <compare>
 
 #include "common/numbers.h"
 #include "common/text.h"
@@ -163,7 +164,7 @@ int VM_API vmDecimalCompare(const VmDecimal* first, const VmDecimal* second) {
         return sign < otherSign ? -1 : 1;
     const int scale = commonScale(*first, *second);
     const auto order = magnitudeAtScale(*first, scale) <=> magnitudeAtScale(*second, scale);
-    return sign * ((order > 0) - (order < 0));
+    return sign * (std::is_gt(order) - std::is_lt(order));
 }
 
 void VM_API vmSwapDecimal(VmDecimal* value) {

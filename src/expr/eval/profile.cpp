@@ -38,7 +38,7 @@ std::optional<Setting> settingOf(const RvExprNode& call, const RvEvalContext& co
 
 std::optional<std::string> rvEvalProfileString(const RvExprNode& call, const RvEvalContext& context) {
     const std::optional<Setting> setting = settingOf(call, context);
-    const std::optional<std::string> fallback = rvExprEvalString(call[3], context);
+    std::optional<std::string> fallback = rvExprEvalString(call[3], context);
     if (!setting || !fallback)
         return std::nullopt;
     if (isTooLong(setting->path))

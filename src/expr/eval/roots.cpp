@@ -10,7 +10,7 @@ template <class Evaluate>
 auto whileHeld(const RvAttr& attribute, Evaluate evaluate) {
     if (!attribute->tree || attribute->tree->selfContained)
         return evaluate(*attribute);
-    const RvAttr held = attribute;
+    const RvAttr held = attribute;  // NOLINT(performance-unnecessary-copy-initialization)
     return evaluate(*held);
 }
 
