@@ -57,7 +57,9 @@ std::string readOdbcText(Read read) {
         if (static_cast<size_t>(length) + 1 < size)
             break;
     }
-    return text.c_str();
+    if (const size_t end = text.find('\0'); end != std::string::npos)
+        text.resize(end);  // the text ends at its first NUL
+    return text;
 }
 
 }  // namespace vm

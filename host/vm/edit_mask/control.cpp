@@ -12,7 +12,7 @@
 #include "vm/edit_mask/spin_buttons.h"
 #include "vm/value/text_sink.h"
 
-extern "C" IMAGE_DOS_HEADER __ImageBase;
+extern "C" IMAGE_DOS_HEADER __ImageBase;  // NOLINT(bugprone-reserved-identifier): the linker's name
 
 namespace vm {
 namespace {

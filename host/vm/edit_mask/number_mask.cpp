@@ -1,6 +1,7 @@
 // The masks of numbers. Whole digits are inserted, as on a calculator; those of the fraction are overwritten.
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "common/text.h"
 #include "vm/edit_mask/mask.h"

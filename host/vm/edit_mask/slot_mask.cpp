@@ -3,6 +3,7 @@
 #include <kfvm/text.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "common/text.h"
 
