@@ -112,7 +112,7 @@ struct RvTableSpec {
 
 struct RvTableDesc : RvTableSpec, RvLayerStates {
     RvTableDesc() = default;
-    explicit RvTableDesc(RvTableSpec spec) : RvTableSpec{std::move(spec)} {}
+    explicit RvTableDesc(const RvTableSpec& spec) : RvTableSpec{spec} {}
 
     int rowCount() const { return rows->count(); }
 

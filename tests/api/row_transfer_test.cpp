@@ -1,4 +1,5 @@
 // Rows moved and copied between buffers and between RecordViews.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <recordview/database.h>
 #include <recordview/items.h>

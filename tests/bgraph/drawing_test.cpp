@@ -5,7 +5,6 @@
 #include "common/clipboard.h"
 #include "graph_fixture.h"
 
-using testing::ElementsAre;
 
 namespace {
 

@@ -12,7 +12,7 @@ namespace {
 
 std::string describe(HWND window, const char* request) {
     char* answer = rvDescribe(window, request);
-    const std::string text = answer ? answer : "no window";
+    std::string text = answer ? answer : "no window";
     rvStgFree(window, answer);
     return text;
 }

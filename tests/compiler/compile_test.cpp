@@ -120,6 +120,7 @@ TEST(Compile, AcceptsLenientForms) {
              "combine()",
              "HEADER[2](HEIGHT=(+5)) Detail;(height=1)",
              "text(@ text='a' color='0~tif(1 = 1, 1, 2)' tag='~tbroken(')",
+             // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one statement over two lines
              "recordview(processing=7) $ detail(height=1 text='x') summary(color='1') column(id=1) "
              "compute(expression='1')",
              "recordview(rows_per_detail=2) $ column(id=1 row_in_detail=3 @)",

@@ -124,7 +124,10 @@ TEST_F(Entry, FollowsTheRepliesToItemChanged) {
     EXPECT_TRUE(type(1, "6"));
     EXPECT_EQ(view.item(1, "n"), "1");
 
-    view.on(RVN_ITEM_CHANGED, [&](const Event&) { return view.insertRow() > 0 ? 0L : 0L; });
+    view.on(RVN_ITEM_CHANGED, [&](const Event&) {
+        view.insertRow();
+        return 0L;
+    });
     EXPECT_TRUE(type(1, "7"));
     EXPECT_EQ(view.rowCount(), 2);
     EXPECT_EQ(view.column("n"), (std::vector<std::string>{"1", "null"}));

@@ -22,7 +22,7 @@ struct Block {
     std::vector<const void* const*> rows;
     RvValueBlock block{};
 
-    Block(std::vector<uint8_t> kindsOfColumns, std::vector<std::vector<const void*>> rowValues, uint32_t flags)
+    Block(const std::vector<uint8_t>& kindsOfColumns, std::vector<std::vector<const void*>> rowValues, uint32_t flags)
         : values{std::move(rowValues)} {
         for (const uint8_t kind : kindsOfColumns)
             kinds.push_back({{}, kind, 0});

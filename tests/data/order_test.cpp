@@ -1,4 +1,5 @@
 // Sorting, filtering, groups and totals over rows held in memory.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <recordview/items.h>
 #include <recordview/rows.h>

@@ -133,7 +133,7 @@ TEST_F(Compile, BuildsTheOpcodesThatImagesStore) {
         const RvAttr root = compile(text);
         ASSERT_TRUE(root);
         EXPECT_EQ(static_cast<int>(root->tree->op), opcode) << text;
-        rvExprWalk(root, [&](const RvExpr& node) { EXPECT_TRUE(rvExprNodeIsSound(*node)) << text; });
+        rvExprWalk(root, [&text = text](const RvExpr& node) { EXPECT_TRUE(rvExprNodeIsSound(*node)) << text; });
     }
 }
 

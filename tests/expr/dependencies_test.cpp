@@ -11,6 +11,7 @@ protected:
     // "*" marks a reader of other rows, and "+" one that aggregates.
     static std::string names(const std::vector<RvDependent>& dependents) {
         std::vector<std::string> shown;
+        shown.reserve(dependents.size());
         for (const RvDependent& dependent : dependents)
             shown.push_back(dependent.object->name + (dependent.readsOtherRows ? "*" : "") +
                             (dependent.aggregates ? "+" : ""));

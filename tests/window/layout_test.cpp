@@ -15,6 +15,7 @@ constexpr char kNote[] = R"( column(band=detail id=3 name=note font.face="Arial"
 
 std::vector<int> ofEachRow(const View& view, int RvRowPlace::*field) {
     std::vector<int> values;
+    values.reserve(static_cast<size_t>(view.rowCount()));
     for (int row = 0; row < view.rowCount(); ++row)
         values.push_back(rvRowPlace(view.instance(), row).*field);
     return values;

@@ -263,7 +263,7 @@ void RvGenerator::writeTextLook(int alignment) {
 
 std::string RvGenerator::takeName(const RvGeneratedColumn& column, bool heading, int row, bool needed) {
     const bool crosstab = style.kind == RvGeneratorKind::Crosstab;
-    const std::string name =
+    std::string name =
         rvResultColumnName(column.result, {.number = column.id,
                                            .withTable = (tableCount > 1 || style.qualifyNames) && !crosstab,
                                            .heading = heading,

@@ -94,7 +94,7 @@ private:
         return negative ? static_cast<int>(0u - *digits) : *digits;
     }
 
-    Reader number(std::function<void(int)> store, int least = INT_MIN, int most = INT_MAX) {
+    Reader number(const std::function<void(int)>& store, int least = INT_MIN, int most = INT_MAX) {
         return [=, this] {
             const std::optional<int> value = readNumber();
             if (!value || *value < least || *value > most)
@@ -118,7 +118,7 @@ private:
         return number([&setting](int value) { setting = static_cast<int16_t>(value); });
     }
 
-    Reader boolean(std::function<void(bool)> store) {
+    Reader boolean(const std::function<void(bool)>& store) {
         return [=, this] {
             const std::optional<bool> value = rvValueOfWord(kBooleanWords, tokens_.word().value_or(""));
             if (value)
