@@ -5,7 +5,6 @@
 #include "common/clipboard.h"
 #include "graph_fixture.h"
 
-
 namespace {
 
 constexpr COLORREF kMarked = RGB(1, 2, 3);
