@@ -67,22 +67,6 @@ int rowCount(HWND list) {
     return static_cast<int>(rvSendMessage(list, RVM_ROWCOUNT, 0, 0));
 }
 
-long describeNumber(HWND list, const char* property) {
-    char* answer = rvDescribe(list, property);
-    const long number = answer ? std::atol(answer) : 0;
-    rvStgFree(list, answer);
-    return number;
-}
-
-void modify(HWND list, const std::string& statements) {
-    if (char* error = rvModify(list, statements.c_str()))
-        rvStgFree(list, error);
-}
-
-void hideMarker(HWND list) {
-    modify(list, "r1.visible=0 r2.visible=0 r3.visible=0");
-}
-
 void appendItem(HWND list, std::string_view text, int before = 0) {
     const auto row = static_cast<int>(rvSendMessage(list, RVM_INSERTROW, 0, before));
     rvSetItemString(list, row, 1, std::string{text}.c_str());
@@ -119,16 +103,16 @@ void initialise(HWND dialog, CrosstabDialog& data) {
     data.font = rvInstructionFont(data.dpi);
     for (const int id : {IDC_CROSSTAB_STEP1, IDC_CROSSTAB_STEP2, IDC_CROSSTAB_STEP3})
         SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(data.font.get()), FALSE);
-    hideMarker(sources);
+    rvListHideMarker(sources);
     RECT client{};
     GetClientRect(GetDlgItem(dialog, IDC_CROSSTAB_ROWS), &client);
     const long width = client.right * 1000L / data.dpi;
     const RvViewScope scope{data.view, data.source};
     for (size_t index = 0; index < kTargets.size(); ++index) {
         HWND list = GetDlgItem(dialog, kTargets[index]);
-        hideMarker(list);
-        modify(list,
-               "r1.width=" + std::to_string(width) + " r3.x=" + std::to_string(1000L / data.dpi + width - kMarkerTick));
+        rvListHideMarker(list);
+        rvListModify(list, "r1.width=" + std::to_string(width) +
+                               " r3.x=" + std::to_string(1000L / data.dpi + width - kMarkerTick));
         for (const std::string& item : splitList(scope, data.lists[index]))
             appendItem(list, item);
     }
@@ -154,8 +138,8 @@ DropPoint track(HWND dialog, const CrosstabDialog& data, POINT screen) {
         GetClientRect(list, &client);
         if (point.x < 0 || point.y < 0 || point.x > client.right || point.y > client.bottom)
             continue;
-        const long first = describeNumber(list, "RECORDVIEW.FIRSTROWONPAGE");
-        const long last = describeNumber(list, "RECORDVIEW.LASTROWONPAGE");
+        const long first = rvListDescribeNumber(list, "RECORDVIEW.FIRSTROWONPAGE");
+        const long last = rvListDescribeNumber(list, "RECORDVIEW.LASTROWONPAGE");
         offset = (point.y * 1000L / data.dpi + kRowHeight / 2) / kRowHeight;
         if (first == 0) {
             found = {id, 1};
@@ -169,34 +153,26 @@ DropPoint track(HWND dialog, const CrosstabDialog& data, POINT screen) {
     for (const int id : kTargets) {
         HWND list = GetDlgItem(dialog, id);
         if (id != found.id) {
-            hideMarker(list);
+            rvListHideMarker(list);
             continue;
         }
         const long y = offset * kRowHeight;
-        modify(list, "r1.visible=1 r2.visible=1 r3.visible=1 r1.y=" + std::to_string(y) + " r2.y=" +
-                         std::to_string(y - kMarkerOverhang) + " r3.y=" + std::to_string(y - kMarkerOverhang));
+        rvListModify(list, "r1.visible=1 r2.visible=1 r3.visible=1 r1.y=" + std::to_string(y) + " r2.y=" +
+                               std::to_string(y - kMarkerOverhang) + " r3.y=" + std::to_string(y - kMarkerOverhang));
     }
     return found;
 }
 
-POINT cursor() {
-    POINT point{};
-    GetCursorPos(&point);
-    return point;
-}
-
 void beginDrag(HWND dialog, CrosstabDialog& data, int id) {
     HWND list = GetDlgItem(dialog, id);
-    const auto row = static_cast<int>(rvSendMessage(list, RVM_GETCLICKEDROW, 0, 0));
-    if (row <= 0)
+    const int row = rvListDragRow(list);
+    if (row == 0)
         return;
     data.dragSource = id;
     data.dragRow = row;
-    rvSendMessage(list, RVM_SELECTROW, TRUE, row);
-    rvSetRC(list, 1);
     SetCapture(dialog);
     data.dragging = true;
-    track(dialog, data, cursor());
+    track(dialog, data, rvCursorPoint());
 }
 
 // The argument of an aggregate "name(argument for crosstab)", blanks after the parenthesis skipped.
@@ -248,7 +224,7 @@ void drop(HWND dialog, CrosstabDialog& data, POINT screen) {
     if (data.dragSource != IDC_CROSSTAB_SOURCE && target.id != data.dragSource)
         rvSendMessage(source, RVM_DELETEROW, 0, data.dragRow);
     for (const int id : kTargets)
-        hideMarker(GetDlgItem(dialog, id));
+        rvListHideMarker(GetDlgItem(dialog, id));
 }
 
 void editItem(HWND dialog, CrosstabDialog& data, int id) {
@@ -318,12 +294,6 @@ bool command(HWND dialog, CrosstabDialog& data, int id, int code) {
     }
 }
 
-POINT screenPoint(HWND dialog, LPARAM lParam) {
-    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    ClientToScreen(dialog, &point);
-    return point;
-}
-
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto start = [&](CrosstabDialog& data) -> INT_PTR {
         initialise(dialog, data);
@@ -339,11 +309,11 @@ INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         case WM_MOUSEMOVE:
             SetCursor(data.dragging ? data.dragCursor : LoadCursorA(nullptr, IDC_ARROW));
             if (data.dragging)
-                track(dialog, data, screenPoint(dialog, lParam));
+                track(dialog, data, rvScreenPoint(dialog, lParam));
             return TRUE;
         case WM_LBUTTONUP:
             if (data.dragging) {
-                drop(dialog, data, screenPoint(dialog, lParam));
+                drop(dialog, data, rvScreenPoint(dialog, lParam));
                 EnableWindow(GetDlgItem(dialog, IDOK), allTargetsHold(dialog));
             }
             return TRUE;
@@ -353,7 +323,7 @@ INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                 data.dragging = false;
                 rvSendMessage(GetDlgItem(dialog, data.dragSource), RVM_SELECTROW, FALSE, data.dragRow);
                 for (const int id : kTargets)
-                    hideMarker(GetDlgItem(dialog, id));
+                    rvListHideMarker(GetDlgItem(dialog, id));
             }
             return FALSE;
         case WM_CTLCOLORDLG:

@@ -1,6 +1,12 @@
 #include "api/dialogs/dialog_support.h"
 
+#include <recordview/events.h>
+#include <recordview/messages.h>
+#include <recordview/syntax.h>
+#include <recordview/window.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "base/owner_window.h"
@@ -179,4 +185,41 @@ UniqueFont rvInstructionFont(int dpi) {
 INT_PTR RvDialogBrush::paint(HDC dc) const {
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     return reinterpret_cast<INT_PTR>(brush_.get());
+}
+
+long rvListDescribeNumber(HWND list, const char* property) {
+    char* answer = rvDescribe(list, property);
+    const long number = answer ? std::atol(answer) : 0;
+    rvStgFree(list, answer);
+    return number;
+}
+
+void rvListModify(HWND list, const std::string& statements) {
+    if (char* error = rvModify(list, statements.c_str()))
+        rvStgFree(list, error);
+}
+
+void rvListHideMarker(HWND list) {
+    rvListModify(list, "r1.visible=0 r2.visible=0 r3.visible=0");
+}
+
+int rvListDragRow(HWND list) {
+    const auto row = static_cast<int>(rvSendMessage(list, RVM_GETCLICKEDROW, 0, 0));
+    if (row <= 0)
+        return 0;
+    rvSendMessage(list, RVM_SELECTROW, TRUE, row);
+    rvSetRC(list, 1);
+    return row;
+}
+
+POINT rvScreenPoint(HWND dialog, LPARAM lParam) {
+    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ClientToScreen(dialog, &point);
+    return point;
+}
+
+POINT rvCursorPoint() {
+    POINT point{};
+    GetCursorPos(&point);
+    return point;
 }

@@ -97,6 +97,20 @@ void rvFitListExtent(HWND list);
 // The text of the list box's selection and its number, which clears the selection. Nothing when none is selected.
 std::optional<std::pair<std::string, int>> rvTakeListPick(HWND list);
 
+// The lists of the dialogs that are worked by dragging are RecordViews of the built-in definitions.
+// A number that Describe answers for the list, 0 when it answers nothing.
+long rvListDescribeNumber(HWND list, const char* property);
+// Runs Modify statements on the list; a refusal leaves it as it was.
+void rvListModify(HWND list, const std::string& statements);
+// Hides the row markers r1 to r3 of the definition.
+void rvListHideMarker(HWND list);
+// The row that was clicked, selected and made current for a drag, or 0 when the click was on no row.
+int rvListDragRow(HWND list);
+// A mouse message's client point on the screen.
+POINT rvScreenPoint(HWND dialog, LPARAM lParam);
+// Where the mouse is, on the screen.
+POINT rvCursorPoint();
+
 // The 8-point font of the numbered instructions in the dialogs that are worked by dragging, for a screen of that many
 // dots per inch.
 UniqueFont rvInstructionFont(int dpi);

@@ -51,22 +51,6 @@ std::string itemText(HWND list, int row, int column) {
     return text;
 }
 
-long describeNumber(HWND list, const char* property) {
-    char* answer = rvDescribe(list, property);
-    const long number = answer ? std::atol(answer) : 0;
-    rvStgFree(list, answer);
-    return number;
-}
-
-void modify(HWND list, const std::string& statements) {
-    if (char* error = rvModify(list, statements.c_str()))
-        rvStgFree(list, error);
-}
-
-void hideMarker(HWND list) {
-    modify(list, "r1.visible=0 r2.visible=0 r3.visible=0");
-}
-
 // The names that the source list offers: the stored columns, and the named computed fields of the detail band. A
 // crosstab's source rows have no band of their own; the fields of the crosstab's band read its result.
 std::vector<std::string> sourceNames(const RvInstance& view, const RvTableDesc& table) {
@@ -94,7 +78,7 @@ void initialise(HWND dialog, SortDialog& data) {
         data.view.processing == RvProcessing::Crosstab ? rvCrosstabSourceTable(data.view) : nullptr;
     HWND keys = GetDlgItem(dialog, IDC_SORT_KEYS);
     HWND names = GetDlgItem(dialog, IDC_SORT_SOURCE);
-    modify(keys, "recordview.color=67108864");
+    rvListModify(keys, "recordview.color=67108864");
     for (const auto& [text, order] : data.keys) {
         const auto row = static_cast<int>(rvSendMessage(keys, RVM_INSERTROW, 0, 0));
         rvSetItemString(keys, row, 1, text.c_str());
@@ -108,12 +92,12 @@ void initialise(HWND dialog, SortDialog& data) {
     for (const int id : {IDC_SORT_STEP1, IDC_SORT_STEP2})
         SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(data.font.get()), FALSE);
     for (HWND list : {keys, names})
-        hideMarker(list);
+        rvListHideMarker(list);
     RECT client{};
     GetClientRect(keys, &client);
     const long width = client.right * 1000L / data.dpi;
-    modify(keys,
-           "r1.width=" + std::to_string(width) + " r3.x=" + std::to_string(1000L / data.dpi + width - kMarkerTick));
+    rvListModify(
+        keys, "r1.width=" + std::to_string(width) + " r3.x=" + std::to_string(1000L / data.dpi + width - kMarkerTick));
     vmDialogCenter(dialog);
 }
 
@@ -124,10 +108,10 @@ int dropRow(const SortDialog& data, HWND keys, POINT point) {
     ScreenToClient(keys, &point);
     if (!PtInRect(&client, point))
         return 0;
-    const long first = describeNumber(keys, "RECORDVIEW.FIRSTROWONPAGE");
+    const long first = rvListDescribeNumber(keys, "RECORDVIEW.FIRSTROWONPAGE");
     if (first == 0)
         return 1;
-    const long last = describeNumber(keys, "RECORDVIEW.LASTROWONPAGE");
+    const long last = rvListDescribeNumber(keys, "RECORDVIEW.LASTROWONPAGE");
     const long offset = std::min((point.y * 1000L / data.dpi + kRowHeight / 2) / kRowHeight, last + 1 - first);
     return static_cast<int>(first + std::max(offset, 0L));
 }
@@ -136,31 +120,27 @@ void track(HWND dialog, const SortDialog& data, POINT point) {
     HWND keys = GetDlgItem(dialog, IDC_SORT_KEYS);
     const int row = dropRow(data, keys, point);
     if (row == 0) {
-        hideMarker(keys);
+        rvListHideMarker(keys);
         return;
     }
-    const long first = std::max(describeNumber(keys, "RECORDVIEW.FIRSTROWONPAGE"), 1L);
+    const long first = std::max(rvListDescribeNumber(keys, "RECORDVIEW.FIRSTROWONPAGE"), 1L);
     const long y = kRowHeight * (row - first);
-    modify(keys, "r1.visible=1 r2.visible=1 r3.visible=1 r1.y=" + std::to_string(y) +
-                     " r2.y=" + std::to_string(y - kMarkerOverhang) + " r3.y=" + std::to_string(y - kMarkerOverhang));
+    rvListModify(keys, "r1.visible=1 r2.visible=1 r3.visible=1 r1.y=" + std::to_string(y) + " r2.y=" +
+                           std::to_string(y - kMarkerOverhang) + " r3.y=" + std::to_string(y - kMarkerOverhang));
 }
 
 void beginDrag(HWND dialog, SortDialog& data, int id) {
     HWND list = GetDlgItem(dialog, id);
     if (id == IDC_SORT_KEYS && rvSendMessage(list, RVM_GETCLICKEDCOLUMN, 0, 0) > 1)
         return;
-    const auto row = static_cast<int>(rvSendMessage(list, RVM_GETCLICKEDROW, 0, 0));
-    if (row <= 0)
+    const int row = rvListDragRow(list);
+    if (row == 0)
         return;
-    rvSendMessage(list, RVM_SELECTROW, TRUE, row);
-    rvSetRC(list, 1);
     data.dragSource = id;
     data.dragRow = row;
     data.dragging = true;
     SetCapture(dialog);
-    POINT point{};
-    GetCursorPos(&point);
-    track(dialog, data, point);
+    track(dialog, data, rvCursorPoint());
 }
 
 void drop(HWND dialog, SortDialog& data, POINT point) {
@@ -180,7 +160,7 @@ void drop(HWND dialog, SortDialog& data, POINT point) {
         const auto inserted = static_cast<int>(rvSendMessage(keys, RVM_INSERTROW, 0, row));
         rvSetItemString(keys, inserted, 1, text.c_str());
     }
-    hideMarker(keys);
+    rvListHideMarker(keys);
 }
 
 void editKey(HWND dialog, SortDialog& data) {
@@ -240,12 +220,6 @@ bool command(HWND dialog, SortDialog& data, int id, int code) {
     }
 }
 
-POINT screenPoint(HWND dialog, LPARAM lParam) {
-    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    ClientToScreen(dialog, &point);
-    return point;
-}
-
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto start = [&](SortDialog& data) -> INT_PTR {
         initialise(dialog, data);
@@ -264,19 +238,19 @@ INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         case WM_MOUSEMOVE:
             if (data.dragging) {
                 SetCursor(data.dragCursor);
-                track(dialog, data, screenPoint(dialog, lParam));
+                track(dialog, data, rvScreenPoint(dialog, lParam));
             }
             return TRUE;
         case WM_LBUTTONUP:
             if (data.dragging)
-                drop(dialog, data, screenPoint(dialog, lParam));
+                drop(dialog, data, rvScreenPoint(dialog, lParam));
             return TRUE;
         case WM_CANCELMODE:
         case WM_CAPTURECHANGED:
             if (data.dragging && reinterpret_cast<HWND>(lParam) != dialog) {
                 data.dragging = false;
                 rvSendMessage(GetDlgItem(dialog, data.dragSource), RVM_SELECTROW, FALSE, data.dragRow);
-                hideMarker(GetDlgItem(dialog, IDC_SORT_KEYS));
+                rvListHideMarker(GetDlgItem(dialog, IDC_SORT_KEYS));
             }
             return FALSE;
         case WM_CTLCOLORDLG:
