@@ -145,14 +145,19 @@ void row1(VmContext* frame) {
     vmFramePushLong(frame, 1);
 }
 
-// Rows 1 to 1 of the primary buffer, to a control without a window, before its row 1.
+// The arguments of a row transfer: rows first to last of the primary buffer, into the target's primary buffer
+// before its row `before`.
+void pushRowTransfer(VmContext* frame, LONG first, LONG last, VmObject* target, LONG before) {
+    vmFramePushLong(frame, first);
+    vmFramePushLong(frame, last);
+    vmFramePushEnum(frame, 16401, 0);
+    vmFramePushObject(frame, target);
+    vmFramePushLong(frame, before);
+    vmFramePushEnum(frame, 16401, 0);
+}
+// Row 1 to a control without a window.
 void rowsToAControlWithoutAWindow(VmContext* frame) {
-    row1(frame);
-    row1(frame);
-    vmFramePushEnum(frame, 16401, 0);
-    vmFramePushObject(frame, vmObjectCreate(frame, kControlClass, nullptr));
-    row1(frame);
-    vmFramePushEnum(frame, 16401, 0);
+    pushRowTransfer(frame, 1, 1, vmObjectCreate(frame, kControlClass, nullptr), 1);
 }
 void column1(VmContext* frame) {
     vmFramePushInt(frame, 1);
@@ -1392,25 +1397,11 @@ TEST_F(ScriptFunctions, ColumnAttributesAndStatusesChange) {
 TEST_F(ScriptFunctions, RowsAreCopiedToAnotherControl) {
     View target{kIdAndName};
     VmObject* other = frame.control(target);
-    frame.call(RV_RowsCopy, frame.control(view), [other](VmContext* f) {
-        vmFramePushLong(f, 2);
-        vmFramePushLong(f, 3);
-        vmFramePushEnum(f, 16401, 0);
-        vmFramePushObject(f, other);
-        vmFramePushLong(f, 1);
-        vmFramePushEnum(f, 16401, 0);
-    });
+    frame.call(RV_RowsCopy, frame.control(view), [other](VmContext* f) { pushRowTransfer(f, 2, 3, other, 1); });
     EXPECT_EQ(frame.number(), 1);
     EXPECT_EQ(target.column("name"), (std::vector<std::string>{"two", "three"}));
 
-    frame.call(RV_RowsMove, frame.control(view), [other](VmContext* f) {
-        vmFramePushLong(f, 1);
-        vmFramePushLong(f, 1);
-        vmFramePushEnum(f, 16401, 0);
-        vmFramePushObject(f, other);
-        vmFramePushLong(f, 1);
-        vmFramePushEnum(f, 16401, 0);
-    });
+    frame.call(RV_RowsMove, frame.control(view), [other](VmContext* f) { pushRowTransfer(f, 1, 1, other, 1); });
     EXPECT_EQ(frame.number(), 1);
     EXPECT_EQ(view.column("name"), (std::vector<std::string>{"two", "three"}));
     EXPECT_EQ(target.column("name"), (std::vector<std::string>{"one", "two", "three"}));

@@ -2,16 +2,7 @@
 # Opens the library's sort and filter dialogs from the viewer's View menu with real key presses, on a display of its
 # own. Each dialog must open, and close again on Escape. RV_VIEWER names the viewer.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/common.sh"
-source "$root/scripts/lib/wine.sh"
-
-need_packages "${wine_packages[@]}" "${database_packages[@]}" "${input_packages[@]}"
-mkdir -p "$cache"
-scratch=$(mktemp -d "$cache/drive.XXXXXX")
-trap stop_all EXIT
-start_display
-make_prefix
-sqlite3 -bail "$scratch/sales.db" <"$root/examples/sales.sql"
+source "$(dirname "$0")/drive.sh"
 
 definition=$(realpath "$root/examples/definitions/grid.rvd")
 wine "$RV_VIEWER" --connect "DRIVER=SQLite3;Database=$scratch/sales.db" "Z:${definition//\//\\}" \

@@ -3,16 +3,7 @@
 # picks a product by typing, the next customer from the drop-down list, types a note and saves; the database must then
 # hold those values. RV_VIEWER names the viewer.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/common.sh"
-source "$root/scripts/lib/wine.sh"
-
-need_packages "${wine_packages[@]}" "${database_packages[@]}" "${input_packages[@]}"
-mkdir -p "$cache"
-scratch=$(mktemp -d "$cache/drive.XXXXXX")
-trap stop_all EXIT
-start_display
-make_prefix
-sqlite3 -bail "$scratch/sales.db" <"$root/examples/sales.sql"
+source "$(dirname "$0")/drive.sh"
 # The viewer may be writing while we look: wait for its lock rather than fail.
 query() { sqlite3 -bail -cmd ".timeout 10000" "$scratch/sales.db" "$1"; }
 
