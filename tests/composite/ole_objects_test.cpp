@@ -293,6 +293,19 @@ TEST(OleObjects, ActivateInPlaceAndDeactivateWhenTheServerAllows) {
     EXPECT_TRUE(transfers(fed.server).empty());
 }
 
+// A report file's definition comes back with the chart's stored data, and then its five rows, which a definition with
+// ole objects can load only with that data.
+void expectChartReloaded(const wchar_t* file, const std::string& stored) {
+    const RvHandle loaded = rvLoadFile(file, nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
+    ASSERT_TRUE(chart.contents);
+    EXPECT_EQ(*chart.contents, stored);
+    EXPECT_EQ(rvLoadData(file, view), 0);
+    EXPECT_EQ(view.rowCount(), 5);
+}
+
 TEST(OleObjects, DataTravelsWithTheSavedFileByteForByte) {
     std::string stored;
     {
@@ -304,14 +317,7 @@ TEST(OleObjects, DataTravelsWithTheSavedFileByteForByte) {
         // The running object has not changed, so it hands back the bytes that it came from.
         ASSERT_EQ(rvSaveOle(L"chart.rvr", fed.view), 0);
     }
-    const RvHandle loaded = rvLoadFile(L"chart.rvr", nullptr);
-    ASSERT_TRUE(loaded);
-    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
-    const RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
-    ASSERT_TRUE(chart.contents);
-    EXPECT_EQ(*chart.contents, stored);
-    EXPECT_EQ(rvLoadData(L"chart.rvr", view), 0);
-    EXPECT_EQ(view.rowCount(), 5);
+    expectChartReloaded(L"chart.rvr", stored);
 }
 
 TEST(OleObjects, AReportFileSavedAsKeepsTheirData) {
@@ -321,14 +327,7 @@ TEST(OleObjects, AReportFileSavedAsKeepsTheirData) {
         stored = *fed.chart.contents;
         ASSERT_EQ(SendMessageA(fed.view, RVM_SAVEAS, RV_SAVE_REPORT, reinterpret_cast<LPARAM>("saved.rvr")), 5);
     }
-    const RvHandle loaded = rvLoadFile(L"saved.rvr", nullptr);
-    ASSERT_TRUE(loaded);
-    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
-    const RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
-    ASSERT_TRUE(chart.contents);
-    EXPECT_EQ(*chart.contents, stored);
-    EXPECT_EQ(rvLoadData(L"saved.rvr", view), 0) << "the rows of a definition with ole objects need their data";
-    EXPECT_EQ(view.rowCount(), 5);
+    expectChartReloaded(L"saved.rvr", stored);
 }
 
 TEST(OleObjects, DataWithoutAServerIsSavedAsItCame) {
