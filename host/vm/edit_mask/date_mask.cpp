@@ -16,7 +16,7 @@ namespace {
 
 struct Moment {
     int year, month, day, hour, minute, second, microsecond;
-    auto operator<=>(const Moment&) const = default;  // NOLINT(modernize-use-nullptr): no literal here
+    auto operator<=>(const Moment&) const = default;
 };
 
 struct Field {

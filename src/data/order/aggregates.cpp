@@ -1,6 +1,7 @@
 #include "data/order/aggregates.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "data/order/aggregate_results.h"
 #include "data/order/groups.h"

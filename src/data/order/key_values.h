@@ -12,7 +12,7 @@
 // every time of that day.
 struct RvMomentKey {
     explicit RvMomentKey(const RvDateTime& value);
-    auto operator<=>(const RvMomentKey&) const = default;  // NOLINT(modernize-use-nullptr): no literal here
+    auto operator<=>(const RvMomentKey&) const = default;
 
     bool hasDate;
     int32_t day = 0;
