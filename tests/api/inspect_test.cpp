@@ -181,6 +181,7 @@ TEST(Inspect, NamesWhatALibraryDefinitionNeeds) {
     const auto names = [&](const char* name) {
         std::vector<std::string> found;
         const VmList* list = rvInfoResourceNames(pool.get(), nullptr, "needs.kfd", name);
+        found.reserve(vmListCount(list));
         for (uint32_t i = 0; i < vmListCount(list); ++i)
             found.emplace_back(static_cast<const char*>(vmListItem(list, i)));
         return found;

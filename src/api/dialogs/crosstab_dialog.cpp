@@ -344,6 +344,14 @@ bool apply(RvInstance& view, RvCrosstabDef& crosstab, const CrosstabDialog& data
     };
     if (!redefine(data.lists))
         return false;
+    const auto restore = [&] {
+        view.modeFlags.clear(RvMode::CrosstabFilling);
+        rvProgressMessage(view, RvString::Ready);
+        if (redefine(before) && rvCrosstabRecalculate(view))
+            rvArrangeLoadedRows(view);
+        crosstab.dynamic = wasDynamic;
+        return false;
+    };
     try {
         rvSelectClear(view);
         crosstab.dynamic = true;
@@ -357,13 +365,9 @@ bool apply(RvInstance& view, RvCrosstabDef& crosstab, const CrosstabDialog& data
         throw;
     } catch (const std::exception&) {
         // Memory gave out: the crosstab goes back to what it was, as when the rows cannot be read.
+        return restore();
     }
-    view.modeFlags.clear(RvMode::CrosstabFilling);
-    rvProgressMessage(view, RvString::Ready);
-    if (redefine(before) && rvCrosstabRecalculate(view))
-        rvArrangeLoadedRows(view);
-    crosstab.dynamic = wasDynamic;
-    return false;
+    return restore();
 }
 
 }  // namespace

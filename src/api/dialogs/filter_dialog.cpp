@@ -84,7 +84,7 @@ void initialise(HWND dialog, FilterDialog& data) {
 
 // The text, empty when it is blank, or nothing when it is no condition, which has been shown.
 std::optional<std::string> verify(HWND dialog, FilterDialog& data) {
-    const std::string text = rvWindowText(GetDlgItem(dialog, IDC_FILTER_TEXT));
+    std::string text = rvWindowText(GetDlgItem(dialog, IDC_FILTER_TEXT));
     if (trim(text).empty())
         return std::string{};
     auto [root, error] = rvExprParse(FilterScope{data.view, data.table}, text, RvAttrKind::Any);

@@ -130,10 +130,9 @@ BOOL RV_API rvInfoRegionNext(RvInfoContext* context, RvInfoRegion* region) {
 }
 
 RvInfoObject RV_API rvInfoGetFirstObject(RvInfoContext* context) {
-    return rvInspect(context, [&](RvInstance&) {
+    return rvInspect(context, [&](RvInstance&) -> RvInfoObject {
         const RvInfoRegion* current = currentRegion(*context);
-        context->currentObject = current ? current->firstObject : nullptr;
-        return RvInfoObject{context->currentObject};
+        return context->currentObject = current ? current->firstObject : nullptr;
     });
 }
 
@@ -159,17 +158,19 @@ BOOL RV_API rvInfoGetFirstColumn(RvInfoContext* context, RvInfoColumnDef* column
 }
 
 BOOL RV_API rvInfoGetNextColumn(RvInfoContext* context, RvInfoColumnDef* column) {
-    return column && rvInspect(context, [&](RvInstance& view) {
-               for (int number = std::max<int>(context->nextColumn, 1);
-                    const RvColumnDesc* next = view.table().findColumn(number); ++number) {
-                   if (next->isBlob() || next->isDestroyed())
-                       continue;
-                   *column = describeColumn(*next);
-                   context->nextColumn = static_cast<int16_t>(number + 1);
-                   return true;
-               }
-               return false;
-           });
+    if (!column)
+        return FALSE;
+    return rvInspect(context, [&](RvInstance& view) {
+        for (int number = std::max<int>(context->nextColumn, 1);
+             const RvColumnDesc* next = view.table().findColumn(number); ++number) {
+            if (next->isBlob() || next->isDestroyed())
+                continue;
+            *column = describeColumn(*next);
+            context->nextColumn = static_cast<int16_t>(number + 1);
+            return true;
+        }
+        return false;
+    });
 }
 
 const char* RV_API rvInfoSparse(RvInfoContext* context) {

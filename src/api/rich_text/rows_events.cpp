@@ -66,9 +66,8 @@ int RV_API rvrte_update_inputfield(HWND window, long row, int column, const char
         if (!conversion.accepted)
             return 0;
         if (fire && object && rvEventEnabled(view, RVN_ITEM_CHANGED)) {
-            const long reply =
-                rvFireEvent(view, RVN_ITEM_CHANGED,
-                            {static_cast<long>(row), RvEventObject{object, column}, entered ? entered->c_str() : ""});
+            const long reply = rvFireEvent(view, RVN_ITEM_CHANGED,
+                                           {row, RvEventObject{object, column}, entered ? entered->c_str() : ""});
             if (reply != 0)
                 return reply == 1 ? 0 : 1;
             if (index >= view.table().rowCount())
