@@ -28,6 +28,7 @@ std::string orAbsent(std::string_view text) {
 
 std::string describeArguments(const RvReport& report) {
     std::vector<std::string> items;
+    items.reserve(report.nestArguments.size());
     for (const RvAttr& argument : report.nestArguments)
         items.push_back(fmt::format("(\"{}\")", rvSourceOf(argument)));
     return items.empty() ? std::string{kAbsent} : fmt::format("({})", join(items, ","));

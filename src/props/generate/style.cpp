@@ -110,7 +110,7 @@ private:
     // Lengths are added up, so they stay well inside 32 bits.
     Reader length(int& setting) {
         return number([&, this](int value) {
-            setting = std::clamp(value, -int{UINT16_MAX}, int{UINT16_MAX});
+            setting = std::clamp(value, -UINT16_MAX, UINT16_MAX);
             given_.insert(&setting);
         });
     }

@@ -144,6 +144,7 @@ private:
         writeIfSet({"newpage"});
         write({"criteria", "dataobject"});
         std::vector<std::string> arguments;
+        arguments.reserve(report.nestArguments.size());
         for (const RvAttr& argument : report.nestArguments)
             arguments.push_back(fmt::format("({})", out_.literal(argument)));
         if (!arguments.empty())

@@ -112,6 +112,7 @@ void writeBand(RvSyntaxText& out, RvBand& band) {
 // The bands that have statements of their own.
 std::vector<RvBand*> plainBands(const RvDefinition& view) {
     std::vector<RvBand*> bands;
+    bands.reserve(view.headers.size() + 3);
     for (const auto& header : view.headers)
         bands.push_back(header.get());
     bands.insert(bands.end(), {view.summary.get(), view.footer.get(), view.detail.get()});

@@ -72,6 +72,7 @@ void writeSource(RvSyntaxText& out, const RvTableSpec& table) {
 
 void writeArguments(RvSyntaxText& out, const RvTableSpec& table) {
     std::vector<std::string> arguments;
+    arguments.reserve(table.arguments.size());
     for (const RvArgument& argument : table.arguments) {
         arguments.push_back(fmt::format("({}, {}{})", rvSyntaxString(argument.name),
                                         rvWordOfValue(kArgumentTypeWords, argument.type),
