@@ -20,6 +20,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 // Four columns in a row: a, a protected b, a zero-width z and c, which must hold more than one character.
 constexpr char kFourColumns[] = R"(release 6; recordview(units=1 color=16777215)
@@ -163,19 +164,13 @@ TEST(Editing, AWindowDestroyedInAnEventEndsTheCall) {
             return 0;
         });
     };
-    const auto afterwards = [](const View& view) {
-        std::vector<int> codes;
-        for (const Event& event : view.events)
-            codes.push_back(event.code);
-        return codes;
-    };
     {
         View view{kWithButton};
         const User user{view};
         destroyIn(view, RVN_CLICKED);
         user.click({70, 29});
         EXPECT_FALSE(IsWindow(view));
-        EXPECT_EQ(afterwards(view), std::vector<int>{});
+        EXPECT_THAT(view.codes(), IsEmpty());
     }
     {
         View view{kWithButton};
@@ -184,7 +179,7 @@ TEST(Editing, AWindowDestroyedInAnEventEndsTheCall) {
         destroyIn(view, RVN_ITEM_CHANGED);
         EXPECT_EQ(rvWinProc(view, RVM_ACCEPTTEXT, 0, 0), -1);
         EXPECT_FALSE(IsWindow(view));
-        EXPECT_EQ(afterwards(view), std::vector<int>{});
+        EXPECT_THAT(view.codes(), IsEmpty());
     }
     {
         View view{kWithButton};
@@ -193,7 +188,7 @@ TEST(Editing, AWindowDestroyedInAnEventEndsTheCall) {
         destroyIn(view, RVN_ITEM_CHANGED);
         user.press(VK_TAB);
         EXPECT_FALSE(IsWindow(view));
-        EXPECT_EQ(afterwards(view), std::vector<int>{});
+        EXPECT_THAT(view.codes(), IsEmpty());
     }
     {
         View view{kWithButton};
@@ -201,7 +196,7 @@ TEST(Editing, AWindowDestroyedInAnEventEndsTheCall) {
         destroyIn(view, RVN_KEY_DOWN);
         user.type("x");
         EXPECT_FALSE(IsWindow(view));
-        EXPECT_EQ(afterwards(view), std::vector<int>{});
+        EXPECT_THAT(view.codes(), IsEmpty());
     }
     for (const RvEventCode code : {RVN_BUTTON_CLICKING, RVN_ROW_FOCUS_CHANGED}) {
         View view{kWithButton};
@@ -209,7 +204,7 @@ TEST(Editing, AWindowDestroyedInAnEventEndsTheCall) {
         destroyIn(view, code);
         user.click({10, 9});
         EXPECT_FALSE(IsWindow(view)) << code;
-        EXPECT_EQ(afterwards(view), std::vector<int>{}) << code;
+        EXPECT_THAT(view.codes(), IsEmpty()) << code;
     }
 }
 // Rows of three, each with a delete button, and a preview button in the header.

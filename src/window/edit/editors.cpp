@@ -4,6 +4,7 @@
 #include <kfvm/edit_mask.h>
 
 #include <algorithm>
+#include <string>
 #include <unordered_set>
 
 #include "base/strings.h"
@@ -104,7 +105,8 @@ RvEditorSpec describe(RvInstance& view, const RvColumn& column) {
 HWND createWindow(RvInstance& view, const RvEditor& editor, std::string_view className, DWORD style, DWORD exStyle) {
     const bool isOurs = className == RV_CLASS_STATIC || className == RV_CLASS_LIST;
     const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(style & WS_CHILD ? editor.id : 0));
-    const HWND window = CreateWindowExA(exStyle, className.data(), "", style, 0, 0, 0, 0, view.window, id, rvModule(),
+    const std::string name{className};  // the class name is read up to a terminator
+    const HWND window = CreateWindowExA(exStyle, name.c_str(), "", style, 0, 0, 0, 0, view.window, id, rvModule(),
                                         isOurs ? view.handle() : nullptr);
     if (window)
         SetPropA(window, RV_PROP_OWNER, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(editor.id - kRvFirstEditorId)));

@@ -145,6 +145,7 @@ void RvListBox::scroll(int code, int thumb) {
     case SB_BOTTOM: return scrollTo(lastTop());
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: return scrollTo(thumb);
+    default: return;  // the end of a scroll leaves the list where it is
     }
 }
 

@@ -75,6 +75,7 @@ LRESULT actOnKey(RvInstance& view, WPARAM key) {
     case VK_RIGHT:
     case VK_DOWN: arrow(view, key); break;
     case VK_ESCAPE: rvEditRefreshText(view); break;
+    default: break;  // other keys move nothing
     }
     return 0;
 }

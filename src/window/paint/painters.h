@@ -20,7 +20,7 @@ void rvPaintGroupBox(RvPaintContext& context, const RvGroupBox& box, int row, co
 
 struct RvPictureSpec {
     std::string fileName;
-    std::optional<COLORREF> transparentColor = {};
+    std::optional<COLORREF> transparentColor;
     int page = 0, rotation = 0;
     bool watchFile = true;  // A picture that a row names is read again when its file has changed.
 };
