@@ -341,8 +341,8 @@ LRESULT Viewer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         view_ = nullptr;
         PostQuitMessage(0);
         return 0;
+    default: return DefWindowProcA(frame_, message, wParam, lParam);
     }
-    return DefWindowProcA(frame_, message, wParam, lParam);
 }
 
 void Viewer::onEvent(RvEventCode code) {

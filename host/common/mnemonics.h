@@ -8,7 +8,9 @@
 inline std::string withoutMnemonics(std::string_view caption) {
     std::string shown;
     for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '&' || ++i < caption.size())
+        if (caption[i] == '&')
+            ++i;
+        if (i < caption.size())
             shown += caption[i];
     }
     return shown;

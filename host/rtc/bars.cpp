@@ -59,7 +59,10 @@ bool registerPanelClass() {
 }
 
 void unregisterPanelClass() {
-    if (panelClassUsers > 0 && --panelClassUsers == 0)
+    if (panelClassUsers == 0)
+        return;
+    --panelClassUsers;
+    if (panelClassUsers == 0)
         UnregisterClassA(kPanelClass, thisModule());
 }
 

@@ -125,7 +125,7 @@ TEST(GraphCategories, LoadedTogetherEndAsIfInsertedOneByOne) {
         BgrDataLoad load{bulk.data};
         for (int step = 0; step < 60; ++step) {
             const std::string name(1, static_cast<char>('a' + step / 8));
-            const BgrValue category{step * 37 % 23 + step / 50 * 30.0}, value{step + 1.0};
+            const BgrValue category{step * 37 % 23 + (step < 50 ? 0.0 : 30.0)}, value{step + 1.0};
             single.insertItem(*single.data.series(single.addSeries(name)), 0, category, value);
             BgrSeries& series = *bulk.data.series(bulk.addSeries(name));
             bgrSetPoint(series, load.category(category), {}, value);

@@ -139,9 +139,9 @@ TEST(GraphDrawing, SharesTheAxisAmongBars) {
     graph.add("c", {5});
     const auto picture = graph.picture();
     const RECT first = picture->boundsOf(kRed), second = picture->boundsOf(kBlue);
-    EXPECT_NEAR(widthOf(first), widthOf(alone) / 2, 1);
+    EXPECT_NEAR(widthOf(first), widthOf(alone) / 2.0, 1);
     EXPECT_NEAR(second.right, alone.right, 2);
-    EXPECT_NEAR(heightOf(second), heightOf(alone) / 2, 1);
+    EXPECT_NEAR(heightOf(second), heightOf(alone) / 2.0, 1);
 
     BGR_SetOverlap(graph, 100);
     EXPECT_EQ(graph.picture()->boundsOf(kBlue), RECT{});
@@ -207,7 +207,7 @@ TEST(GraphPie, ExplodesOneSliceAndKeysEachInItsColor) {
     BGR_SetItemPieExplodePercent(graph, 1, 1, 50);
     BGR_SetItemFill(graph, 1, 2, 1);
     const auto exploded = graph.picture();
-    EXPECT_NEAR(widthOf(exploded->boundsOf(kRed, kPlot)), widthOf(first) * 2 / 3, 2);
+    EXPECT_NEAR(widthOf(exploded->boundsOf(kRed, kPlot)), widthOf(first) * 2.0 / 3, 2);
     EXPECT_GT(exploded->boundsOf(kRed, kPlot).left, first.left + 15);
     EXPECT_NEAR(exploded->boundsOf(kGreen, kPlot).left, second.left, 1);
     EXPECT_EQ(graph.hitAt(centerOf(exploded->boundsOf(kGreen, kLegend))), (Hit{BGR_OBJECT_CATEGORY, 0, 2}));

@@ -170,7 +170,7 @@ TEST(TimeAxis, PutsEachTextAtItsValue) {
     const std::vector<DrawnText> texts = graph.drawnTexts();
     const auto label = std::ranges::find(texts, "2012", &DrawnText::text);
     ASSERT_NE(label, texts.end());
-    EXPECT_NEAR(label->at.y + BGR_GetFontHeight(graph, BGR_TEXT_VALUE_AXIS) / 2, barTop, 2);
+    EXPECT_NEAR(label->at.y + BGR_GetFontHeight(graph, BGR_TEXT_VALUE_AXIS) / 2.0, barTop, 2);
 }
 
 TEST(Projection, TurnsScalesAndForeshortens) {

@@ -54,7 +54,7 @@ const Fault kFaults[] = {
     {"read_after_free", readAfterFree, "access violation in"},
     {"overflow", overflow, "trap (undefined behaviour"},
     {"index", [] { std::vector<int>(1)[1] = 0; }, "abort (a failed assertion"},
-    {"heap_leak", [] { (void)std::make_unique<int>().release(); }, "leaked 1 heap blocks"},
+    {"heap_leak", [] { new int; }, "leaked 1 heap blocks"},
     {"gdi_leak", [] { CreateSolidBrush(RGB(1, 2, 3)); }, "1 GDI objects"},
     {"window_leak", [] { CreateWindowA("static", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr); },
      "1 windows"},

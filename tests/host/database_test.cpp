@@ -53,6 +53,13 @@ std::string next(VmDbStatement* statement) {
     return code == VM_DB_OK ? shown(row[0]) : code == VM_DB_END ? "end" : vmDbErrorText(statement);
 }
 
+TEST(ValueText, ReadsNoFurtherThanTheTextItIsGiven) {
+    const std::string_view digits = std::string_view{"12.5x"}.substr(0, 4);
+    VmDbValue value{VM_DB_DECIMAL, true, {}};
+    ASSERT_TRUE(vm::readValue(digits, VM_DECIMAL_OWN_SCALE, value));
+    EXPECT_EQ(shown(value), "12.5");
+}
+
 using Odbc = DatabaseTest;
 ON_EACH_DATABASE(Odbc);
 

@@ -182,7 +182,10 @@ int VM_API vmDbUpdateKey(VmDbStatement* statement, const char* table, const char
         required(value) = {type, true, {}};
         const auto sql = session.connection().dialect().identityQuery(textOf(table), textOf(column));
         const std::optional<std::string> key = sql ? queryValue(session, *sql) : std::nullopt;
-        if (key && !vm::readValue(session.answers.key = *key, scale, *value))
+        if (!key)
+            return;
+        session.answers.key = *key;
+        if (!vm::readValue(session.answers.key, scale, *value))
             throw DbError{fmt::format("The identity value {} does not fit column {}.", *key, textOf(column))};
     });
 }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/text.h"
+#include "vm/value/digits.h"
 
 namespace vm {
 namespace {
@@ -137,8 +138,7 @@ bool readValue(std::string_view text, int scale, VmDbValue& value) {
     case VM_DB_SMALLINT:
     case VM_DB_LONG: return value.isNull || readInteger(text, value.as.integer);
     case VM_DB_ULONG: return value.isNull || readInteger(text, value.as.unsignedInteger);
-    case VM_DB_DECIMAL:
-        return value.isNull || vmDecimalFromText(&value.as.decimal, text.data(), scale) == VM_DECIMAL_OK;
+    case VM_DB_DECIMAL: return value.isNull || readDecimal(text, scale, value.as.decimal) == VM_DECIMAL_OK;
     case VM_DB_DATE:
     case VM_DB_TIME:
     case VM_DB_DATETIME: return value.isNull || IsoReader{text}.read(value.type, value.as.dateTime);

@@ -1,6 +1,7 @@
 #include <kfvm/drawing.h>
 
 #include <cstring>
+#include <span>
 #include <variant>
 
 #include "common/files.h"
@@ -57,7 +58,7 @@ std::optional<uint64_t> writeTimeOf(const std::string& path) {
 }
 
 template <class Header>
-std::optional<Header> headerOf(std::string_view bytes) {
+std::optional<Header> headerOf(std::span<const char> bytes) {
     if (bytes.size() < sizeof(Header))
         return std::nullopt;
     Header header;

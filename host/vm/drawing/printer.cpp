@@ -78,7 +78,8 @@ BOOL VM_API vmPrinterSetupDialog(VmContext* context, HWND owner) try {
     PRINTDLGA setup{.lStructSize = sizeof(PRINTDLGA), .hwndOwner = owner, .Flags = PD_PRINTSETUP};
     if (context && context->printerSettings) {
         const std::vector<char> current = copyOf(*context->printerSettings);
-        if ((setup.hDevMode = GlobalAlloc(GMEM_MOVEABLE, current.size())) != nullptr) {
+        setup.hDevMode = GlobalAlloc(GMEM_MOVEABLE, current.size());
+        if (setup.hDevMode) {
             std::memcpy(GlobalLock(setup.hDevMode), current.data(), current.size());
             GlobalUnlock(setup.hDevMode);
         }

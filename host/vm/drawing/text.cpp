@@ -27,7 +27,8 @@ void drawJustified(HDC dc, const LineBreaker& breaker, const TextLine& line, REC
     const int spare = std::max<int>(rect.right - rect.left - line.width, 0);
     const int left = rect.left;
     for (int gap = 0; const std::string_view word : words) {
-        rect.left = left + breaker.widthOf({line.text.data(), word.data()}) + scaleBy(spare, gap++, gaps);
+        const auto before = static_cast<size_t>(word.data() - line.text.data());
+        rect.left = left + breaker.widthOf(line.text.substr(0, before)) + scaleBy(spare, gap++, gaps);
         drawPiece(dc, word, rect, flags);
     }
 }

@@ -43,6 +43,11 @@ public:
     std::unique_ptr<Mask> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+
+private:
+    // Only the class that it copies derives from it.
+    CopyableMask() = default;
+    friend Derived;
 };
 
 struct MaskCode {

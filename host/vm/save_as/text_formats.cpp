@@ -47,6 +47,7 @@ public:
 
     void begin() override {
         std::vector<std::string> declarations;
+        declarations.reserve(columns.size());
         std::set<std::string> taken;
         for (const TableColumn& column : columns) {
             declarations.push_back(

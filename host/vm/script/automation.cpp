@@ -50,7 +50,7 @@ void fill(VARIANT& variant, VmContext* session, const VmValue& value) {
     case VM_TYPE_INT: variant.vt = VT_I4, variant.lVal = static_cast<int16_t>(value.data); return;
     case VM_TYPE_LONG:
     case VM_TYPE_ULONG:
-    case VM_TYPE_UINT: variant.vt = VT_I4, variant.lVal = static_cast<LONG>(vmValueToLong(session, &value)); return;
+    case VM_TYPE_UINT: variant.vt = VT_I4, variant.lVal = vmValueToLong(session, &value); return;
     case VM_TYPE_BOOLEAN:
         variant.vt = VT_BOOL, variant.boolVal = static_cast<uint16_t>(value.data) ? VARIANT_TRUE : VARIANT_FALSE;
         return;

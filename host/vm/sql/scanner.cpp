@@ -29,8 +29,11 @@ size_t quotedLength(std::string_view text, bool backslashEscapes = false) {
     for (size_t at = 1; at < text.size(); ++at) {
         if (backslashEscapes && text[at] == '\\')
             ++at;
-        else if (text[at] == quote && (++at == text.size() || text[at] != quote))
-            return at;
+        else if (text[at] == quote) {
+            ++at;  // past the quote; a doubled one stands for itself and the token goes on
+            if (at == text.size() || text[at] != quote)
+                return at;
+        }
     }
     return kNone;
 }

@@ -85,6 +85,16 @@ int commonScale(const VmDecimal& first, const VmDecimal& second) {
 }
 
 }  // namespace
+
+int readDecimal(std::string_view text, int scale, VmDecimal& value) {
+    std::string_view rest = trim(text);
+    const std::optional<Digits> number = Digits::take(rest, regional().decimalSeparator);
+    if (number && rest.empty())
+        return store(value, *number, scale);
+    value = {};
+    return VM_DECIMAL_NOT_A_NUMBER;
+}
+
 }  // namespace vm
 
 using namespace vm;
@@ -94,12 +104,7 @@ void VM_API vmDecimalClear(VmDecimal* value) {
 }
 
 int VM_API vmDecimalFromText(VmDecimal* value, const char* text, int scale) {
-    std::string_view rest = trim(textOf(text));
-    const std::optional<Digits> number = Digits::take(rest, regional().decimalSeparator);
-    if (number && rest.empty())
-        return store(*value, *number, scale);
-    *value = {};
-    return VM_DECIMAL_NOT_A_NUMBER;
+    return readDecimal(textOf(text), scale, *value);
 }
 
 int VM_API vmDecimalCopyScaled(VmDecimal* value, const VmDecimal* source, int scale) {

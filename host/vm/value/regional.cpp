@@ -198,7 +198,7 @@ void VM_API vmRegionalOverride(const VmRegional* given) try {
     settings().current = given ? makeRegional(*given, englishNames()) : userRegional();
     settings().overridden = given != nullptr;
 } catch (const std::bad_alloc&) {
-    // The settings stay as they were.
+    return;  // the settings stay as they were
 }
 
 void VM_API vmRegionalRefresh() {

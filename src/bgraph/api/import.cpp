@@ -14,7 +14,7 @@ constexpr std::string_view kUtf16Mark = "\xFF\xFE";
 // Tab-separated lines. Unlike a RecordView's import it gives quotes no meaning.
 class TextSource final : public RvImportSource {
 public:
-    explicit TextSource(std::string text) : text_{std::move(text)}, rest_{text_.c_str()} {}
+    explicit TextSource(std::string text) : text_{std::move(text)}, rest_{text_} {}
 
     int begin(int firstRow) {
         int result = takeLine();
@@ -112,11 +112,14 @@ private:
             if (result == 0 && name.starts_with(kEndOfFileMark) && (column == 1 || column == firstColumn_))
                 return RvImportSource::kNoRow;
         }
-        BgrValue category;
-        BgrValue value;
-        if (result != 0 || (result = readValue(BgrAxisKind::Category, category)) != 0 ||
-            (result = readValue(BgrAxisKind::Value, value)) != 0)
+        if (result != 0)
             return result;
+        BgrValue category;
+        if (const int read = readValue(BgrAxisKind::Category, category); read != 0)
+            return read;
+        BgrValue value;
+        if (const int read = readValue(BgrAxisKind::Value, value); read != 0)
+            return read;
         if (!graph_.admit(category, value))
             return RvImportSource::kNoRow;
 

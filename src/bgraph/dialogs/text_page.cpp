@@ -457,23 +457,21 @@ void TextPage::pickFormat() {
     changed();
 }
 
-void TextPage::paintSample(HWND sample) {
+void TextPage::paintSample(HWND sample) try {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(sample, &paint);
     if (!dc)
         return;
+    const ScopeExit endPaint{[&] { EndPaint(sample, &paint); }};
     RECT client{};
     GetClientRect(sample, &client);
     const int saved = SaveDC(dc);
+    const ScopeExit restore{[&] { RestoreDC(dc, saved); }};
     IntersectClipRect(dc, 0, 0, client.right, client.bottom);
     SetWindowPos(sample, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    try {
-        drawSample(dc, client.right, client.bottom);
-    } catch (const std::exception&) {
-        // Without a sample value the control shows as a plain static.
-    }
-    RestoreDC(dc, saved);
-    EndPaint(sample, &paint);
+    drawSample(dc, client.right, client.bottom);
+} catch (const std::exception&) {
+    return;  // without a sample value the control shows as a plain static
 }
 
 RvFormattedText TextPage::sampleText(BgrLiveGraph& live) const {
@@ -624,7 +622,7 @@ std::optional<std::string> TextPage::storedExpression(const std::string& typed) 
     if (typed.empty() || live->texts.compiles(live->graph, typed))
         return typed;
     // A double quote makes the text an expression that went wrong rather than words to show.
-    const std::string literal = rvSyntaxString(typed);
+    std::string literal = rvSyntaxString(typed);
     if (typed.find('"') == std::string::npos && live->texts.compiles(live->graph, literal))
         return literal;
     return std::nullopt;

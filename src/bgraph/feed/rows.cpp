@@ -78,12 +78,14 @@ public:
                    categoryRanks[order[a]] == categoryRanks[order[b]];
         };
         int number = 0;
-        for (int first = 0, end = 0; first < std::ssize(order); first = end) {
-            while (++end < std::ssize(order) && sameItem(first, end)) {
-            }
+        for (int first = 0; first < std::ssize(order);) {
+            int end = first + 1;
+            while (end < std::ssize(order) && sameItem(first, end))
+                ++end;
             if (first == 0 || !sameSeries(first - 1, first))
                 number = graph_.addSeries(series_ ? rvExprEvalText(view_, series_, sorted_[first]) : "");
             addItem(number, first, end);
+            first = end;
         }
     }
 

@@ -47,7 +47,7 @@ private:
 
     void* ownerContext_;
     std::shared_ptr<RvInstance> evaluator_;
-    std::pair<BgrDataType, BgrDataType> evaluatorTypes_{};  // Of its category and value columns.
+    std::pair<BgrDataType, BgrDataType> evaluatorTypes_;  // Of its category and value columns.
     std::array<Compiled, kBgrTextKindCount> compiled_;
     std::weak_ptr<RvInstance> windowView_;
     bool anchored_ = false;

@@ -9,9 +9,9 @@
 struct BgrTextPlace {
     BgrAlignment alignment;
     BgrPoint3 anchor;
-    BgrBox box;         // Lines are cut to fit it, unless it has no width.
-    POINT offset{};     // Moves a text in space after it is projected.
-    BgrPolygon clip{};  // Takes the place of the box.
+    BgrBox box;       // Lines are cut to fit it, unless it has no width.
+    POINT offset{};   // Moves a text in space after it is projected.
+    BgrPolygon clip;  // Takes the place of the box.
 };
 
 struct BgrPass {

@@ -111,6 +111,7 @@ void BgrScene::arrange(bool roundSolids) {
                            : std::pair{painter->farthest, painter->nearest};
     };
     std::vector<BgrPainter*> order;
+    order.reserve(spatial_.size());
     for (BgrPainter& painter : spatial_)
         order.push_back(&painter);
     if (roundSolids)

@@ -171,7 +171,8 @@ void addLevelHeadings(RvInstance& view, const RvCrosstabCells& cells,
     }
     const RvText* model = nullptr;
     for (const auto& object : headings.objects) {
-        if ((model = object->as<RvText>()))
+        model = object->as<RvText>();
+        if (model)
             break;
     }
     const size_t levels = values.front().size();

@@ -247,7 +247,10 @@ RvInstance* rvNestAttachSelf(RvInstance& child) {
 
 void rvNestDetach(RvInstance& child) noexcept {
     RvNestContext* context = child.findState<RvNestContext>();
-    if (!context || context->attachCount == 0 || --context->attachCount > 0)
+    if (!context || context->attachCount == 0)
+        return;
+    --context->attachCount;
+    if (context->attachCount > 0)
         return;
     AttachedEntry* attached = child.findState<AttachedEntry>();
     if (attached && attached->entry)

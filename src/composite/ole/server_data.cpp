@@ -291,10 +291,12 @@ RvOleLines rvOleGroupRows(RvInstance& view, const RvOle& object, std::vector<int
     const auto same = [&](int a, int b) {
         return std::all_of(ranks.begin(), ranks.end(), [&](const RvRanks& key) { return key[a] == key[b]; });
     };
-    for (int first = 0, end = 0; first < std::ssize(order); first = end) {
-        while (++end < std::ssize(order) && same(order[first], order[end])) {
-        }
+    for (int first = 0; first < std::ssize(order);) {
+        int end = first + 1;
+        while (end < std::ssize(order) && same(order[first], order[end]))
+            ++end;
         lines.lines.emplace_back(first, end);
+        first = end;
     }
     return lines;
 }
