@@ -99,6 +99,7 @@ const Benchmark sort{
         const std::vector<Sale> sales = allSales();
         const double bare = bestOf([&] {
             std::vector<const Sale*> rows;
+            rows.reserve(sales.size());
             for (const Sale& sale : sales)
                 rows.push_back(&sale);
             return secondsOf([&] {

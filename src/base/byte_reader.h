@@ -32,7 +32,8 @@ public:
     Field read() {
         static_assert(std::is_trivially_copyable_v<Field>);
         Field field;
-        std::memcpy(&field, bytes(sizeof field).data(), sizeof field);
+        const std::string_view taken = bytes(sizeof field);
+        std::memcpy(&field, taken.data(), taken.size());
         return field;
     }
 

@@ -55,7 +55,7 @@ public:
     }
 
 private:
-    std::atomic<Page*> newest_{};
+    std::atomic<Page*> newest_;
     std::mutex adding_;  // Each thread that owns windows may make instances of its own.
 };
 

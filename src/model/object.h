@@ -112,12 +112,15 @@ struct RvObjectOf : Family {
     static constexpr RvObjectKind kKind = Kind;
     static constexpr bool holds(RvObjectKind kind) { return kind == Kind; }
 
-    RvObjectOf() { this->kind = Kind; }
     std::shared_ptr<RvObject> clone() const override {
         auto copy = std::make_shared<Record>(static_cast<const Record&>(*this));
         copy->band = nullptr;
         return copy;
     }
+
+private:
+    friend Record;
+    RvObjectOf() { this->kind = Kind; }
 };
 
 // A reference that may outlive a call: it reads as null once the object has been destroyed.

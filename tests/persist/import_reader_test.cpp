@@ -110,7 +110,8 @@ TEST(ImportFile, TheExportedEntryPointsSpeakTheRecord) {
         }
         EXPECT_EQ(result, RvImportSource::kNoItem);
         EXPECT_EQ(record.item, nullptr);
-        if ((result = record.nextRow(&record)) == 0)
+        result = record.nextRow(&record);
+        if (result == 0)
             rows.emplace_back();
     }
     EXPECT_EQ(rows, (Rows{{"a", "b\"c"}, {"d"}}));

@@ -129,7 +129,7 @@ std::optional<BreakLevels> scan(RvInstance& view) {
     const int levelCount = view.groupCount();
     if (levelCount == 0 || view.table().rowCount() == 0)
         return std::nullopt;
-    const BreakLevels breaks = findBreaks(view);
+    BreakLevels breaks = findBreaks(view);
     const auto stillFits = [&] {
         return view.groupCount() == levelCount && view.table().rowCount() == std::ssize(breaks);
     };
@@ -166,6 +166,7 @@ RvRanks rankInstances(RvInstance& view, const BreakLevels& breaks, int level, co
 
 std::vector<int> groupOrder(RvInstance& view, const BreakLevels& breaks) {
     std::vector<RvSortKeyList> keys;
+    keys.reserve(view.groups.size());
     for (const auto& group : view.groups)
         keys.push_back(group->sort);
     std::vector<int> order = rvNaturalOrder(static_cast<int>(breaks.size()));

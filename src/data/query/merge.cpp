@@ -40,12 +40,19 @@ Outline::Outline(std::string_view text) {
         const int clauseDepth = isInner ? 1 : 0;
         if (text[at] == '"') {
             at = endOfQuoted(text, at);
-        } else if (text[at] == '(' && depth++ == clauseDepth) {
-            const std::string_view before = trimRight(text.substr(0, at));
-            const size_t start = before.find_last_of("() \t\r\n") + 1;
-            clauses.push_back({before.substr(start), start, text.size()});
-        } else if (text[at] == ')' && depth > 0 && --depth <= clauseDepth) {
-            (depth == clauseDepth ? clauses.back().close : groupEnd) = at;
+        } else if (text[at] == '(') {
+            if (depth == clauseDepth) {
+                const std::string_view before = trimRight(text.substr(0, at));
+                const size_t start = before.find_last_of("() \t\r\n") + 1;
+                clauses.push_back({before.substr(start), start, text.size()});
+            }
+            ++depth;
+        } else if (text[at] == ')' && depth > 0) {
+            --depth;
+            if (depth == clauseDepth)
+                clauses.back().close = at;
+            else if (depth < clauseDepth)
+                groupEnd = at;
         }
     }
 }

@@ -164,6 +164,7 @@ std::string QueryWriter::rightSide(const RvCriterion& criterion, RvColumnType ty
     if (criterion.form == Form::Reference && rvNestParent(view_))
         return parentValue(std::string_view{criterion.values.front()}.substr(1), type);
     std::vector<std::string> literals;
+    literals.reserve(criterion.values.size());
     for (const std::string& value : criterion.values)
         literals.push_back(literal(value, type));
     return criterion.form == Form::List ? '(' + join(literals, ",") + ')' : literals.front();

@@ -14,7 +14,7 @@ struct RvInstance;
 
 struct RvRetrieveRequest {
     bool interactive = false;
-    std::optional<RvArgumentValues> arguments{};  // Without them the user is asked, if any are needed.
+    std::optional<RvArgumentValues> arguments;  // Without them the user is asked, if any are needed.
     // Used in place of the table's. Rows retrieved as needed keep coming after the caller has let go of it.
     VmDbStatement* transaction = nullptr;
     // For a retrieve made while another RecordView lays out or paints, as a nested report's is: an interactive one then

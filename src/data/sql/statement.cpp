@@ -213,6 +213,7 @@ void RvSqlText::addValue(RvValue value, RvColumnType type) {
 
 bool RvSqlText::execute() const {
     std::vector<VmDbValue> values;
+    values.reserve(values_.size());
     for (const auto& [value, type] : values_)
         values.push_back(dbValueOf(value, type));
     return vmDbPrepare(statement_, text.c_str()) == VM_DB_OK &&

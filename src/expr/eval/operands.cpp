@@ -77,6 +77,7 @@ RvScriptOperand rvScriptResultOf(const RvExprNode& call, const RvEvalContext& co
     if (!context.view->ownerContext)
         return {};
     std::vector<RvScriptOperand> arguments;
+    arguments.reserve(call.operands.size());
     for (const RvExpr& operand : call.operands)
         arguments.push_back(scriptArgument(*operand, context));
     RvScriptOperand result =

@@ -27,7 +27,7 @@ struct RvExprFunction {
     RvOp op;  // Of a typed family, the number member.
     RvCallSyntax syntax = RvCallSyntax::Plain;
     // A letter each: s string, n number, d date, t time, * any. RvOpInfo says how many are optional.
-    std::string_view arguments = {};
+    std::string_view arguments;
 };
 
 // In any case; null when there is no such function.

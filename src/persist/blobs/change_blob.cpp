@@ -273,6 +273,7 @@ RvRow* findOwn(RvRowStore& rows, uint32_t id) {
 RvRow& appendRecord(RvInstance& view, const Record& record, uint32_t local, OriginIndex& byOrigin) {
     RvRowStore& rows = *view.table().rows;
     std::vector<RvValue> values;
+    values.reserve(record.values.size());
     for (const auto& value : record.values)
         values.push_back(value.value_or(RvValue{}));
     RvRow& row = rvAppendRow(view, values);

@@ -116,14 +116,14 @@ template <class Word>
 Word wordOf(std::string_view bytes, bool swap) {
     rvRequireSound(bytes.size() == sizeof(Word));
     Word word;
-    std::memcpy(&word, bytes.data(), sizeof word);
+    std::memcpy(&word, bytes.data(), bytes.size());
     return swap ? rvSwapped(word) : word;
 }
 
 RvDateTime dateTimeOf(std::string_view bytes, bool swap) {
     rvRequireSound(bytes.size() == sizeof(RvDateTime));
     RvDateTime value;
-    std::memcpy(&value, bytes.data(), sizeof value);
+    std::memcpy(&value, bytes.data(), bytes.size());
     if (swap) {
         value.microsecond = rvSwapped(value.microsecond);
         value.year = rvSwapped(value.year);

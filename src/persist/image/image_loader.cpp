@@ -116,6 +116,7 @@ std::vector<uint32_t> RvImageLoader::refList(uint32_t id) {
     const auto count = wordAt<uint16_t>(*this, bytes, 0);
     rvRequireSound(bytes.size() == 4 + 4 * size_t{count});
     std::vector<uint32_t> ids;
+    ids.reserve(count);
     for (size_t i = 0; i < count; ++i)
         ids.push_back(wordAt<uint32_t>(*this, bytes, 4 + 4 * i));
     return ids;
@@ -144,6 +145,7 @@ RvSortKeyList RvImageLoader::sortList(uint32_t id) {
 
 std::vector<RvExpr> RvImageLoader::exprs(std::string_view block, size_t at, size_t count) {
     std::vector<RvExpr> nodes;
+    nodes.reserve(count);
     for (size_t i = 0; i < count; ++i)
         nodes.push_back(expr(wordAt<uint32_t>(*this, block, at + 4 * i)));
     return nodes;

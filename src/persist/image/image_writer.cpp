@@ -198,6 +198,7 @@ void RvImageWriter::object(uint32_t id, const RvObject& object, uint32_t band) {
         }
     } else if (const RvReport* report = object.as<RvReport>()) {
         std::vector<uint32_t> arguments;
+        arguments.reserve(report->nestArguments.size());
         for (const RvAttr& argument : report->nestArguments)
             arguments.push_back(attr(argument));
         part.ref(32, refList(arguments));
@@ -237,6 +238,7 @@ uint32_t RvImageWriter::band(const RvBand* band) {
 
 uint32_t RvImageWriter::headers(const RvDefinition& view) {
     std::vector<uint32_t> ids;
+    ids.reserve(view.headers.size());
     for (const auto& header : view.headers)
         ids.push_back(blocks.add(header.get(), kBandSize));
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -249,6 +251,7 @@ uint32_t RvImageWriter::headers(const RvDefinition& view) {
 
 uint32_t RvImageWriter::groups(const RvDefinition& view) {
     std::vector<uint32_t> ids;
+    ids.reserve(view.groups.size());
     for (const auto& group : view.groups)
         ids.push_back(blocks.add(group.get(), (group->by.size() + 10) * 4));
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -344,6 +347,7 @@ uint32_t RvImageWriter::table(const RvTableDesc& table) {
     out.ref(kTableAggregates, refList({}));
     out.ref(kTableAggregateResults, refList({}));
     std::vector<uint32_t> crosstabData;
+    crosstabData.reserve(table.crosstabData.size());
     for (const std::string& item : table.crosstabData)
         crosstabData.push_back(text(item));
     out.ref(kTableCrosstabData, refList(crosstabData));

@@ -78,8 +78,11 @@ std::shared_ptr<RvInstance> rvLoadFromLibraryFiles(std::span<const std::string> 
         const std::optional<std::string> image = readEntry(*library, entry);
         const std::string companion = rvLibraryCompanionName(entry);
         std::optional<std::string> oleData;
-        if (vmLibHasEntry(library.get(), companion.c_str()) && !(oleData = readEntry(*library, companion)))
-            return nullptr;
+        if (vmLibHasEntry(library.get(), companion.c_str())) {
+            oleData = readEntry(*library, companion);
+            if (!oleData)
+                return nullptr;
+        }
         if (!image)
             return nullptr;
         try {

@@ -63,7 +63,8 @@ public:
     template <class Word>
     Word word() {
         Word value;
-        std::memcpy(&value, take(sizeof value).data(), sizeof value);
+        const std::string_view bytes = take(sizeof value);
+        std::memcpy(&value, bytes.data(), bytes.size());
         return value;
     }
     std::string_view all() const { return {start_, used_}; }

@@ -35,7 +35,7 @@ std::string_view readCounted(RvByteReader& reader) {
 std::string readName(RvByteReader& reader) {
     const std::string_view name = readCounted(reader);
     rvRequireSound(!name.empty() && name.find('\0') == name.size() - 1);
-    return name.data();
+    return std::string{name.substr(0, name.size() - 1)};
 }
 
 std::string readStorageName(RvByteReader& reader) {
