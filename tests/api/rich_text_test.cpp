@@ -119,6 +119,7 @@ data(1, "first", 2, "second")
     EXPECT_EQ(+settings.verticalScroll, 1u);
     EXPECT_EQ(+settings.unitsPerInch, 1000);
     EXPECT_EQ(+settings.always1, 1u);
+    ASSERT_TRUE(instance.richText.detailText);
     EXPECT_EQ(+settings.detailText, instance.richText.detailText->c_str());
     EXPECT_EQ(+settings.headerText, nullptr);
     EXPECT_EQ(SendMessageA(window, RVM_ROWCOUNT, 0, 0), 2) << "the inline rows were kept for this window";

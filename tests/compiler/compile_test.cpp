@@ -67,7 +67,7 @@ TEST(Compile, BuildsTheTable) {
 
     ASSERT_EQ(table.inlineRows.size(), 2u);
     EXPECT_EQ(table.inlineRows[0][7], RvValue{RvDateTime::makeDate(2001, 3, 5)});
-    EXPECT_EQ(table.inlineRows[1][3], RvValue{*RvDecimal::parse("-2.25")});
+    EXPECT_EQ(table.inlineRows[1][3], RvValue{RvDecimal::parse("-2.25").value()});
     EXPECT_EQ(table.inlineRows[1][4], RvValue{});
     EXPECT_EQ(table.inlineRows[1][8], RvValue{8u});
 }

@@ -233,7 +233,7 @@ TEST(Fuzz, FormatsAndMasks) {
     for (std::string& text : literalsOf("tests/host/edit_mask_test.cpp", "", isShort))
         seeds.push_back(std::move(text));
     const RvDateTime moment = RvDateTime::make(2001, 3, 5, 14, 7, 9);
-    const RvDecimal amount = *RvDecimal::parse("-1234.565");
+    const RvDecimal amount = RvDecimal::parse("-1234.565").value();
     const RvMaskKind kinds[] = {RvMaskKind::Text, RvMaskKind::Number,   RvMaskKind::Date,
                                 RvMaskKind::Time, RvMaskKind::DateTime, RvMaskKind::Decimal};
     const char* values[] = {"", "abc", "-12.5", "2001-03-05", "14:07:09", "2001-03-05 14:07:09", "1e300"};

@@ -61,7 +61,7 @@ TEST(ObjectLibrary, AnEntryThatIsNotEndedLeavesTheFileAlone) {
 TEST(ObjectLibrary, RefusesDamagedFiles) {
     ASSERT_TRUE(put("d.kfd", "one.rvo", "one"));
     ASSERT_TRUE(put("d.kfd", "two.rvo", "two"));
-    const std::string file = *readWholeFile("d.kfd");
+    const std::string file = readWholeFile("d.kfd").value();
     for (size_t size = 0; size < file.size(); ++size) {
         ASSERT_TRUE(writeWholeFile("e.kfd", file.substr(0, size)));
         EXPECT_EQ(Library{vmLibOpenFile("e.kfd", VM_LIB_READ)}, nullptr) << size;

@@ -367,7 +367,7 @@ TEST(CrosstabReportFile, RefusesASourceItCannotHoldAndKeepsItsRows) {
     }
     ComPtr<IStorage> file;
     ASSERT_EQ(KFStgOpenStorage(L"sales.rvr", nullptr, rv_elements::kOpenMode, nullptr, 0, &file), S_OK);
-    const std::string data = *rvReadStream(*file.Get(), L"data");
+    const std::string data = rvReadStream(*file.Get(), L"data").value();
     file.Reset();
     const View view{RvInstance::fromHandle(rvLoadFile(L"sales.rvr", nullptr))->shared_from_this()};
     ASSERT_EQ(rvLoadData(L"sales.rvr", view), 0);

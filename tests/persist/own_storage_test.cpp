@@ -62,7 +62,7 @@ TEST(OwnStorage, WritesOnlyAChangedWritableTree) {
 
 TEST(OwnStorage, RefusesEveryTruncatedImage) {
     writeSample(L"flat");
-    const std::string image = *readWholeFile("flat");
+    const std::string image = readWholeFile("flat").value();
     EXPECT_TRUE(rvOpenMemoryStorage(image));
     for (size_t size = 0; size < image.size(); ++size)
         EXPECT_FALSE(rvOpenMemoryStorage(image.substr(0, size))) << size;

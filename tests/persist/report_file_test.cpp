@@ -102,7 +102,7 @@ TEST(ReportFile, KeepsTheRowsWhenTheSavedOnesCannotBeRead) {
 
     ComPtr<IStorage> storage;
     ASSERT_EQ(KFStgOpenStorage(L"staff.rvr", nullptr, rv_elements::kOpenMode, nullptr, 0, &storage), S_OK);
-    const std::string data = *rvReadStream(*storage.Get(), L"data");
+    const std::string data = rvReadStream(*storage.Get(), L"data").value();
     storage.Reset();
     for (size_t size = 0; size < data.size(); size += 1 + size / 16) {
         ASSERT_EQ(KFStgOpenStorage(L"staff.rvr", nullptr, rv_elements::kOpenMode, nullptr, 0, &storage), S_OK);

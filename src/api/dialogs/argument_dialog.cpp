@@ -188,9 +188,8 @@ std::optional<RvValue> valueOf(RvColumnType type, std::string_view text) {
     }
 }
 
-std::optional<RvArgumentValue> convert(const Argument& argument) {
+std::optional<RvArgumentValue> convert(const Argument& argument, const std::string& text) {
     RvArgumentValue value{argument.type, argument.isList, {}};
-    const std::string& text = *argument.value;
     for (const std::string_view element : argument.isList ? elementsOf(text) : std::vector<std::string_view>{text}) {
         std::optional<RvValue> converted = valueOf(argument.type, element);
         if (!converted)
@@ -222,7 +221,7 @@ bool finish(HWND dialog, ArgumentDialog& data) {
             complain(dialog, data, index, rvMessageLoad(RvString::ArgumentNeedsValue, {argument.name}));
             return false;
         }
-        std::optional<RvArgumentValue> value = convert(argument);
+        std::optional<RvArgumentValue> value = convert(argument, *argument.value);
         if (!value) {
             complain(dialog, data, index, rvMessageLoad(RvString::ArgumentType, {index + 1}));
             return false;
