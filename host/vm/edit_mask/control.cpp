@@ -446,7 +446,7 @@ void VM_API vmEditMaskSetValue(HWND control, const char* value) try {
     if (const vm::Owner found = vm::controlOf(control))
         found->setValue(std::string{textOf(value)});
 } catch (const std::exception&) {
-    return;
+    return;  // the control keeps the value that it had
 }
 
 int VM_API vmEditMaskGetValue(HWND control, char* buffer, int size) try {
