@@ -61,6 +61,13 @@ TEST(GraphImport, KeepsDatesAmongDateTimesAndAllOfManyRows) {
     EXPECT_EQ(BGR_GetItemNumber(large, 1, 12345, BGR_ITEM_VALUE), 12345);
 }
 
+TEST(GraphImport, EndsAFileAtANul) {
+    ASSERT_TRUE(writeWholeFile("ended.txt", std::string{"A\tx\t1\n\0B\ty\t2\n", 13}));
+    const Graph graph;
+    EXPECT_EQ(import(graph, "ended.txt", {.kind = BGR_IMPORT_FILE}), 1);
+    EXPECT_THAT(graph.series(), ElementsAre("A: 1"));
+}
+
 TEST(GraphImport, NamesWhatIsWrongWithItsSource) {
     const Graph graph;
     ASSERT_TRUE(writeWholeFile("empty.txt", "") && writeWholeFile("wide.txt", "\xFF\xFEs"));

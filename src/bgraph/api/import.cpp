@@ -14,7 +14,9 @@ constexpr std::string_view kUtf16Mark = "\xFF\xFE";
 // Tab-separated lines. Unlike a RecordView's import it gives quotes no meaning.
 class TextSource final : public RvImportSource {
 public:
-    explicit TextSource(std::string text) : text_{std::move(text)}, rest_{text_} {}
+    // As in a RecordView's import, the text ends at a NUL.
+    explicit TextSource(std::string text)
+        : text_{std::move(text)}, rest_{std::string_view{text_}.substr(0, text_.find('\0'))} {}
 
     int begin(int firstRow) {
         int result = takeLine();
