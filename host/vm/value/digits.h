@@ -53,7 +53,7 @@ private:
     bool negative_ = false;
 };
 
-// The text as a decimal, rounded to the scale or to VM_DECIMAL_OWN_SCALE; a VM_DECIMAL_ code.
+// What vmDecimalFromText reads, from a text that need not be followed by a NUL.
 int readDecimal(std::string_view text, int scale, VmDecimal& value);
 
 }  // namespace vm
