@@ -53,7 +53,7 @@ private:
     bool negative_ = false;
 };
 
-// What vmDecimalFromText reads, from a text that need not be followed by a NUL.
+// The text, which need not be followed by a NUL, as a decimal at the scale; a VM_DECIMAL_ code, as vmDecimalFromText.
 int readDecimal(std::string_view text, int scale, VmDecimal& value);
 
 }  // namespace vm
