@@ -29,6 +29,7 @@
 #include "services/persist.h"
 #include "services/script.h"
 #include "support/database.h"
+#include "support/definitions.h"
 #include "support/ole_server.h"
 #include "support/view.h"
 
@@ -956,22 +957,10 @@ TEST(ReadingPaths, ADropDownWithoutItsWindowIsNotEntered) {
 }
 
 TEST(ReadingPaths, ADropDownIsEnteredThroughItsColumnsObject) {
-    constexpr char kDepts[] = R"rv(release 6;
-table(column=(type=long name=id dbname="d.id") column=(type=char(20) name=title dbname="d.title"))
-column(band=detail id=2 x="0" y="0" height="16" width="60")
-data(7, "Sales", 8, "Works", 9, null)
-)rv";
-    constexpr char kStaff[] = R"rv(release 6; recordview(units=1) detail(height=20)
-table(column=(type=char(10) name=name dbname="name") column=(type=long name=dept dbname="dept"))
-column(band=detail id=1 x="0" y="0" height="16" width="60" tabsequence=10)
-column(band=detail id=2 x="60" y="0" height="16" width="60" tabsequence=20 ddrv.name=depts ddrv.datacolumn=id
-    ddrv.displaycolumn=title)
-data("Ann", 7)
-)rv";
-    ASSERT_TRUE(rvSaveToLibrary(*rvCompileQuietly(kDepts).view, "dropdown.kfd", "depts"));
+    ASSERT_TRUE(rvSaveToLibrary(*rvCompileQuietly(kDepartments).view, "dropdown.kfd", "depts"));
     {
         const Host host{[&](VmContext* session) {
-            auto view = rvCompileQuietly(kStaff, session).view;
+            auto view = rvCompileQuietly(kStaffByDepartment, session).view;
             view->libraries = {"dropdown.kfd"};
             return view;
         }};

@@ -560,17 +560,7 @@ struct Layout {
     HWND editor = nullptr;
 };
 
-class LetterWithBars : public testing::Test {
-protected:
-    LetterWithBars() {
-        rvSetTrans(view, db.transaction());
-        rows = static_cast<int>(view.send(RVM_RETRIEVE));
-    }
-
-    const Database db{exampleFile("sales.sql")};
-    View view{exampleFile("definitions/richtext.rvd"), {.width = 600, .height = 500}};
-    int rows = 0;
-};
+using LetterWithBars = FormLetter;
 
 TEST_F(LetterWithBars, ShowsTheBarsTheOptionsAskForAboveTheDocument) {
     const Layout layout{view};

@@ -485,6 +485,18 @@ protected:
                : row.type == VM_TYPE_STRING ? 0
                                             : frame.number();
     }
+
+    // RV_FindRequired from the first row, its answers written back through the three references.
+    LONG findRequired(const View& on, VmValue& row, VmValue& column, VmValue& name) {
+        frame.call(RV_FindRequired, frame.control(on), [&](VmContext* f) {
+            vmFramePushEnum(f, 16401, 0);
+            vmFramePushRef(f, &row);
+            vmFramePushRef(f, &column);
+            vmFramePushRef(f, &name);
+            vmFramePushBoolean(f, FALSE);
+        });
+        return frame.number();
+    }
 };
 
 TEST_F(ScriptFunctions, NullControlGivesANullResultOfItsType) {
@@ -751,14 +763,7 @@ TEST_F(ScriptFunctions, ByReferenceArgumentsAreReadAndWrittenBack) {
     VmValue column{1, 0, VM_TYPE_INT};
     VmValue name{0, 0, VM_TYPE_STRING};
     ASSERT_EQ(view.modify("name.edit.required=yes"), "");
-    frame.call(RV_FindRequired, frame.control(view), [&](VmContext* f) {
-        vmFramePushEnum(f, 16401, 0);
-        vmFramePushRef(f, &row);
-        vmFramePushRef(f, &column);
-        vmFramePushRef(f, &name);
-        vmFramePushBoolean(f, FALSE);
-    });
-    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(findRequired(view, row, column, name), 1);
     EXPECT_EQ(static_cast<LONG>(row.data), 2);
     EXPECT_EQ(static_cast<int16_t>(column.data), 2);
     EXPECT_EQ(name.type, VM_TYPE_STRING);
@@ -767,13 +772,7 @@ TEST_F(ScriptFunctions, ByReferenceArgumentsAreReadAndWrittenBack) {
     // A null reference writes nothing back.
     VmValue nothing{0, VM_VALUE_NULL, VM_TYPE_LONG};
     row = {1, 0, VM_TYPE_LONG};
-    frame.call(RV_FindRequired, frame.control(view), [&](VmContext* f) {
-        vmFramePushEnum(f, 16401, 0);
-        vmFramePushRef(f, &row);
-        vmFramePushRef(f, &nothing);
-        vmFramePushRef(f, &name);
-        vmFramePushBoolean(f, FALSE);
-    });
+    findRequired(view, row, nothing, name);
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(row.data, 1u);
 }
@@ -790,14 +789,7 @@ text(band=detail x="160" y="0" width="90" height="18" text="hi" name=)rv" +
 
     // The required column's name fills the 44 bytes of its buffer.
     VmValue row{1, 0, VM_TYPE_LONG}, column{1, 0, VM_TYPE_INT}, name{0, 0, VM_TYPE_STRING};
-    frame.call(RV_FindRequired, frame.control(named), [&](VmContext* f) {
-        vmFramePushEnum(f, 16401, 0);
-        vmFramePushRef(f, &row);
-        vmFramePushRef(f, &column);
-        vmFramePushRef(f, &name);
-        vmFramePushBoolean(f, FALSE);
-    });
-    EXPECT_EQ(frame.number(), 1);
+    EXPECT_EQ(findRequired(named, row, column, name), 1);
     EXPECT_EQ(row.data, 2u);
     EXPECT_EQ(static_cast<int16_t>(column.data), 2);
     EXPECT_EQ(textIn(name), longName.substr(0, RV_REQUIRED_NAME_SIZE - 1));

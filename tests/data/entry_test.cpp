@@ -7,6 +7,7 @@
 #include "compiler/compile.h"
 #include "model/instance.h"
 #include "persist/image/library_images.h"
+#include "support/definitions.h"
 #include "support/message_boxes.h"
 #include "support/view.h"
 
@@ -175,24 +176,10 @@ data("x")
 
 // The departments come from a library; typing a title stores its key.
 TEST(DropDownEntry, LooksUpTheTypedTitle) {
-    constexpr char kDepts[] = R"rv(release 6;
-table(column=(type=long name=id dbname="d.id") column=(type=char(20) name=title dbname="d.title"))
-column(band=detail id=2 x="0" y="0" height="16" width="60")
-data(7, "Sales", 8, "Works", 9, null)
-)rv";
-    constexpr char kStaff[] = R"rv(release 6;
-recordview(units=1)
-detail(height=20)
-table(column=(type=char(10) name=name dbname="name") column=(type=long name=dept dbname="dept"))
-column(band=detail id=1 x="0" y="0" height="16" width="60" tabsequence=10)
-column(band=detail id=2 x="60" y="0" height="16" width="60" tabsequence=20 ddrv.name=depts ddrv.datacolumn=id
-    ddrv.displaycolumn=title ddrv.allowedit=yes)
-data("Ann", 7)
-)rv";
-    const std::shared_ptr<RvInstance> depts = rvCompileQuietly(kDepts).view;
+    const std::shared_ptr<RvInstance> depts = rvCompileQuietly(kDepartments).view;
     ASSERT_TRUE(depts);
     ASSERT_TRUE(rvSaveToLibrary(*depts, "entry.kfd", "depts"));
-    std::shared_ptr<RvInstance> staff = rvCompileQuietly(kStaff).view;
+    std::shared_ptr<RvInstance> staff = rvCompileQuietly(kStaffByDepartment).view;
     ASSERT_TRUE(staff);
     staff->libraries = {"entry.kfd"};
     View view{std::move(staff)};

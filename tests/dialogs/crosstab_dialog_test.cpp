@@ -230,15 +230,11 @@ TEST_F(CrosstabDialog, ItemIsEditedOverTheSourceColumns) {
         [&](HWND expression) {
             offered = listItems(expression, IDC_EXPR_COLUMNS);
             EXPECT_EQ(textOf(expression, IDC_EXPR_TEXT), "sum(amount for crosstab)");
-            setText(expression, IDC_EXPR_TEXT, "sum(nosuch for crosstab)");
-            clickButton(expression, IDC_EXPR_VERIFY);
-            EXPECT_NE(boxes.lastText(), "Expression is OK.");
+            EXPECT_NE(verifyExpression(expression, "sum(nosuch for crosstab)", boxes), "Expression is OK.");
             clickButton(expression, IDOK);
             EXPECT_TRUE(IsWindowVisible(expression));
             // The result has no column yr; the source has.
-            setText(expression, IDC_EXPR_TEXT, "sum(amount * yr for crosstab)");
-            clickButton(expression, IDC_EXPR_VERIFY);
-            EXPECT_EQ(boxes.lastText(), "Expression is OK.");
+            EXPECT_EQ(verifyExpression(expression, "sum(amount * yr for crosstab)", boxes), "Expression is OK.");
             clickButton(expression, IDOK);
         },
     };

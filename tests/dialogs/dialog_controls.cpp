@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "api/dialogs/dialog_ids.h"
 #include "support/dialogs.h"
 
 bool pickListItem(HWND dialog, int id, std::string_view text) {
@@ -38,4 +39,10 @@ std::vector<std::string> listItems(HWND dialog, int id) {
         items.push_back(text);
     }
     return items;
+}
+
+std::string verifyExpression(HWND dialog, std::string_view text, const MessageBoxes& boxes) {
+    setText(dialog, IDC_EXPR_TEXT, text);
+    clickButton(dialog, IDC_EXPR_VERIFY);
+    return boxes.lastText();
 }

@@ -120,9 +120,7 @@ TEST_F(ExpressionDialogs, ExpressionIsEditedAndVerified) {
         EXPECT_EQ(windowText(dialog), "Modify Expression");
         EXPECT_EQ(textOf(dialog, IDC_EXPR_TEXT), "amount");
         columns = listItems(dialog, IDC_EXPR_COLUMNS);
-        setText(dialog, IDC_EXPR_TEXT, " \t ");
-        clickButton(dialog, IDC_EXPR_VERIFY);
-        EXPECT_EQ(boxes.lastText(), "NULL expression is not valid.");
+        EXPECT_EQ(verifyExpression(dialog, " \t ", boxes), "NULL expression is not valid.");
         clickButton(dialog, IDOK);
         EXPECT_TRUE(IsWindowVisible(dialog));
         setText(dialog, IDC_EXPR_TEXT, "");
@@ -134,9 +132,7 @@ TEST_F(ExpressionDialogs, ExpressionIsEditedAndVerified) {
         clickButton(dialog, IDC_EXPR_MINUS);
         clickButton(dialog, IDC_EXPR_VERIFY);
         EXPECT_NE(boxes.lastText(), "Expression is OK.");
-        setText(dialog, IDC_EXPR_TEXT, "amount * 2");
-        clickButton(dialog, IDC_EXPR_VERIFY);
-        EXPECT_EQ(boxes.lastText(), "Expression is OK.");
+        EXPECT_EQ(verifyExpression(dialog, "amount * 2", boxes), "Expression is OK.");
         clickButton(dialog, IDOK);
     }};
     ASSERT_EQ(rvExprDialog(view, nullptr, 0, &text), RV_OK);

@@ -93,3 +93,18 @@ table(column=(type=long name=id dbname="orders.id" key=yes)
     retrieve="select id from orders where customer_id = :customer order by id" arguments=(("customer", number)))
 column(band=detail id=1 x="0" y="0" height="16" width="60")
 report(band=detail dataobject="items" x="0" y="18" width="200" height="20" name=r nest_arguments=(("id"))))rv";
+
+// Departments with a title each, and a row of staff whose department is picked from them by title. The staff find the
+// departments as "depts" in a library.
+inline constexpr char kDepartments[] = R"rv(release 6;
+table(column=(type=long name=id dbname="d.id") column=(type=char(20) name=title dbname="d.title"))
+column(band=detail id=2 x="0" y="0" height="16" width="60")
+data(7, "Sales", 8, "Works", 9, null)
+)rv";
+inline constexpr char kStaffByDepartment[] = R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=char(10) name=name dbname="name") column=(type=long name=dept dbname="dept"))
+column(band=detail id=1 x="0" y="0" height="16" width="60" tabsequence=10)
+column(band=detail id=2 x="60" y="0" height="16" width="60" tabsequence=20 ddrv.name=depts ddrv.datacolumn=id
+    ddrv.displaycolumn=title ddrv.allowedit=yes)
+data("Ann", 7)
+)rv";

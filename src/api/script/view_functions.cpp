@@ -28,6 +28,14 @@ int returnInstanceText(RvScriptCall& call, char* text, bool isNull, VmHeap* heap
     return result;
 }
 
+// Sets a numeric item from the value converted to the column's own kind, so that a decimal keeps its digits and an
+// unsigned long its range.
+template <class Number>
+short setNumber(HWND window, LONG row, short column, bool isNull, Number number,
+                short(RV_API* set)(HWND, LONG, short, const Number*)) {
+    return set(window, row, column, isNull ? nullptr : &number);
+}
+
 }  // namespace
 
 int RV_API RV_GetItemString(VmContext* frame, int argc) {
@@ -102,37 +110,25 @@ int RV_API RV_SetItem(VmContext* frame, int argc) {
                 vmPoolFree(call.pool(), text);
             }
             break;
-        // Each numeric column takes the value converted to its own kind, so that a decimal keeps its digits and an
-        // unsigned long its range.
         case RV_TYPE_NUMBER:
-            if (numeric) {
-                const double number = vmValueToDouble(frame, value);
-                status = rvSetItemDouble(window, row, column, isNull ? nullptr : &number);
-            }
+            if (numeric)
+                status = setNumber(window, row, column, isNull, vmValueToDouble(frame, value), rvSetItemDouble);
             break;
         case RV_TYPE_DECIMAL:
-            if (numeric) {
-                const VmDecimal number = vmValueToDecimal(frame, value);
-                status = rvSetItemDecimal(window, row, column, isNull ? nullptr : &number);
-            }
+            if (numeric)
+                status = setNumber(window, row, column, isNull, vmValueToDecimal(frame, value), rvSetItemDecimal);
             break;
         case RV_TYPE_REAL:
-            if (numeric) {
-                const float number = vmValueToReal(frame, value);
-                status = rvSetItemReal(window, row, column, isNull ? nullptr : &number);
-            }
+            if (numeric)
+                status = setNumber(window, row, column, isNull, vmValueToReal(frame, value), rvSetItemReal);
             break;
         case RV_TYPE_LONG:
-            if (numeric) {
-                const LONG number = vmValueToLong(frame, value);
-                status = rvSetItemLong(window, row, column, isNull ? nullptr : &number);
-            }
+            if (numeric)
+                status = setNumber(window, row, column, isNull, vmValueToLong(frame, value), rvSetItemLong);
             break;
         case RV_TYPE_ULONG:
-            if (numeric) {
-                const ULONG number = vmValueToULong(frame, value);
-                status = rvSetItemULong(window, row, column, isNull ? nullptr : &number);
-            }
+            if (numeric)
+                status = setNumber(window, row, column, isNull, vmValueToULong(frame, value), rvSetItemULong);
             break;
         case RV_TYPE_DATETIME:
         case RV_TYPE_DATE:
