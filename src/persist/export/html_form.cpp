@@ -126,18 +126,20 @@ private:
 }  // namespace
 
 RvHtmlForm rvGenerateHtmlForm(RvInstance& view, const RvHtmlFormRequest& request) {
+    const RvHtmlForm refused{RV_BAD_ARGUMENT, {}, {}, false};
+    const RvHtmlForm noRows{RV_BAD_ARGUMENT};
     const auto buffer = rvBufferFromNumber(request.buffer);
     if (view.processing == RvProcessing::Graph || !buffer)
-        return {RV_BAD_ARGUMENT};
+        return refused;
     const int rowCount = view.table().rows->count(*buffer);
     int first = 0, last = rowCount;
     if (request.firstRow == -1) {
         if (rowCount == 0)
-            return {RV_BAD_ARGUMENT};
+            return noRows;
     } else if (request.lastRow == -1) {
-        return {RV_BAD_ARGUMENT};
+        return noRows;
     } else if (request.firstRow < 1 || request.lastRow < request.firstRow) {
-        return {RV_BAD_ARGUMENT};
+        return refused;
     } else {
         first = request.firstRow - 1;
         last = request.lastRow - 1;
