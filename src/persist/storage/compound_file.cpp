@@ -93,7 +93,8 @@ std::vector<uint32_t> follow(std::span<const uint32_t> table, uint32_t first, st
 
 std::vector<uint32_t> wordsOf(std::string_view bytes) {
     std::vector<uint32_t> words(bytes.size() / sizeof(uint32_t));
-    std::memcpy(words.data(), bytes.data(), words.size() * sizeof(uint32_t));
+    if (!words.empty())
+        std::memcpy(words.data(), bytes.data(), words.size() * sizeof(uint32_t));
     return words;
 }
 
@@ -113,8 +114,9 @@ public:
         const std::vector<uint32_t> directory = follow(fat_, header_.firstDirectorySector, std::nullopt);
         const std::string entries = wholeSectors(directory);
         entries_.resize(entries.size() / kEntrySize);
+        rvRequireSound(!entries_.empty());
         std::memcpy(entries_.data(), entries.data(), entries_.size() * kEntrySize);
-        rvRequireSound(!entries_.empty() && entries_[0].type == EntryType::Root);
+        rvRequireSound(entries_[0].type == EntryType::Root);
         used_.assign(entries_.size(), false);
         used_[0] = true;
         miniStream_ = chainBytes(fat_, entries_[0].start, sizeOf(entries_[0]), {file_, sectorSize_, sectorSize_});
