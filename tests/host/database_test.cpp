@@ -134,6 +134,11 @@ TEST_P(Odbc, WorkIsKeptOnlyByACommit) {
     db.connectAgain().rows("insert into t values (2)");
     db.run("insert into t values (3)");
     EXPECT_THAT(other.rows("select n from t"), ElementsAre("3"));
+    // Reads between transactions commit by themselves; the next change waits for its commit again.
+    db.rows("insert into t values (4)");
+    EXPECT_THAT(other.rows("select n from t"), ElementsAre("3"));
+    db.rollback();
+    EXPECT_THAT(db.rows("select n from t"), ElementsAre("3"));
 }
 
 TEST_P(Odbc, CountsRowsAndReportsErrorsInTheDriversWords) {
