@@ -15,12 +15,15 @@ const OdbcHandle* asVersion3(const OdbcHandle& environment) {
 template <class Number>
 Number numberInfo(SQLHDBC connection, SQLUSMALLINT kind, Number unknown) {
     Number value = unknown;
-    return SQL_SUCCEEDED(SQLGetInfo(connection, kind, &value, sizeof value, nullptr)) ? value : unknown;
+    return SQL_SUCCEEDED(SQLGetInfoW(connection, kind, &value, sizeof value, nullptr)) ? value : unknown;
 }
 
 std::string textInfo(SQLHDBC connection, SQLUSMALLINT kind) {
-    return readOdbcText([&](SQLCHAR* buffer, SQLSMALLINT size, SQLSMALLINT* length) {
-        return SQLGetInfo(connection, kind, buffer, size, length);
+    // This call counts in bytes.
+    return readOdbcText([&](SQLWCHAR* buffer, SQLSMALLINT size, SQLSMALLINT* length) {
+        const SQLRETURN result = SQLGetInfoW(connection, kind, buffer, size * sizeof(SQLWCHAR), length);
+        *length /= sizeof(SQLWCHAR);
+        return result;
     });
 }
 
@@ -28,8 +31,8 @@ std::string textInfo(SQLHDBC connection, SQLUSMALLINT kind) {
 
 Connection::Connection(const Login& login)
     : handle_{SQL_HANDLE_DBC, asVersion3(environment_)}, options_{login.options()} {
-    if (!handle_.check(SQLDriverConnect(handle_, nullptr, odbcText(login.connectionString()), SQL_NTS, nullptr, 0,
-                                        nullptr, SQL_DRIVER_NOPROMPT)))
+    if (!handle_.check(SQLDriverConnectW(handle_, nullptr, odbcText(wideText(login.connectionString())), SQL_NTS,
+                                         nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
         throw DbError{"The connection was not made."};
     ScopeExit disconnect{[&] { SQLDisconnect(handle_); }};
     hasTransactions_ = numberInfo<SQLUSMALLINT>(handle_, SQL_TXN_CAPABLE, SQL_TC_ALL) != SQL_TC_NONE;
