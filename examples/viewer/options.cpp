@@ -8,12 +8,14 @@ std::optional<Options> parseOptions(int count, char** arguments, std::string& er
     const std::span<char*> words{arguments + 1, static_cast<size_t>(count > 1 ? count - 1 : 0)};
     for (auto word = words.begin(); word != words.end(); ++word) {
         const std::string_view name{*word};
+        if (name == "--sql")
+            options.sql.emplace();
         std::string* value = name == "--connect"      ? &options.connection
                              : name == "--libraries"  ? &options.libraries
                              : name == "--screenshot" ? &options.screenshot
                              : name == "--save-as"    ? &options.saveAs
                              : name == "--print"      ? &options.print
-                             : name == "--sql"        ? &options.sql
+                             : name == "--sql"        ? &*options.sql
                              : name == "--style"      ? &options.style
                                                       : nullptr;
         if (value) {
@@ -29,11 +31,11 @@ std::optional<Options> parseOptions(int count, char** arguments, std::string& er
             options.definition = name;
         }
     }
-    if (options.definition.empty() == options.sql.empty()) {
-        error = options.sql.empty() ? "no definition given" : "a definition or a select, not both";
+    if (options.definition.empty() != options.sql.has_value()) {
+        error = options.sql ? "a definition or a select, not both" : "no definition given";
         return std::nullopt;
     }
-    if (!options.style.empty() && options.sql.empty()) {
+    if (!options.style.empty() && !options.sql) {
         error = "--style goes with --sql";
         return std::nullopt;
     }

@@ -12,8 +12,10 @@ struct Options {
     std::string definition;  // the file of a definition's text, or a report file that brings its rows
     // Object libraries, separated by ';', where drop-down and nested definitions are looked for.
     std::string libraries;
-    // In place of a definition, a select of which the library makes one, in the presentation style given.
-    std::string sql, style;
+    // In place of a definition, a select of which the library makes one, in the presentation style given. An empty
+    // select is given all the same, and the library says what is wrong with it.
+    std::optional<std::string> sql;
+    std::string style;
     std::string connection;  // an ODBC connection string; without one the view works with no database
     // When set, the viewer retrieves, writes a picture of its window to this file and ends, without asking anybody
     // anything.
@@ -22,6 +24,9 @@ struct Options {
     std::string saveAs;
     // Likewise, but prints the rows on the default printer into this file.
     std::string print;
+
+    // Nobody is there to answer a message box: each problem is printed, and ends the viewer with a failure.
+    bool unattended() const { return !screenshot.empty() || !saveAs.empty() || !print.empty(); }
 };
 
 // Empty, with the reason in `error`, for a command line that cannot be used.

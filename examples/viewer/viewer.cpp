@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -176,7 +177,52 @@ bool Viewer::openSelect(const std::string& sql, const std::string& style) {
     // A style that is not understood leaves the default one.
     if (error[0])
         report(error.data());
-    return show(syntax, "select", [] {});
+    if (!show(syntax, "select", [] {}))
+        return false;
+    completeGenerated();
+    return true;
+}
+
+// A generated graph names no category and no values, and a generated OLE object embeds no server, so the one would
+// be empty and the other blank. The graph is given the first text column as its categories and the sum of the last
+// number column as its values; for the OLE object the user is told why it shows nothing.
+void Viewer::completeGenerated() {
+    const std::string processing = describe("recordview.processing");
+    if (processing == "6") {
+        note("An OLE presentation shows the rows in the object that it embeds, and a generated one embeds none yet.");
+        return;
+    }
+    if (processing != "3")
+        return;
+    std::string category, value;
+    const int columns = std::atoi(describe("recordview.column.count").c_str());
+    for (int column = 1; column <= columns; ++column) {
+        const std::string type = describe(fmt::format("#{}.coltype", column).c_str());
+        const std::string name = describe(fmt::format("#{}.name", column).c_str());
+        if (type.starts_with("char") && category.empty())
+            category = name;
+        else if (type == "number" || type == "long" || type == "ulong" || type == "real" || type.starts_with("decimal"))
+            value = name;
+    }
+    if (category.empty() || value.empty()) {
+        note("The graph shows nothing: it needs a text column for its categories and a number column for its values.");
+        return;
+    }
+    const std::string statement = fmt::format(
+        R"~(gr_1.category="{0}" gr_1.values="sum({1} for graph)" gr_1.title="{1} by {0}" gr_1.category.label="{0}" )~"
+        R"~(gr_1.values.label="{1}")~",
+        category, value);
+    if (char* error = rvModify(view_, statement.c_str())) {
+        note(fmt::format("The graph shows nothing: {}", error));
+        rvStgFree(view_, error);
+    }
+}
+
+void Viewer::note(const std::string& message) const {
+    if (unattended())
+        std::printf("%s\n", message.c_str());
+    else
+        say(message);
 }
 
 bool Viewer::show(const std::string& text, const std::string& name, const std::function<void()>& findNeighbours) {

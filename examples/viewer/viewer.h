@@ -45,7 +45,7 @@ public:
     HWND frame() const { return frame_; }
     HWND view() const { return view_; }
     const Connection& connection() const { return connection_; }
-    bool unattended() const { return !options_.screenshot.empty(); }
+    bool unattended() const { return options_.unattended(); }
     bool retrieving() const { return retrieving_; }
     // Whether a database error was reported since the view was opened.
     bool failed() const { return failed_; }
@@ -66,6 +66,9 @@ private:
     void collectDefinitions(const std::string& folder, const std::string& except);
     bool show(const std::string& text, const std::string& name, const std::function<void()>& findNeighbours);
     bool showDefinition(RvHandle definition, const std::string& name);
+    void completeGenerated();
+    // Tells what the user would otherwise wonder about: in the status bar, or in an unattended run on the output.
+    void note(const std::string& message) const;
 
     const Options& options_;
     const Connection& connection_;

@@ -22,6 +22,7 @@
 #include "support/message_boxes.h"
 #include "support/test_files.h"
 #include "support/view.h"
+#include "window/paint/fonts.h"
 
 namespace {
 
@@ -448,11 +449,10 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
               "1\n1\n1");
 }
 
-// The pixels that a text takes in a font of that many points.
-int textWidth(const std::string& face, int points, int weight, const std::string& text) {
+// The pixels that a text takes in a font.
+int textWidth(const LOGFONTA& font, const std::string& text) {
     const HDC screen = GetDC(nullptr);
-    const HFONT handle = CreateFontA(-MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, weight, 0, 0, 0,
-                                     0, 0, 0, 0, 0, face.c_str());
+    const HFONT handle = CreateFontIndirectA(&font);
     const HGDIOBJ old = SelectObject(screen, handle);
     SIZE size{};
     GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
@@ -473,13 +473,10 @@ TEST(CrosstabExample, ItsTextsFitAndItsValuesLineUp) {
     ASSERT_EQ(crosstab.retrieve(), 4);
     const RvInstance& view = crosstab.view.instance();
     // The headings over the columns are as wide as their texts, in the font that they show in.
-    const RvText& region = *view.findObject("region_t")->as<RvText>();
-    const std::string face{rvSourceOf(region.font.face)};
-    const int points = -std::stoi(std::string{rvSourceOf(region.font.height)});
     for (const auto& object : view.headers.back()->objects) {
         if (const auto* heading = object->as<RvText>()) {
-            EXPECT_GE(unitsOf(heading->width), textWidth(face, points, FW_NORMAL, heading->text->source))
-                << heading->text->source;
+            const LOGFONTA font = rvFontAttrToLogFont(crosstab.view.instance(), heading->font, 0);
+            EXPECT_GE(unitsOf(heading->width), textWidth(font, heading->text->source)) << heading->text->source;
         }
     }
     // Totals of a year stand in the detail as its cells do, and each grand total under the field that it adds up.
@@ -501,7 +498,8 @@ TEST(CrosstabExample, ItsTextsFitAndItsValuesLineUp) {
         EXPECT_NE(std::ranges::find(fields, std::pair{unitsOf(total->x), unitsOf(total->width)}), fields.end())
             << total->expression->source;
         if (rvSourceOf(total->expression) == "\"Grand Total\"") {
-            EXPECT_GE(unitsOf(total->width), textWidth(face, points, FW_BOLD, "Grand Total"));
+            const LOGFONTA font = rvFontAttrToLogFont(crosstab.view.instance(), total->font, 0);
+            EXPECT_GE(unitsOf(total->width), textWidth(font, "Grand Total"));
         }
     }
     EXPECT_EQ(totals, 1 + 2 * 8 + 2 * 2 + 2);

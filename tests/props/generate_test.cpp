@@ -6,8 +6,12 @@
 #include "common/text.h"
 #include "model/instance.h"
 #include "model/objects.h"
+#include "support/canvas.h"
 #include "support/database.h"
 #include "support/view.h"
+#include "window/page/output.h"
+#include "window/paint/context.h"
+#include "window/paint/paint.h"
 
 using testing::HasSubstr;
 using testing::Not;
@@ -79,6 +83,75 @@ TEST_P(Generate, EveryStyleOfASelectCompilesAndRetrieves) {
         const View view{made.syntax};
         EXPECT_EQ(retrieve(view, db), 3) << style;
         EXPECT_EQ(view.item(1, "first_name"), "Ann") << style;
+    }
+}
+
+struct DrawnText {
+    std::string text;
+    RECT bounds;
+};
+
+// The texts of the whole report as a metafile records them, each with the rectangle that it covers.
+std::vector<DrawnText> drawnTexts(const View& view) {
+    const HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    {
+        RvOutputLayout output = RvOutputLayout::forMetafile(view.instance());
+        output.place(output.reportSize());
+        const WindowDc screen{nullptr};
+        RvPaintContext context{view.instance(), recorder, screen};
+        rvPaintRegion(context);
+    }
+    const UniqueEnhMetafile picture{CloseEnhMetaFile(recorder)};
+    std::vector<DrawnText> texts;
+    const ENHMFENUMPROC collect = [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) WINAPI {
+        if (record->iType == EMR_EXTTEXTOUTW) {
+            const auto* out = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+            const auto* first =
+                reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(record) + out->emrtext.offString);
+            const RECTL& at = out->rclBounds;
+            if (out->emrtext.nChars > 0)
+                reinterpret_cast<std::vector<DrawnText>*>(data)->push_back(
+                    {std::string(first, first + out->emrtext.nChars), {at.left, at.top, at.right, at.bottom}});
+        }
+        return 1;
+    };
+    EnumEnhMetaFile(nullptr, picture.get(), collect, &texts, nullptr);
+    return texts;
+}
+
+// Headings, labels and values as they are painted: each one legible, none running into another.
+TEST_P(Generate, EveryStyleShowsItsTextsApart) {
+    const Database db{R"(create table country(id integer primary key, name varchar(40), alpha_2 char(2),
+                             alpha_3 char(3), numeric_code char(3), size_bytes integer);
+                         insert into country values (1, 'Oak desk', 'AX', 'ALA', '248', 1500))",
+                      GetParam()};
+    const struct {
+        const char* style;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"", {"Alpha 2", "Alpha 3", "Numeric Code", "Size Bytes", "1", "Oak desk", "ALA"}},
+        {"style(type=grid)", {"Alpha 2", "Alpha 3", "Numeric Code", "1", "Oak desk", "248"}},
+        {"style(type=form)", {"Name:", "Size Bytes:", "Numeric Code:", "1", "Oak desk", "1500"}},
+        {"style(type=label)", {"1", "Oak desk", "AX", "ALA", "248", "1500"}},
+        {"style(type=group) group(3)", {"Alpha 2", "Numeric Code", "Oak desk", "AX", "1500"}},
+    };
+    for (const auto& [style, shown] : cases) {
+        const View view{fromSql(db, "select * from country", style).syntax};
+        ASSERT_EQ(retrieve(view, db), 1) << style;
+        const std::vector<DrawnText> texts = drawnTexts(view);
+        for (const std::string& text : shown) {
+            EXPECT_TRUE(std::ranges::any_of(texts, [&](const DrawnText& drawn) { return drawn.text == text; }))
+                << style << ": " << text;
+        }
+        for (auto one = texts.begin(); one != texts.end(); ++one) {
+            EXPECT_GE(one->bounds.left, 0) << style << ": \"" << one->text << "\" is cut at the left edge";
+            for (auto other = one + 1; other != texts.end(); ++other) {
+                RECT common;
+                EXPECT_FALSE(IntersectRect(&common, &one->bounds, &other->bounds))
+                    << style << ": \"" << one->text << "\" " << testing::PrintToString(one->bounds) << " and \""
+                    << other->text << "\" " << testing::PrintToString(other->bounds);
+            }
+        }
     }
 }
 

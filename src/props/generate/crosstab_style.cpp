@@ -18,13 +18,8 @@ int numberIn(const char* text) {
 // In the font that the headings are written in: the one described, else that of the style.
 int headingWidth(const RvGenerator& out, std::string_view text) {
     const RvSyntaxFontText* described = out.header.textFont;
-    if (!described) {
-        // The style's font is written by its size in points, which is how it shows.
-        LOGFONTA font = out.textFont.font;
-        font.lfHeight = rvStoredFontHeight(out.style, -out.textFont.points);
-        font.lfWidth = 0;
-        return out.measure({out.style, font}, text).cx;
-    }
+    if (!described)
+        return out.measure(out.textFont, text).cx;
     LOGFONTA font{.lfHeight = rvStoredFontHeight(out.style, numberIn(described->height)),
                   .lfWidth = numberIn(described->width),
                   .lfWeight = numberIn(described->weight),

@@ -7,9 +7,10 @@
 
 namespace {
 
-// Of a description's numbers, only doubles go to the right here.
+// Of a description's numbers, only doubles go to the right here; a select's fields are centred unless stored otherwise.
 int fieldAlignment(const RvGenerator& out, const RvGeneratedColumn& column) {
-    return out.fromSelect ? column.alignment() : column.type == RvColumnType::Number;
+    constexpr int kCentre = 2;
+    return out.fromSelect ? out.alignmentOf(column, kCentre) : column.type == RvColumnType::Number;
 }
 
 struct FormField {
@@ -132,14 +133,16 @@ void rvGenerateForm(RvGenerator& out) {
     FormLayout{out}.write();
 }
 
+// A sheet whose labels have no size would show nothing, so such a label is made to hold its fields.
 void rvGenerateLabels(RvGenerator& out) {
     const RvStyle& style = out.style;
     out.measureFonts(RvTextPurpose::Label);
-    int y = 0;
+    int y = 0, widest = 0;
     for (const RvGeneratedColumn& column : out.columns) {
         const int height = out.heightOf(column, out.objectHeight());
-        out.beginField(column, "detail",
-                       {style.leftMargin, rvAdvance(y, style.detailTopMargin), height, out.widthOf(column)});
+        const int width = out.widthOf(column);
+        widest = std::max(widest, width);
+        out.beginField(column, "detail", {style.leftMargin, rvAdvance(y, style.detailTopMargin), height, width});
         out.writeStoredLook(column, false);
         out.writeAlignment(fieldAlignment(out, column));
         out.writeFieldLook(column);
@@ -147,4 +150,9 @@ void rvGenerateLabels(RvGenerator& out) {
         y = rvAdvance(y, height, style.verticalSpread);
     }
     out.write("\r\ndetail(height={})", y);
+    RvLabelSettings& label = out.style.label;
+    if (label.width == 0)
+        label.width = saturate<int16_t>(rvAdvance(widest, style.leftMargin, style.leftMargin));
+    if (label.height == 0)
+        label.height = saturate<int16_t>(y);
 }

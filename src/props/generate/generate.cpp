@@ -89,9 +89,12 @@ template <class WriteTable>
 std::string generate(RvGenerator& out, WriteTable&& writeTable) {
     if (out.style.kind == RvGeneratorKind::RichText && !vmDllCheck("kfrtc60.dll"))
         throw RvGenerateError{""};
-    writeOpening(out);
     writeTable();
     writePresentation(out);
+    // The presentation may settle what the opening says, such as the size of a label.
+    std::string presentation = std::exchange(out.text, {});
+    writeOpening(out);
+    out.text += presentation;
     const RvHtmlStyle& html = out.style.html;
     out.write("\r\nhtmltable(border=\"{}\" cellpadding=\"{}\" cellspacing=\"{}\" generatecss=\"{}\" nowrap=\"{}\")",
               html.border, html.cellPadding, html.cellSpacing, rvYesNo(html.generateCss), rvYesNo(html.noWrap));

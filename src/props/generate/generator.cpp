@@ -38,10 +38,6 @@ std::string RvGeneratedColumn::reference() const {
     return rvIsWord(name) ? name : fmt::format("#{}", id);
 }
 
-int RvGeneratedColumn::alignment() const {
-    return rvAlignmentOf(look.justification, rvIsNumeric(type) ? 1 : 0);
-}
-
 int rvAlignmentOf(int justification, int otherwise) {
     return justification >= VM_DB_LEFT && justification <= VM_DB_CENTER ? justification - VM_DB_LEFT : otherwise;
 }
@@ -61,6 +57,8 @@ RvMeasuredFont::RvMeasuredFont(const RvStyle& style, const LOGFONTA& description
     lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
     averageWidth = metrics.tmAveCharWidth;
     points = MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, style.screen.screenDpiY);
+    // A cell height read back as points would make the shown font larger than the one measured here.
+    syntaxHeight = font.lfHeight < 0 ? -points : style.unitsY(font.lfHeight);
 }
 
 SIZE RvMeasuredFont::measure(std::string_view text) const {
@@ -74,6 +72,10 @@ SIZE RvMeasuredFont::measure(std::string_view text) const {
         size = {std::max(size.cx, extent.cx), size.cy + lineHeight};
     }
     return size;
+}
+
+int RvGenerator::alignmentOf(const RvGeneratedColumn& column, int unstored) const {
+    return rvAlignmentOf(column.look.justification, fromSelect ? unstored : rvIsNumeric(column.type) ? 1 : 0);
 }
 
 void RvGenerator::writeQuoted(std::string_view name, const char* value) {
@@ -206,8 +208,8 @@ void RvGenerator::writeLook(const RvGeneratedLook& look, const RvMeasuredFont& m
     const LOGFONTA& font = measured.font;
     const int pitch = font.lfPitchAndFamily & FIXED_PITCH ? FIXED_PITCH : font.lfPitchAndFamily & VARIABLE_PITCH;
     const int family = font.lfPitchAndFamily / FF_ROMAN;
-    write(R"(font.face="{}" font.height="-{}" font.weight="{}" font.charset="{}" font.pitch="{}" font.family="{}" )",
-          escaped(font.lfFaceName), measured.points, weight, font.lfCharSet, pitch,
+    write(R"(font.face="{}" font.height="{}" font.weight="{}" font.charset="{}" font.pitch="{}" font.family="{}" )",
+          escaped(font.lfFaceName), measured.syntaxHeight, weight, font.lfCharSet, pitch,
           family * FF_ROMAN <= FF_DECORATIVE ? family : 0);
     write(
         R"(font.underline="{:d}" font.italic="{:d}" border="{}" color="{}" background.mode="{}" background.color="{}" )",

@@ -26,8 +26,6 @@ struct RvGeneratedColumn {
     bool isComputed() const { return expression.has_value(); }
     // How an expression names it.
     std::string reference() const;
-    // The stored one; else right for a number and left for the rest.
-    int alignment() const;
 
     std::string name;  // In the table clause. Empty when it has none there.
     int id = 0;        // Computed entries take no number of their own.
@@ -68,6 +66,8 @@ public:
 
     LOGFONTA font{};
     int lineHeight = 0, averageWidth = 0, points = 0;
+    // What the definition's font.height says for it: points when negative, else units, as the font was described.
+    int syntaxHeight = 0;
 
 private:
     UniqueFont handle_;
@@ -112,6 +112,9 @@ public:
     // The format and edit style that the catalog has, or else, if asked, a limit and letter case.
     void writeStoredLook(const RvGeneratedColumn& column, bool withLimit = true);
     void writeAlignment(int alignment) { write(R"(alignment="{}" )", alignment); }
+    // The stored one; else, for a select's column, `unstored`, and for a description's entry right for a number and
+    // left for the rest.
+    int alignmentOf(const RvGeneratedColumn& column, int unstored = 0) const;
     // Font, colours and edit options.
     void writeFieldLook(const RvGeneratedColumn& column);
     void writeTextLook(int alignment);

@@ -73,7 +73,7 @@ private:
         const RvBox box{x, style_.detailTopMargin, out_.heightOf(column, objectHeight_), out_.widthOf(column)};
         out_.beginField(column, groupsBy(column) ? "header.1" : "detail", box);
         out_.writeStoredLook(column);
-        out_.writeAlignment(column.alignment());
+        out_.writeAlignment(out_.alignmentOf(column));
         out_.writeFieldLook(column);
         out_.endField(column);
         if (isSummed(column)) {

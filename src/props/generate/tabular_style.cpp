@@ -34,7 +34,7 @@ void writeField(RvGenerator& out, const RvGeneratedColumn& column, int row, int 
         out.write("row_in_detail={} ", row + 1);
     out.writeTabStop(column);
     out.writeStoredLook(column);
-    out.writeAlignment(out.fromSelect && out.style.query ? 0 : column.alignment());
+    out.writeAlignment(out.fromSelect && out.style.query ? 0 : out.alignmentOf(column));
     out.writeFieldLook(column);
     out.endField(column, row);
 }
