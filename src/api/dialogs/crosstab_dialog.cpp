@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "api/dialogs/dialog_ids.h"
 #include "api/dialogs/dialog_support.h"
@@ -407,9 +408,16 @@ int RV_API rvCrosstabDLG(HWND window) {
             return 0;
         crosstab->dynamic = data.dynamic;
         const bool applied = apply(view, *crosstab, data, before);
-        rvRefreshLayout(view);
-        rvScrollToTop(view);
-        rvEditShowAtCurrent(view, -1, -1, true);
+        try {
+            rvRefreshLayout(view);
+            rvScrollToTop(view);
+            rvEditShowAtCurrent(view, -1, -1, true);
+        } catch (const std::bad_alloc&) {
+            // The crosstab has its new lists and rows, and the next paint lays them out. Failing now would tell
+            // the caller that it kept the old ones.
+            if (!applied)
+                throw;
+        }
         rvInvalidate(view);
         UpdateWindow(view.window);
         return applied ? 1 : 0;
