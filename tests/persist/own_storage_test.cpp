@@ -93,8 +93,8 @@ TEST(OwnStorage, HandsOutOnlyItsOwnInterfaces) {
         IUnknown* element;
         IID own;
     };
-    for (const auto [element, own] : {Case{root.Get(), IID_IStorage}, Case{child.Get(), IID_IStorage},
-                                      Case{stream.Get(), IID_IStream}}) {
+    for (const auto [element, own] :
+         {Case{root.Get(), IID_IStorage}, Case{child.Get(), IID_IStorage}, Case{stream.Get(), IID_IStream}}) {
         for (const IID& other : {IID_IDispatch, IID_IStorage == own ? IID_IStream : IID_IStorage}) {
             void* out = &out;
             EXPECT_EQ(element->QueryInterface(other, &out), E_NOTIMPL);
