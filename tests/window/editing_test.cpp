@@ -354,7 +354,7 @@ TEST(Editing, ASelectionTextIsTakenWholeOrNotAtAll) {
              Case{"5;", nullptr},
          }) {
         ASSERT_EQ(select("2/3/a"), "");
-        EXPECT_EQ(select(text) == "", selected != nullptr) << text;
+        EXPECT_EQ(select(text).empty(), selected != nullptr) << text;
         EXPECT_EQ(view.describe("recordview.selected"), selected ? selected : "2/3/a") << text;
     }
     EXPECT_THAT(select("0000000000001/2/a"), testing::HasSubstr("incorrect syntax"));
