@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <recordview/columns.h>
 #include <recordview/database.h>
@@ -324,6 +325,39 @@ TEST(Editing, ADraggedRangeIsSelectedAndCopiedWithPasswordsMasked) {
     EXPECT_EQ(view.modify("recordview.selected=\"1/1/#2\""), "");
     EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "1/1/b\n**");
     EXPECT_NE(view.modify("recordview.selected=\"1/999999999999/a\""), "");
+}
+TEST(Editing, ASelectionTextIsTakenWholeOrNotAtAll) {
+    const View view{kResizableRows};
+    const auto select = [&](std::string_view text) {
+        return view.modify(fmt::format("recordview.selected=\"{}\"", text));
+    };
+    struct Case {
+        const char* text;
+        const char* selected;  // Null when the text is refused and the selection stays.
+    };
+    for (const auto [text, selected] : {
+             Case{"000000000001/2/a", "1/2/a"},
+             Case{"  3/1/b/a;", "3/1/a/b"},
+             Case{"1/1/a/", "1/1/a"},
+             Case{"1/2/a;3", "1/2/a"},
+             Case{"5", ""},
+             Case{"", ""},
+             Case{"0000000000001/2/a", nullptr},
+             Case{"0/1/a", nullptr},
+             Case{"1/4/a", nullptr},
+             Case{"1/2", nullptr},
+             Case{"1/2/", nullptr},
+             Case{"1/2/3a", nullptr},
+             Case{"1/2/a b", nullptr},
+             Case{"1/2/a;x", nullptr},
+             Case{"1/2/nosuch", nullptr},
+             Case{"5;", nullptr},
+         }) {
+        ASSERT_EQ(select("2/3/a"), "");
+        EXPECT_EQ(select(text).empty(), selected != nullptr) << text;
+        EXPECT_EQ(view.describe("recordview.selected"), selected ? selected : "2/3/a") << text;
+    }
+    EXPECT_THAT(select("0000000000001/2/a"), testing::HasSubstr("incorrect syntax"));
 }
 TEST(Editing, CharactersTypedIntoAnArmedEditorArriveAsTyped) {
     const View view{kResizableRows};
