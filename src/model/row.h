@@ -44,6 +44,12 @@ struct RvRowLayout {
     std::shared_ptr<RvNestRowRecord> nested;
 };
 
+// Where one value of a row lies in the disk store.
+struct RvDiskSlot {
+    uint32_t offset = 0;  // of its record; 0 for null, since the file's header lies there
+    uint8_t kind = 0;     // an RvValueView index
+};
+
 // Rows are made by an RvRowStore, through which their values are read and changed. A row keeps its address for life,
 // whichever buffer it is in.
 class RvRow : NonCopyable {
@@ -91,8 +97,9 @@ private:
     Extras& extras();
     const RvRowLayout& sharedLayout(int slot) const;
 
-    std::unique_ptr<char[]> cells_;  // an RvCells block, or null while the block is in the disk store
-    uint32_t diskOffset_ = 0;
+    std::unique_ptr<char[]> cells_;  // an RvCells block, or null while the values are in the disk store
+    // Where they are there: slot k for column k, and slot 0 with the number of columns as its offset.
+    std::unique_ptr<RvDiskSlot[]> diskSlots_;
     std::unique_ptr<Extras> extras_;
     RvRowLayout layout_;
 };
