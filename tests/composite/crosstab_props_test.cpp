@@ -343,6 +343,35 @@ TEST(CrosstabDefinition, AStaticOneHeadsItsLevelsAboveTheColumnHeadings) {
     EXPECT_EQ(kept, (std::vector<std::string>{"1998", "1999"}));
 }
 
+TEST(CrosstabDefinition, ADynamicOneHeadsItsPlaceholdersAndEachRetrieveHeadsItsValuesOnce) {
+    std::string definition = kSource;
+    definition.replace(definition.find("values=") + 8, 24, "sum(amount for crosstab), count(amount for crosstab)");
+    const View source{definition};
+    RvHandle handle = nullptr;
+    const Generated made{rvCrosstabDefDynamic(source.instance().handle(), &handle), handle};
+    ASSERT_TRUE(made.window);
+    const auto texts = [](const RvInstance& view, int band) {
+        std::vector<std::string> found;
+        for (const auto& object : view.findHeader(band)->objects)
+            found.emplace_back(rvSourceOf(object->as<RvText>()->text));
+        return found;
+    };
+    EXPECT_EQ(texts(*made.view, 1), (std::vector<std::string>{"Yr"}));
+    EXPECT_EQ(texts(*made.view, 2), (std::vector<std::string>{"@yr"}));
+
+    char* syntax = rvDescribe(made.window, "recordview.syntax");
+    ASSERT_TRUE(syntax);
+    View defined{syntax};
+    rvStgFree(made.window, syntax);
+    const Database db{kQuarters};
+    rvSetTrans(defined, db.transaction());
+    for (int retrieve = 0; retrieve < 2; ++retrieve) {
+        ASSERT_EQ(defined.send(RVM_RETRIEVE, 0, 0), 2);
+        EXPECT_EQ(texts(defined.instance(), 1), (std::vector<std::string>{"Yr"}));
+        EXPECT_EQ(texts(defined.instance(), 2), (std::vector<std::string>{"1998", "1999"}));
+    }
+}
+
 TEST(CrosstabDefinition, TheHeadingsAndTheRetrievalComeFromTheDefinition) {
     const View source{R"x(release 6; recordview(units=1 processing=4) header(height=20) detail(height=20)
 table(column=(type=char(10) name=region dbname="region") column=(type=number name=yr dbname="yr")
