@@ -1,59 +1,53 @@
 #include "bgraph/render/symbols.h"
 
-#include <recordview/graph_types.h>
+#include <map>
+#include <string>
 
-#include <cmath>
-#include <span>
+#include "base/strings.h"
+#include "bgraph/model/names.h"
 
 namespace {
 
-// From the centre, in radii.
-struct Offset {
-    double x;
-    double y;
-};
-using Stroke = std::span<const Offset>;
+// One entry for each name ever asked for, which finds its bitmap for as long as any drawing holds it.
+std::map<std::string, std::weak_ptr<const BgrSymbolBitmap>, std::less<>>& loaded() {
+    static std::map<std::string, std::weak_ptr<const BgrSymbolBitmap>, std::less<>> bitmaps;
+    return bitmaps;
+}
 
-constexpr Offset kBox[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
-constexpr Offset kUpArrow[] = {{0, -1}, {1, 1}, {-1, 1}, {0, -1}};
-constexpr Offset kDownArrow[] = {{0, 1}, {-1, -1}, {1, -1}, {0, 1}};
-constexpr Offset kDiamond[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-constexpr Offset kCircle[] = {{0, -1},        {0.38, -0.92}, {0.71, -0.71}, {0.92, -0.38},  {1, 0},
-                              {0.92, 0.38},   {0.71, 0.71},  {0.38, 0.92},  {0, 1},         {-0.38, 0.92},
-                              {-0.71, 0.71},  {-0.92, 0.38}, {-1, 0},       {-0.92, -0.38}, {-0.71, -0.71},
-                              {-0.38, -0.92}, {0, -1}};
-// A line leaves out its last point, so open strokes run there and back.
-constexpr Offset kRising[] = {{-1, 1}, {1, -1}, {0, 0}};
-constexpr Offset kFalling[] = {{-1, -1}, {1, 1}, {0, 0}};
-constexpr Offset kLevel[] = {{-1, 0}, {1, 0}, {0, 0}};
-constexpr Offset kPlumb[] = {{0, -1}, {0, 1}, {0, 0}};
-
-struct Design {
-    Stroke strokes[4];
-    bool filled = false;
-};
-
-constexpr Design kDesigns[BGR_SYMBOL_LAST] = {
-    {{kBox}},           {{kRising, kFalling}}, {{kRising, kFalling, kLevel, kPlumb}},
-    {{kUpArrow}},       {{kDownArrow}},        {{kCircle}},
-    {{kDiamond}},       {{kBox}, true},        {{kDownArrow}, true},
-    {{kUpArrow}, true}, {{kDiamond}, true},    {{kCircle}, true},
-    {{kLevel, kPlumb}},
-};
+UniqueBitmap loadBitmap(const std::string& name) {
+    for (const HINSTANCE module : {bgrResourceModule(), rvModule()}) {
+        if (module) {
+            if (UniqueBitmap bitmap{LoadBitmapA(module, name.c_str())})
+                return bitmap;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
-BgrSymbolFigure bgrSymbolFigure(int symbol, const BgrBox& box) {
-    const Design& design = kDesigns[symbol - BGR_SYMBOL_HOLLOW_BOX];
-    const POINT center = box.center();
-    const int radius = box.width / 2;
-    BgrSymbolFigure figure{.filled = design.filled};
-    for (const Stroke stroke : design.strokes) {
-        if (stroke.empty())
-            break;
-        BgrPolygon& points = figure.strokes.emplace_back();
-        for (const Offset offset : stroke)
-            points.push_back({center.x + std::lround(offset.x * radius), center.y + std::lround(offset.y * radius)});
+BgrSymbolBitmap::BgrSymbolBitmap(UniqueBitmap bitmap) : bitmap_{std::move(bitmap)} {
+    GetObjectA(bitmap_.get(), sizeof info_, &info_);
+}
+
+BgrSymbolBitmapRef bgrLoadSymbolBitmap(std::string_view name) {
+    auto& bitmaps = loaded();
+    if (const auto found = bitmaps.find(name); found != bitmaps.end()) {
+        if (BgrSymbolBitmapRef shared = found->second.lock())
+            return shared;
     }
-    return figure;
+    std::string key{name};
+    UniqueBitmap bitmap = loadBitmap(key);
+    if (!bitmap)
+        return nullptr;
+    auto shared = std::make_shared<const BgrSymbolBitmap>(std::move(bitmap));
+    bitmaps.insert_or_assign(std::move(key), shared);
+    return shared;
+}
+
+BgrSymbolBitmapRef bgrSymbolBitmap(int symbol) {
+    if (symbol < BGR_SYMBOL_HOLLOW_BOX || symbol > BGR_SYMBOL_LAST)
+        return nullptr;
+    const std::optional<std::string> name = bgrNameOf(BgrFamily::Symbol, symbol);
+    return name ? bgrLoadSymbolBitmap(*name) : nullptr;
 }
