@@ -63,12 +63,13 @@ std::vector<RvValue> RvRowStore::values(const RvRow& row) const {
 
 void RvRowStore::put(RvRow& row, int column, const RvValueView& value) {
     setCells(row, cells(row).with(column, value));
+    row.markStandIn(column, RvStandIn::Current, false);
     touch(row);
 }
 
 void RvRowStore::change(RvRow& row, int column, const RvValueView& value, bool isKey) {
     if (!row.isNew() && !row.isChanged(column))
-        row.setOriginal(column, this->value(row, column));
+        row.setOriginal(column, this->value(row, column), row.isStandIn(column, RvStandIn::Current));
     put(row, column, value);
     row.flags.set(RvRowFlag::Modified);
     if (isKey && !row.isNew())
@@ -93,6 +94,7 @@ void RvRowStore::remapColumns(std::span<const int> sources) {
             if (row.extras_) {
                 row.extras_->originals = remapped(row.originals(), sources);
                 row.extras_->oleCells = remapped(row.oleCells(), sources);
+                row.extras_->standIns = remapped(row.extras_->standIns, sources);
             }
         }
     }
