@@ -50,6 +50,10 @@ struct RvDiskSlot {
     uint8_t kind = 0;     // an RvValueView index
 };
 
+// Marks a text that the database gave with characters the code page cannot hold, each shown as the code page's default
+// character. Such a value stands in for the database's text and must never be written in its place.
+enum class RvStandIn : uint8_t { Current = 0x1, Original = 0x2 };
+
 // Rows are made by an RvRowStore, through which their values are read and changed. A row keeps its address for life,
 // whichever buffer it is in.
 class RvRow : NonCopyable {
@@ -74,9 +78,13 @@ public:
     // What the changed items held before their first change, by column number. A new row keeps none.
     const Originals& originals() const;
     bool isChanged(int column) const { return originals().contains(column); }
-    void setOriginal(int column, RvValue value);
+    void setOriginal(int column, RvValue value, bool isStandIn = false);
     void dropOriginal(int column);
     void dropOriginals();
+
+    // The original of an unchanged item is its current value. A stored value is no stand-in: see RvRowStore.
+    bool isStandIn(int column, RvStandIn version) const;
+    void markStandIn(int column, RvStandIn version, bool isStandIn = true);
 
     // The content of the blob and OLE columns, by column number. It is released with the row.
     const OleCells& oleCells() const;
@@ -92,6 +100,7 @@ private:
         Originals originals;
         OleCells oleCells;
         std::map<int, RvRowLayout> layouts;
+        std::map<int, Flags<RvStandIn>> standIns;
     };
 
     Extras& extras();

@@ -67,12 +67,13 @@ void RvRowStore::put(RvRow& row, int column, const RvValueView& value) {
         bringIn(row);
         row.cells_ = cells(row).with(column, value);
     }
+    row.markStandIn(column, RvStandIn::Current, false);
     touch(row);
 }
 
 void RvRowStore::change(RvRow& row, int column, const RvValueView& value, bool isKey) {
     if (!row.isNew() && !row.isChanged(column))
-        row.setOriginal(column, this->value(row, column));
+        row.setOriginal(column, this->value(row, column), row.isStandIn(column, RvStandIn::Current));
     put(row, column, value);
     row.flags.set(RvRowFlag::Modified);
     if (isKey && !row.isNew())
@@ -105,6 +106,7 @@ void RvRowStore::remapColumns(std::span<const int> sources) {
             if (row.extras_) {
                 row.extras_->originals = remapped(row.originals(), sources);
                 row.extras_->oleCells = remapped(row.oleCells(), sources);
+                row.extras_->standIns = remapped(row.extras_->standIns, sources);
             }
         }
     }

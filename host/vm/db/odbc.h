@@ -55,6 +55,11 @@ AnsiText ansiText(std::wstring_view wide);
 // Into a buffer of the caller, whose room is kept for the next text. True when a character was replaced.
 bool ansiTextInto(std::wstring_view wide, std::string& text);
 
+// The size of a wide text, as ODBC counts buffers and values: in bytes.
+inline SQLLEN wideBytes(size_t units) {
+    return static_cast<SQLLEN>(units) * static_cast<SQLLEN>(sizeof(SQLWCHAR));
+}
+
 // ODBC takes its input texts without const.
 inline SQLWCHAR* odbcText(const std::wstring& text) {
     return const_cast<SQLWCHAR*>(text.c_str());

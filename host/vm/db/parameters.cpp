@@ -102,7 +102,7 @@ void BoundParameters::Parameter::setWide(std::string_view ansi) {
     transferType = SQL_C_WCHAR;
     sqlType = wide.size() > kLongestShortValue ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
     data = wide.c_str();
-    length = static_cast<SQLLEN>(wide.size() * sizeof(SQLWCHAR));
+    length = wideBytes(wide.size());
     size = std::max<SQLULEN>(wide.size(), 1);
 }
 

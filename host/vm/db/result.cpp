@@ -48,8 +48,8 @@ void Result::bind(size_t index) {
         statement_.check(
             SQLBindCol(statement_, number, SQL_C_DOUBLE, &column.number, sizeof column.number, &column.length));
     else
-        statement_.check(SQLBindCol(statement_, number, SQL_C_WCHAR, column.wide.data(),
-                                    static_cast<SQLLEN>(column.wide.size() * sizeof(SQLWCHAR)), &column.length));
+        statement_.check(SQLBindCol(statement_, number, SQL_C_WCHAR, column.wide.data(), wideBytes(column.wide.size()),
+                                    &column.length));
 }
 
 void Result::convert(size_t index, VmDbType type, int scale) {

@@ -65,12 +65,24 @@ RvSqlText RvRowStatements::deletion(const RvRow& row) const {
     return sql;
 }
 
+// With markers every column is listed, so that one prepared text serves all rows.
+auto RvRowStatements::insertedColumns(const RvRow& row) const {
+    return columns_ | std::views::filter([this, &row](const Column& column) {
+               return isWritten(column) && !column.flags.has(RvColumnFlag::Identity) &&
+                      (bindsValues_ || !rows_->isNull(row, column.number));
+           });
+}
+
+void RvRowStatements::checkInsertion(const RvRow& row) const {
+    for (const Column& column : insertedColumns(row)) {
+        if (row.isStandIn(column.number, RvStandIn::Current))
+            throw RvStandInText{column.name};
+    }
+}
+
 std::optional<RvSqlText> RvRowStatements::insertion(const RvRow& row) const {
-    // With markers every column is listed, so that one prepared text serves all rows.
-    auto listed = columns_ | std::views::filter([&](const Column& column) {
-                      return isWritten(column) && !column.flags.has(RvColumnFlag::Identity) &&
-                             (bindsValues_ || !rows_->isNull(row, column.number));
-                  });
+    checkInsertion(row);
+    auto listed = insertedColumns(row);
     if (listed.empty())
         return std::nullopt;
     RvSqlText sql = newText();
@@ -94,6 +106,8 @@ std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
     sql << "UPDATE " << tableName_;
     std::string_view before = " SET ";
     for (const Column& column : changed) {
+        if (row.isStandIn(column.number, RvStandIn::Current))
+            throw RvStandInText{column.name};
         sql << std::exchange(before, ", ") << column.name << " = ";
         sql.addValue(rows_->value(row, column.number), column.type);
     }
@@ -149,9 +163,16 @@ void RvRowStatements::addWhere(RvSqlText& sql, const RvRow& row) const {
 
 void RvRowStatements::addTerms(RvSqlText& sql, const RvRow& row, Version version, bool keysOnly) const {
     std::string_view before;
+    const RvStandIn standIn = version == Version::Original ? RvStandIn::Original : RvStandIn::Current;
     for (const Column& column : columns_) {
         if (!isKey(column) && (keysOnly || !isCompared(column, row)))
             continue;
+        // A stand-in would find no row, or another one. The row is still found without the other columns.
+        if (row.isStandIn(column.number, standIn)) {
+            if (isKey(column))
+                throw RvStandInText{column.name};
+            continue;
+        }
         RvValue value =
             version == Version::Original ? rows_->original(row, column.number) : rows_->value(row, column.number);
         sql << std::exchange(before, "AND ") << column.name << (rvIsNull(value) ? " IS NULL" : " = ");
