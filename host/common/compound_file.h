@@ -91,14 +91,15 @@ inline size_t sectorsFor(size_t bytes, size_t sectorSize) {
     return (bytes + sectorSize - 1) / sectorSize;
 }
 
-// The sectors of a chain in order, each at most once. A chain of known length ends there; one of unknown length ends
-// at the end-of-chain mark.
-inline std::vector<uint32_t> follow(std::span<const uint32_t> table, uint32_t first, std::optional<size_t> length) {
+// The sectors of a chain in order. No sector may belong to two chains, or twice to one, so no chain loops and all of
+// them together hold no more than the file. A chain of known length ends there; one of unknown length ends at the
+// end-of-chain mark.
+inline std::vector<uint32_t> follow(std::span<const uint32_t> table, std::vector<bool>& claimed, uint32_t first,
+                                    std::optional<size_t> length) {
     std::vector<uint32_t> chain;
-    std::vector<bool> seen(table.size());
     for (uint32_t at = first; length ? chain.size() < *length : at != kEndOfChain; at = table[at]) {
-        require(at < table.size() && !seen[at]);
-        seen[at] = true;
+        require(at < table.size() && !claimed[at]);
+        claimed[at] = true;
         chain.push_back(at);
     }
     return chain;
@@ -126,8 +127,9 @@ public:
         sectorSize_ = size_t{1} << header_.sectorShift;
         require(file.size() >= sectorSize_);
         sectorCount_ = sectorsFor(file.size() - sectorSize_, sectorSize_);
+        claimed_.assign(sectorCount_, false);
         readFat();
-        const std::vector<uint32_t> directory = follow(fat_, header_.firstDirectorySector, std::nullopt);
+        const std::vector<uint32_t> directory = follow(fat_, claimed_, header_.firstDirectorySector, std::nullopt);
         const std::string entries = wholeSectors(directory);
         entries_.resize(entries.size() / kEntrySize);
         require(!entries_.empty());
@@ -135,9 +137,12 @@ public:
         require(entries_[0].type == EntryType::Root);
         used_.assign(entries_.size(), false);
         used_[0] = true;
-        miniStream_ = chainBytes(fat_, entries_[0].start, sizeOf(entries_[0]), {file_, sectorSize_, sectorSize_});
-        miniFat_ = wordsOf(wholeSectors(follow(fat_, header_.firstMiniFatSector, std::nullopt)));
+        miniStream_ =
+            chainBytes(fat_, claimed_, entries_[0].start, sizeOf(entries_[0]), {file_, sectorSize_, sectorSize_});
+        if (header_.miniFatSectors > 0)
+            miniFat_ = wordsOf(wholeSectors(follow(fat_, claimed_, header_.firstMiniFatSector, std::nullopt)));
         miniFat_.resize(std::min(miniFat_.size(), sectorsFor(miniStream_.size(), kMiniSectorSize)));
+        claimedMini_.assign(miniFat_.size(), false);
     }
 
     template <class Node>
@@ -168,14 +173,17 @@ private:
         std::vector<uint32_t> fatSectors{header_.fat,
                                          header_.fat + std::min<size_t>(header_.fatSectors, kHeaderFatSectors)};
         const size_t perDifatSector = sectorSize_ / sizeof(uint32_t) - 1;
-        std::vector<bool> seen(sectorCount_);
         for (uint32_t at = header_.firstDifatSector; fatSectors.size() < header_.fatSectors;) {
-            require(at < sectorCount_ && !seen[at]);
-            seen[at] = true;
+            require(at < sectorCount_ && !claimed_[at]);
+            claimed_[at] = true;
             const std::vector<uint32_t> words = wordsOf(wholeSector(at));
             const size_t taken = std::min(perDifatSector, header_.fatSectors - fatSectors.size());
             fatSectors.insert(fatSectors.end(), words.begin(), words.begin() + static_cast<ptrdiff_t>(taken));
             at = words.back();
+        }
+        for (const uint32_t sector : fatSectors) {
+            require(sector < sectorCount_ && !claimed_[sector]);
+            claimed_[sector] = true;
         }
         fat_ = wordsOf(wholeSectors(fatSectors));
         fat_.resize(std::min(fat_.size(), sectorCount_));
@@ -200,10 +208,11 @@ private:
     };
 
     // The first `size` bytes of a chain.
-    static std::string chainBytes(std::span<const uint32_t> table, uint32_t first, uint64_t size, Sectors sectors) {
+    static std::string chainBytes(std::span<const uint32_t> table, std::vector<bool>& claimed, uint32_t first,
+                                  uint64_t size, Sectors sectors) {
         std::string bytes;
         bytes.reserve(size);
-        for (const uint32_t number : follow(table, first, sectorsFor(size, sectors.size))) {
+        for (const uint32_t number : follow(table, claimed, first, sectorsFor(size, sectors.size))) {
             const std::string_view part = sectors[number].substr(0, size - bytes.size());
             require(part.size() == std::min<uint64_t>(sectors.size, size - bytes.size()));
             bytes += part;
@@ -211,11 +220,11 @@ private:
         return bytes;
     }
 
-    std::string streamBytes(const Entry& entry) const {
+    std::string streamBytes(const Entry& entry) {
         const uint64_t size = sizeOf(entry);
         if (size >= kMiniStreamCutoff)
-            return chainBytes(fat_, entry.start, size, {file_, sectorSize_, sectorSize_});
-        return chainBytes(miniFat_, entry.start, size, {miniStream_, 0, kMiniSectorSize});
+            return chainBytes(fat_, claimed_, entry.start, size, {file_, sectorSize_, sectorSize_});
+        return chainBytes(miniFat_, claimedMini_, entry.start, size, {miniStream_, 0, kMiniSectorSize});
     }
 
     static std::string nameOf(const Entry& entry) {
@@ -258,6 +267,8 @@ private:
     std::vector<uint32_t> fat_;
     std::vector<Entry> entries_;
     std::vector<bool> used_;
+    std::vector<bool> claimed_;      // Sectors of the file that a chain or the FAT took.
+    std::vector<bool> claimedMini_;  // Sectors of the mini stream that a chain took.
     std::string miniStream_;
     std::vector<uint32_t> miniFat_;
 };
