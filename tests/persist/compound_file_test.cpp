@@ -189,6 +189,10 @@ TEST(CompoundFile, RefusesChainsThatLoopOrLeaveTheFile) {
                      putWord(f, at + kChildField, static_cast<uint32_t>((at - kDirectory) / kEntry));
          }},
         {"a sibling beyond the directory", [](std::string& f) { putWord(f, kDirectory + kEntry + kRightField, 99); }},
+        {"two streams share a sector",
+         [](std::string& f) {
+             putWord(f, kDirectory + 4 * kEntry + kStartField, wordAt(f, kDirectory + kEntry + kStartField));
+         }},
         {"a stream larger than the file", [&](std::string& f) { putWord(f, large + kSizeField, 1 << 30); }},
         {"another signature", [](std::string& f) { f[7] = 0; }},
         {"sectors of another size", [](std::string& f) { f[30] = 10; }},
