@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "api/dialogs/dialog_ids.h"
 #include "api/dialogs/dialog_support.h"
@@ -407,9 +408,15 @@ int RV_API rvCrosstabDLG(HWND window) {
             return 0;
         crosstab->dynamic = data.dynamic;
         const bool applied = apply(view, *crosstab, data, before);
-        rvRefreshLayout(view);
-        rvScrollToTop(view);
-        rvEditShowAtCurrent(view, -1, -1, true);
+        // What was applied stays when memory gives out while it is shown afresh: the layout that was cut short is
+        // made again when it is next needed.
+        try {
+            rvRefreshLayout(view);
+            rvScrollToTop(view);
+            rvEditShowAtCurrent(view, -1, -1, true);
+        } catch (const std::bad_alloc&) {
+            rvRecalcLayout(view);
+        }
         rvInvalidate(view);
         UpdateWindow(view.window);
         return applied ? 1 : 0;
