@@ -1,6 +1,6 @@
 # What `cmake --install` lays out: the DLLs in bin/, their import libraries in lib/, the public headers in include/ and
 # a CMake package in lib/cmake/RecordView/, whose imported targets another project links after find_package. The
-# package matches only a 32-bit project.
+# package matches only a 32-bit project, which its toolchain file, mingw_i686.cmake beside it, configures.
 include(CMakePackageConfigHelpers)
 
 # Gives the DLL NAME a version resource with the project's version and DESCRIPTION.
@@ -44,3 +44,5 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/RecordViewConfigV
     COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/package/RecordViewConfig.cmake
     ${PROJECT_BINARY_DIR}/package/RecordViewConfigVersion.cmake DESTINATION ${package_folder})
+# A project that links the package is built for the same target, with this toolchain file.
+install(FILES cmake/mingw_i686.cmake DESTINATION ${package_folder})

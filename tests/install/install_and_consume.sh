@@ -8,10 +8,13 @@ trap 'rm -rf "$scratch"' EXIT
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for file in bin/kfrve60.dll bin/kfvm60.dll bin/kfrtc60.dll bin/kfsys60.dll lib/libkfrve60.a lib/libkfvm60.a \
-    include/recordview/recordview.h include/kfvm/base.h lib/cmake/RecordView/RecordViewConfig.cmake; do
+    include/recordview/recordview.h include/kfvm/base.h lib/cmake/RecordView/RecordViewConfig.cmake \
+    lib/cmake/RecordView/mingw_i686.cmake; do
     [[ -f $scratch/prefix/$file ]] || { echo "not installed: $file" && exit 1; }
 done
+# Configured as the README tells another project to do it, with nothing from this checkout.
+prefix=$scratch/prefix
 cmake -S "$root/tests/install/consumer" -B "$scratch/consumer" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw_i686.cmake" -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/RecordView/mingw_i686.cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$scratch/consumer"
 "$root/scripts/lib/run-isolated" "$scratch/consumer/consumer.exe"

@@ -182,6 +182,9 @@ TEST(GenerateFromSql, ReportsWhatIsWrong) {
     EXPECT_EQ(fromSql(db, select, "").error, "Arguments for select are invalid or incomplete.");
     EXPECT_EQ(fromSql(db, "", "").error, "Empty string is not a valid SQL Select.");
     EXPECT_THAT(fromSql(db, "select id from nowhere", "").error, HasSubstr("\n\nselect id from nowhere"));
+    char error[256] = "untouched";
+    EXPECT_EQ(rvSyntaxFromSQL(nullptr, nullptr, db.transaction(), "select id from staff", nullptr, "", error), nullptr);
+    EXPECT_STREQ(error, "A definition is generated into a memory pool, and none was given.");
 
     const Generated badStyle = fromSql(db, "select id from staff", "style(type=grid) recordview(units=5)");
     EXPECT_EQ(badStyle.error, "Style string 'style(type=grid) recordview(units=5)' is not valid.");

@@ -408,15 +408,14 @@ int RV_API rvCrosstabDLG(HWND window) {
             return 0;
         crosstab->dynamic = data.dynamic;
         const bool applied = apply(view, *crosstab, data, before);
+        // What was applied stays when memory gives out while it is shown afresh: the layout that was cut short is
+        // made again when it is next needed.
         try {
             rvRefreshLayout(view);
             rvScrollToTop(view);
             rvEditShowAtCurrent(view, -1, -1, true);
         } catch (const std::bad_alloc&) {
-            // The crosstab has its new lists and rows, and the next paint lays them out. Failing now would tell
-            // the caller that it kept the old ones.
-            if (!applied)
-                throw;
+            rvRecalcLayout(view);
         }
         rvInvalidate(view);
         UpdateWindow(view.window);

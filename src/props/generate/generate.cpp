@@ -106,7 +106,9 @@ char* answer(VmPool* pool, VmHeap* heap, char* error, Make&& make) {
     copyText(error, kErrorSize, "");
     return rvGuarded<char*>(nullptr, [&]() -> char* {
         try {
-            return pool ? vmPoolStrDup(pool, make().c_str(), heap) : nullptr;
+            if (!pool)
+                throw RvGenerateError{rvMessageLoad(RvString::NoPool)};
+            return vmPoolStrDup(pool, make().c_str(), heap);
         } catch (const RvGenerateError& failure) {
             copyText(error, kErrorSize, failure.what());
             return nullptr;
