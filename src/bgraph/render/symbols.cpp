@@ -9,7 +9,7 @@
 
 namespace {
 
-// One entry for each name ever asked for, which finds its bitmap for as long as any drawing holds it.
+// One entry for each name that was ever loaded, which finds its bitmap for as long as any drawing holds it.
 std::map<std::string, std::weak_ptr<const BgrSymbolBitmap>, std::less<>>& loaded() {
     static std::map<std::string, std::weak_ptr<const BgrSymbolBitmap>, std::less<>> bitmaps;
     return bitmaps;
