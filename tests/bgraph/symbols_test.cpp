@@ -2,10 +2,14 @@
 #include <recordview/graph.h>
 
 #include <array>
+#include <sstream>
 
 #include "base/strings.h"
 #include "bgraph/render/symbols.h"
 #include "graph_fixture.h"
+#include "support/printer.h"
+#include "support/shell.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -84,6 +88,19 @@ public:
 
     std::unique_ptr<Canvas> picture() const { return graph_.picture(kWidth, kHeight); }
     void show(HDC dc) const { EXPECT_EQ(BGR_ShowGraph(graph_, dc, 0, 0, kWidth, kHeight), BGR_OK); }
+    // On the first page of the printer, from the top left of the paper at 150 dots an inch.
+    std::string printed(const TestPrinter& printer) const {
+        const UniqueDc dc{CreateDCA(nullptr, TestPrinter::kName, nullptr, nullptr)};
+        const DOCINFOA document{sizeof document, "marker"};
+        EXPECT_GT(StartDocA(dc.get(), &document), 0);
+        StartPage(dc.get());
+        EXPECT_EQ(BGR_ShowGraphDirect(graph_, dc.get(), dc.get(), 0, 0, kWidth * 2, kHeight * 2), BGR_OK);
+        EndPage(dc.get());
+        EndDoc(dc.get());
+        EXPECT_GT(printer.pageCount(), 0);
+        runShell("gs -q -sDEVICE=ppmraw -r150 -dLastPage=1 -o page.ppm printer.ps");
+        return readTestFile("page.ppm");
+    }
 
 private:
     Graph graph_{BGR_TYPE_LINE};
@@ -110,6 +127,61 @@ TEST(GraphSymbols, TakeTheSeriesColourAndShowThePlotThroughTheirHoles) {
     EXPECT_EQ(star->at(middle.x, box.top + 1), kRed);
     for (const POINT empty : {POINT{box.left, box.top}, POINT{box.right - 1, box.top}, POINT{middle.x, box.bottom - 1}})
         EXPECT_EQ(star->at(empty.x, empty.y), kGreen) << empty.x << " " << empty.y;
+}
+
+// The pixels of a picture file of Ghostscript's: "P6", comment lines, its size, 255, and three bytes for each pixel.
+class Pixmap {
+public:
+    explicit Pixmap(std::string bytes) : bytes_{std::move(bytes)} {
+        std::istringstream header{bytes_};
+        const auto next = [&] {
+            std::string word;
+            while (header >> std::ws && header.peek() == '#')
+                std::getline(header, word);
+            header >> word;
+            return word;
+        };
+        EXPECT_EQ(next(), "P6");
+        width_ = std::stoi(next());
+        height_ = std::stoi(next());
+        EXPECT_EQ(next(), "255");
+        start_ = static_cast<size_t>(header.tellg()) + 1;
+        EXPECT_EQ(bytes_.size(), start_ + 3u * width_ * height_);
+    }
+
+    COLORREF at(int x, int y) const {
+        const auto* pixel = reinterpret_cast<const unsigned char*>(bytes_.data() + start_ + 3 * (y * width_ + x));
+        return RGB(pixel[0], pixel[1], pixel[2]);
+    }
+    RECT boundsOf(COLORREF color) const {
+        RECT bounds{width_, height_, 0, 0};
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                if (at(x, y) == color)
+                    bounds = {std::min<LONG>(bounds.left, x), std::min<LONG>(bounds.top, y),
+                              std::max<LONG>(bounds.right, x + 1), std::max<LONG>(bounds.bottom, y + 1)};
+            }
+        }
+        return bounds.right ? bounds : RECT{};
+    }
+
+private:
+    std::string bytes_;
+    size_t start_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+// A printer cannot combine a picture with what it has printed, which the screen's way of drawing a marker needs.
+TEST(GraphSymbols, ShowThePlotThroughTheirHolesOnPaper) {
+    const TestPrinter printer;
+    const Pixmap page{Marker{BGR_SYMBOL_HOLLOW_BOX}.printed(printer)};
+    const RECT box = page.boundsOf(kRed);
+    ASSERT_NE(box, RECT{});
+    // Twice the size on the paper, at half the resolution.
+    EXPECT_NEAR(box.right - box.left, (Marker::kWidth + Marker::kHeight) / 100.0, 1);
+    const POINT middle = centerOf(box);
+    EXPECT_EQ(page.at(middle.x, middle.y), kGreen);
+    EXPECT_EQ(page.at(box.left, middle.y), kRed);
 }
 
 TEST(GraphSymbols, AreBlackOnAMonochromeDevice) {

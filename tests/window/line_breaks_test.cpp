@@ -24,7 +24,8 @@ class EditedLineBreaks : public DatabaseTest {};
 std::string currentText(const View& view) {
     std::string text(100, '\0');
     EXPECT_EQ(rvGetCurrentText(view, text.data(), static_cast<short>(text.size())), RV_OK);
-    return text.c_str();
+    text.resize(text.find('\0'));
+    return text;
 }
 
 // Whether the editor shows each of its lines, from the first to the last, within its own window.

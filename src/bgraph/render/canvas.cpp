@@ -46,7 +46,11 @@ private:
 
 class Canvas {
 public:
-    Canvas(HDC dc, POINT origin, bool monochrome) : dc_{dc}, monochrome_{monochrome}, saved_{dc} {
+    Canvas(HDC dc, POINT origin, bool monochrome)
+        : dc_{dc},
+          monochrome_{monochrome},
+          blendsPictures_{GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY},
+          saved_{dc} {
         OffsetWindowOrgEx(dc_, -origin.x, -origin.y, nullptr);
         SetPolyFillMode(dc_, WINDING);
         // A marker that shrinks keeps its black, and so its thin strokes.
@@ -82,6 +86,8 @@ public:
 
     void operator()(const BgrSymbolShape& shape) {
         const BgrSymbolBitmap& bitmap = *shape.bitmap;
+        if (!blendsPictures_ && bitmap.isMonochrome())
+            return fillInk(shape);
         const HDC source = symbolSource();
         if (!source)
             return;
@@ -127,6 +133,16 @@ public:
 
 private:
     COLORREF lineColor(BgrColor color) const { return monochrome_ ? kBgrBlack : rgbOf(color); }
+
+    // A printer cannot combine a picture with what it has drawn, so there the marker's black is filled row by row.
+    void fillInk(const BgrSymbolShape& shape) {
+        useBrush(lineColor(shape.color), BGR_FILL_SOLID);
+        const BgrBox& box = shape.box;
+        for (int row = 0; row < box.height; ++row) {
+            for (const auto& [first, last] : shape.bitmap->inkRuns({box.width, box.height}, row))
+                PatBlt(dc_, box.x + first, box.y + row, last - first, 1, PATCOPY);
+        }
+    }
 
     // A device of its own, such as an old-style metafile, has no memory device of its kind.
     HDC symbolSource() {
@@ -191,6 +207,7 @@ private:
 
     HDC dc_;
     bool monochrome_;
+    bool blendsPictures_;  // With what it shows, as a screen or a bitmap in memory does.
     std::optional<COLORREF> background_ = CLR_INVALID;
     Tools<std::pair<COLORREF, int>, UniquePen> pens_;
     Tools<std::pair<COLORREF, int>, UniqueBrush> brushes_;

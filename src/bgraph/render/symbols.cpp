@@ -5,10 +5,11 @@
 
 #include "base/strings.h"
 #include "bgraph/model/names.h"
+#include "bgraph/model/style.h"
 
 namespace {
 
-// One entry for each name ever asked for, which finds its bitmap for as long as any drawing holds it.
+// One entry for each name that was ever loaded, which finds its bitmap for as long as any drawing holds it.
 std::map<std::string, std::weak_ptr<const BgrSymbolBitmap>, std::less<>>& loaded() {
     static std::map<std::string, std::weak_ptr<const BgrSymbolBitmap>, std::less<>> bitmaps;
     return bitmaps;
@@ -28,6 +29,49 @@ UniqueBitmap loadBitmap(const std::string& name) {
 
 BgrSymbolBitmap::BgrSymbolBitmap(UniqueBitmap bitmap) : bitmap_{std::move(bitmap)} {
     GetObjectA(bitmap_.get(), sizeof info_, &info_);
+    if (!isMonochrome() || info_.bmWidth < 1 || info_.bmHeight < 1)
+        return;
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof format.bmiHeader, info_.bmWidth, -info_.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> pixels(static_cast<size_t>(info_.bmWidth * info_.bmHeight));
+    const UniqueDc dc{CreateCompatibleDC(nullptr)};
+    if (GetDIBits(dc.get(), bitmap_.get(), 0, info_.bmHeight, pixels.data(), &format, DIB_RGB_COLORS) != info_.bmHeight)
+        return;
+    ink_.reserve(pixels.size());
+    for (const uint32_t pixel : pixels)
+        ink_.push_back((pixel & kBgrRgbMask) == 0);
+}
+
+std::vector<std::pair<int, int>> BgrSymbolBitmap::inkRuns(SIZE size, int row) const {
+    std::vector<std::pair<int, int>> runs;
+    if (ink_.empty())
+        return runs;
+    // The bitmap's pixels from the first to before the last that the box's pixel n of length stands for.
+    const auto coveredBy = [](int n, int length, int of) {
+        const int first = n * of / length;
+        return std::pair{first, std::max((n + 1) * of / length, first + 1)};
+    };
+    const auto [top, bottom] = coveredBy(row, size.cy, info_.bmHeight);
+    const auto isInkAt = [&](int column) {
+        const auto [left, right] = coveredBy(column, size.cx, info_.bmWidth);
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (isInk(x, y))
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (int column = 0; column < size.cx;) {
+        const int first = column;
+        while (column < size.cx && isInkAt(column))
+            ++column;
+        if (column > first)
+            runs.emplace_back(first, column);
+        else
+            ++column;
+    }
+    return runs;
 }
 
 BgrSymbolBitmapRef bgrLoadSymbolBitmap(std::string_view name) {

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/handles.h"
 
@@ -18,9 +20,16 @@ public:
     // Its black is then the marker, which takes the colour of its series, and its white shows what lies beneath.
     bool isMonochrome() const { return info_.bmPlanes * info_.bmBitsPixel == 1; }
 
+    // The black of a row of the bitmap stretched to the size, as runs of columns from the first to before the last.
+    // A pixel that stands for several of the bitmap's is black when any of them is, so that thin strokes stay.
+    std::vector<std::pair<int, int>> inkRuns(SIZE size, int row) const;
+
 private:
+    bool isInk(int x, int y) const { return ink_[static_cast<size_t>(y * info_.bmWidth + x)]; }
+
     UniqueBitmap bitmap_;
     BITMAP info_{};
+    std::vector<bool> ink_;  // From the top left; empty for a bitmap in colour.
 };
 
 using BgrSymbolBitmapRef = std::shared_ptr<const BgrSymbolBitmap>;

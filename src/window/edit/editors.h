@@ -50,8 +50,8 @@ struct RvEditor : NonCopyable {
     UniqueFont font;
     LOGFONTA logFont{};
     int lineHeight = 0;
-    // Of the text that was put into the field, which gets its own back. Like the field, it changes behind a const
-    // editor.
+    // The line break of the text last put into the field, in which the field's text is read back. Like the field's
+    // text, it changes behind a const editor.
     mutable std::string_view lineBreak = kFieldLineBreak;
     // The child row whose display text the field shows. Several rows may show that text, so it is not looked up again.
     std::optional<RvCodeTable::Entry> picked;
