@@ -72,9 +72,13 @@ void RvRowStore::put(RvRow& row, int column, const RvValueView& value) {
 }
 
 void RvRowStore::change(RvRow& row, int column, const RvValueView& value, bool isKey) {
+    const bool isStandIn = row.isStandIn(column, RvStandIn::Current);
     if (!row.isNew() && !row.isChanged(column))
-        row.setOriginal(column, this->value(row, column), row.isStandIn(column, RvStandIn::Current));
+        row.setOriginal(column, this->value(row, column), isStandIn);
+    // An edit that leaves the text as it was shown has not given the database's text a new value.
+    const bool staysStandIn = isStandIn && cells(row).view(column) == value;
     put(row, column, value);
+    row.markStandIn(column, RvStandIn::Current, staysStandIn);
     row.flags.set(RvRowFlag::Modified);
     if (isKey && !row.isNew())
         row.flags.set(RvRowFlag::KeyChanged);

@@ -88,18 +88,24 @@ TEST_P(DatabaseText, IsShownEditedAndWrittenBackInItsCharacters) {
     EXPECT_TRUE(errors.empty());
 }
 
-// A stand-in is never written, and no row is looked for by one: the update fails and the database keeps its text.
+// A stand-in is never written, and no row is looked for by one. The text as it was shown, set again or marked as
+// changed, is no new text and is left out; an update that must write it, or find its row by it, fails.
 TEST_P(DatabaseText, StandInsAreNeverWritten) {
     const std::string before = db.clientQuery("select id, name, note from places order by id");
+    ASSERT_EQ(rvSetItemString(view, 4, 2, "Dolno?l?skie"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    ASSERT_EQ(rvSetItemStatus(view, 4, 2, RV_BUFFER_PRIMARY, RV_STATUS_MODIFIED), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_TRUE(errors.empty());
+    db.commit();
+    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+
     const LONG newKey = 40;
     ASSERT_EQ(rvSetItemLong(view, 4, 1, &newKey), 0);  // a DELETE and an INSERT of the whole row
     EXPECT_EQ(view.send(RVM_UPDATE), -1);
-    ASSERT_EQ(rvSetItemStatus(view, 4, 0, RV_BUFFER_PRIMARY, RV_STATUS_NOT_MODIFIED), 0);
-    ASSERT_EQ(rvSetItemStatus(view, 4, 2, RV_BUFFER_PRIMARY, RV_STATUS_MODIFIED), 0);
-    EXPECT_EQ(view.send(RVM_UPDATE), -1);
     ASSERT_EQ(rvSetItemStatus(view, 4, 0, RV_BUFFER_PRIMARY, RV_STATUS_NEW_MODIFIED), 0);
     EXPECT_EQ(view.send(RVM_UPDATE), -1);
-    EXPECT_EQ(errors, (std::vector<long>(3, RV_SQLCODE_STAND_IN)));
+    EXPECT_EQ(errors, (std::vector<long>(2, RV_SQLCODE_STAND_IN)));
     db.rollback();
     EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
 

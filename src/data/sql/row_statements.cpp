@@ -97,8 +97,10 @@ std::optional<RvSqlText> RvRowStatements::insertion(const RvRow& row) const {
 }
 
 std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
+    // A stand-in that counts as changed still holds no new text for the database.
     auto changed = columns_ | std::views::filter([&](const Column& column) {
-                       return isWritten(column) && row.isChanged(column.number);
+                       return isWritten(column) && row.isChanged(column.number) &&
+                              !row.isStandIn(column.number, RvStandIn::Current);
                    });
     if (changed.empty())
         return std::nullopt;
@@ -106,8 +108,6 @@ std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
     sql << "UPDATE " << tableName_;
     std::string_view before = " SET ";
     for (const Column& column : changed) {
-        if (row.isStandIn(column.number, RvStandIn::Current))
-            throw RvStandInText{column.name};
         sql << std::exchange(before, ", ") << column.name << " = ";
         sql.addValue(rows_->value(row, column.number), column.type);
     }
