@@ -166,6 +166,7 @@ private:
         for (size_t i = 1; i < children.size(); ++i)
             rvRequireSound(namedBefore(children[i - 1].first, children[i].first));
         std::vector<uint32_t> ordered;
+        ordered.reserve(children.size());
         for (const auto& [name, id] : children)
             ordered.push_back(id);
         entries_[parent].child = balancedTree(ordered, 0, redLevel(ordered.size()));
