@@ -247,6 +247,15 @@ const Benchmark shownEdits{
                         2);
     }};
 
+// Fills the processor's caches with other memory: 100,000 rows fit in a large one, and a million do not, which
+// would make a search look as if it grew faster than its rows.
+void evictCaches() {
+    constexpr size_t kBytes = 128 << 20;
+    static std::vector<char> other(kBytes);
+    for (size_t at = 0; at < other.size(); at += 64)
+        ++other[at];
+}
+
 // The row sought is the last, so that the whole buffer is searched.
 const Benchmark find{
     "find", [] {
@@ -255,6 +264,7 @@ const Benchmark find{
             require(view.retrieve() == rows, "retrieving");
             const std::string condition = fmt::format("id = {}", rows);
             require(rvFind(view, condition.c_str(), 1, rows) == rows, "finding");
+            evictCaches();
             return secondsOf([&] { require(rvFind(view, condition.c_str(), 1, rows) == rows, "finding"); });
         });
     }};
