@@ -1,10 +1,9 @@
-// Each command sends the RecordView the messages that a script would send, and adds nothing of its own. The library
-// does not yet save rows as files through its own dialog; that becomes a row of kCommands when it does (RVM_SAVEAS
-// with a format of 0).
+// Each command sends the RecordView the messages that a script would send, and adds nothing of its own.
 #include "commands.h"
 
 #include <commdlg.h>
 #include <fmt/format.h>
+#include <recordview/exchange.h>
 
 #include <array>
 #include <span>
@@ -182,6 +181,17 @@ void importRows(Viewer& viewer) {
     viewer.showCounts();
 }
 
+// The library asks for a file and one of its formats, and saves the rows in it.
+void saveRows(Viewer& viewer) {
+    if (!acceptText(viewer))
+        return;
+    const LRESULT rows = viewer.send(RVM_SAVEAS, 0, 0);
+    if (rows >= 0)
+        viewer.say(fmt::format("{} rows saved", rows));
+    else if (rows != RV_SAVE_CANCELLED)
+        viewer.report("The rows could not be saved.");
+}
+
 void togglePreview(Viewer& viewer) {
     const bool on = !inPreview(viewer);
     setOption(viewer, "print.preview", on);
@@ -205,6 +215,7 @@ const Command kCommands[] = {
     {100, "&File", "&Open definition...\tCtrl+O", openDefinition, idle, nullptr, 'O', FVIRTKEY | FCONTROL},
     {0, "&File", nullptr, nullptr},
     {103, "&File", "&Import rows...", importRows, showsRows},
+    {104, "&File", "&Save rows as...", saveRows, showsRows},
     {102, "&File", "&Print...\tCtrl+P", print, hasRows, nullptr, 'P', FVIRTKEY | FCONTROL},
     {0, "&File", nullptr, nullptr},
     {101, "&File", "E&xit", quit},

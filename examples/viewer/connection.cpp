@@ -1,5 +1,32 @@
 #include "connection.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// The connection string as it may be shown: a password is not. A value in braces may hold a ';'.
+std::string withoutPassword(std::string_view text) {
+    std::string shown;
+    while (!text.empty()) {
+        const size_t equals = text.find('=');
+        const size_t braced = equals + 1 < text.size() && text[equals + 1] == '{' ? text.find('}', equals) : equals;
+        const size_t end = std::min(text.find(';', braced == std::string_view::npos ? equals : braced), text.size());
+        const std::string key{text.substr(0, std::min(equals, end))};
+        const bool secret =
+            equals < end && (_stricmp(key.c_str(), "PWD") == 0 || _stricmp(key.c_str(), "PASSWORD") == 0);
+        shown += secret ? key + "=..." : std::string{text.substr(0, end)};
+        if (end < text.size())
+            shown += ';';
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return shown;
+}
+
+}  // namespace
+
 Connection::Connection(const std::string& text) {
     if (text.empty())
         return;
@@ -10,6 +37,7 @@ Connection::Connection(const std::string& text) {
         error_ = vmDbErrorText(statement_);
         if (error_.empty())
             error_ = "The database refused the connection.";
+        error_ = withoutPassword(text) + ": " + error_;
         vmDbFreeStatement(statement_);
         statement_ = nullptr;
     }

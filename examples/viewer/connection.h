@@ -15,7 +15,7 @@ public:
 
     // Null when there is no connection.
     VmDbStatement* transaction() const { return statement_; }
-    // Why connecting failed; empty when it did not.
+    // Why connecting failed, with the connection string that failed; empty when it did not.
     const std::string& error() const { return error_; }
 
     bool commit() const { return statement_ && vmDbCommit(statement_) == VM_DB_OK; }

@@ -20,7 +20,7 @@ enum VmSaveAsFormat {
     VM_SAVE_DIF = 7,
     VM_SAVE_DBASE2 = 8,
     VM_SAVE_DBASE3 = 9,
-    VM_SAVE_SQL = 10,       /* The table is named after the file. */
+    VM_SAVE_SQL = 10,       /* The table is named after the file, unless it is given its own name. */
     VM_SAVE_CLIPBOARD = 11, /* Tab-separated text; the file name is ignored. */
     VM_SAVE_EXCEL5 = 15
 };
@@ -46,6 +46,13 @@ BOOL VM_API vmSaveAsHeading(VmTableWriter* writer, const char* heading, int widt
 BOOL VM_API vmSaveAsValue(VmTableWriter* writer, const void* valueOrNull);
 /* In place of a value of an SQL file: a literal in the database's own dialect, which is written as it stands. */
 BOOL VM_API vmSaveAsLiteral(VmTableWriter* writer, const char* literal);
+
+/* For an SQL file, before the first value: the name of the table that its statements make and fill. Other formats
+   take no notice of it. */
+BOOL VM_API vmSaveAsTableName(VmTableWriter* writer, const char* table);
+/* For an SQL file, after the heading of a column: the type that its table declares for the column, in place of the one
+   that the column's kind would give. Other formats take no notice of it. */
+BOOL VM_API vmSaveAsColumnType(VmTableWriter* writer, const char* sqlType);
 
 /* Frees the writer. Without `complete`, or after a failure, nothing is written and the answer is FALSE. */
 BOOL VM_API vmSaveAsEnd(VmTableWriter* writer, BOOL complete);

@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "expr/attributes.h"
 #include "expr/dependencies.h"
+#include "model/attributes/tables.h"
 #include "model/objects.h"
 #include "model/report_width.h"
 #include "model/units.h"
@@ -27,11 +28,20 @@ int borderPixels(const RvObject& object) {
     }
 }
 
+// An object that names no background lets the band show through. One loaded from an image keeps what it had, and the
+// syntax writer always writes the background, so that every definition that was stored shows as it did.
+void takeBandBackground(RvObject& object) {
+    const RvAttributeTable attributes = rvAttributesOf(object);
+    if (const RvAttribute* mode = attributes.find("background.mode"); mode && !mode->expression())
+        mode->expression() = rvIntegerAttr(RvBackground::kTransparent);
+}
+
 }  // namespace
 
 RvObject& rvPlaceObject(RvCompileContext& context, RvBand& band, std::shared_ptr<RvObject> object) {
     RvInstance& view = context.view;
     RvObject& placed = *object;
+    takeBandBackground(placed);
     if (view.isRichText() && placed.as<RvColumn>()) {
         view.richText.inputFields.push_back(std::move(object));
     } else if (view.isRichText() && placed.as<RvCompute>()) {

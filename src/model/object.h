@@ -72,6 +72,9 @@ struct RvBrush {
 };
 
 struct RvBackground {
+    // The background mode that lets the band show through.
+    static constexpr int kTransparent = 1;
+
     RvAttr mode, color;
 };
 

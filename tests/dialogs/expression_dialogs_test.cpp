@@ -52,6 +52,8 @@ TEST_F(ExpressionDialogs, FilterIsBuiltFromPicksVerifiedAndApplied) {
         savePicture(dialog, "filter");
         clickButton(dialog, IDC_FILTER_VERIFY);
         EXPECT_EQ(boxes.lastText(), "Filter is OK.");
+        // Good news, not a warning.
+        EXPECT_EQ(boxes.shown.back().style & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
         clickButton(dialog, IDOK);
     }};
     EXPECT_GE(view.filter(nullptr), 0);

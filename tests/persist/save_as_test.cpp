@@ -48,9 +48,10 @@ TEST(SaveAs, WritesEveryKindOfValueThatOthersReadBack) {
     ASSERT_EQ(saveAs(view, RV_SAVE_DBASE3, "a.dbf"), 2);
     EXPECT_EQ(readAsSpreadsheet("a.dbf"),
               "NAME|DAY|PRICE|N\nO'Brien, \"Jr\"|2001/03/05|12.75|-3\ncaf\xC3\xA9|        |0|7\n");
+    // The table is the one that the rows came from, and whole numbers stay whole.
     ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "orders.sql"), 2);
-    EXPECT_EQ(runShell("sqlite3 -bail -nullvalue '~' :memory: '.read orders.sql' 'select * from orders'"),
-              "O'Brien, \"Jr\"|2001-03-05|12.75|-3.0\ncaf\xE9|~|~|7.0\n");
+    EXPECT_EQ(runShell("sqlite3 -bail -nullvalue '~' :memory: '.read orders.sql' 'select *, typeof(n) from t'"),
+              "O'Brien, \"Jr\"|2001-03-05|12.75|-3|integer\ncaf\xE9|~|~|7|integer\n");
     ASSERT_EQ(saveAs(view, RV_SAVE_TEXT, "a.txt"), 2);
     EXPECT_EQ(readTestFile("a.txt"), "O'Brien, \"Jr\"\t2001-03-05\t12.75\t-3\r\ncaf\xE9\t\t\t7\r\n");
 }

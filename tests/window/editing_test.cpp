@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "report.h"
+#include "services/editor.h"
 #include "support/database.h"
 #include "support/message_boxes.h"
 #include "support/test_files.h"
@@ -80,6 +81,13 @@ TEST(Editing, AFailedValidationKeepsTheCellAndTheText) {
     EXPECT_EQ(current(view), "1 4");
     EXPECT_EQ(fieldText(view), "q");
     EXPECT_EQ(view.item(1, "c"), "c1");
+    // The refused text is selected, so that what is typed next replaces it.
+    DWORD start = 0, end = 0;
+    SendMessageA(rvEditWindow(view.instance()), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(std::pair(start, end), std::pair(0ul, 1ul));
+    user.type("long");
+    EXPECT_EQ(fieldText(view), "long");
 }
 
 TEST(Editing, TabOnTheLastCellGoesOutOfTheView) {

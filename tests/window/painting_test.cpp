@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "data/rows/selection.h"
+#include "model/objects.h"
 #include "report.h"
 #include "services/events.h"
 #include "window/page/output.h"
@@ -163,6 +164,24 @@ TEST(Painting, ATransparentColourDoesNotDependOnTheObjectBefore) {
     const Canvas canvas = shown(view);
     EXPECT_EQ(canvas.boundsOf(kRed), (RECT{0, 0, 50, 20}));
     EXPECT_EQ(canvas.at(300, 250), GetSysColor(COLOR_WINDOW));
+}
+
+// An object that names no background shows the band through it; one without a mode at all, as a stored image may
+// hold it, stays as opaque as it always was, and is written so.
+TEST(Painting, AnObjectWithoutABackgroundShowsTheBand) {
+    const std::string objects = fmt::format(R"(text(band=header name=t text="" {}) rectangle(band=header name=r {}
+        brush.hatch="7"))",
+                                            at(0, 0, 50, 20), at(60, 0, 50, 20));
+    const View view{report("", fmt::format(R"(header(height=40 color="{}") {})", kGreen, objects))};
+    const Canvas canvas = shown(view);
+    EXPECT_EQ(canvas.at(25, 10), kGreen);
+    EXPECT_EQ(canvas.at(85, 10), kGreen);
+    EXPECT_EQ(View{view.describe("recordview.syntax")}.describe("t.background.mode r.background.mode"), "1\n1");
+
+    view.instance().findObject("t")->as<RvText>()->background.mode.reset();
+    InvalidateRect(view, nullptr, TRUE);
+    EXPECT_EQ(shown(view).boundsOf(RGB(0, 0, 0), RECT{0, 0, 55, 40}), (RECT{0, 0, 50, 20}));
+    EXPECT_EQ(View{view.describe("recordview.syntax")}.describe("t.background.mode"), "0");
 }
 
 TEST(Painting, ColoursBandsAndSelectedRowsOnlyOnTheScreen) {

@@ -21,6 +21,7 @@ struct TableColumn {
     std::string heading;
     int width;
     VmSaveAsKind kind;
+    std::string sqlType = {};  // Empty: the one of its kind.
 };
 
 struct SqlLiteral {
@@ -53,6 +54,7 @@ public:
     int columnCount() const { return static_cast<int>(columns.size()); }
 
     std::vector<TableColumn> columns;
+    std::string tableName;  // Empty: the format's own choice.
     std::string bytes;
 };
 

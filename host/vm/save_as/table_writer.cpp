@@ -86,6 +86,20 @@ struct VmTableWriter {
         return true;
     }
 
+    // Only before the first value, while the columns are still being declared.
+    bool nameTable(std::string_view table) {
+        if (begun_)
+            return false;
+        format_->tableName = table;
+        return true;
+    }
+    bool typeLastColumn(std::string_view sqlType) {
+        if (begun_ || format_->columns.empty())
+            return false;
+        format_->columns.back().sqlType = sqlType;
+        return true;
+    }
+
     bool addValue(const void* value) {
         return !format_->columns.empty() && add(cellOf(value, format_->columns[column_].kind));
     }
@@ -165,6 +179,14 @@ BOOL VM_API vmSaveAsValue(VmTableWriter* writer, const void* valueOrNull) {
 
 BOOL VM_API vmSaveAsLiteral(VmTableWriter* writer, const char* literal) {
     return writer && writer->attempt([&] { return literal && writer->add(vm::SqlLiteral{literal}); });
+}
+
+BOOL VM_API vmSaveAsTableName(VmTableWriter* writer, const char* table) {
+    return writer && writer->attempt([&] { return table && *table && writer->nameTable(table); });
+}
+
+BOOL VM_API vmSaveAsColumnType(VmTableWriter* writer, const char* sqlType) {
+    return writer && writer->attempt([&] { return sqlType && *sqlType && writer->typeLastColumn(sqlType); });
 }
 
 BOOL VM_API vmSaveAsEnd(VmTableWriter* writer, BOOL complete) {

@@ -42,10 +42,11 @@ private:
 
 class Sql : public TableFormat {
 public:
-    explicit Sql(std::string_view tableName) : table_{quoteDoubling(tableName, '"')} {}
+    explicit Sql(std::string_view fileStem) : fileStem_{fileStem} {}
     Traits traits() const override { return {.namesColumns = true, .streams = true}; }
 
     void begin() override {
+        table_ = quoteDoubling(tableName.empty() ? fileStem_ : tableName, '"');
         std::vector<std::string> declarations;
         declarations.reserve(columns.size());
         std::set<std::string> taken;
@@ -75,6 +76,8 @@ private:
     }
 
     static std::string typeOf(const TableColumn& column) {
+        if (!column.sqlType.empty())
+            return column.sqlType;
         switch (column.kind) {
         case VM_SAVE_CHAR: return fmt::format("VARCHAR({})", std::max(column.width, 1));
         case VM_SAVE_DECIMAL: return fmt::format("DECIMAL({}, {})", int{VM_DECIMAL_MAX_DIGITS}, column.width);
@@ -86,7 +89,7 @@ private:
         return "DOUBLE PRECISION";
     }
 
-    std::string table_;
+    std::string fileStem_, table_;
 };
 
 class Sylk : public TableFormat {

@@ -114,7 +114,8 @@ bool command(HWND dialog, FilterDialog& data, int id, int notification) {
     case IDCANCEL: EndDialog(dialog, IDCANCEL); return true;
     case IDC_FILTER_VERIFY:
         if (verify(dialog, data))
-            rvDialogMessage(data.view, dialog, rvMessageLoad(RvString::FilterIsOk), RvString::DefaultTitle);
+            rvDialogMessage(data.view, dialog, rvMessageLoad(RvString::FilterIsOk), RvString::DefaultTitle,
+                            MB_ICONINFORMATION);
         return true;
     case IDC_FILTER_HELP: rvDialogHelp(data.view, data.view.help.setFilter); return true;
     case IDC_FILTER_FUNCTIONS:

@@ -153,8 +153,15 @@ bool acceptAtCurrent(RvInstance& view, std::optional<std::string_view> given) {
         return !(typed || given) || acceptCriteria(view, *cell, text());
     if (view.table().rows->row(cell->row).flags.has(RvRowFlag::Removed))
         return true;
+    if (typed && !acceptValue(view, *cell, text())) {
+        // The refused text stays in the editor, selected, so that what is typed next replaces it.
+        view.checkAlive();
+        if (const HWND field = given ? nullptr : rvEditWindow(view))
+            SendMessageA(field, EM_SETSEL, 0, -1);
+        return false;
+    }
     if (typed)
-        return acceptValue(view, *cell, text());
+        return true;
     return !cell->object->style.required() || mayLeaveUntouched(view, *cell, text());
 }
 

@@ -3,6 +3,8 @@
 #include <recordview/exchange.h>
 #include <recordview/results.h>
 
+#include <span>
+
 #include "common/files.h"
 #include "common/scope.h"
 #include "common/wide.h"
@@ -59,6 +61,29 @@ std::string headingOf(const RvColumnDesc& column) {
     return name.substr(name.rfind('.') + 1);
 }
 
+// An SQL file makes the table that its rows came from: the one that they are written back to, or else the table of
+// the first column that names one.
+std::string sqlTableOf(const RvTableDesc& table, std::span<const WrittenColumn> columns) {
+    if (table.updateTable && !table.updateTable->empty())
+        return *table.updateTable;
+    for (const WrittenColumn& column : columns) {
+        const std::string& name = table.columns[column.number].dbName;
+        if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+            return name.substr(0, dot);
+    }
+    return {};
+}
+
+// Whole numbers are declared as such; every other number as the double that its kind gives.
+const char* sqlTypeOf(RvColumnType type) {
+    switch (type) {
+    case RvColumnType::Long: return "INTEGER";
+    case RvColumnType::UnsignedLong: return "BIGINT";
+    case RvColumnType::Real: return "REAL";
+    default: return nullptr;
+    }
+}
+
 // With a statement, dates and times of an SQL file are written as that database writes them.
 bool writeValue(VmTableWriter* writer, const RvValueView& value, VmDbStatement* statement, RvColumnType type) {
     if (rvIsNull(value))
@@ -94,9 +119,14 @@ long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
     if (!writer)
         return RV_ERROR;
     bool written = true;
-    for (const WrittenColumn& column : columns)
+    for (const WrittenColumn& column : columns) {
         written = written &&
                   vmSaveAsHeading(writer, headingOf(table.columns[column.number]).c_str(), column.width, column.kind);
+        if (const char* type = sqlTypeOf(column.type); type && request.format == RV_SAVE_SQL)
+            written = written && vmSaveAsColumnType(writer, type);
+    }
+    if (const std::string name = sqlTableOf(table, columns); !name.empty() && request.format == RV_SAVE_SQL)
+        written = written && vmSaveAsTableName(writer, name.c_str());
     const RvRowStore& rows = *table.rows;
     const int rowCount = rows.count();
     std::string scratch;

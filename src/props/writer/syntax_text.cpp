@@ -49,6 +49,9 @@ std::string RvSyntaxText::valueText(const RvAttribute& attribute) const {
     if (attribute.isExpression()) {
         const RvExprForm form =
             attribute.has(RvRule::TableColumn) ? RvExprForm::Expression : rvFormOf(attribute.kind());
+        // An object without a background mode is opaque, and is written so: a definition without one is not.
+        if (!attribute.expression() && attribute.name == "background.mode")
+            return rvSyntaxString("0");
         return attribute.expression() ? literal(attribute.expression(), form) : "";
     }
     if (std::holds_alternative<RvTextField>(attribute.field)) {

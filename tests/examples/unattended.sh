@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs the viewer unattended, as scripts/run does it, on every kind of fault: each run must print what went wrong and
+# end with a failure, in each mode, and never wait for somebody to answer a message box. RV_VIEWER names the viewer.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/common.sh"
+
+mkdir -p "$cache"
+scratch=$(mktemp -d "$cache/unattended.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+printf 'release 6;\nrecordview(units=1)\ncolumn(band=detail bogus' >"$scratch/broken.rvd"
+printf '%s\n' 'release 6; recordview(units=1) detail(height=20)' \
+    'table(column=(type=long name=id dbname="id") retrieve="select id from nowhere")' \
+    'column(band=detail id=1 x="1" y="1" width="40" height="16")' >"$scratch/missing_table.rvd"
+
+# Each fault: the arguments, and a part of the message that must name it.
+faults=(
+    "--sql|select nonsense from nowhere|no such table: nowhere"
+    "--sql||Empty string is not a valid SQL Select."
+    "$scratch/broken.rvd|incorrect syntax"
+    "$scratch/missing_table.rvd|no such table: nowhere"
+    "--connect|DRIVER=SQLite3;Database=$scratch/no/folder/sales.db;PWD=hunter2|Database=$scratch/no/folder/sales.db;PWD=...:"
+    "--connect|DRIVER=NoSuchDriver;Database=x|NoSuchDriver"
+    "--connect|DRIVER=PostgreSQL ANSI;Server=127.0.0.1;Port=1;Database=x;UID=x|Port=1;"
+)
+failures=0
+for mode in "--save-as $scratch/rows.csv" "--print $scratch/rows.ps" "--screenshot $scratch/rows.png"; do
+    for fault in "${faults[@]}"; do
+        IFS='|' read -ra words <<<"$fault"
+        expected=${words[-1]}
+        unset 'words[-1]'
+        [[ ${words[0]} != --connect ]] || words+=(--sql "select id from products")
+        status=0
+        # A run that waits for an answer never ends by itself.
+        timeout 120 "$root/scripts/run" "${words[@]}" $mode >"$scratch/output" 2>&1 || status=$?
+        if ((status == 0 || status == 124)) || ! grep -qF "$expected" "$scratch/output" ||
+            grep -qF hunter2 "$scratch/output"; then
+            echo "${words[*]} $mode: exit $status, said:" && cat "$scratch/output"
+            failures=$((failures + 1))
+        fi
+    done
+done
+
+# A file whose extension names no format is told which extensions do.
+status=0
+"$root/scripts/run" --sql "select id from products" --save-as "$scratch/rows.xlsx" >"$scratch/output" 2>&1 || status=$?
+if ((status == 0)) || ! grep -qE 'the extension is one of .csv .txt .xls .* .lrf' "$scratch/output"; then
+    echo "rows.xlsx: exit $status, said:" && cat "$scratch/output"
+    failures=$((failures + 1))
+fi
+((failures == 0))
