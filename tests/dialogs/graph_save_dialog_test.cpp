@@ -80,6 +80,7 @@ TEST_F(GraphSaveDialog, IsTheClassicDialogInTheMiddleOfTheScreen) {
         EXPECT_EQ(FindWindowExA(dialog, nullptr, "#32770", nullptr), nullptr);
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, chx1)));
         EXPECT_EQ(windowText(GetDlgItem(dialog, IDC_SAVE_HEADINGS)), "Header&s");
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, edt1));
         RECT box{};
         GetWindowRect(dialog, &box);
         EXPECT_NEAR(box.left + box.right, GetSystemMetrics(SM_CXSCREEN), 1);
