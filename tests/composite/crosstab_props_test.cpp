@@ -343,6 +343,20 @@ TEST(CrosstabDefinition, AStaticOneHeadsItsLevelsAboveTheColumnHeadings) {
     EXPECT_EQ(kept, (std::vector<std::string>{"1998", "1999"}));
 }
 
+TEST(CrosstabDefinition, LevelHeadingsKeepQuotesAndTildesThroughTheSyntax) {
+    const Database db{R"(
+        create table sales(region varchar(10), yr integer, qtr varchar(4), amount integer);
+        insert into sales values ('North', 1998, 'Q"1', 10);
+        insert into sales values ('North', 1999, 'a~b', 5))"};
+    const DefinedFrom made{db, byQuarter("qtr, yr", "region", "sum(amount for crosstab), count(amount for crosstab)")};
+    ASSERT_TRUE(made.made->window);
+    const View again{made.describe("recordview.syntax")};
+    std::vector<std::string> kept;
+    for (const auto& object : again.instance().findHeader(2)->objects)
+        kept.emplace_back(rvSourceOf(object->as<RvText>()->text));
+    EXPECT_EQ(kept, (std::vector<std::string>{"a~b", "Q\"1"}));
+}
+
 TEST(CrosstabDefinition, ADynamicOneHeadsItsPlaceholdersAndEachRetrieveHeadsItsValuesOnce) {
     std::string definition = kSource;
     definition.replace(definition.find("values=") + 8, 24, "sum(amount for crosstab), count(amount for crosstab)");
