@@ -311,6 +311,13 @@ TEST(CrosstabDefinition, AStaticOneIsSortedByItsRowsAndShowsOuterRowValuesOnce) 
         const DefinedFrom defined{db, byQuarter("yr", test.rows, "sum(amount for crosstab)")};
         ASSERT_TRUE(defined.made->window) << test.rows;
         EXPECT_EQ(defined.describe("recordview.table.sort recordview.sparse"), test.sortAndSparse);
+        // A dynamic one is ordered alike.
+        RvHandle handle = nullptr;
+        const Generated dynamic{rvCrosstabDefDynamic(defined.crosstab.instance().handle(), &handle), handle};
+        ASSERT_TRUE(dynamic.window) << test.rows;
+        char* answer = rvDescribe(dynamic.window, "recordview.table.sort recordview.sparse");
+        EXPECT_STREQ(answer, test.sortAndSparse);
+        rvStgFree(dynamic.window, answer);
     }
 }
 
