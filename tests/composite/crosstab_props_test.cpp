@@ -311,6 +311,13 @@ TEST(CrosstabDefinition, AStaticOneIsSortedByItsRowsAndShowsOuterRowValuesOnce) 
         const DefinedFrom defined{db, byQuarter("yr", test.rows, "sum(amount for crosstab)")};
         ASSERT_TRUE(defined.made->window) << test.rows;
         EXPECT_EQ(defined.describe("recordview.table.sort recordview.sparse"), test.sortAndSparse);
+        // A dynamic one is ordered alike.
+        RvHandle handle = nullptr;
+        const Generated dynamic{rvCrosstabDefDynamic(defined.crosstab.instance().handle(), &handle), handle};
+        ASSERT_TRUE(dynamic.window) << test.rows;
+        char* answer = rvDescribe(dynamic.window, "recordview.table.sort recordview.sparse");
+        EXPECT_STREQ(answer, test.sortAndSparse);
+        rvStgFree(dynamic.window, answer);
     }
 }
 
@@ -341,6 +348,20 @@ TEST(CrosstabDefinition, AStaticOneHeadsItsLevelsAboveTheColumnHeadings) {
     for (const auto& object : again.instance().findHeader(2)->objects)
         kept.push_back(std::string{rvSourceOf(object->as<RvText>()->text)});
     EXPECT_EQ(kept, (std::vector<std::string>{"1998", "1999"}));
+}
+
+TEST(CrosstabDefinition, LevelHeadingsKeepQuotesAndTildesThroughTheSyntax) {
+    const Database db{R"(
+        create table sales(region varchar(10), yr integer, qtr varchar(4), amount integer);
+        insert into sales values ('North', 1998, 'Q"1', 10);
+        insert into sales values ('North', 1999, 'a~b', 5))"};
+    const DefinedFrom made{db, byQuarter("qtr, yr", "region", "sum(amount for crosstab), count(amount for crosstab)")};
+    ASSERT_TRUE(made.made->window);
+    const View again{made.describe("recordview.syntax")};
+    std::vector<std::string> kept;
+    for (const auto& object : again.instance().findHeader(2)->objects)
+        kept.emplace_back(rvSourceOf(object->as<RvText>()->text));
+    EXPECT_EQ(kept, (std::vector<std::string>{"a~b", "Q\"1"}));
 }
 
 TEST(CrosstabDefinition, ADynamicOneHeadsItsPlaceholdersAndEachRetrieveHeadsItsValuesOnce) {
