@@ -1,10 +1,12 @@
 #include "harness.h"
 
 #include <fmt/format.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <span>
@@ -30,6 +32,14 @@ void printRow(std::string_view work, std::string_view figure, std::string_view b
 
 std::string milliseconds(double seconds) {
     return fmt::format("{:.1f} ms", seconds * 1000);
+}
+
+std::string bytesText(double bytes) {
+    return bytes >= 1e6 ? fmt::format("{:.1f} MB", bytes / 1e6) : fmt::format("{:.0f} bytes", bytes);
+}
+
+std::string microseconds(double seconds) {
+    return fmt::format("{:.1f} us", seconds * 1e6);
 }
 
 std::string verdict(double figure, double limit) {
@@ -77,6 +87,13 @@ double bytesInUse() {
     return bytes;
 }
 
+WorkingSet workingSet() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    require(GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters), "reading the working set");
+    return {static_cast<double>(counters.WorkingSetSize), static_cast<double>(counters.PeakWorkingSetSize)};
+}
+
 void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds,
                  double limit) {
     const double ratio = seconds / baselineSeconds;
@@ -86,6 +103,23 @@ void reportRatio(std::string_view work, double seconds, std::string_view baselin
 
 void reportBytes(std::string_view work, double bytes, double limit) {
     printRow(work, fmt::format("{:.0f} bytes", bytes), "", "", verdict(bytes, limit));
+}
+
+void reportBytes(std::string_view work, double bytes, std::string_view baseline, double baselineBytes, double limit) {
+    printRow(work, bytesText(bytes), fmt::format("{}: {}", baseline, bytesText(baselineBytes)),
+             fmt::format("{:.2f}x", bytes / baselineBytes),
+             fmt::format("{} {}", bytesText(limit), bytes <= limit ? "ok" : "MISSED"));
+}
+
+void reportCall(std::string_view work, double seconds, double limitMicroseconds) {
+    printRow(work, microseconds(seconds), "", "", verdict(std::round(seconds * 1e7) / 10, limitMicroseconds));
+}
+
+void reportCallRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds,
+                     double limit) {
+    const double ratio = seconds / baselineSeconds;
+    printRow(work, microseconds(seconds), fmt::format("{}: {}", baseline, microseconds(baselineSeconds)),
+             fmt::format("{:.2f}x", ratio), verdict(ratio, limit));
 }
 
 void reportScaling(std::string_view work, int size, const std::function<double(int)>& trial) {

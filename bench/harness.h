@@ -22,12 +22,22 @@ double secondsOf(const std::function<void()>& work);
 // The least of a few trials, each of which answers its own time so that it can leave its set-up out.
 double bestOf(const std::function<double()>& trial);
 
-// The working set of the process.
+// The bytes of the live heap blocks of the process.
 double bytesInUse();
+// What the process holds in memory now, and the most it has held.
+struct WorkingSet {
+    double now = 0, peak = 0;
+};
+WorkingSet workingSet();
 
 void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds,
                  double limit);
 void reportBytes(std::string_view work, double bytes, double limit);
+void reportBytes(std::string_view work, double bytes, std::string_view baseline, double baselineBytes, double limit);
+// One call's time, in microseconds.
+void reportCall(std::string_view work, double seconds, double limitMicroseconds);
+void reportCallRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds,
+                     double limit);
 // Ten times the work may cost thirteen times as much. The trial answers the seconds for a size.
 void reportScaling(std::string_view work, int size, const std::function<double(int)>& trial);
 

@@ -4,6 +4,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -76,10 +78,19 @@ std::vector<Sale> allSales() {
 // Named to run first: later on the heap has free memory of its own to hand out.
 const Benchmark memory{"_memory", [] {
                            const BenchView view{salesDefinition(kSalesRows)};
-                           const double before = bytesInUse();
+                           const double heapBefore = bytesInUse();
+                           const WorkingSet before = workingSet();
                            require(view.retrieve() == kSalesRows, "retrieving");
                            view.paint();
-                           reportBytes("memory held per row", (bytesInUse() - before) / kSalesRows, 200);
+                           const WorkingSet after = workingSet();
+                           const double buffers = std::stod(view.describe("recordview.storage"));
+                           reportBytes("memory held per row", (bytesInUse() - heapBefore) / kSalesRows, 200);
+                           reportBytes("working set per row", (after.now - before.now) / kSalesRows,
+                                       "the buffers' count", buffers / kSalesRows, 240);
+                           constexpr double kMostHeld = 240e6;
+                           reportBytes("working set, 1000000 rows retrieved", after.now, "before", before.now,
+                                       kMostHeld);
+                           reportBytes("peak working set", after.peak, "before", before.peak, kMostHeld);
                        }};
 
 const Benchmark retrieve{"retrieve", [] {
@@ -173,5 +184,89 @@ const Benchmark edits{"edits", [] {
                               });
                           });
                       }};
+
+constexpr int kShownRows = 10'000;
+
+// A view that shows the first of its rows, and a sum of all of them in the footer.
+BenchView viewWithSum(int rows) {
+    return BenchView{salesDefinition(
+        rows, R"-(compute(band=footer expression="sum(amount)" x="0" y="0" width="120" height="18"))-")};
+}
+
+// Each call's time, the first one being given the last row.
+double timeEachCall(bool redraw, const std::function<void(const BenchView&, int)>& edit) {
+    constexpr int kCalls = 200;
+    const BenchView view = viewWithSum(kShownRows);
+    require(view.retrieve() == kShownRows, "retrieving");
+    view.paint();
+    if (!redraw)
+        SendMessageA(view, WM_SETREDRAW, FALSE, 0);
+    const double seconds = secondsOf([&] {
+        for (int call = 1; call <= kCalls; ++call)
+            edit(view, kShownRows + 1 - call);
+    });
+    if (!redraw)
+        SendMessageA(view, WM_SETREDRAW, TRUE, 0);
+    return seconds / kCalls;
+}
+
+// What an edit that changes the sum must paint at least: the sum's field, and nothing else.
+double timeRepaintOfTheSum() {
+    constexpr int kPaints = 200;
+    const BenchView view = viewWithSum(kShownRows);
+    require(view.retrieve() == kShownRows, "retrieving");
+    view.paint();
+    RECT client{};
+    GetClientRect(view, &client);
+    const RECT field{0, client.bottom - 20, 120, client.bottom - 2};
+    return secondsOf([&] {
+               for (int paint = 0; paint < kPaints; ++paint) {
+                   InvalidateRect(view, &field, FALSE);
+                   UpdateWindow(view);
+               }
+           }) /
+           kPaints;
+}
+
+const Benchmark shownEdits{
+    "shown_edits", [] {
+        const auto compare = [](std::string_view work, const std::function<void(const BenchView&, int)>& edit) {
+            const double shown = bestOf([&] { return timeEachCall(true, edit); });
+            const double redrawOff = bestOf([&] { return timeEachCall(false, edit); });
+            reportCallRatio(fmt::format("{}, shown", work), shown, "redraw off", redrawOff, 3);
+            reportCall(fmt::format("{}, redraw off", work), redrawOff, 50);
+            return redrawOff;
+        };
+        const double append = compare("an append with a sum", [](const BenchView& view, int) {
+            require(view.send(RVM_INSERTROW) > 0, "appending");
+        });
+        compare("a delete with a sum",
+                [](const BenchView& view, int row) { require(view.send(RVM_DELETEROW, 0, row) > 0, "deleting"); });
+        // Three times the call leaves twice the call for painting.
+        reportCallRatio("the sum's field repainted alone", bestOf(timeRepaintOfTheSum), "an append, redraw off", append,
+                        2);
+    }};
+
+// Fills the processor's caches with other memory: 100,000 rows fit in a large one, and a million do not, which
+// would make a search look as if it grew faster than its rows.
+void evictCaches() {
+    constexpr size_t kBytes = 128 << 20;
+    static std::vector<char> other(kBytes);
+    for (size_t at = 0; at < other.size(); at += 64)
+        ++other[at];
+}
+
+// The row sought is the last, so that the whole buffer is searched.
+const Benchmark find{
+    "find", [] {
+        reportScaling("rows searched by rvFind", kSalesRows, [](int rows) {
+            const BenchView view{salesDefinition(rows)};
+            require(view.retrieve() == rows, "retrieving");
+            const std::string condition = fmt::format("id = {}", rows);
+            require(rvFind(view, condition.c_str(), 1, rows) == rows, "finding");
+            evictCaches();
+            return secondsOf([&] { require(rvFind(view, condition.c_str(), 1, rows) == rows, "finding"); });
+        });
+    }};
 
 }  // namespace

@@ -9,11 +9,25 @@
 
 #include "common/handles.h"
 
+// A device such as COM1 or AUX, a pipe or a console is no file to read or replace: a read of it may wait for ever.
+inline bool isDiskFile(HANDLE file) {
+    return GetFileType(file) == FILE_TYPE_DISK;
+}
+
+// True when the path names a disk file or nothing that can be opened. Asking opens it for neither reading nor writing.
+inline bool namesNoDevice(const std::string& path) {
+    const UniqueFile file = ownFile(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                nullptr, OPEN_EXISTING, 0, nullptr));
+    return !file || isDiskFile(file.get());
+}
+
+// Nothing for a file that cannot be read, and for one that is not a disk file.
 inline std::optional<std::string> readWholeFile(const std::string& path) {
     const UniqueFile file = ownFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > std::string{}.max_size())
+    if (!file || !isDiskFile(file.get()) || !GetFileSizeEx(file.get(), &size) ||
+        size.QuadPart > std::string{}.max_size())
         return std::nullopt;
     std::string bytes(size.LowPart, '\0');
     DWORD read = 0;
@@ -45,7 +59,7 @@ public:
     explicit ReplacementFile(std::string target) : target_{std::move(target)} {
         const std::string folder = target_.substr(0, target_.size() - fileNameOf(target_).size());
         char name[MAX_PATH];
-        if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "rv", 0, name))
+        if (namesNoDevice(target_) && GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "rv", 0, name))
             path_ = name;
     }
     ~ReplacementFile() {
@@ -53,7 +67,7 @@ public:
             DeleteFileA(path_.c_str());
     }
 
-    // Empty when the target's folder cannot be written.
+    // Empty when the target's folder cannot be written, or the target is a device.
     const std::string& path() const { return path_; }
     UniqueFile open() const {
         return ownFile(CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr));

@@ -112,6 +112,16 @@ inline std::string replaceAll(std::string_view text, std::string_view from, std:
     return result.append(text);
 }
 
+// Every line break, whether CR LF or a CR or LF alone, becomes `by`.
+inline std::string replaceLineBreaks(std::string_view text, std::string_view by) {
+    std::string result;
+    for (size_t at; (at = text.find_first_of("\r\n")) != std::string_view::npos;) {
+        result.append(text.substr(0, at)).append(by);
+        text.remove_prefix(at + (text.substr(at, 2) == "\r\n" ? 2 : 1));
+    }
+    return result.append(text);
+}
+
 // Encloses the text in a quote character and doubles that character inside, as SQL and CSV do.
 inline std::string quoteDoubling(std::string_view text, char quote) {
     const std::string mark(1, quote);

@@ -55,6 +55,9 @@ typedef struct VmDbValue {
         VmDecimal decimal;
         VmDateTime dateTime;
     } as;
+    /* A fetched text with characters that the code page cannot hold, each shown as its default character. Such a text
+       is not the database's, and must not be written back in its place. */
+    int hasReplacements;
 } VmDbValue;
 
 /* ---- Connections ---- */

@@ -73,6 +73,7 @@ LONG RV_API rvClearOriginalValues(HWND window);
 /* The SQL codes of the RecordView's own; any other is the database's. */
 #define RV_SQLCODE_ROW_CHANGED (-3)
 #define RV_SQLCODE_BLOB_FAILED (-4)
+#define RV_SQLCODE_STAND_IN (-5) /* a text that the code page cannot show would be written, or a row found by it */
 
 /* The statement, or null. The text lasts until it is replaced or the event ends. */
 const char* RV_API rvSQLGetSyntax(HWND window);

@@ -49,7 +49,7 @@ start_postgres() {
     for port in $(shuf -i 20000-30000 -n 10); do
         postgres_tool pg_ctl -D "$cluster" -l "$cluster/log" -w start \
             -o "-p $port -h 127.0.0.1 -k '' -F -c shared_buffers=16MB" &>/dev/null || continue
-        export RV_TEST_POSTGRES="DRIVER=PostgreSQL ANSI;Server=127.0.0.1;Port=$port;UID=recordview;Database=postgres"
+        export RV_TEST_POSTGRES="DRIVER=PostgreSQL Unicode;Server=127.0.0.1;Port=$port;UID=recordview;Database=postgres"
         return
     done
     cat "$cluster/log" >&2

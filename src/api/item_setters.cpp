@@ -19,8 +19,10 @@ struct Target {
 };
 
 std::optional<RvValue> forColumn(const RvValueView& given, const RvColumnDesc& column) {
-    if (const auto* moment = std::get_if<RvDateTime>(&given))
-        return rvFitDateTime(*moment, column.type);
+    if (const auto* moment = std::get_if<RvDateTime>(&given)) {
+        const RvDateTime fitted = rvFitDateTime(*moment, column.type);
+        return rvHasPartsInRange(fitted) ? std::optional<RvValue>{fitted} : std::nullopt;
+    }
     return rvNumberOf(given) ? rvConvertNumber(given, column.type, column.decimals) : rvCopyOf(given);
 }
 

@@ -1,30 +1,40 @@
 #include "model/disk_store.h"
 
-#include <algorithm>
-#include <cstring>
 #include <limits>
+#include <string_view>
+#include <type_traits>
 
 #include "base/temp_file.h"
 #include "model/row_store.h"
 
 namespace {
 
-using Length = uint32_t;  // stands before each record
+using Length = uint32_t;  // stands before the bytes of a text
 
 constexpr std::string_view kHeader = "RVTM";
-constexpr size_t kWriteSize = 64 * 1024;
-constexpr uint32_t kReadSize = 4 * 1024;
 
-Length lengthAt(const char* bytes) {
-    Length length;
-    std::memcpy(&length, bytes, sizeof length);
-    return length;
+// The kinds of RvValueView, in its order.
+enum class Kind : size_t { Null, Text, Number, DateTime, Decimal, Real, Long, UnsignedLong };
+
+template <Kind kind>
+using KindType = std::variant_alternative_t<static_cast<size_t>(kind), RvValueView>;
+
+static_assert(std::is_same_v<KindType<Kind::Text>, std::string_view> &&
+              std::is_same_v<KindType<Kind::Number>, double> && std::is_same_v<KindType<Kind::DateTime>, RvDateTime> &&
+              std::is_same_v<KindType<Kind::Decimal>, RvDecimal> && std::is_same_v<KindType<Kind::Real>, float> &&
+              std::is_same_v<KindType<Kind::Long>, int32_t> && std::is_same_v<KindType<Kind::UnsignedLong>, uint32_t>);
+// The sizes of the records in the file.
+static_assert(sizeof(double) == 8 && sizeof(RvDateTime) == 12 && sizeof(RvDecimal) == 16 && sizeof(float) == 4);
+
+// A read or write at a position given in the call costs many times as much as moving the file pointer first.
+bool seek(HANDLE file, uint32_t offset) {
+    return SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
 }
 
-OVERLAPPED positionAt(uint32_t offset) {
-    OVERLAPPED position{};
-    position.Offset = offset;
-    return position;
+bool writeAt(HANDLE file, uint32_t offset, std::string_view bytes) {
+    DWORD written = 0;
+    return seek(file, offset) && WriteFile(file, bytes.data(), bytes.size(), &written, nullptr) &&
+           written == bytes.size();
 }
 
 }  // namespace
@@ -44,76 +54,77 @@ std::unique_ptr<RvDiskStore> RvDiskStore::open() {
     return std::make_unique<RvDiskStore>(std::move(file));
 }
 
-RvDiskStore::RvDiskStore(UniqueFile file) : file_{std::move(file)}, tail_{0, std::string{kHeader}} {
-    flush();
+RvDiskStore::RvDiskStore(UniqueFile file) : file_{std::move(file)} {
+    usable_ = writeAt(file_.get(), 0, kHeader);
+    end_ = kHeader.size();
 }
 
-std::optional<uint32_t> RvDiskStore::append(std::string_view record) {
-    if (writeFailed_ || (tail_.bytes.size() >= kWriteSize && !flush()))
-        return std::nullopt;
-    const uint32_t offset = tail_.offset + tail_.bytes.size();
-    if (uint64_t{offset} + sizeof(Length) + record.size() > std::numeric_limits<uint32_t>::max())
-        return std::nullopt;
-
-    const Length length = record.size();
-    tail_.bytes.append(reinterpret_cast<const char*>(&length), sizeof length).append(record);
-    return offset;
+std::optional<uint32_t> RvDiskStore::append(const RvValueView& value) {
+    const uint32_t offset = stage(value);
+    return commit() ? std::optional{offset} : std::nullopt;
 }
 
-const char* RvDiskStore::read(uint32_t offset) {
-    if (const char* record = tail_.find(offset))
-        return record;
-    for (const Window& window : recent_) {
-        if (const char* record = window.find(offset))
-            return record;
+uint32_t RvDiskStore::stage(const RvValueView& value) {
+    if (rvIsNull(value))
+        return 0;
+    const uint64_t offset = uint64_t{end_} + staged_.size();
+    std::visit(
+        [this]<class T>(const T& held) {
+            if constexpr (std::is_same_v<T, std::string_view>) {
+                const auto length = static_cast<Length>(held.size());
+                staged_.append(reinterpret_cast<const char*>(&length), sizeof length).append(held);
+            } else {
+                staged_.append(reinterpret_cast<const char*>(&held), sizeof held);
+            }
+        },
+        value);
+    // A record past the reach of an offset makes the commit fail.
+    return static_cast<uint32_t>(offset);
+}
+
+bool RvDiskStore::commit() {
+    const bool written = usable_ && staged_.size() <= std::numeric_limits<uint32_t>::max() - end_ &&
+                         (staged_.empty() || writeAt(file_.get(), end_, staged_));
+    if (written)
+        end_ += staged_.size();
+    staged_.clear();
+    return written;
+}
+
+RvValueView RvDiskStore::read(uint32_t offset, size_t kind, std::string& scratch) {
+    switch (static_cast<Kind>(kind)) {
+    case Kind::Null: break;
+    case Kind::Text: {
+        const auto length = load<Length>(offset);
+        if (length > end_ - offset - sizeof length)
+            throw RvDiskError{};
+        scratch.resize(length);
+        readAt(offset + sizeof length, scratch.data(), length);
+        return std::string_view{scratch};
     }
-
-    Window& window = recent_[oldest_];
-    oldest_ = (oldest_ + 1) % recent_.size();
-    const uint32_t rest = tail_.offset - offset;
-    fill(window, offset, std::min(kReadSize, rest));
-    if (!window.find(offset))
-        fill(window, offset, std::min(lengthAt(window.bytes.data()) + sizeof(Length), rest));
-    if (const char* record = window.find(offset))
-        return record;
-    throw RvDiskError{};
+    case Kind::Number: return load<double>(offset);
+    case Kind::DateTime: return load<RvDateTime>(offset);
+    case Kind::Decimal: return load<RvDecimal>(offset);
+    case Kind::Real: return load<float>(offset);
+    case Kind::Long: return load<int32_t>(offset);
+    case Kind::UnsignedLong: return load<uint32_t>(offset);
+    }
+    return RvNull{};
 }
 
 void RvDiskStore::truncate() {
-    recent_ = {};
-    tail_ = {kHeader.size(), {}};
-    writeFailed_ = false;
-    if (SetFilePointer(file_.get(), kHeader.size(), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
+    end_ = kHeader.size();
+    if (seek(file_.get(), end_))
         SetEndOfFile(file_.get());
 }
 
-const char* RvDiskStore::Window::find(uint32_t record) const {
-    if (record < offset || uint64_t{record - offset} + sizeof(Length) > bytes.size())
-        return nullptr;
-    const size_t start = record - offset + sizeof(Length);
-    return lengthAt(bytes.data() + start - sizeof(Length)) <= bytes.size() - start ? bytes.data() + start : nullptr;
-}
-
-bool RvDiskStore::flush() {
-    OVERLAPPED position = positionAt(tail_.offset);
-    DWORD written = 0;
-    writeFailed_ = !WriteFile(file_.get(), tail_.bytes.data(), tail_.bytes.size(), &written, &position) ||
-                   written != tail_.bytes.size();
-    if (writeFailed_)
-        return false;
-    tail_.offset += written;
-    tail_.bytes.clear();
-    return true;
-}
-
-void RvDiskStore::fill(Window& window, uint32_t offset, uint32_t size) {
-    window.bytes.resize(size);
-    window.offset = offset;
-    OVERLAPPED position = positionAt(offset);
-    DWORD received = 0;
-    if (size < sizeof(Length) || !ReadFile(file_.get(), window.bytes.data(), size, &received, &position) ||
-        received != size) {
-        window.bytes.clear();
+// Only what was appended can be read.
+void RvDiskStore::readAt(uint32_t offset, void* into, uint32_t size) {
+    if (offset < kHeader.size() || offset > end_ || size > end_ - offset)
         throw RvDiskError{};
-    }
+    if (size == 0)
+        return;
+    DWORD received = 0;
+    if (!seek(file_.get(), offset) || !ReadFile(file_.get(), into, size, &received, nullptr) || received != size)
+        throw RvDiskError{};
 }

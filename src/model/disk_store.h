@@ -1,17 +1,18 @@
 // The temporary file that holds the values of the rows in disk storage mode.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "common/handles.h"
+#include "model/value.h"
 
-// Records are appended and never rewritten; their space comes back only when the store is truncated. The file is
-// deleted when it is closed.
+// After the header "RVTM" the file holds one record per value, appended in the order the values were stored, without
+// alignment or index: a text is its length as a u32 and its bytes, any other value its bytes as they are in memory.
+// Records are never rewritten; their space comes back only when the store is truncated. The file is deleted when it
+// is closed.
 class RvDiskStore {
 public:
     // Null when no temporary file can be made.
@@ -19,29 +20,32 @@ public:
 
     explicit RvDiskStore(UniqueFile file);
 
-    // Answers the record's offset, or nothing when the file takes no more: the caller then keeps the record itself.
-    std::optional<uint32_t> append(std::string_view record);
+    // Answers the offset of the value's record, or nothing when the file takes no more: the caller then keeps the
+    // value itself. A null value has no record, and 0 for its offset.
+    std::optional<uint32_t> append(const RvValueView& value);
 
-    // The bytes stay valid until the next call on the store. Throws RvDiskError.
-    const char* read(uint32_t offset);
+    // The values of a row go to the file in one write: each is staged, with the offset that its record will have, and
+    // then all are written, or none when the file takes no more.
+    uint32_t stage(const RvValueView& value);
+    bool commit();
+
+    // The value of the record at `offset`, of the kind (an RvValueView index) that it was appended with. A text is read
+    // into `scratch`. Throws RvDiskError.
+    RvValueView read(uint32_t offset, size_t kind, std::string& scratch);
 
     void truncate();
 
 private:
-    // A stretch of the file that begins with a whole record.
-    struct Window {
-        uint32_t offset = 0;
-        std::string bytes;
-
-        const char* find(uint32_t record) const;
-    };
-
-    bool flush();
-    void fill(Window& window, uint32_t offset, uint32_t size);
+    void readAt(uint32_t offset, void* into, uint32_t size);
+    template <class T>
+    T load(uint32_t offset) {
+        T value;
+        readAt(offset, &value, sizeof value);
+        return value;
+    }
 
     UniqueFile file_;
-    Window tail_;  // appended and not yet written; it stays readable here when writing fails
-    std::array<Window, 4> recent_;
-    size_t oldest_ = 0;
-    bool writeFailed_ = false;
+    uint32_t end_ = 0;     // where the next record goes
+    bool usable_ = false;  // The header is written.
+    std::string staged_;   // records that are not yet written; kept, so that appending allocates nothing
 };

@@ -26,18 +26,49 @@ const RvRow::Originals& RvRow::originals() const {
     return extras_ ? extras_->originals : kNone;
 }
 
-void RvRow::setOriginal(int column, RvValue value) {
+void RvRow::setOriginal(int column, RvValue value, bool isStandIn) {
     extras().originals.insert_or_assign(column, std::move(value));
+    markStandIn(column, RvStandIn::Original, isStandIn);
 }
 
 void RvRow::dropOriginal(int column) {
-    if (extras_)
+    if (extras_) {
         extras_->originals.erase(column);
+        markStandIn(column, RvStandIn::Original, false);
+    }
 }
 
 void RvRow::dropOriginals() {
-    if (extras_)
-        extras_->originals.clear();
+    if (!extras_)
+        return;
+    extras_->originals.clear();
+    for (auto& [column, versions] : extras_->standIns)
+        versions.clear(RvStandIn::Original);
+    std::erase_if(extras_->standIns, [](const auto& item) { return item.second == Flags<RvStandIn>{}; });
+}
+
+bool RvRow::isStandIn(int column, RvStandIn version) const {
+    if (!extras_ || extras_->standIns.empty())
+        return false;
+    if (version == RvStandIn::Original && !isChanged(column))
+        version = RvStandIn::Current;
+    const auto found = extras_->standIns.find(column);
+    return found != extras_->standIns.end() && found->second.has(version);
+}
+
+void RvRow::markStandIn(int column, RvStandIn version, bool isStandIn) {
+    if (isStandIn) {
+        extras().standIns[column].set(version);
+        return;
+    }
+    if (!extras_)
+        return;
+    const auto found = extras_->standIns.find(column);
+    if (found == extras_->standIns.end())
+        return;
+    found->second.clear(version);
+    if (found->second == Flags<RvStandIn>{})
+        extras_->standIns.erase(found);
 }
 
 const RvRow::OleCells& RvRow::oleCells() const {

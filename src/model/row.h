@@ -44,6 +44,16 @@ struct RvRowLayout {
     std::shared_ptr<RvNestRowRecord> nested;
 };
 
+// Where one value of a row lies in the disk store.
+struct RvDiskSlot {
+    uint32_t offset = 0;  // of its record; 0 for null, since the file's header lies there
+    uint8_t kind = 0;     // an RvValueView index
+};
+
+// Marks a text that the database gave with characters the code page cannot hold, each shown as the code page's default
+// character. Such a value stands in for the database's text and must never be written in its place.
+enum class RvStandIn : uint8_t { Current = 0x1, Original = 0x2 };
+
 // Rows are made by an RvRowStore, through which their values are read and changed. A row keeps its address for life,
 // whichever buffer it is in.
 class RvRow : NonCopyable {
@@ -68,9 +78,13 @@ public:
     // What the changed items held before their first change, by column number. A new row keeps none.
     const Originals& originals() const;
     bool isChanged(int column) const { return originals().contains(column); }
-    void setOriginal(int column, RvValue value);
+    void setOriginal(int column, RvValue value, bool isStandIn = false);
     void dropOriginal(int column);
     void dropOriginals();
+
+    // The original of an unchanged item is its current value. A stored value is no stand-in: see RvRowStore.
+    bool isStandIn(int column, RvStandIn version) const;
+    void markStandIn(int column, RvStandIn version, bool isStandIn = true);
 
     // The content of the blob and OLE columns, by column number. It is released with the row.
     const OleCells& oleCells() const;
@@ -86,13 +100,15 @@ private:
         Originals originals;
         OleCells oleCells;
         std::map<int, RvRowLayout> layouts;
+        std::map<int, Flags<RvStandIn>> standIns;
     };
 
     Extras& extras();
     const RvRowLayout& sharedLayout(int slot) const;
 
-    std::unique_ptr<char[]> cells_;  // an RvCells block, or null while the block is in the disk store
-    uint32_t diskOffset_ = 0;
+    std::unique_ptr<char[]> cells_;  // an RvCells block, or null while the values are in the disk store
+    // Where they are there: slot k for column k, and slot 0 with the number of columns as its offset.
+    std::unique_ptr<RvDiskSlot[]> diskSlots_;
     std::unique_ptr<Extras> extras_;
     RvRowLayout layout_;
 };

@@ -41,10 +41,10 @@ RvRowStore& RvRowStore::operator=(RvRowStore&&) noexcept = default;
 RvRowStore::~RvRowStore() = default;
 
 RvValueView RvRowStore::view(const RvRow& row, int column, std::string& scratch) const {
-    RvValueView value = cells(row).view(column);
-    if (auto* text = std::get_if<std::string_view>(&value); text && !row.cells_)
-        *text = scratch.assign(*text);
-    return value;
+    if (row.cells_)
+        return cells(row).view(column);
+    const RvDiskSlot slot = onDisk(row, column);
+    return slot.offset == 0 ? RvValueView{} : disk_->read(slot.offset, slot.kind, scratch);
 }
 
 RvValue RvRowStore::original(const RvRow& row, int column) const {
@@ -53,23 +53,32 @@ RvValue RvRowStore::original(const RvRow& row, int column) const {
 }
 
 std::vector<RvValue> RvRowStore::values(const RvRow& row) const {
-    const RvCells all = cells(row);
-    std::vector<RvValue> result;
-    result.reserve(static_cast<size_t>(all.columnCount()));
-    for (int column = 1; column <= all.columnCount(); ++column)
-        result.push_back(rvCopyOf(all.view(column)));
+    std::vector<std::string> scratch;
+    const std::vector<RvValueView> all = views(row, scratch);
+    std::vector<RvValue> result(all.size());
+    std::ranges::transform(all, result.begin(), rvCopyOf);
     return result;
 }
 
 void RvRowStore::put(RvRow& row, int column, const RvValueView& value) {
-    setCells(row, cells(row).with(column, value));
+    if (row.cells_) {
+        setCells(row, cells(row).with(column, value));
+    } else if (!putOnDisk(row, column, value)) {
+        bringIn(row);
+        row.cells_ = cells(row).with(column, value);
+    }
+    row.markStandIn(column, RvStandIn::Current, false);
     touch(row);
 }
 
 void RvRowStore::change(RvRow& row, int column, const RvValueView& value, bool isKey) {
+    const bool isStandIn = row.isStandIn(column, RvStandIn::Current);
     if (!row.isNew() && !row.isChanged(column))
-        row.setOriginal(column, this->value(row, column));
+        row.setOriginal(column, this->value(row, column), isStandIn);
+    // An edit that leaves the text as it was shown has not given the database's text a new value.
+    const bool staysStandIn = isStandIn && cells(row).view(column) == value;
     put(row, column, value);
+    row.markStandIn(column, RvStandIn::Current, staysStandIn);
     row.flags.set(RvRowFlag::Modified);
     if (isKey && !row.isNew())
         row.flags.set(RvRowFlag::KeyChanged);
@@ -87,12 +96,21 @@ void RvRowStore::remapColumns(std::span<const int> sources) {
     ++version_;
     for (const RvBuffer buffer : kAllBuffers) {
         for (RvRow& row : rows(buffer)) {
-            const RvCells old = cells(row);
-            std::ranges::transform(sources, values.begin(), [&old](int source) { return old.view(source); });
-            setCells(row, RvCells::pack(values));
+            if (row.cells_) {
+                const RvCells old = cells(row);
+                std::ranges::transform(sources, values.begin(), [&old](int source) { return old.view(source); });
+                setCells(row, RvCells::pack(values));
+            } else {
+                // The records stay where they are.
+                auto slots = std::make_unique<RvDiskSlot[]>(sources.size() + 1);
+                slots[0].offset = sources.size();
+                std::ranges::transform(sources, &slots[1], [&row](int source) { return onDisk(row, source); });
+                row.diskSlots_ = std::move(slots);
+            }
             if (row.extras_) {
                 row.extras_->originals = remapped(row.originals(), sources);
                 row.extras_->oleCells = remapped(row.oleCells(), sources);
+                row.extras_->standIns = remapped(row.extras_->standIns, sources);
             }
         }
     }
@@ -256,13 +274,8 @@ void RvRowStore::moveToDisk(std::unique_ptr<RvDiskStore> disk) {
 
 void RvRowStore::moveToMemory() {
     for (const RvBuffer buffer : kAllBuffers) {
-        for (RvRow& row : rows(buffer)) {
-            if (row.cells_)
-                continue;
-            const std::string_view bytes = cells(row).bytes();
-            row.cells_ = std::make_unique_for_overwrite<char[]>(bytes.size());
-            bytes.copy(row.cells_.get(), bytes.size());
-        }
+        for (RvRow& row : rows(buffer))
+            bringIn(row);
     }
     disk_.reset();
 }
@@ -275,8 +288,51 @@ RvRowStore::Rows& RvRowStore::rowsToChange(RvBuffer buffer, int firstChanged) {
     return changed.rows;
 }
 
-const char* RvRowStore::readFromDisk(const RvRow& row) const {
-    return disk_->read(row.diskOffset_);
+uint32_t RvRowStore::diskColumns(const RvRow& row) {
+    return row.diskSlots_[0].offset;
+}
+
+RvDiskSlot RvRowStore::onDisk(const RvRow& row, int column) {
+    return column >= 1 && static_cast<uint32_t>(column) <= diskColumns(row) ? row.diskSlots_[column] : RvDiskSlot{};
+}
+
+std::optional<double> RvRowStore::numberOnDisk(const RvRow& row, int column) const {
+    std::string scratch;
+    return rvNumberOf(view(row, column, scratch));
+}
+
+std::optional<RvDateTime> RvRowStore::dateTimeOnDisk(const RvRow& row, int column) const {
+    std::string scratch;
+    const RvValueView value = view(row, column, scratch);
+    const auto* dateTime = std::get_if<RvDateTime>(&value);
+    return dateTime ? std::optional{*dateTime} : std::nullopt;
+}
+
+std::vector<RvValueView> RvRowStore::views(const RvRow& row, std::vector<std::string>& scratch) const {
+    const int count = row.cells_ ? cells(row).columnCount() : static_cast<int>(diskColumns(row));
+    std::vector<RvValueView> all(static_cast<size_t>(count));
+    // Every text read keeps its own string, which must not move once it is read.
+    scratch.resize(row.cells_ ? 0 : all.size());
+    for (int column = 1; column <= count; ++column)
+        all[column - 1] = row.cells_ ? cells(row).view(column) : view(row, column, scratch[column - 1]);
+    return all;
+}
+
+// Appends the value and points the cell at it; false when the file takes no more.
+bool RvRowStore::putOnDisk(RvRow& row, int column, const RvValueView& value) {
+    if (column < 1)
+        return true;
+    const std::optional<uint32_t> offset = disk_->append(value);
+    if (!offset)
+        return false;
+    if (const uint32_t count = diskColumns(row); static_cast<uint32_t>(column) > count) {
+        auto slots = std::make_unique<RvDiskSlot[]>(column + 1);
+        std::copy_n(row.diskSlots_.get(), count + 1, slots.get());
+        slots[0].offset = column;
+        row.diskSlots_ = std::move(slots);
+    }
+    row.diskSlots_[column] = {*offset, static_cast<uint8_t>(value.index())};
+    return true;
 }
 
 void RvRowStore::setCells(RvRow& row, std::unique_ptr<char[]> block) {
@@ -284,21 +340,38 @@ void RvRowStore::setCells(RvRow& row, std::unique_ptr<char[]> block) {
     pageOut(row);
 }
 
-// A row that the file does not take simply stays in memory.
+void RvRowStore::bringIn(RvRow& row) {
+    if (row.cells_)
+        return;
+    std::vector<std::string> scratch;
+    row.cells_ = RvCells::pack(views(row, scratch));
+    row.diskSlots_.reset();
+}
+
+// Each value goes to the file as a record of its own. A row that the file does not take whole simply stays in memory.
 void RvRowStore::pageOut(RvRow& row) {
     if (!disk_)
         return;
-    if (const std::optional<uint32_t> offset = disk_->append(cells(row).bytes())) {
-        row.diskOffset_ = *offset;
-        row.cells_.reset();
+    const RvCells values = cells(row);
+    const int count = values.columnCount();
+    auto slots = std::make_unique<RvDiskSlot[]>(count + 1);
+    slots[0].offset = count;
+    for (int column = 1; column <= count; ++column) {
+        const RvValueView value = values.view(column);
+        slots[column] = {disk_->stage(value), static_cast<uint8_t>(value.index())};
     }
+    if (!disk_->commit())
+        return;
+    row.diskSlots_ = std::move(slots);
+    row.cells_.reset();
 }
 
 size_t RvRowStore::bytesInUse() const {
     size_t total = 0;
     for (const RvBuffer buffer : kAllBuffers) {
         for (const RvRow& each : rows(buffer))
-            total += sizeof each + (each.cells_ ? RvCells{each.cells_.get()}.bytes().size() : 0);
+            total +=
+                sizeof each + (each.cells_ ? cells(each).bytes().size() : (diskColumns(each) + 1) * sizeof(RvDiskSlot));
     }
     return total;
 }

@@ -66,15 +66,29 @@ public:
 
     // Reading. Null, and a value of another kind than asked for, give nothing. A text points into the row (valid until
     // the row changes), or in disk mode into `scratch`. Any read may throw RvDiskError.
-    bool isNull(const RvRow& row, int column) const { return cells(row).isNull(column) && !row.oleCell(column); }
-    std::optional<double> number(const RvRow& row, int column) const { return cells(row).number(column); }
-    std::optional<RvDateTime> dateTime(const RvRow& row, int column) const { return cells(row).dateTime(column); }
+    bool isNull(const RvRow& row, int column) const {
+        return (row.cells_ ? cells(row).isNull(column) : onDisk(row, column).offset == 0) && !row.oleCell(column);
+    }
+    std::optional<double> number(const RvRow& row, int column) const {
+        return row.cells_ ? cells(row).number(column) : numberOnDisk(row, column);
+    }
+    std::optional<RvDateTime> dateTime(const RvRow& row, int column) const {
+        return row.cells_ ? cells(row).dateTime(column) : dateTimeOnDisk(row, column);
+    }
     std::optional<std::string_view> text(const RvRow& row, int column, std::string& scratch) const {
-        const auto text = cells(row).text(column);
-        return text && !row.cells_ ? std::optional<std::string_view>{scratch.assign(*text)} : text;
+        if (row.cells_)
+            return cells(row).text(column);
+        const RvValueView value = view(row, column, scratch);
+        const auto* text = std::get_if<std::string_view>(&value);
+        return text ? std::optional{*text} : std::nullopt;
     }
     RvValueView view(const RvRow& row, int column, std::string& scratch) const;
-    RvValue value(const RvRow& row, int column) const { return rvCopyOf(cells(row).view(column)); }
+    RvValue value(const RvRow& row, int column) const {
+        if (row.cells_)
+            return rvCopyOf(cells(row).view(column));
+        std::string scratch;
+        return rvCopyOf(view(row, column, scratch));
+    }
     RvValue original(const RvRow& row, int column) const;  // the current value when the item is unchanged
     std::vector<RvValue> values(const RvRow& row) const;   // from column 1; trailing nulls may be missing
 
@@ -146,10 +160,19 @@ private:
     const Buffer& at(RvBuffer buffer) const { return buffers_[static_cast<size_t>(buffer)]; }
     Buffer& at(RvBuffer buffer) { return buffers_[static_cast<size_t>(buffer)]; }
     Rows& rowsToChange(RvBuffer buffer, int firstChanged);
-    RvCells cells(const RvRow& row) const { return RvCells{row.cells_ ? row.cells_.get() : readFromDisk(row)}; }
-    const char* readFromDisk(const RvRow& row) const;
+    // Of a row whose values are in memory.
+    static RvCells cells(const RvRow& row) { return RvCells{row.cells_.get()}; }
+    // Of a row whose values are on disk: where its value lies, a null slot past its columns.
+    static RvDiskSlot onDisk(const RvRow& row, int column);
+    static uint32_t diskColumns(const RvRow& row);
+    std::optional<double> numberOnDisk(const RvRow& row, int column) const;
+    std::optional<RvDateTime> dateTimeOnDisk(const RvRow& row, int column) const;
+    // All the values of the row; those read from disk hold their texts in `scratch`.
+    std::vector<RvValueView> views(const RvRow& row, std::vector<std::string>& scratch) const;
+    bool putOnDisk(RvRow& row, int column, const RvValueView& value);
     void setCells(RvRow& row, std::unique_ptr<char[]> block);
     void moveToMemory();
+    void bringIn(RvRow& row);
     void pageOut(RvRow& row);
 
     std::unique_ptr<RvDiskStore> disk_;

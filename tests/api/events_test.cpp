@@ -1,5 +1,7 @@
 #include "services/events.h"
 
+#include <recordview/rows.h>
+
 #include <gmock/gmock.h>
 
 #include "model/instance.h"
@@ -45,6 +47,24 @@ TEST(Events, OfAPopupGoToTheWindowUnderItsProperty) {
     EXPECT_TRUE(view.events.empty());
     ASSERT_THAT(other.codes(), ElementsAre(RVN_ROW_CHOSEN));
     EXPECT_EQ(other.events[0].controlId, 10);
+}
+
+TEST(Events, ThatNobodyHearsLeaveTheirArgumentsForTheHostToRead) {
+    View view{kThreeRows, {.style = WS_POPUP}};
+    RemovePropA(view, RV_PROP_OWNER);
+    view.insertRow();
+    ASSERT_EQ(rvSetCurrentRowCol(view, 1, 1), 0);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 4, 0), 0);
+    // The row moved from 1 to 4: the changing event's words, then the changed event's first.
+    EXPECT_EQ(rvGetNotifyArgs(view)[0], 4);
+    EXPECT_EQ(rvGetNotifyArgs(view)[1], 4);
+
+    std::string text = "lost";
+    EXPECT_EQ(rvFireEvent(view.instance(), RVN_DB_ERROR, {-2, text.c_str()}), 0);
+    text = "overwritten";
+    EXPECT_EQ(rvGetNotifyArgs(view)[0], -2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(rvGetNotifyArgs(view)[1]), "lost");
+    EXPECT_TRUE(view.events.empty());
 }
 
 TEST(Events, GoToTheCallbackOnlyWhenNoWindowMayTakeThem) {

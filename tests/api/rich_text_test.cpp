@@ -24,6 +24,7 @@
 #include "support/printer.h"
 #include "support/test_files.h"
 #include "support/view.h"
+#include "window/frame/three_rows.h"
 
 namespace {
 
@@ -385,6 +386,16 @@ TEST(RichTextBridge, CallsOnAWindowWithoutARecordViewDoNothing) {
     }
     DestroyWindow(window);
     UnregisterClassA(kind.lpszClassName, kind.hInstance);
+}
+
+TEST(RichTextBridge, ItsEventCallsServeARecordViewOfAnyStyle) {
+    View view{kThreeRows};
+    EXPECT_EQ(rvrte_set_notifyarg(view, 1, 42), 1);
+    EXPECT_EQ(rvrte_set_notifyarg_rvo(view, 2, nullptr, 1), 1);  // No such field: nothing is stored.
+    view.reply(RVN_CLICKED, 5);
+    EXPECT_EQ(rvrte_notify(view, RVN_CLICKED), 5);
+    ASSERT_THAT(view.codes(), ElementsAre(RVN_CLICKED));
+    EXPECT_THAT(view.events[0].args, ElementsAre(0, 42, 0, 0, 0, 0));
 }
 
 TEST_F(FormLetter, ASectionTellsTheControlThatItsRecordViewEnded) {

@@ -1254,6 +1254,30 @@ TEST_F(ScriptCalls, AFormIsGeneratedForARangeOfRowsAndColumns) {
     EXPECT_EQ(form.find("one"), std::string::npos) << form;
 }
 
+// A range without an end names no rows and answers two empty texts; a range that ends before it starts leaves them.
+TEST_F(ScriptCalls, AFormOfABadRangeOfRowsIsRefused) {
+    VmValue syntax{0, 0, VM_TYPE_STRING}, style{0, 0, VM_TYPE_STRING};
+    const auto generate = [&](long firstRow, long lastRow) {
+        return number(RV_GenerateHTMLForm, [&](VmContext* f) {
+            vmFramePushRef(f, &syntax);
+            vmFramePushRef(f, &style);
+            vmFramePushString(f, "act");
+            pushLongs(f, {firstRow, lastRow});
+            vmFramePushInt(f, -1);
+            vmFramePushInt(f, -1);
+        });
+    };
+    ASSERT_EQ(generate(1, 3), 1);
+    const std::string form = textIn(syntax), sheet = textIn(style);
+    ASSERT_NE(form, "");
+    EXPECT_EQ(generate(3, 2), -1);
+    EXPECT_EQ(textIn(syntax), form);
+    EXPECT_EQ(textIn(style), sheet);
+    EXPECT_EQ(generate(2, -1), -1);
+    EXPECT_STREQ(textIn(syntax), "");
+    EXPECT_STREQ(textIn(style), "");
+}
+
 TEST_F(ScriptCalls, ATransactionReferenceToNothingIsAnError) {
     const VmValue nothing{0, VM_VALUE_OBJECT, static_cast<uint16_t>(VM_TYPE_CLASS | kTransactionClass)};
     for (const Frame::Function function : {RV_SetTrans, RV_SetTransObject}) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,136 @@ TEST(CrosstabDefinition, ADynamicOneNeedsNoRowsAndStandsForEachCombination) {
 
     EXPECT_EQ(rvCrosstabDefDynamic(nullptr, &handle), nullptr);
     EXPECT_EQ(handle, nullptr);
+}
+
+// A dynamic crosstab of the sums by region and quarter, over the years, whose kept rows static ones are defined from.
+std::string byQuarter(std::string_view columns, std::string_view rows, std::string_view values) {
+    return fmt::format(R"x(release 6; recordview(units=1 processing=4 crosstab.dynamic=yes)
+header(height=20) detail(height=20)
+table(column=(type=char(10) name=region dbname="region") column=(type=number name=amount dbname="amount")
+      retrieve="select region, yr, qtr, amount from sales")
+column(band=detail id=1 x="0" y="0" width="80" height="18" name=region)
+column(band=detail id=2 x="82" y="0" width="60" height="18" name=amount)
+crosstab(band=foreground crosstabonly=yes columns="{}" rows="{}" values="{}" sourcenames="region, yr, qtr, amount"))x",
+                       columns, rows, values);
+}
+
+constexpr const char* kQuarters = R"(
+    create table sales(region varchar(10), yr integer, qtr varchar(2), amount integer);
+    insert into sales values ('South', 1998, 'Q2', 20);
+    insert into sales values ('North', 1999, 'Q1', 5);
+    insert into sales values ('North', 1998, 'Q1', 10))";
+
+// A static crosstab defined from the rows that the crosstab kept.
+struct DefinedFrom {
+    DefinedFrom(const Database& db, const std::string& definition) : crosstab{definition} {
+        rvSetTrans(crosstab, db.transaction());
+        EXPECT_GT(crosstab.send(RVM_RETRIEVE, 0, 0), 0);
+        made.emplace(rvCrosstabDef(crosstab.instance().handle(), &handle), handle);
+    }
+    std::string describe(const char* request) const {
+        char* answer = rvDescribe(made->window, request);
+        std::string text = answer ? answer : "";
+        rvStgFree(made->window, answer);
+        return text;
+    }
+    // Each text of the header band (from 1) with its x and width.
+    std::vector<std::string> headings(int band) const {
+        std::vector<std::string> texts;
+        if (const RvBand* header = made->view->findHeader(band)) {
+            for (const auto& object : header->objects) {
+                if (const auto* text = object->as<RvText>())
+                    texts.push_back(placed(text->text->source, *text));
+            }
+        }
+        return texts;
+    }
+    // The text placed from the left edge of one object to the right edge of another, and a pixel.
+    std::string over(std::string_view text, std::string_view from, std::string_view to) const {
+        const auto* first = made->view->findObject(from)->as<RvBoxObject>();
+        const auto* last = made->view->findObject(to)->as<RvBoxObject>();
+        return fmt::format("{}@{}+{}", text, first->x->defaultNumber,
+                           last->x->defaultNumber + last->width->defaultNumber - first->x->defaultNumber + 1);
+    }
+    static std::string placed(std::string_view text, const RvBoxObject& box) {
+        return fmt::format("{}@{}+{}", text, box.x->defaultNumber, box.width->defaultNumber);
+    }
+
+    View crosstab;
+    RvHandle handle = nullptr;
+    std::optional<Generated> made;
+};
+
+TEST(CrosstabDefinition, AStaticOneIsSortedByItsRowsAndShowsOuterRowValuesOnce) {
+    const Database db{kQuarters};
+    struct Case {
+        const char* rows;
+        const char* sortAndSparse;
+    };
+    for (const Case test : {Case{"region, qtr", "region A, qtr A\nregion"}, Case{"region", "region A\n"},
+                            Case{"region, qtr, amount * 2", "region A, qtr A, row_column A\nregion\tqtr"}}) {
+        const DefinedFrom defined{db, byQuarter("yr", test.rows, "sum(amount for crosstab)")};
+        ASSERT_TRUE(defined.made->window) << test.rows;
+        EXPECT_EQ(defined.describe("recordview.table.sort recordview.sparse"), test.sortAndSparse);
+    }
+}
+
+TEST(CrosstabDefinition, AStaticOneHeadsItsLevelsAboveTheColumnHeadings) {
+    const Database db{kQuarters};
+    const DefinedFrom one{db, byQuarter("yr", "region", "sum(amount for crosstab)")};
+    ASSERT_TRUE(one.made->window);
+    ASSERT_EQ(one.made->view->headers.size(), 2u);
+    // The value's label over the row column, the column expression's heading over the next; the years head their
+    // own columns.
+    EXPECT_EQ(one.headings(1), (std::vector<std::string>{one.over("Sum Of Amount", "region", "region"),
+                                                         one.over("Yr", "amount", "amount")}));
+    EXPECT_EQ(one.headings(2).at(1),
+              DefinedFrom::placed("1998", *one.made->view->findObject("amount_t")->as<RvText>()));
+
+    // With two values each year spans its columns in a band of its own; a column expression that is no name is headed
+    // by a name of its own.
+    const DefinedFrom two{db,
+                          byQuarter("string(yr)", "region", "sum(amount for crosstab), count(amount for crosstab)")};
+    ASSERT_TRUE(two.made->window);
+    ASSERT_EQ(two.made->view->headers.size(), 3u);
+    EXPECT_EQ(two.headings(1), (std::vector<std::string>{two.over("obj_1", "amount", "amount")}));
+    EXPECT_EQ(two.headings(2), (std::vector<std::string>{two.over("1998", "amount", "amount_1"),
+                                                         two.over("1999", "amount_2", "amount_3")}));
+    // They stay through the syntax.
+    const View again{two.describe("recordview.syntax")};
+    std::vector<std::string> kept;
+    for (const auto& object : again.instance().findHeader(2)->objects)
+        kept.push_back(std::string{rvSourceOf(object->as<RvText>()->text)});
+    EXPECT_EQ(kept, (std::vector<std::string>{"1998", "1999"}));
+}
+
+TEST(CrosstabDefinition, ADynamicOneHeadsItsPlaceholdersAndEachRetrieveHeadsItsValuesOnce) {
+    std::string definition = kSource;
+    definition.replace(definition.find("values=") + 8, 24, "sum(amount for crosstab), count(amount for crosstab)");
+    const View source{definition};
+    RvHandle handle = nullptr;
+    const Generated made{rvCrosstabDefDynamic(source.instance().handle(), &handle), handle};
+    ASSERT_TRUE(made.window);
+    const auto texts = [](const RvInstance& view, int band) {
+        std::vector<std::string> found;
+        for (const auto& object : view.findHeader(band)->objects)
+            found.emplace_back(rvSourceOf(object->as<RvText>()->text));
+        return found;
+    };
+    EXPECT_EQ(texts(*made.view, 1), (std::vector<std::string>{"Yr"}));
+    EXPECT_EQ(texts(*made.view, 2), (std::vector<std::string>{"@yr"}));
+
+    char* syntax = rvDescribe(made.window, "recordview.syntax");
+    ASSERT_TRUE(syntax);
+    View defined{syntax};
+    rvStgFree(made.window, syntax);
+    const Database db{kQuarters};
+    rvSetTrans(defined, db.transaction());
+    for (int retrieve = 0; retrieve < 2; ++retrieve) {
+        ASSERT_EQ(defined.send(RVM_RETRIEVE, 0, 0), 2);
+        EXPECT_EQ(texts(defined.instance(), 1), (std::vector<std::string>{"Yr"}));
+        EXPECT_EQ(texts(defined.instance(), 2), (std::vector<std::string>{"1998", "1999"}));
+    }
 }
 
 TEST(CrosstabDefinition, TheHeadingsAndTheRetrievalComeFromTheDefinition) {

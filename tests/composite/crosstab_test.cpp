@@ -100,7 +100,7 @@ TEST_P(DynamicCrosstab, GivesCellsTotalsAndColumnsOfEachCombination) {
     EXPECT_EQ(view.item(south, "amount_5"), "0");  // The one row there has no amount.
     EXPECT_EQ(view.item(south, "amount_6"), "4");
 
-    // Each year's heading stands once over its four columns, each quarter's over its two.
+    // Each year's heading stands once over its four columns and a pixel, each quarter's over its two.
     const auto headings = [&](int band) {
         std::vector<std::string> texts;
         for (const auto& object : view.instance().findHeader(band)->objects) {
@@ -111,10 +111,13 @@ TEST_P(DynamicCrosstab, GivesCellsTotalsAndColumnsOfEachCombination) {
     };
     const RvColumn& first = *view.instance().findObject("amount")->as<RvColumn>();
     const RvColumn& fourth = *view.instance().findObject("amount_3")->as<RvColumn>();
-    const int yearWidth = int(fourth.x->defaultNumber + fourth.width->defaultNumber - first.x->defaultNumber);
+    const int yearWidth = int(fourth.x->defaultNumber + fourth.width->defaultNumber - first.x->defaultNumber) + 1;
     EXPECT_EQ(headings(2),
               (std::vector<std::string>{"1998/" + std::to_string(yearWidth), "1999/" + std::to_string(yearWidth)}));
     EXPECT_EQ(headings(3).size(), 4u);
+    // The grid lays the rebuilt columns out side by side, two pixels apart.
+    const RvColumn& second = *view.instance().findObject("amount_1")->as<RvColumn>();
+    EXPECT_EQ(second.x->defaultNumber, first.x->defaultNumber + first.width->defaultNumber + 2);
 
     EXPECT_EQ(view.describe("evaluate('crosstabsum(1, 2, \"1998\")', " + std::to_string(north) + ")"), "22");
     EXPECT_EQ(view.describe("evaluate('crosstabsum(1)', " + std::to_string(north) + ")"), "23");

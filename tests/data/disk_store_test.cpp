@@ -4,6 +4,7 @@
 #include <recordview/items.h>
 #include <recordview/rows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "model/instance.h"
 #include "model/row_store.h"
 #include "support/database.h"
+#include "support/shell.h"
 #include "support/view.h"
 
 namespace {
@@ -126,6 +128,76 @@ TEST_F(DiskStore, KeepsInMemoryWhatTheFileRefuses) {
     ASSERT_EQ(view.send(RVM_UPDATE), 0);
     EXPECT_EQ(db.scalar("select customer from orders where id = 3"), "edited");
     EXPECT_EQ(db.scalar("select count(*) from orders where customer = 'added'"), "1");
+}
+
+// The temporary file as another program sees it while the view works. It opens in the current directory.
+class TemporaryFile {
+public:
+    TemporaryFile() {
+        char folder[MAX_PATH];
+        GetCurrentDirectoryA(MAX_PATH, folder);
+        SetEnvironmentVariableA("TMP", folder);
+    }
+    ~TemporaryFile() { SetEnvironmentVariableA("TMP", nullptr); }
+
+    static std::string bytes() {
+        for (const auto& entry : std::filesystem::directory_iterator{"."}) {
+            if (const std::string name = entry.path().filename().string(); name.starts_with("KFR"))
+                return runShell("cat " + name);
+        }
+        ADD_FAILURE() << "no temporary file";
+        return {};
+    }
+};
+
+template <class T>
+T at(const std::string& bytes, size_t offset) {
+    T value{};
+    if (offset + sizeof value <= bytes.size())
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+std::string text(std::string_view bytes) {
+    const auto length = static_cast<uint32_t>(bytes.size());
+    return std::string{reinterpret_cast<const char*>(&length), sizeof length}.append(bytes);
+}
+
+TEST(DiskFile, HoldsARecordForEachValueAsItIsStored) {
+    const TemporaryFile file;
+    const Database db{
+        "create table orders(id integer primary key, customer varchar(20), amount float, ordered date);"
+        "insert into orders values (1, 'Ann', 2.5, '2020-01-02'), (2, '', null, '2021-03-04')"};
+    const View view{definition("disk")};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+
+    // A long, a text, a double and a date in each row; the empty text has its length 0, the null amount no record.
+    constexpr size_t kDate = 12, kFileSize = 4 + (4 + 7 + 8 + kDate) + (4 + 4 + kDate);
+    std::string bytes = file.bytes();
+    ASSERT_EQ(bytes.size(), kFileSize);
+    EXPECT_EQ(bytes.substr(0, 4), "RVTM");
+    EXPECT_EQ(at<int32_t>(bytes, 4), 1);
+    EXPECT_EQ(bytes.substr(8, 7), text("Ann"));
+    EXPECT_EQ(at<double>(bytes, 15), 2.5);
+    EXPECT_EQ(at<RvDateTime>(bytes, 23).literal(RvDateTimeKind::Date), "2020-01-02");
+    EXPECT_EQ(at<int32_t>(bytes, 35), 2);
+    EXPECT_EQ(bytes.substr(39, 4), text(""));
+    EXPECT_EQ(at<RvDateTime>(bytes, 43).literal(RvDateTimeKind::Date), "2021-03-04");
+    EXPECT_EQ(view.item(2, "customer"), "");
+    EXPECT_EQ(view.item(2, "amount"), "null");
+
+    // A change appends the new value and leaves the old record where it is.
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "Bo"), 0);
+    bytes = file.bytes();
+    EXPECT_EQ(bytes.substr(8, 7), text("Ann"));
+    EXPECT_EQ(bytes.substr(kFileSize), text("Bo"));
+    EXPECT_EQ(view.item(1, "customer"), "Bo");
+
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    EXPECT_EQ(file.bytes().size(), kFileSize);
+    ASSERT_EQ(view.send(RVM_RESET), 1);
+    EXPECT_EQ(file.bytes(), "RVTM");
 }
 
 }  // namespace

@@ -148,4 +148,64 @@ compute(band=summary name=total x="0" y="0" height="16" width="40" expression="s
     expectTotals(__LINE__);
 }
 
+// A sum, an average or a count over all rows follows each row that comes or goes by that row alone. A scan from
+// scratch, which "distinct id" forces since the ids are unique, must give the very same numbers.
+TEST(Totals, KeptRowByRowAgreeWithAFreshScan) {
+    std::string data;
+    for (int id = 1; id <= 300; ++id)
+        data += id % 5 == 0 ? fmt::format("{}, null, ", id) : fmt::format("{}, {}, ", id, id % 9 * 0.1 + id * 1e-7);
+    data.resize(data.size() - 2);
+    View view{fmt::format(R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount"))
+column(band=detail id=2 x="0" y="0" height="16" width="30")
+compute(band=summary name=sums x="0" y="0" height="16" width="40"
+    expression="sum(amount for all) - sum(amount for all distinct id)")
+compute(band=summary name=averages x="40" y="0" height="16" width="40"
+    expression="avg(amount for all) - avg(amount for all distinct id)")
+compute(band=summary name=counts x="80" y="0" height="16" width="40"
+    expression="count(amount for all) - count(amount for all distinct id)")
+compute(band=summary name=counted x="120" y="0" height="16" width="40" expression="count(amount for all)")
+data({}))rv",
+                          data)};
+    int counted = 240;
+    const auto expectAgreement = [&](int line) {
+        for (const char* difference : {"sums", "averages", "counts"})
+            EXPECT_EQ(view.describe(fmt::format("evaluate('{}', 1)", difference)), "0") << difference << ", " << line;
+        EXPECT_EQ(view.describe("evaluate('counted', 1)"), std::to_string(counted)) << line;
+    };
+    expectAgreement(__LINE__);
+    for (const int before : {0, 1, 150}) {
+        const int row = view.insertRow(before);
+        const double amount = 0.3;
+        ASSERT_EQ(rvSetItemDouble(view, row, 2, &amount), 0);
+        ++counted;
+        expectAgreement(__LINE__);
+        const int expected = before == 0 ? view.rowCount() + 1 : before;
+        ASSERT_EQ(view.insertRow(before), expected);  // a null amount
+        expectAgreement(__LINE__);
+    }
+    // Rows 1 and 2 are new, with a null and 0.3; ids 1 to 5 follow.
+    for (const auto& [row, hadAmount] : {std::pair{2, true}, {2, true}, {5, false}, {0, false}}) {
+        ASSERT_EQ(view.deleteRow(row == 0 ? view.rowCount() : row), 1);
+        counted -= hadAmount;
+        expectAgreement(__LINE__);
+    }
+    // Filtered rows count in nothing, before or after the next change: ids 2 to 249 but 5 leave 199 amounts, and two
+    // new rows have one.
+    view.filter("isnull(id) or id < 250");
+    counted = 201;
+    expectAgreement(__LINE__);
+    ASSERT_EQ(view.deleteRow(view.rowCount()), 1);  // the appended 0.3
+    --counted;
+    expectAgreement(__LINE__);
+    view.send(WM_SETREDRAW, FALSE);
+    ASSERT_EQ(view.deleteRow(3), 1);  // id 3
+    ASSERT_EQ(view.insertRow(2), 2);
+    view.send(WM_SETREDRAW, TRUE);
+    --counted;
+    expectAgreement(__LINE__);
+}
+
 }  // namespace

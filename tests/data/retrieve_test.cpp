@@ -60,6 +60,40 @@ TEST_F(Retrieve, FetchesAPageAtATime) {
     EXPECT_EQ(count(view, RVN_RETRIEVE_END), 1);
 }
 
+// The header and its one-pixel gap leave a detail area of 360 pixels, nine rows of 40, in a window 400 high.
+TEST_F(Retrieve, FetchesAPageOnlyWhenTheWindowShowsPastTheRows) {
+    std::string text = definition();
+    text.replace(text.find("detail(height=16)"), 17, "header(height=39) detail(height=40)");
+    View view{text, {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL, .width = 800, .height = 400}};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), 360 / 40 + 1);
+    pumpMessages();
+    EXPECT_EQ(view.rowCount(), 10);
+
+    MoveWindow(view, 0, 0, 600, 400, TRUE);
+    EXPECT_EQ(view.rowCount(), 10);
+    // Now eleven rows show, the last of them the last present: a page of 440 / 40 + 1 follows.
+    MoveWindow(view, 0, 0, 600, 480, TRUE);
+    EXPECT_EQ(view.rowCount(), 10 + 12);
+    EXPECT_EQ(count(view, RVN_RETRIEVE_END), 0);
+}
+
+TEST_F(Retrieve, GoingToTheEndFetchesEveryRow) {
+    const std::pair<UINT, WPARAM> moves[] = {{RVM_SCROLLLAST, 0}, {WM_VSCROLL, SB_BOTTOM}};
+    for (const auto& [message, code] : moves) {
+        View view{definition(), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_LT(rvRetrieve(view, nullptr, FALSE), kRows);
+        view.send(message, code);
+        EXPECT_EQ(view.rowCount(), kRows) << message;
+        ASSERT_EQ(count(view, RVN_RETRIEVE_END), 1) << message;
+        EXPECT_EQ(view.eventsOf(RVN_RETRIEVE_END)[0].args[0], kRows);
+        if (message == RVM_SCROLLLAST) {
+            EXPECT_EQ(view.currentRow(), kRows);
+        }
+    }
+}
+
 TEST_F(Retrieve, FetchesAllForASum) {
     View view{definition(
         R"x(compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(n for all)"))x")};

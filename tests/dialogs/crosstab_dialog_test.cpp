@@ -167,16 +167,6 @@ TEST_F(CrosstabDialog, BeforeTheFirstRetrieveTheDatabaseDescribesTheSource) {
     EXPECT_EQ(sources, (std::vector<std::string>{"region", "yr", "amount"}));
 }
 
-TEST_F(CrosstabDialog, ListsThatTheSourceCannotReadShowNoDialog) {
-    std::string definition = kCrosstab;
-    definition.replace(definition.find("columns=\"yr\""), 12, "columns=\"year\"");
-    View renamed{definition};
-    rvSetTrans(renamed, db.transaction());
-    EXPECT_EQ(rvCrosstabDLG(renamed), 0);
-    EXPECT_EQ(boxes.lastText(),
-              "Cannot recreate the base environment.\r\nPlease synchronize source names with expressions.");
-}
-
 TEST_F(CrosstabDialog, CancelKeepsTheCrosstab) {
     DialogScripts scripts{[&](HWND dialog) {
         drag(dialog, IDC_CROSSTAB_COLUMNS, 1, IDC_CROSSTAB_ROWS, 2);
@@ -323,6 +313,46 @@ TEST_F(CrosstabDialog, FilterAndSortOfferTheSourceColumns) {
     EXPECT_EQ(filtered, (std::vector<std::string>{"region", "yr", "amount"}));
     EXPECT_EQ(sorted, (std::vector<std::string>{"region /* region */", "yr /* yr */", "amount /* amount */"}));
 }
+
+using CrosstabDialogOverADatabase = DatabaseTest;
+
+// The database describes the source before the first retrieve, and the kept source after it.
+TEST_P(CrosstabDialogOverADatabase, OpensOverTheSourceColumnsOrSaysWhyNot) {
+    const Database db{kSales, GetParam()};
+    const MessageBoxes boxes;
+    std::string definition = kCrosstab;
+    definition.replace(definition.find("columns=\"yr\""), 12, "columns=\"year\"");
+    View renamed{definition};
+    rvSetTrans(renamed, db.transaction());
+    for (const bool retrieved : {false, true}) {
+        if (retrieved)
+            renamed.send(RVM_RETRIEVE);
+        EXPECT_EQ(rvCrosstabDLG(renamed), 0);
+        EXPECT_EQ(boxes.lastText(),
+                  "Cannot recreate the base environment.\r\nPlease synchronize source names with expressions.");
+    }
+
+    View view{kCrosstab};
+    rvSetTrans(view, db.transaction());
+    std::vector<std::string> sources;
+    std::vector<std::string> lists;
+    DialogScripts scripts{[&](HWND dialog) {
+        sources = rowsOf(dialog, IDC_CROSSTAB_SOURCE);
+        // Each list is the library's list of names, in thousandths of an inch, a row 166 high.
+        for (const int id : {IDC_CROSSTAB_SOURCE, IDC_CROSSTAB_COLUMNS, IDC_CROSSTAB_ROWS, IDC_CROSSTAB_VALUES}) {
+            const RvInstance* list = RvInstance::fromWindow(GetDlgItem(dialog, id));
+            lists.push_back(list ? fmt::format("{}/{}/{}", list->table().columns.at(1).name,
+                                               static_cast<int>(list->units), list->detail->height)
+                                 : "none");
+        }
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(rvCrosstabDLG(view), 0);
+    EXPECT_EQ(sources, (std::vector<std::string>{"region", "yr", "amount"}));
+    EXPECT_EQ(lists, std::vector<std::string>(4, "name/2/166"));
+}
+
+ON_EACH_DATABASE(CrosstabDialogOverADatabase);
 
 TEST(CrosstabDialogs, OnlyACrosstabHasOne) {
     View grid{"release 6;\ntable(column=(type=long name=id dbname=\"id\"))"};

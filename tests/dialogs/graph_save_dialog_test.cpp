@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <recordview/graph.h>
 
+#include <dlgs.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,12 +17,8 @@
 
 namespace {
 
-constexpr int kFileName = 1148;  // The system dialog's file name and type boxes
-constexpr int kFileType = 1136;
-
-HWND addition(HWND dialog) {
-    return FindWindowExA(dialog, nullptr, "#32770", nullptr);
-}
+constexpr int kFileName = edt1;  // The system dialog's file name and type boxes
+constexpr int kFileType = cmb1;
 
 class GraphSaveDialog : public testing::Test {
 protected:
@@ -39,7 +37,7 @@ TEST_F(GraphSaveDialog, SavesInTheChosenTypeWithHeadings) {
         HWND types = GetDlgItem(dialog, kFileType);
         EXPECT_EQ(SendMessageA(types, CB_GETCURSEL, 0, 0), 1);  // Text
         EXPECT_EQ(SendMessageA(types, CB_GETCOUNT, 0, 0), 10);
-        HWND headings = GetDlgItem(addition(dialog), IDC_SAVE_HEADINGS);
+        HWND headings = GetDlgItem(dialog, IDC_SAVE_HEADINGS);
         ASSERT_NE(headings, nullptr);
         EXPECT_EQ(SendMessageA(headings, BM_GETCHECK, 0, 0), BST_UNCHECKED);
         savePicture(dialog, "graph_save_dialog");
@@ -58,38 +56,37 @@ TEST_F(GraphSaveDialog, SavesInTheChosenTypeWithHeadings) {
     EXPECT_EQ(boxes.count(), 0u);
 }
 
-// The text of a message box that the system's dialog shows itself.
-std::string messageOf(HWND box) {
-    std::string text;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        text += windowText(child) + "\n";
-    return text;
-}
-
 TEST_F(GraphSaveDialog, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     const std::string file = std::filesystem::absolute("kept.txt").string();
     writeTestFile(file, "kept");
-    std::vector<std::string> asked;
+    boxes.answers = {IDNO, IDYES};
     DialogScripts scripts{[&](HWND dialog) {
-                              SetDlgItemTextA(dialog, kFileName, file.c_str());
-                              clickButton(dialog, IDOK);
-                              EXPECT_TRUE(IsWindowVisible(dialog));
-                              EXPECT_EQ(readTestFile(file), "kept");
-                              clickButton(dialog, IDOK);
-                          },
-                          [&](HWND prompt) {
-                              asked.push_back(messageOf(prompt));
-                              clickButton(prompt, IDNO);
-                          },
-                          [&](HWND prompt) {
-                              asked.push_back(messageOf(prompt));
-                              clickButton(prompt, IDYES);
-                          }};
+        SetDlgItemTextA(dialog, kFileName, file.c_str());
+        clickButton(dialog, IDOK);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(readTestFile(file), "kept");
+        clickButton(dialog, IDOK);
+    }};
     ASSERT_EQ(BGR_SaveAs(graph, nullptr, 0, 0), BGR_OK);
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_NE(asked[0].find("already exists"), std::string::npos) << asked[0];
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_NE(boxes.shown[0].text.find("already exists"), std::string::npos) << boxes.shown[0].text;
     EXPECT_NE(readTestFile(file), "kept");
-    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(GraphSaveDialog, IsTheClassicDialogInTheMiddleOfTheScreen) {
+    DialogScripts scripts{[&](HWND dialog) {
+        for (const int control : {stc3, edt1, lst1, stc1, lst2, stc2, cmb1, stc4, cmb2, IDOK, IDCANCEL, pshHelp})
+            EXPECT_NE(GetDlgItem(dialog, control), nullptr) << control;
+        EXPECT_EQ(FindWindowExA(dialog, nullptr, "#32770", nullptr), nullptr);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, chx1)));
+        EXPECT_EQ(windowText(GetDlgItem(dialog, IDC_SAVE_HEADINGS)), "Header&s");
+        RECT box{};
+        GetWindowRect(dialog, &box);
+        EXPECT_NEAR(box.left + box.right, GetSystemMetrics(SM_CXSCREEN), 1);
+        EXPECT_NEAR(box.top + box.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
+        clickButton(dialog, IDCANCEL);
+    }};
+    EXPECT_EQ(BGR_SaveAs(graph, nullptr, 0, 0), BGR_CANCELLED);
 }
 
 TEST_F(GraphSaveDialog, CancelSavesNothing) {

@@ -185,8 +185,8 @@ std::string literalAt(std::string_view text, size_t& at) {
 }  // namespace
 
 Mutator::Mutator(const std::vector<std::string>& seeds, const std::vector<std::string>& tokens, FuzzInput input,
-                 size_t largest)
-    : seeds_{seeds}, tokens_{tokens}, input_{input}, largest_{largest} {
+                 size_t largest, FuzzDamage damage)
+    : seeds_{seeds}, tokens_{tokens}, input_{input}, largest_{largest}, damage_{std::move(damage)} {
     if (input_ == FuzzInput::Text) {
         tokens_.insert(tokens_.end(), std::begin(kBoundaryTexts), std::end(kBoundaryTexts));
         for (const std::string& seed : seeds_)
@@ -261,6 +261,11 @@ void Mutator::mutateOnce(std::string& data, std::mt19937& random) const {
 
 std::string Mutator::next(std::mt19937& random) const {
     std::string data = seeds_.empty() ? std::string{} : seeds_[below(random, seeds_.size())];
+    if (damage_ && below(random, 2) == 0) {
+        damage_(data, random);
+        if (below(random, 2) == 0)
+            return data;
+    }
     for (size_t changes = 1 + below(random, 3) * below(random, 4); changes > 0; --changes)
         mutateOnce(data, random);
     if (data.size() > largest_)
@@ -283,7 +288,7 @@ void fuzz(const FuzzTarget& target) {
                                           : number("RV_FUZZ_RUNS", seconds ? UINT64_MAX : target.ciRuns);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{seconds ? seconds : 1000000};
 
-    const Mutator mutator{target.seeds, target.tokens, target.input, target.largest};
+    const Mutator mutator{target.seeds, target.tokens, target.input, target.largest, target.damage};
     LastWritten lastInput{fmt::format("{}/{}.input", folder, target.name)};
     LastWritten lastRun{fmt::format("{}/{}.run", folder, target.name)};
     const auto keep = [&](uint64_t run, const std::string& input, std::string_view what) {

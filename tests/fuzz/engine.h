@@ -21,6 +21,9 @@
 
 enum class FuzzInput { Text, Binary };
 
+// Changes that know the input's structure, which blind mutation seldom hits.
+using FuzzDamage = std::function<void(std::string&, std::mt19937&)>;
+
 struct FuzzTarget {
     std::string name;
     FuzzInput input = FuzzInput::Text;
@@ -29,6 +32,8 @@ struct FuzzTarget {
     std::vector<std::string> tokens;
     // Runs one input. Refusing it is fine; crashing, hanging, leaking or throwing is not.
     std::function<void(const std::string&)> run;
+    // When given, half the inputs are damaged so before any other mutation.
+    FuzzDamage damage;
     int ciRuns = 200;
     size_t largest = 1 << 16;
 };
@@ -37,7 +42,7 @@ struct FuzzTarget {
 class Mutator {
 public:
     Mutator(const std::vector<std::string>& seeds, const std::vector<std::string>& tokens, FuzzInput input,
-            size_t largest);
+            size_t largest, FuzzDamage damage = {});
 
     std::string next(std::mt19937& random) const;
 
@@ -49,6 +54,7 @@ private:
     std::vector<std::string> tokens_;
     FuzzInput input_;
     size_t largest_;
+    FuzzDamage damage_;
 };
 
 // Runs the target for as long as the settings say. Fails the current test on a finding.

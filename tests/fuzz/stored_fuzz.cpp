@@ -1,11 +1,13 @@
-// The ways in that take stored bytes: compiled images, own storage files, data streams, change and full-state blobs,
-// and the dBase and text files of an import.
+// The ways in that take stored bytes: compiled images, own storage files, report and data files, data streams, change
+// and full-state blobs, and the dBase and text files of an import.
 #include <gtest/gtest.h>
 #include <recordview/exchange.h>
 #include <recordview/items.h>
 #include <recordview/messages.h>
+#include <recordview/results.h>
 #include <recordview/storage.h>
 
+#include <cstring>
 #include <optional>
 
 #include "base/byte_reader.h"
@@ -171,6 +173,152 @@ TEST(Fuzz, Storages) {
                   }
               },
           .ciRuns = 150,
+          .largest = 1 << 20});
+}
+
+// What a compound file's own structure invites: a cut at a sector, a sector changed or copied over another, a chain of
+// the FAT or the mini FAT that loops or leaves the file, a directory entry that points anywhere, a size or a start
+// sector at a boundary.
+void damageCompoundFile(std::string& file, std::mt19937& random) {
+    constexpr uint64_t kSector = 512, kEntry = 128;
+    constexpr uint64_t kFirstFatSector = 76, kFirstDirectorySector = 48, kFirstMiniFatSector = 60;
+    constexpr uint64_t kLinks = 68, kStart = 116, kSize = 120;
+    constexpr uint32_t kOdd[] = {0, 1, 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFC, 0x7FFFFFFF, 0x00010000};
+    const auto pick = [&](uint64_t bound) {
+        return bound == 0 ? 0 : std::uniform_int_distribution<uint64_t>{0, bound - 1}(random);
+    };
+    const auto odd = [&] { return kOdd[pick(std::size(kOdd))]; };
+    const auto wordAt = [&](uint64_t at) {
+        uint32_t word = 0;
+        if (at + sizeof word <= file.size())
+            std::memcpy(&word, file.data() + at, sizeof word);
+        return word;
+    };
+    const auto put = [&](uint64_t at, uint32_t word) {
+        if (at + sizeof word <= file.size())
+            std::memcpy(file.data() + at, &word, sizeof word);
+    };
+    const auto sectorAt = [&](uint64_t sector) { return (sector + 1) * kSector; };
+    const uint64_t sectors = file.size() / kSector;
+    if (sectors < 2)
+        return;
+    switch (pick(6)) {
+    case 0:  // cut short at or near a sector's end
+        file.resize(kSector * (1 + pick(sectors)) + (pick(2) ? pick(kSector) : 0));
+        break;
+    case 1: {  // a sector changed, or copied over another
+        const uint64_t at = sectorAt(pick(sectors - 1));
+        if (pick(2)) {
+            for (uint64_t i = 0; i < kSector && at + i < file.size(); ++i)
+                file[at + i] = static_cast<char>(pick(256));
+        } else {
+            file.replace(at, kSector, file.substr(sectorAt(pick(sectors - 1)), kSector));
+        }
+        break;
+    }
+    case 2: {  // a FAT entry pointing back along its chain, or at a mark
+        const uint64_t entry = pick(kSector / 4);
+        put(sectorAt(wordAt(kFirstFatSector)) + 4 * entry, pick(3) ? static_cast<uint32_t>(pick(entry + 1)) : odd());
+        break;
+    }
+    case 3: {  // a mini FAT entry pointing back along its chain
+        const uint64_t entry = pick(kSector / 4);
+        put(sectorAt(wordAt(kFirstMiniFatSector)) + 4 * entry, static_cast<uint32_t>(pick(entry + 1)));
+        break;
+    }
+    case 4: {  // a sibling or child link to any entry
+        const uint64_t entry = sectorAt(wordAt(kFirstDirectorySector)) + kEntry * pick(kSector / kEntry);
+        put(entry + kLinks + 4 * pick(3), pick(2) ? static_cast<uint32_t>(pick(8)) : odd());
+        break;
+    }
+    default: {  // a start sector or a size at a boundary
+        const uint64_t entry = sectorAt(wordAt(kFirstDirectorySector)) + kEntry * pick(kSector / kEntry);
+        put(entry + (pick(2) ? kStart : kSize), pick(2) ? odd() : static_cast<uint32_t>(pick(1 << 20)));
+    }
+    }
+}
+
+// Report files as save-as writes them: definition, children and rows in a compound file.
+std::vector<std::string> reportFiles() {
+    std::vector<std::string> files;
+    for (const auto& definition : compiledExamples()) {
+        const View view{definition};
+        if (view.send(RVM_SAVEAS, RV_SAVE_REPORT, "seed.rvr") >= 0)
+            files.push_back(readTestFile("seed.rvr"));
+    }
+    return files;
+}
+
+// A definition loaded from a report file takes the file's rows, is painted, and describes itself.
+void showLoadedFile(RvHandle loaded, const wchar_t* file) {
+    std::optional<View> view;
+    try {
+        view.emplace(RvInstance::fromHandle(loaded)->shared_from_this());
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    rvLoadData(file, *view);
+    pumpMessages();
+    view->describe("recordview.syntax");
+}
+
+TEST(Fuzz, ReportFiles) {
+    const RegionalSettings regional;
+    const QuietBoxes quiet;
+    fuzz({.name = "ReportFiles",
+          .input = FuzzInput::Binary,
+          .seeds = reportFiles(),
+          .run =
+              [](const std::string& file) {
+                  QuietBoxes quiet;
+                  writeTestFile("fuzz.rvr", file);
+                  if (const RvHandle loaded = rvLoadFile(L"fuzz.rvr", nullptr))
+                      showLoadedFile(loaded, L"fuzz.rvr");
+              },
+          .damage = damageCompoundFile,
+          .ciRuns = 100,
+          .largest = 1 << 20});
+}
+
+// Rows that rvSaveData put into a compound file, with those of nested reports and drop-down children.
+std::vector<std::string> dataFiles() {
+    std::vector<std::string> files;
+    for (const char* text : {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
+        const View view{text};
+        ComPtr<IStorage> empty;
+        if (StgCreateDocfile(L"seed.rvd", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &empty) != S_OK)
+            throw std::runtime_error{"no compound file for the seeds"};
+        empty.Reset();
+        if (rvSaveData(L"seed.rvd", view) != RV_OK)
+            throw std::runtime_error{"the seed's rows cannot be saved"};
+        files.push_back(readTestFile("seed.rvd"));
+    }
+    return files;
+}
+
+TEST(Fuzz, DataFiles) {
+    const RegionalSettings regional;
+    const QuietBoxes quiet;
+    fuzz({.name = "DataFiles",
+          .input = FuzzInput::Binary,
+          .seeds = dataFiles(),
+          .run =
+              [](const std::string& file) {
+                  QuietBoxes quiet;
+                  writeTestFile("fuzz.rvd", file);
+                  for (const char* text :
+                       {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
+                      const View view{text};
+                      if (rvLoadData(L"fuzz.rvd", view) == RV_OK) {
+                          pumpMessages();
+                          view.describe("recordview.syntax");
+                      }
+                  }
+                  writeTestFile("copy.rvd", file);
+                  rvSaveDataCopy(L"copy.rvd", L"fuzz.rvd", nullptr, nullptr);
+              },
+          .damage = damageCompoundFile,
+          .ciRuns = 100,
           .largest = 1 << 20});
 }
 

@@ -107,6 +107,84 @@ TEST_P(Odbc, EveryTypeGoesThereAndBackAndFindsItsRow) {
     }
 }
 
+// SQLite shows a double to 15 digits, and its driver gives it so. The others give every digit, from the cursor or
+// from the rows read into memory when the cursor had to give way.
+TEST_P(Odbc, DoublesAtTheLimitsComeThrough) {
+    const bool isShortened = GetParam() == Engine::Sqlite;
+    const struct {
+        const char* stored;
+        const char* shortened;
+    } cases[] = {
+        {"1.7976931348623157e+308", "1.7976931348623157e+308"},
+        {"-1.7976931348623157e+308", "-1.7976931348623157e+308"},
+        {"2.2250738585072014e-308", "2.2250738585072e-308"},
+        {"0.30000000000000004", "0.3"},
+    };
+    for (const char* options : {"", "KF_KEEPCURSORS=no"}) {
+        Database db{"create table t(id integer, v double precision)", GetParam(), options};
+        for (int id = 0; const auto& c : cases) {
+            ASSERT_EQ(execute(db.transaction(), "insert into t values (?, ?)",
+                              {valueOf(VM_DB_LONG, std::to_string(++id).c_str()), valueOf(VM_DB_DOUBLE, c.stored)}),
+                      VM_DB_OK)
+                << vmDbErrorText(db.transaction());
+        }
+        const Cursor cursor{vmDbSharedCursor(db.transaction())};
+        ASSERT_EQ(execute(cursor.get(), "select v from t order by id"), VM_DB_OK);
+        vmDbBindColumn(cursor.get(), 0, VM_DB_DOUBLE, 0);
+        for (const auto& c : cases) {
+            EXPECT_EQ(next(cursor.get()), isShortened ? c.shortened : c.stored) << options;
+            if (&c == cases)
+                db.run("create table u(n integer)");
+        }
+    }
+}
+
+// The database holds characters, which are shown in the code page. One that it cannot hold is replaced, and says so.
+TEST_P(Odbc, TextsAreTheDatabasesCharacters) {
+    ASSERT_EQ(GetACP(), 1252u) << "the texts below are in code page 1252";
+    const struct {
+        const char* shown;
+        const char* stored;  // in UTF-8
+    } inCodePage[] = {{"\xC5land", "\xC3\x85land"},
+                      {"Barth\xE9lemy", "Barth\xC3\xA9lemy"},
+                      {"Cura\xE7"
+                       "ao",
+                       "Cura\xC3\xA7"
+                       "ao"}};
+    Database db{"create table t(id integer, v varchar(30))", GetParam()};
+    VmDbStatement* const statement = db.transaction();
+    std::string bound, literal;
+    for (int id = 1; const auto& [shown, utf8] : inCodePage) {
+        ASSERT_EQ(execute(statement, "insert into t values (?, ?)",
+                          {valueOf(VM_DB_LONG, std::to_string(id).c_str()), valueOf(VM_DB_VARCHAR, shown)}),
+                  VM_DB_OK)
+            << vmDbErrorText(statement);
+        db.run(fmt::format("insert into t values ({}, {})", id + 10, vmDbStringLiteral(statement, shown)));
+        bound += fmt::format("{}|{}\n", id, utf8);
+        literal += fmt::format("{}|{}\n", id + 10, utf8);
+        ++id;
+    }
+    const char* const character = GetParam() == Engine::Sqlite ? "char" : "chr";
+    db.run(fmt::format("insert into t values (99, 'Dolno' || {0}(347) || 'l' || {0}(261) || 'skie')", character));
+    EXPECT_EQ(db.clientQuery("select id, v from t where id < 99 order by id"), bound + literal);
+    EXPECT_EQ(db.clientQuery("select v from t where id = 99"), "Dolno\xC5\x9Bl\xC4\x85skie\n");
+
+    ASSERT_EQ(execute(statement, "select v from t where v = ? or id = 99 order by id",
+                      {valueOf(VM_DB_VARCHAR,
+                               "Cura\xE7"
+                               "ao")}),
+              VM_DB_OK);
+    std::vector<std::string> fetched;
+    const VmDbValue* row = nullptr;
+    while (vmDbFetch(statement, &row, nullptr) == VM_DB_OK)
+        fetched.push_back(fmt::format("{} {}", shown(row[0]), row[0].hasReplacements));
+    EXPECT_THAT(fetched, ElementsAre("Cura\xE7"
+                                     "ao 0",
+                                     "Cura\xE7"
+                                     "ao 0",
+                                     "Dolno?l?skie 1"));
+}
+
 TEST_P(Odbc, ArgumentsNeedNotHaveTheTypeOfTheirColumn) {
     Database db{"create table t(n integer, d date); insert into t values (1, '2001-03-05'), (2, '2001-03-06')",
                 GetParam()};
@@ -134,6 +212,11 @@ TEST_P(Odbc, WorkIsKeptOnlyByACommit) {
     db.connectAgain().rows("insert into t values (2)");
     db.run("insert into t values (3)");
     EXPECT_THAT(other.rows("select n from t"), ElementsAre("3"));
+    // Reads between transactions commit by themselves; the next change waits for its commit again.
+    db.rows("insert into t values (4)");
+    EXPECT_THAT(other.rows("select n from t"), ElementsAre("3"));
+    db.rollback();
+    EXPECT_THAT(db.rows("select n from t"), ElementsAre("3"));
 }
 
 TEST_P(Odbc, CountsRowsAndReportsErrorsInTheDriversWords) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,6 +65,27 @@ TEST(OleContainer, HandsBackBytesThatNoServerReadsUnchanged) {
     }
     EXPECT_EQ(server.calls, (std::vector<std::string>{"Load kept", "HostNames Container/cell"}))
         << "nothing is saved, activated or drawn merely to load";
+}
+
+TEST(OleContainer, KeepsDamagedObjectsWithoutOpeningThem) {
+    OleTestServer server{kServer};
+    const std::string object = server.storedObject("kept");
+    ASSERT_GT(object.size(), 1024u);
+    // Every chain that passes through the first FAT sector comes back to where it was.
+    std::string looping = object;
+    uint32_t fatSector = 0;
+    std::memcpy(&fatSector, looping.data() + 76, sizeof fatSector);
+    for (uint32_t sector = 0; sector < 128; ++sector)
+        std::memcpy(looping.data() + (fatSector + 1) * 512 + 4 * sector, &sector, sizeof sector);
+    for (const std::string& bytes : {looping, object.substr(0, 1024)}) {
+        Site site;
+        ASSERT_EQ(vmOleObjectConnect(site.object, bytes.data(), bytes.size()), VM_OLE_OK);
+        EXPECT_EQ(site.data(), bytes);
+    }
+    EXPECT_EQ(server.calls, std::vector<std::string>{}) << "no server was given a damaged object";
+
+    Site linked;
+    EXPECT_EQ(vmOleObjectLink(linked.object, "COM1"), VM_OLE_FAILED) << "a device is no file to link";
 }
 
 TEST(OleContainer, ObjectsOnlyTheServerCanDrawOrActivate) {

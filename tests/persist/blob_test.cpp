@@ -92,6 +92,31 @@ TEST(Blobs, ChangesMadeOnAFullCopyComeBackWithoutDuplicates) {
     EXPECT_EQ(namesIn(*b, RvBuffer::Delete), (std::vector<std::string>{"Cy"}));
 }
 
+// Changes pass between two sides only: a third that sends its rows is refused and takes no side's place, whether B
+// began on its own or as a whole copy of A.
+TEST(Blobs, AThirdPartyIsRefusedAndOverwritesNothing) {
+    for (const bool copied : {false, true}) {
+        const View a{kPeople}, c{kPeople};
+        const std::unique_ptr<View> b = copied ? copyOf(a) : std::make_unique<View>(kPeople);
+        const auto insert = [](const View& view, const char* name) {
+            const int row = view.insertRow(0);
+            ASSERT_EQ(rvSetItemString(view, row, 2, name), 0);
+        };
+        insert(a, "fromA");
+        insert(c, "fromC");
+        ASSERT_EQ(rvReadChangeBlob(*b, changesOf(a).data(), 0), 0) << copied;
+        const std::vector<std::string> afterA{"Ann", "Bob", "Cy", "fromA"};
+        ASSERT_EQ(b->column("name"), afterA);
+
+        EXPECT_EQ(rvReadChangeBlob(*b, changesOf(c).data(), 0), -2) << copied;
+        EXPECT_EQ(b->column("name"), afterA) << copied;
+
+        ASSERT_EQ(rvSetItemString(a, 4, 2, "fromA again"), 0);
+        EXPECT_EQ(rvReadChangeBlob(*b, changesOf(a).data(), 0), 0) << copied;
+        EXPECT_EQ(b->column("name"), (std::vector<std::string>{"Ann", "Bob", "Cy", "fromA again"})) << copied;
+    }
+}
+
 TEST(Blobs, RefuseWhatIsNoChangeBlobAndChangeNothing) {
     const View a{kPeople};
     const auto b = copyOf(a);

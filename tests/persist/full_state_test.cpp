@@ -178,6 +178,11 @@ TEST(MemoryImage, LoadsAWholeImageAndRefusesOneCutShortWithoutReadingPastIt) {
     }
     EXPECT_EQ(rvLoadMemory(nullptr), nullptr);
     VirtualFree(memory, 0, MEM_RELEASE);
+
+    // An entry of an object library is read only from its library.
+    const std::string libraryForm = rvWriteImage(source.instance(), RvImageForm::Library);
+    ASSERT_EQ(libraryForm.substr(0, 7), "KRV0606");
+    EXPECT_EQ(rvLoadMemory(libraryForm.data()), nullptr);
 }
 
 std::string fileBytes(const std::string& path) {

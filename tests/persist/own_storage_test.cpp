@@ -83,4 +83,30 @@ TEST(OwnStorage, RefusesEveryTruncatedImage) {
     }
 }
 
+TEST(OwnStorage, HandsOutOnlyItsOwnInterfaces) {
+    ComPtr<IStorage> root, child;
+    ComPtr<IStream> stream;
+    ASSERT_EQ(KFStgCreateDocfile(L"interfaces", 0, 0, &root), S_OK);
+    ASSERT_EQ(root->CreateStorage(L"child", 0, 0, 0, &child), S_OK);
+    ASSERT_EQ(root->CreateStream(L"s", STGM_WRITE, 0, 0, &stream), S_OK);
+    struct Case {
+        IUnknown* element;
+        IID own;
+    };
+    for (const auto [element, own] :
+         {Case{root.Get(), IID_IStorage}, Case{child.Get(), IID_IStorage}, Case{stream.Get(), IID_IStream}}) {
+        for (const IID& other : {IID_IDispatch, IID_IStorage == own ? IID_IStream : IID_IStorage}) {
+            void* out = &out;
+            EXPECT_EQ(element->QueryInterface(other, &out), E_NOTIMPL);
+            EXPECT_EQ(out, nullptr);
+        }
+        for (const IID& id : {IID_IUnknown, own}) {
+            void* out = nullptr;
+            ASSERT_EQ(element->QueryInterface(id, &out), S_OK);
+            EXPECT_EQ(out, element);
+            static_cast<IUnknown*>(out)->Release();
+        }
+    }
+}
+
 }  // namespace

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
+#include <recordview/exchange.h>
+#include <recordview/messages.h>
+#include <recordview/results.h>
 #include <recordview/storage.h>
 
+#include <cstring>
+#include <functional>
+
 #include "common/files.h"
+#include "common/scope.h"
 #include "compiler/compile.h"
 #include "model/column_object.h"
 #include "model/instance.h"
 #include "persist/image/library_images.h"
 #include "persist/report/elements.h"
 #include "persist/report/report_file.h"
+#include "support/shell.h"
+#include "support/test_files.h"
 #include "support/view.h"
 #include "window/edit/editors.h"
 
@@ -120,6 +129,56 @@ TEST(ReportFile, KeepsTheRowsWhenTheSavedOnesCannotBeRead) {
     EXPECT_EQ(rvLoadData(L"staff.rvr", view), -8);
     EXPECT_EQ(rvLoadData(nullptr, view), RV_BAD_ARGUMENT);
     EXPECT_EQ(rvSaveData(L"staff.rvr", GetDesktopWindow()), RV_BAD_ARGUMENT);
+}
+
+TEST(ReportFile, RefusesADamagedFileAtOnce) {
+    saveReport(L"staff.rvr");
+    const std::string file = readTestFile("staff.rvr");
+    ASSERT_GT(file.size(), 4096u);
+    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
+
+    // The FAT is the file's first sector, the directory the second.
+    const auto loopingChains = [](std::string& bytes) {
+        for (uint32_t sector = 0; sector < 128; ++sector)
+            std::memcpy(bytes.data() + 512 + 4 * sector, &sector, sizeof sector);
+    };
+    const auto rootChildIsRoot = [](std::string& bytes) { std::memset(bytes.data() + 1024 + 76, 0, 4); };
+    const auto cut = [](std::string& bytes) { bytes.resize(1280); };
+    for (const auto& damage : std::vector<std::function<void(std::string&)>>{cut, loopingChains, rootChildIsRoot}) {
+        std::string damaged = file;
+        damage(damaged);
+        writeTestFile("damaged.rvr", damaged);
+        EXPECT_FALSE(rvLoadFile(L"damaged.rvr", nullptr));
+        EXPECT_EQ(rvLoadData(L"damaged.rvr", view), -8);
+        EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Ann", "B\"b"}));
+        EXPECT_EQ(rvSaveData(L"damaged.rvr", view), -8);
+        EXPECT_EQ(readTestFile("damaged.rvr"), damaged);
+    }
+}
+
+TEST(ReportFile, KeepsTheEarlierFileWhenTheDiskIsFull) {
+    // A disk of its own, filled to the last byte once the report is on it.
+    runShell("mkdir -p small && mount -t tmpfs -o size=256k tmpfs small");
+    const ScopeExit unmount{[] { runShell("umount small"); }};
+    saveReport(L"small\\staff.rvr");
+    const RvHandle loaded = rvLoadFile(L"small\\staff.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    ASSERT_EQ(rvLoadData(L"small\\staff.rvr", view), 0);
+    const std::string before = readTestFile("small\\staff.rvr");
+    runShell("dd if=/dev/zero of=small/filler bs=4096 2>/dev/null; true");
+
+    EXPECT_EQ(rvSaveData(L"small\\staff.rvr", view), -8);
+    EXPECT_EQ(rvSaveObjects(L"small\\staff.rvr", view), -8);
+    EXPECT_EQ(rvSaveFile(L"small\\staff.rvr", nullptr, view.instance().handle(), 0, 0), 0);
+    EXPECT_EQ(view.send(RVM_SAVEAS, RV_SAVE_REPORT, "small\\staff.rvr"), RV_ERROR);
+    EXPECT_EQ(readTestFile("small\\staff.rvr"), before);
+    EXPECT_EQ(runShell("ls small"), "filler\nstaff.rvr\n") << "a replacement was left behind";
+    runShell("rm small/filler");
+    EXPECT_EQ(rvSaveData(L"small\\staff.rvr", view), 0);
 }
 
 TEST(ReportFile, KeepsChildNamesAsLongAsTheLookupHolds) {

@@ -6,10 +6,22 @@
 #include <span>
 
 #include "common/text.h"
+#include "support/shell.h"
+#include "support/test_files.h"
 
 namespace {
 
 int databasesMade = 0;
+
+// The value of a key=value attribute of a connection string; empty without it.
+std::string_view attribute(std::string_view connectionString, std::string_view key) {
+    for (const std::string_view part : split(connectionString, ';')) {
+        const size_t equals = part.find('=');
+        if (equals != std::string_view::npos && equalsNoCase(trim(part.substr(0, equals)), key))
+            return trim(part.substr(equals + 1));
+    }
+    return {};
+}
 
 std::string newConnectionString(Engine engine, std::string_view options) {
     const std::string name = fmt::format("test_{}", ++databasesMade);
@@ -93,6 +105,21 @@ std::vector<std::string> Database::rows(std::string_view query) const {
 std::string Database::scalar(std::string_view query) const {
     const std::vector<std::string> all = rows(query);
     return all.empty() ? std::string{} : all.front();
+}
+
+std::string Database::clientQuery(std::string_view query) const {
+    writeTestFile("client.sql", fmt::format("{};\n", query));
+    if (engine_ == Engine::Sqlite)
+        return runShell(
+            fmt::format("sqlite3 -bail -nullvalue NULL '{}' <client.sql", attribute(connectionString_, "Database")));
+    constexpr std::string_view kSchema = "search_path=";
+    std::string_view schema = connectionString_;
+    schema = schema.substr(schema.find(kSchema) + kSchema.size());
+    schema = schema.substr(0, schema.find_first_of("} "));
+    return runShell(fmt::format(
+        "PGOPTIONS=-csearch_path={} psql -X -q -A -t -v ON_ERROR_STOP=1 -h 127.0.0.1 -p {} -U {} -d {} -f client.sql",
+        schema, attribute(connectionString_, "Port"), attribute(connectionString_, "UID"),
+        attribute(connectionString_, "Database")));
 }
 
 void Database::dropOtherConnections() const {

@@ -39,6 +39,10 @@ public:
     // The first row; empty without one.
     std::string scalar(std::string_view query) const;
 
+    // What the database's own command-line client prints for a query: a line for each row, with its values
+    // separated by "|". Texts are as the database holds them, in UTF-8.
+    std::string clientQuery(std::string_view query) const;
+
     // Has a PostgreSQL server end every other connection to this database.
     void dropOtherConnections() const;
 

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <recordview/columns.h>
 #include <recordview/database.h>
@@ -333,6 +334,39 @@ TEST(Editing, ADraggedRangeIsSelectedAndCopiedWithPasswordsMasked) {
     EXPECT_EQ(view.describe("recordview.selected recordview.selected.data"), "1/1/b\n**");
     EXPECT_NE(view.modify("recordview.selected=\"1/999999999999/a\""), "");
 }
+TEST(Editing, ASelectionTextIsTakenWholeOrNotAtAll) {
+    const View view{kResizableRows};
+    const auto select = [&](std::string_view text) {
+        return view.modify(fmt::format("recordview.selected=\"{}\"", text));
+    };
+    struct Case {
+        const char* text;
+        const char* selected;  // Null when the text is refused and the selection stays.
+    };
+    for (const auto [text, selected] : {
+             Case{"000000000001/2/a", "1/2/a"},
+             Case{"  3/1/b/a;", "3/1/a/b"},
+             Case{"1/1/a/", "1/1/a"},
+             Case{"1/2/a;3", "1/2/a"},
+             Case{"5", ""},
+             Case{"", ""},
+             Case{"0000000000001/2/a", nullptr},
+             Case{"0/1/a", nullptr},
+             Case{"1/4/a", nullptr},
+             Case{"1/2", nullptr},
+             Case{"1/2/", nullptr},
+             Case{"1/2/3a", nullptr},
+             Case{"1/2/a b", nullptr},
+             Case{"1/2/a;x", nullptr},
+             Case{"1/2/nosuch", nullptr},
+             Case{"5;", nullptr},
+         }) {
+        ASSERT_EQ(select("2/3/a"), "");
+        EXPECT_EQ(select(text).empty(), selected != nullptr) << text;
+        EXPECT_EQ(view.describe("recordview.selected"), selected ? selected : "2/3/a") << text;
+    }
+    EXPECT_THAT(select("0000000000001/2/a"), testing::HasSubstr("incorrect syntax"));
+}
 TEST(Editing, CharactersTypedIntoAnArmedEditorArriveAsTyped) {
     const View view{kResizableRows};
     const User user{view};
@@ -609,5 +643,42 @@ TEST(Editing, ARowPickedFromADropDownViewIsStoredAsThatRowsData) {
     user.press(VK_TAB);
     EXPECT_EQ(view.item(1, "dept"), "8");
     EXPECT_TRUE(DeleteFileA("titles.kfd"));
+}
+
+// Its lines of rows under the header, a border above and below and the pixel that parts the header from the rows.
+TEST(Editing, ADropDownViewOpensUnderTheCellAsTallAsItsLines) {
+    char error[RV_COMPILE_ERROR_SIZE] = "";
+    const RvHandle numbers = rvCompile(R"(release 6; recordview(units=1) header(height=20) detail(height=20)
+        table(column=(type=long name=id dbname="id")) data(1, 2, 3, 4, 5,)
+        column(band=detail id=1 x="0" y="0" width="40" height="16"))",
+                                       error, nullptr, 0);
+    ASSERT_TRUE(numbers) << error;
+    ASSERT_EQ(rvSaveLibrary(numbers, "numbers.kfd", "numbers"), 1);
+    rvFree(numbers);
+    for (const int lines : {1, 3, 9}) {
+        const RvHandle picker =
+            rvCompile(fmt::format(R"(release 6; recordview(units=1) header(height=9) detail(height=20)
+            table(column=(type=long name=n dbname="n")) data(2,)
+            column(band=detail id=1 name=n x="0" y="0" width="90" height="18" tabsequence=10 ddrv.name=numbers
+                ddrv.datacolumn=id ddrv.displaycolumn=id ddrv.lines={}))",
+                                  lines)
+                          .c_str(),
+                      error, nullptr, 0);
+        ASSERT_TRUE(picker) << error;
+        const char* const libraries[] = {"numbers.kfd"};
+        ASSERT_EQ(rvSetLibrary(picker, libraries, 1), RV_OK);
+        const View view{RvInstance::fromHandle(picker)->shared_from_this()};
+        User{view}.click({50, 19});
+        const auto list = reinterpret_cast<HWND>(view.send(RVM_GETCHILD, 0, "n"));
+        ASSERT_TRUE(IsWindowVisible(list)) << lines;
+
+        RECT popUp{};
+        GetWindowRect(list, &popUp);
+        POINT cellBottom{0, 9 + 1 + 18};
+        ClientToScreen(view, &cellBottom);
+        EXPECT_EQ(popUp.bottom - popUp.top, std::min(lines, 5) * 20 + 20 + 2 + 1) << lines;
+        EXPECT_EQ(popUp.top, cellBottom.y) << lines;
+    }
+    EXPECT_TRUE(DeleteFileA("numbers.kfd"));
 }
 }  // namespace

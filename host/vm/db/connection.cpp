@@ -1,5 +1,7 @@
 #include "vm/db/connection.h"
 
+#include <utility>
+
 #include "vm/db/result.h"
 
 namespace vm {
@@ -13,12 +15,15 @@ const OdbcHandle* asVersion3(const OdbcHandle& environment) {
 template <class Number>
 Number numberInfo(SQLHDBC connection, SQLUSMALLINT kind, Number unknown) {
     Number value = unknown;
-    return SQL_SUCCEEDED(SQLGetInfo(connection, kind, &value, sizeof value, nullptr)) ? value : unknown;
+    return SQL_SUCCEEDED(SQLGetInfoW(connection, kind, &value, sizeof value, nullptr)) ? value : unknown;
 }
 
 std::string textInfo(SQLHDBC connection, SQLUSMALLINT kind) {
-    return readOdbcText([&](SQLCHAR* buffer, SQLSMALLINT size, SQLSMALLINT* length) {
-        return SQLGetInfo(connection, kind, buffer, size, length);
+    // This call counts in bytes.
+    return readOdbcText([&](SQLWCHAR* buffer, SQLSMALLINT size, SQLSMALLINT* length) {
+        const SQLRETURN result = SQLGetInfoW(connection, kind, buffer, size * sizeof(SQLWCHAR), length);
+        *length /= sizeof(SQLWCHAR);
+        return result;
     });
 }
 
@@ -26,13 +31,13 @@ std::string textInfo(SQLHDBC connection, SQLUSMALLINT kind) {
 
 Connection::Connection(const Login& login)
     : handle_{SQL_HANDLE_DBC, asVersion3(environment_)}, options_{login.options()} {
-    if (!handle_.check(SQLDriverConnect(handle_, nullptr, odbcText(login.connectionString()), SQL_NTS, nullptr, 0,
-                                        nullptr, SQL_DRIVER_NOPROMPT)))
+    if (!handle_.check(SQLDriverConnectW(handle_, nullptr, odbcText(wideText(login.connectionString())), SQL_NTS,
+                                         nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
         throw DbError{"The connection was not made."};
     ScopeExit disconnect{[&] { SQLDisconnect(handle_); }};
-    if (numberInfo<SQLUSMALLINT>(handle_, SQL_TXN_CAPABLE, SQL_TC_ALL) != SQL_TC_NONE)
-        handle_.check(
-            SQLSetConnectAttr(handle_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+    hasTransactions_ = numberInfo<SQLUSMALLINT>(handle_, SQL_TXN_CAPABLE, SQL_TC_ALL) != SQL_TC_NONE;
+    if (hasTransactions_)
+        handle_.check(setAutocommit(true));
     learnAbilities();
     disconnect.dismiss();
 }
@@ -61,6 +66,24 @@ void Connection::learnAbilities() {
         numberInfo<SQLUSMALLINT>(handle_, SQL_CURSOR_ROLLBACK_BEHAVIOR, SQL_CB_CLOSE) == SQL_CB_PRESERVE;
 }
 
+// Reads run in autocommit mode, since a driver may hold the whole result of a read that is part of a transaction. The
+// first change turns it off until the transaction ends.
+void Connection::beginTransaction() {
+    if (hasWork_)
+        return;
+    if (hasTransactions_) {
+        // A driver with room for one cursor may end it when the mode changes.
+        makeRoom();
+        handle_.check(setAutocommit(false));
+    }
+    hasWork_ = true;
+}
+
+SQLRETURN Connection::setAutocommit(bool on) noexcept {
+    const SQLULEN mode = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+    return SQLSetConnectAttr(handle_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode), 0);
+}
+
 void Connection::releaseIfIdle() noexcept {
     if (!hasWork_ && open_.empty())
         SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_COMMIT);
@@ -80,7 +103,9 @@ void Connection::endTransaction(SQLSMALLINT completion) {
     if (isDead == SQL_CD_TRUE && completion == SQL_COMMIT)
         throw DbError{"The connection to the database has been lost."};
     handle_.check(SQLEndTran(SQL_HANDLE_DBC, handle_, completion));
-    hasWork_ = false;
+    // Should that fail, reads stay within transactions, which costs memory but nothing else.
+    if (std::exchange(hasWork_, false) && hasTransactions_)
+        setAutocommit(true);
 }
 
 void Connection::spoolOpenResults() {

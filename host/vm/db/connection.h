@@ -22,7 +22,8 @@ public:
     // A bound column can be read again, which is how a text too long for its buffer is completed.
     bool rereadsBoundColumns() const { return rereadsBoundColumns_; }
 
-    void beginTransaction() { hasWork_ = true; }
+    // Called before the first change of a transaction.
+    void beginTransaction();
     void commit() { endTransaction(SQL_COMMIT); }
     void rollback() { endTransaction(SQL_ROLLBACK); }
     // Ends a transaction that only read, once no cursor needs it, so that it holds no lock or snapshot.
@@ -35,6 +36,7 @@ public:
 
 private:
     void learnAbilities();
+    SQLRETURN setAutocommit(bool on) noexcept;
     void endTransaction(SQLSMALLINT completion);
     void spoolOpenResults();
 
@@ -45,6 +47,7 @@ private:
     bool rereadsBoundColumns_ = false;
     bool hasSeveralCursors_ = false;
     bool cursorsOutliveTransactions_ = false;
+    bool hasTransactions_ = false;
     bool hasWork_ = false;
     std::vector<Result*> open_;
 };

@@ -15,21 +15,25 @@ constexpr SQLULEN kLongestText = 32766;
 class DriverColumn {
 public:
     DriverColumn(const OdbcHandle& statement, SQLUSMALLINT number) : statement_{statement}, number_{number} {
-        name = readOdbcText([&](SQLCHAR* buffer, SQLSMALLINT room, SQLSMALLINT* length) {
+        name = readOdbcText([&](SQLWCHAR* buffer, SQLSMALLINT room, SQLSMALLINT* length) {
             SQLSMALLINT nullable = 0;
-            statement.check(SQLDescribeCol(statement, number, buffer, room, length, &type, &size, &scale, &nullable));
+            statement.check(SQLDescribeColW(statement, number, buffer, room, length, &type, &size, &scale, &nullable));
             return SQL_SUCCESS;
         });
     }
 
     std::string text(SQLUSMALLINT attribute) const {
-        return readOdbcText([&](SQLCHAR* buffer, SQLSMALLINT room, SQLSMALLINT* length) {
-            return SQLColAttribute(statement_, number_, attribute, buffer, room, length, nullptr);
+        // This call counts in bytes.
+        return readOdbcText([&](SQLWCHAR* buffer, SQLSMALLINT room, SQLSMALLINT* length) {
+            const SQLRETURN result =
+                SQLColAttributeW(statement_, number_, attribute, buffer, room * sizeof(SQLWCHAR), length, nullptr);
+            *length /= sizeof(SQLWCHAR);
+            return result;
         });
     }
     bool is(SQLUSMALLINT attribute) const {
         SQLLEN value = SQL_FALSE;
-        SQLColAttribute(statement_, number_, attribute, nullptr, 0, nullptr, &value);
+        SQLColAttributeW(statement_, number_, attribute, nullptr, 0, nullptr, &value);
         return value == SQL_TRUE;
     }
     std::string typeName() const { return toLower(text(SQL_DESC_TYPE_NAME)); }

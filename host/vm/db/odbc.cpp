@@ -1,10 +1,18 @@
 #include "vm/db/odbc.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/text.h"
+#include "common/wide.h"
 
 namespace vm {
+namespace {
+
+// Plain ASCII is the same in every ANSI code page, and most texts are nothing else.
+constexpr wchar_t kFirstBeyondAscii = 0x80;
+
+}  // namespace
 
 OdbcHandle::OdbcHandle(SQLSMALLINT type, const OdbcHandle* parent) : type_{type} {
     if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent ? parent->handle_ : SQL_NULL_HANDLE, &handle_)))
@@ -15,16 +23,44 @@ std::string OdbcHandle::diagnostics() const {
     constexpr SQLSMALLINT kMaxRecords = 8;
     std::vector<std::string> messages;
     for (SQLSMALLINT record = 1; record <= kMaxRecords; ++record) {
-        const std::string message = readOdbcText([&](SQLCHAR* buffer, SQLSMALLINT size, SQLSMALLINT* length) {
-            SQLCHAR state[SQL_SQLSTATE_SIZE + 1];
+        const std::string message = readOdbcText([&](SQLWCHAR* buffer, SQLSMALLINT size, SQLSMALLINT* length) {
+            SQLWCHAR state[SQL_SQLSTATE_SIZE + 1];
             SQLINTEGER nativeCode = 0;
-            return SQLGetDiagRec(type_, handle_, record, state, &nativeCode, buffer, size, length);
+            return SQLGetDiagRecW(type_, handle_, record, state, &nativeCode, buffer, size, length);
         });
         if (message.empty())
             break;
         messages.emplace_back(trim(message));
     }
     return messages.empty() ? "The ODBC driver failed without a message." : join(messages, "\r\n");
+}
+
+std::wstring wideText(std::string_view text) {
+    return toWide(text);
+}
+
+AnsiText ansiText(std::wstring_view wide) {
+    AnsiText result;
+    result.hasReplacements = ansiTextInto(wide, result.text);
+    return result;
+}
+
+bool ansiTextInto(std::wstring_view wide, std::string& text) {
+    if (std::ranges::all_of(wide, [](wchar_t unit) { return unit < kFirstBeyondAscii; })) {
+        text.resize(wide.size());
+        std::ranges::transform(wide, text.begin(), [](wchar_t unit) { return static_cast<char>(unit); });
+        return false;
+    }
+    // UTF-8 holds every character, and takes neither the flag nor the question.
+    const bool isUtf8 = GetACP() == CP_UTF8;
+    constexpr size_t kMostBytesPerUnit = 3;
+    text.resize(wide.size() * kMostBytesPerUnit);
+    BOOL replaced = FALSE;
+    const int size =
+        WideCharToMultiByte(CP_ACP, isUtf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                            text.data(), static_cast<int>(text.size()), nullptr, isUtf8 ? nullptr : &replaced);
+    text.resize(static_cast<size_t>(std::max(size, 0)));
+    return replaced != FALSE;
 }
 
 }  // namespace vm

@@ -1,4 +1,4 @@
-// An owner of ODBC handles that turns failed calls into exceptions.
+// An owner of ODBC handles that turns failed calls into exceptions, and the wide texts in which we speak to drivers.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "common/scope.h"
 
@@ -38,28 +40,50 @@ private:
     SQLHANDLE handle_ = SQL_NULL_HANDLE;
 };
 
-// ODBC takes its input texts without const.
-inline SQLCHAR* odbcText(const std::string& text) {
-    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
+// Our texts are in the process's ANSI code page, and drivers differ in what they make of one. Their wide calls all
+// speak characters, so every text crosses to the driver wide.
+static_assert(std::is_same_v<SQLWCHAR, wchar_t>);
+
+std::wstring wideText(std::string_view text);
+
+// A character that the code page cannot hold becomes its default character, never a look-alike.
+struct AnsiText {
+    std::string text;
+    bool hasReplacements = false;
+};
+AnsiText ansiText(std::wstring_view wide);
+// Into a buffer of the caller, whose room is kept for the next text. True when a character was replaced.
+bool ansiTextInto(std::wstring_view wide, std::string& text);
+
+// The size of a wide text, as ODBC counts buffers and values: in bytes.
+inline SQLLEN wideBytes(size_t units) {
+    return static_cast<SQLLEN>(units) * static_cast<SQLLEN>(sizeof(SQLWCHAR));
 }
 
-// Calls read(buffer, size, &length) with as much room as the text needs. Empty when the call fails.
+// ODBC takes its input texts without const.
+inline SQLWCHAR* odbcText(const std::wstring& text) {
+    return const_cast<SQLWCHAR*>(text.c_str());
+}
+
+// Calls read(buffer, characters, &length in characters) with as much room as the text needs. Empty when the call
+// fails.
 template <class Read>
 std::string readOdbcText(Read read) {
     constexpr size_t kUsualSize = 512;
-    constexpr size_t kLargestSize = 32767;
-    std::string text;
+    // In bytes it must still fit an SQLSMALLINT.
+    constexpr size_t kLargestSize = 16383;
+    std::wstring text;
     for (const size_t size : {kUsualSize, kLargestSize}) {
-        text.assign(size, '\0');
+        text.assign(size, L'\0');
         SQLSMALLINT length = 0;
-        if (!SQL_SUCCEEDED(read(odbcText(text), static_cast<SQLSMALLINT>(size), &length)))
+        if (!SQL_SUCCEEDED(read(text.data(), static_cast<SQLSMALLINT>(size), &length)))
             return {};
         if (static_cast<size_t>(length) + 1 < size)
             break;
     }
-    if (const size_t end = text.find('\0'); end != std::string::npos)
+    if (const size_t end = text.find(L'\0'); end != std::wstring::npos)
         text.resize(end);  // the text ends at its first NUL
-    return text;
+    return ansiText(text).text;
 }
 
 }  // namespace vm

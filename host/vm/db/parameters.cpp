@@ -81,9 +81,7 @@ void BoundParameters::Parameter::set(const VmDbValue& value, Dbms dbms) {
         transferType = SQL_C_BINARY;
         sqlType = SQL_LONGVARBINARY;
         return setBytes({value.as.bytes.data, value.as.bytes.size});
-    default:
-        sqlType = value.as.bytes.size > kLongestShortValue ? SQL_LONGVARCHAR : SQL_VARCHAR;
-        return setBytes({value.as.bytes.data, value.as.bytes.size});
+    default: return setWide({value.as.bytes.data, value.as.bytes.size});
     }
 }
 
@@ -97,6 +95,15 @@ void BoundParameters::Parameter::setText(std::string converted) {
     text = std::move(converted);
     scale = digitsAfterPoint(text);
     setBytes(text);
+}
+
+void BoundParameters::Parameter::setWide(std::string_view ansi) {
+    wide = wideText(ansi);
+    transferType = SQL_C_WCHAR;
+    sqlType = wide.size() > kLongestShortValue ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+    data = wide.c_str();
+    length = wideBytes(wide.size());
+    size = std::max<SQLULEN>(wide.size(), 1);
 }
 
 void BoundParameters::Parameter::setNumber(SQLSMALLINT type, double value) {

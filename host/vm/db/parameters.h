@@ -27,12 +27,14 @@ private:
         const void* data = nullptr;
         SQLLEN length = 0;
         std::string text;
+        std::wstring wide;
         double number = 0;
         int64_t integer = 0;
 
         void set(const VmDbValue& value, Dbms dbms);
         void setBytes(std::string_view bytes);
         void setText(std::string converted);
+        void setWide(std::string_view text);
         void setNumber(SQLSMALLINT type, double value);
         void setInteger(SQLSMALLINT type, int64_t value);
     };

@@ -10,9 +10,9 @@
 namespace vm {
 namespace {
 
-constexpr size_t kSmallestBuffer = 64;
-// Some drivers pad the whole buffer for every value, so a longer text is cheaper to read apart.
-constexpr size_t kLargestBuffer = 1024;
+// In characters. Some drivers pad the whole buffer for every value, so a longer text is cheaper to read apart.
+constexpr size_t kSmallestBuffer = 32;
+constexpr size_t kLargestBuffer = 512;
 
 }  // namespace
 
@@ -20,40 +20,68 @@ Result::Result(Connection& connection, const OdbcHandle& statement, std::span<co
     : connection_{connection}, statement_{statement}, columns_(columns.size()), values_(columns.size()) {
     ScopeExit close{[&] { closeCursor(); }};
     for (size_t index = 0; index < columns.size(); ++index) {
-        const bool isBlob = columns[index].type == VM_DB_BLOB;
+        const VmDbColumn& described = columns[index];
+        const bool isBlob = described.type == VM_DB_BLOB;
         Column& column = columns_[index];
-        column.name = columns[index].name;
-        column.transferType = isBlob ? SQL_C_BINARY : SQL_C_CHAR;
+        column.name = described.name;
+        // SQLite's driver holds every value as SQLite's text, which shows 15 digits of a double.
+        column.holdsNumbers = (described.type == VM_DB_DOUBLE || described.type == VM_DB_REAL) &&
+                              (described.flags & VM_DB_COLUMN_UNTYPED) == 0 &&
+                              connection.dialect().dbms != Dbms::Sqlite;
+        column.transfer = isBlob ? Transfer::Bytes : Transfer::Text;
         values_[index].type = isBlob ? VM_DB_BLOB : VM_DB_VARCHAR;
-        if (isBlob || !connection.rereadsBoundColumns())
-            continue;
-        column.buffer.resize(std::clamp<size_t>(columns[index].length * 2, kSmallestBuffer, kLargestBuffer));
-        statement.check(SQLBindCol(statement, static_cast<SQLUSMALLINT>(index + 1), SQL_C_CHAR, column.buffer.data(),
-                                   static_cast<SQLLEN>(column.buffer.size()), &column.length));
+        if (!isBlob)
+            column.wide.resize(std::clamp<size_t>(described.length, kSmallestBuffer, kLargestBuffer));
+        bind(index);
     }
     connection.opened(*this);
     close.dismiss();
 }
 
-void Result::convert(size_t column, VmDbType type, int scale) {
-    if (column >= columns_.size())
+void Result::bind(size_t index) {
+    Column& column = columns_[index];
+    column.isBound = column.transfer != Transfer::Bytes && connection_.rereadsBoundColumns();
+    if (!column.isBound)
+        return;
+    const auto number = static_cast<SQLUSMALLINT>(index + 1);
+    if (column.transfer == Transfer::Number)
+        statement_.check(
+            SQLBindCol(statement_, number, SQL_C_DOUBLE, &column.number, sizeof column.number, &column.length));
+    else
+        statement_.check(SQLBindCol(statement_, number, SQL_C_WCHAR, column.wide.data(), wideBytes(column.wide.size()),
+                                    &column.length));
+}
+
+void Result::convert(size_t index, VmDbType type, int scale) {
+    if (index >= columns_.size())
         throw DbError{"The result has no such column."};
-    values_[column].type = type;
-    columns_[column].scale = scale;
+    Column& column = columns_[index];
+    values_[index].type = type;
+    column.scale = scale;
+    if (column.transfer == Transfer::Bytes || !hasCursor_)
+        return;
+    const Transfer transfer = type == VM_DB_DOUBLE && column.holdsNumbers ? Transfer::Number : Transfer::Text;
+    if (std::exchange(column.transfer, transfer) != transfer)
+        bind(index);
 }
 
 std::span<const VmDbValue> Result::fetch() {
-    if (hasCursor_ ? !statement_.check(SQLFetch(statement_)) : !takeSpooledRow())
+    if (!hasCursor_)
+        return takeSpooledRow() ? values_ : std::span<const VmDbValue>{};
+    if (!statement_.check(SQLFetch(statement_)))
         return {};
-    for (size_t index = 0; index < columns_.size(); ++index)
-        store(index, hasCursor_ ? textOfColumn(index) : Text{current_[index]});
+    for (size_t index = 0; index < columns_.size(); ++index) {
+        const bool hasValue = readColumn(index);
+        store(index, !hasValue);
+    }
     return values_;
 }
 
 void Result::spool() {
     const ScopeExit close{[&] { closeCursor(); }};
-    // The caller may still be looking at the last row, whose texts lie in the bound buffers.
     SQLFreeStmt(statement_, SQL_UNBIND);
+    for (Column& column : columns_)
+        column.isBound = false;
     try {
         while (statement_.check(SQLFetch(statement_))) {
             StoredRow row;
@@ -71,50 +99,102 @@ bool Result::takeSpooledRow() {
         throw *spoolError_;
     if (spooled_.empty())
         return false;
-    current_ = std::move(spooled_.front());
+    StoredRow row = std::move(spooled_.front());
     spooled_.pop_front();
+    for (size_t index = 0; index < columns_.size(); ++index) {
+        Column& column = columns_[index];
+        // A spooled double is kept as text, which reads back as the same double.
+        column.transfer = column.transfer == Transfer::Bytes ? Transfer::Bytes : Transfer::Text;
+        column.hasReplacements = row[index].hasReplacements;
+        if (row[index].text)
+            column.text = std::move(*row[index].text);
+        store(index, !row[index].text);
+    }
     return true;
 }
 
-Result::Text Result::textOfColumn(size_t index) {
+bool Result::readColumn(size_t index) {
     Column& column = columns_[index];
-    if (!column.buffer.empty() && column.length == SQL_NULL_DATA)
-        return std::nullopt;
-    if (static_cast<size_t>(column.length) < column.buffer.size())
-        return std::string_view{column.buffer.data(), static_cast<size_t>(column.length)};
-    column.whole = readWhole(index);
-    return column.whole;
+    if (column.transfer == Transfer::Number) {
+        if (!column.isBound)
+            statement_.check(SQLGetData(statement_, static_cast<SQLUSMALLINT>(index + 1), SQL_C_DOUBLE, &column.number,
+                                        sizeof column.number, &column.length));
+        return column.length != SQL_NULL_DATA;
+    }
+    if (column.isBound && column.length == SQL_NULL_DATA)
+        return false;
+    const size_t units = static_cast<size_t>(column.length) / sizeof(SQLWCHAR);
+    if (column.isBound && column.length >= 0 && units < column.wide.size()) {
+        column.hasReplacements = ansiTextInto({column.wide.data(), units}, column.text);
+        return true;
+    }
+    Fetched whole = readWhole(index);
+    column.hasReplacements = whole.hasReplacements;
+    if (whole.text)
+        column.text = std::move(*whole.text);
+    return whole.text.has_value();
 }
 
-std::optional<std::string> Result::readWhole(size_t index) const {
-    const SQLSMALLINT type = columns_[index].transferType;
-    const size_t terminator = type == SQL_C_CHAR;
-    std::string text;
+Result::Fetched Result::readWhole(size_t index) {
+    const Column& column = columns_[index];
+    switch (column.transfer) {
+    case Transfer::Bytes: return {readPieces<char>(index, SQL_C_BINARY)};
+    case Transfer::Number: {
+        double number = 0;
+        SQLLEN length = 0;
+        statement_.check(SQLGetData(statement_, static_cast<SQLUSMALLINT>(index + 1), SQL_C_DOUBLE, &number,
+                                    sizeof number, &length));
+        // The shortest text that reads back as the same double.
+        return length == SQL_NULL_DATA ? Fetched{} : Fetched{fmt::format("{}", number)};
+    }
+    case Transfer::Text: break;
+    }
+    const std::optional<std::wstring> wide = readPieces<SQLWCHAR>(index, SQL_C_WCHAR);
+    if (!wide)
+        return {};
+    AnsiText text = ansiText(*wide);
+    return {std::move(text.text), text.hasReplacements};
+}
+
+// Reads a value apart, as much as it has, in units of its transfer type. Null gives nothing.
+template <class Unit>
+std::optional<std::basic_string<Unit>> Result::readPieces(size_t index, SQLSMALLINT type) const {
+    const size_t terminator = type == SQL_C_BINARY ? 0 : 1;
+    std::basic_string<Unit> text;
     for (size_t room = kSmallestBuffer;;) {
         const size_t done = text.size();
         text.resize(done + room);
         SQLLEN left = 0;
         if (!statement_.check(SQLGetData(statement_, static_cast<SQLUSMALLINT>(index + 1), type, text.data() + done,
-                                         static_cast<SQLLEN>(room + terminator), &left)))
+                                         static_cast<SQLLEN>((room + terminator) * sizeof(Unit)), &left)))
             left = 0;
         if (left == SQL_NULL_DATA)
             return std::nullopt;
-        if (left != SQL_NO_TOTAL && static_cast<size_t>(left) <= room) {
-            text.resize(done + static_cast<size_t>(left));
+        const size_t units = static_cast<size_t>(left) / sizeof(Unit);
+        if (left != SQL_NO_TOTAL && units <= room) {
+            text.resize(done + units);
             return text;
         }
-        room = left == SQL_NO_TOTAL ? text.size() : static_cast<size_t>(left) - room;
+        room = left == SQL_NO_TOTAL ? text.size() : units - room;
     }
 }
 
-void Result::store(size_t index, Text text) {
+void Result::store(size_t index, bool isNull) {
     constexpr size_t kShownLength = 40;
+    const Column& column = columns_[index];
     VmDbValue& value = values_[index];
-    if (!text)
+    value.hasReplacements = false;
+    if (isNull) {
         value.isNull = true;
-    else if (!readValue(*text, columns_[index].scale, value))
+    } else if (column.transfer == Transfer::Number) {
+        value.isNull = false;
+        value.as.number = column.number;
+    } else if (!readValue(column.text, column.scale, value)) {
         throw DbError{fmt::format("The value '{}' of column {} does not fit the type that it is read as.",
-                                  text->substr(0, kShownLength), columns_[index].name)};
+                                  std::string_view{column.text}.substr(0, kShownLength), column.name)};
+    } else {
+        value.hasReplacements = column.hasReplacements && column.transfer == Transfer::Text;
+    }
 }
 
 void Result::closeCursor() noexcept {

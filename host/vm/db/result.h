@@ -15,8 +15,9 @@ namespace vm {
 
 class Connection;
 
-// Every value but a blob is fetched as text and converted here. Drivers hold text anyway, and their own conversions
-// are slower, drop fractions of a second and turn what they cannot read into null or zero without a word.
+// Texts come wide and are converted to the code page here. Every other value but a blob and a double is fetched as
+// text and converted here too: drivers hold text anyway, and their own conversions are slower, drop fractions of a
+// second and turn what they cannot read into null or zero without a word. A double would lose digits as text.
 class Result : NonCopyable {
 public:
     // The columns outlive the result.
@@ -31,22 +32,36 @@ public:
     void spool();
 
 private:
-    using Text = std::optional<std::string_view>;
-    using StoredRow = std::vector<std::optional<std::string>>;
+    enum class Transfer { Text, Bytes, Number };
+
+    // One value as it was read, or null.
+    struct Fetched {
+        std::optional<std::string> text;
+        bool hasReplacements = false;
+    };
+    using StoredRow = std::vector<Fetched>;
 
     struct Column {
         const char* name;
-        SQLSMALLINT transferType;
+        bool holdsNumbers;  // the database keeps them as binary doubles
+        Transfer transfer = Transfer::Text;
         int scale = 0;
-        std::string buffer;  // empty when the column is not bound
+        bool isBound = false;
+        std::wstring wide;  // the bound buffer of a text
+        double number = 0;  // the bound buffer of a number
         SQLLEN length = 0;
-        std::optional<std::string> whole;  // a value that the buffer does not hold
+        std::string text;  // the value in the code page, or the bytes of a blob
+        bool hasReplacements = false;
     };
 
-    Text textOfColumn(size_t index);
-    std::optional<std::string> readWhole(size_t index) const;
+    void bind(size_t index);
+    // False for null.
+    bool readColumn(size_t index);
+    Fetched readWhole(size_t index);
+    template <class Unit>
+    std::optional<std::basic_string<Unit>> readPieces(size_t index, SQLSMALLINT type) const;
     bool takeSpooledRow();
-    void store(size_t index, Text text);
+    void store(size_t index, bool isNull);
     void closeCursor() noexcept;
 
     Connection& connection_;
@@ -55,7 +70,6 @@ private:
     std::vector<Column> columns_;
     std::vector<VmDbValue> values_;
     std::deque<StoredRow> spooled_;
-    StoredRow current_;
     std::optional<DbError> spoolError_;
 };
 

@@ -27,7 +27,7 @@ void Statement::prepare(std::string_view sql) {
 
 void Statement::sendText() {
     if (!isPrepared_)
-        handle_.check(SQLPrepare(handle_, odbcText(sql_), SQL_NTS));
+        handle_.check(SQLPrepareW(handle_, odbcText(wideText(sql_)), SQL_NTS));
     isPrepared_ = true;
 }
 
@@ -54,7 +54,7 @@ void Statement::run(std::span<const VmDbValue> values) {
     ScopeExit forget{[&] { isPrepared_ = false; }};
     const BoundParameters bound{handle_, connection_->dialect().dbms, values};
     if (handle_.check(isPrepared_ ? SQLExecute(handle_)
-                                  : SQLExecDirect(handle_, odbcText(onlyReads_ ? query : sql_), SQL_NTS)))
+                                  : SQLExecDirectW(handle_, odbcText(wideText(onlyReads_ ? query : sql_)), SQL_NTS)))
         handle_.check(SQLRowCount(handle_, &affectedRows_));
     forget.dismiss();
 }
@@ -89,8 +89,9 @@ void Statement::listKeys(const std::string& owner, const std::string& table) {
     isPrepared_ = false;
     connection_->makeRoom();
     isActive_ = true;
-    handle_.check(SQLPrimaryKeys(handle_, nullptr, 0, owner.empty() ? nullptr : odbcText(owner),
-                                 owner.empty() ? 0 : SQL_NTS, odbcText(table), SQL_NTS));
+    const std::wstring wideOwner = wideText(owner);
+    handle_.check(SQLPrimaryKeysW(handle_, nullptr, 0, owner.empty() ? nullptr : odbcText(wideOwner),
+                                  owner.empty() ? 0 : SQL_NTS, odbcText(wideText(table)), SQL_NTS));
     openResult();
 }
 

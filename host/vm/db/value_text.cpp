@@ -44,8 +44,33 @@ bool readShortNumber(std::string_view text, double& value) {
     return true;
 }
 
+// A driver that shows doubles to 15 or 16 digits shows the largest one as a number just beyond it.
+bool readRoundedLargest(std::string_view text, double& value) {
+    constexpr double kLargestShown = 1.797693134862325;  // its first 15 digits, and half a unit of the last
+    const size_t e = text.find_first_of("eE");
+    if (e == std::string_view::npos)
+        return false;
+    std::string_view exponentText = text.substr(e + 1);
+    exponentText.remove_prefix(exponentText.starts_with('+'));
+    double mantissa = 0;
+    int exponent = 0;
+    if (!readWhole(text.substr(0, e), mantissa) || !readWhole(exponentText, exponent))
+        return false;
+    const double scaled = mantissa * std::pow(10.0, exponent - std::numeric_limits<double>::max_exponent10);
+    if (!(std::abs(scaled) <= kLargestShown))
+        return false;
+    value = std::copysign(std::numeric_limits<double>::max(), mantissa);
+    return true;
+}
+
 bool readNumber(std::string_view text, double& value) {
-    return readShortNumber(text, value) || readWhole(trim(text), value);
+    if (readShortNumber(text, value))
+        return true;
+    text = trim(text);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range && end == text.data() + text.size())
+        return readRoundedLargest(text, value);
+    return error == std::errc{} && end == text.data() + text.size();
 }
 
 // A fraction is cut off.

@@ -1,19 +1,17 @@
 // Compound files that live in global memory, which is how objects' bytes are stored and read.
-#include <cstring>
-
+#include "common/compound_file.h"
 #include "vm/ole/site.h"
 
 namespace vm {
 
 namespace {
 
-constexpr unsigned char kCompoundFileSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr DWORD kExclusive = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
 }  // namespace
 
 bool isCompoundFile(std::string_view bytes) {
-    return bytes.size() >= 512 && std::memcmp(bytes.data(), kCompoundFileSignature, sizeof kCompoundFileSignature) == 0;
+    return bytes.size() >= sizeof(compound_file::Header) && compound_file::isCompoundFile(bytes);
 }
 
 MemoryStorage newMemoryStorage() {
@@ -24,9 +22,10 @@ MemoryStorage newMemoryStorage() {
     return made;
 }
 
+// The system's reader is given only bytes that ours found sound: it can loop for ever on a damaged chain.
 MemoryStorage openMemoryStorage(std::string_view bytes) {
     MemoryStorage made;
-    if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, &made.bytes)))
+    if (!compound_file::isSound(bytes) || FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, &made.bytes)))
         return {};
     ULONG written = 0;
     if (FAILED(made.bytes->WriteAt({}, bytes.data(), bytes.size(), &written)) || written != bytes.size())

@@ -103,6 +103,8 @@ int VM_API vmOleObjectLink(VmOleObject* object, const char* file) {
     return guarded(object, [&](VmOleObject& site) -> int {
         if (!file)
             return VM_OLE_BAD_ARGUMENT;
+        if (!namesNoDevice(file))
+            return VM_OLE_FAILED;
         // A template that is itself an embedded object is copied; anything else is given to the system.
         if (std::optional<std::string> bytes = readWholeFile(file); bytes && vm::isCompoundFile(*bytes))
             return connect(site, std::move(*bytes), true);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 #include "services/enter.h"
@@ -67,7 +69,28 @@ struct Exchange {
 
 struct EventState {
     Exchange exchange;
+    // Copies of the texts of an event that nobody heard, which its words point to until they are filled again.
+    std::array<std::string, RV_EVENT_ARGUMENTS> unheardTexts;
     int depth = 0;
+
+    // The firing code's words stay behind for the host to read later. A host object would be released by then, so
+    // its word is 0.
+    void keepUnheard(std::initializer_list<RvEventArgument> arguments) {
+        size_t index = 0;
+        for (const RvEventArgument& argument : arguments) {
+            exchange.arguments[index] = std::visit(
+                [&]<class Value>(const Value& value) -> LONG {
+                    if constexpr (std::is_same_v<Value, const char*>)
+                        return value ? reinterpret_cast<LONG>((unheardTexts[index] = value).c_str()) : 0;
+                    else if constexpr (std::is_same_v<Value, RvEventObject>)
+                        return 0;
+                    else
+                        return value;
+                },
+                argument);
+            ++index;
+        }
+    }
 };
 
 // The words of one event, and the host objects that some of them stand for.
@@ -129,8 +152,11 @@ long rvFireEvent(RvInstance& view, RvEventCode code, std::initializer_list<RvEve
         return 0;
     const Listener listener = listenerOf(view);
     const WNDPROC callback = view.state<RvEventSettings>().callback;
-    if (!listener.window && !callback)
+    EventState& state = view.state<EventState>();
+    if (!listener.window && !callback) {
+        state.keepUnheard(arguments);
         return 0;
+    }
 
     const RvPin pin{view};
     ArgumentWords given{view};
@@ -138,7 +164,6 @@ long rvFireEvent(RvInstance& view, RvEventCode code, std::initializer_list<RvEve
         given.add(argument);
 
     // A handler that causes another event still has its own arguments and reply afterwards.
-    EventState& state = view.state<EventState>();
     const Exchange outer = state.depth > 0 ? state.exchange : Exchange{};
     const ScopedValue depth{state.depth, state.depth + 1};
     state.exchange = {given.words};

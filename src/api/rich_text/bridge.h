@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "services/enter.h"
 #include "services/events.h"
@@ -24,18 +25,24 @@ struct RvRichTextBridge {
     bool printingMore = false;
 };
 
-// The instance of a KFRTC60RV window of this process, or null for any other window.
+// The instance of a RecordView window of this process, of any processing style, or null for any other window.
+RvInstance* rvBridgedInstance(HWND window);
+// The same, for a KFRTC60RV window only.
 RvInstance* rvRichTextInstance(HWND window);
 
 // Lets the calls that name only an object find it in the instance's fields.
 void rvRichTextRemember(RvInstance& view);
 
-// Runs the body on the window's instance: `failed` without one, or when it died meanwhile.
+// Runs the body on the instance: `failed` without one, or when it died meanwhile.
 template <class Result, class Body>
-Result rvRichTextEnter(HWND window, Result failed, Body&& body) noexcept {
-    RvInstance* view = rvRichTextInstance(window);
+Result rvBridgeEnter(RvInstance* view, Result failed, Body&& body) noexcept {
     if (!view)
         return failed;
     return rvEnter(view, RvEntry<Result>{RvWhenNested::Leave, failed, failed},
                    [&](RvInstance& entered) -> Result { return body(entered); });
+}
+
+template <class Result, class Body>
+Result rvRichTextEnter(HWND window, Result failed, Body&& body) noexcept {
+    return rvBridgeEnter(rvRichTextInstance(window), failed, std::forward<Body>(body));
 }

@@ -152,11 +152,15 @@ const char* RvRichTextBridge::keep(std::string text) {
     return texts.back().c_str();
 }
 
-RvInstance* rvRichTextInstance(HWND window) {
+RvInstance* rvBridgedInstance(HWND window) {
     DWORD process = 0;
     if (!window || !GetWindowThreadProcessId(window, &process) || process != GetCurrentProcessId())
         return nullptr;
-    RvInstance* view = RvInstance::fromWindow(window);
+    return RvInstance::fromWindow(window);
+}
+
+RvInstance* rvRichTextInstance(HWND window) {
+    RvInstance* view = rvBridgedInstance(window);
     return view && view->isRichText() ? view : nullptr;
 }
 

@@ -98,8 +98,9 @@ int RV_API rvrte_retrieve_pending(HWND window) {
     });
 }
 
+// The event calls serve a RecordView of any processing style.
 long RV_API rvrte_notify(HWND window, int code) {
-    return rvRichTextEnter(window, 0L, [&](RvInstance& view) {
+    return rvBridgeEnter(rvBridgedInstance(window), 0L, [&](RvInstance& view) {
         auto& arguments = view.state<RvRichTextBridge>().arguments;
         const auto given = std::exchange(arguments, {});
         return rvFireEvent(view, static_cast<RvEventCode>(code),
@@ -110,7 +111,7 @@ long RV_API rvrte_notify(HWND window, int code) {
 int RV_API rvrte_set_notifyarg(HWND window, int index, long value) {
     if (!isArgumentIndex(index))
         return 0;
-    return rvRichTextEnter(window, 0, [&](RvInstance& view) {
+    return rvBridgeEnter(rvBridgedInstance(window), 0, [&](RvInstance& view) {
         view.state<RvRichTextBridge>().arguments[index] = value;
         return 1;
     });
@@ -119,7 +120,7 @@ int RV_API rvrte_set_notifyarg(HWND window, int index, long value) {
 int RV_API rvrte_set_notifyarg_rvo(HWND window, int index, void* firstObject, int column) {
     if (!isArgumentIndex(index))
         return 0;
-    return rvRichTextEnter(window, 0, [&](RvInstance& view) {
+    return rvBridgeEnter(rvBridgedInstance(window), 0, [&](RvInstance& view) {
         if (RvColumn* object = findColumnObject(view, firstObject, column))
             view.state<RvRichTextBridge>().arguments[index] = RvEventObject{object, column};
         return 1;

@@ -199,10 +199,12 @@ int RV_API RV_GenerateHTMLForm(VmContext* frame, int argc) {
     if (argc > 7)
         request.buffer = call.argEnum();
     if (call.ready()) {
-        RvHtmlForm made =
-            rvEnter(call.window(), {.nested = RvWhenNested::Leave, .refused = {RV_BAD_ARGUMENT}, .failed = {RV_ERROR}},
-                    [&](RvInstance& view) { return rvGenerateHtmlForm(view, request); });
-        if (made.result >= 0)
+        RvHtmlForm made = rvEnter(call.window(),
+                                  {.nested = RvWhenNested::Leave,
+                                   .refused = {RV_BAD_ARGUMENT, {}, {}, false},
+                                   .failed = {RV_ERROR, {}, {}, false}},
+                                  [&](RvInstance& view) { return rvGenerateHtmlForm(view, request); });
+        if (made.answered)
             generated = std::move(made);
         else
             generated.result = made.result;

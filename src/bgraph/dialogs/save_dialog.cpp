@@ -19,6 +19,16 @@ struct SaveChoice {
     bool headings;
 };
 
+// Not every system's classic dialog asks itself before an existing file is replaced.
+bool mayReplace(HWND dialog, const char* path) {
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        return true;
+    std::string title(static_cast<size_t>(GetWindowTextLengthA(dialog)) + 1, '\0');
+    title.resize(static_cast<size_t>(GetWindowTextA(dialog, title.data(), static_cast<int>(title.size()))));
+    const std::string question = rvMessageLoad(RvString::GraphSaveReplace, {path});
+    return MessageBoxA(dialog, question.c_str(), title.c_str(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
 UINT_PTR CALLBACK hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         const auto* info = reinterpret_cast<const OPENFILENAMEA*>(lParam);
@@ -29,15 +39,16 @@ UINT_PTR CALLBACK hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         }
         SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(choice));
         CheckDlgButton(dialog, IDC_SAVE_HEADINGS, choice->headings ? BST_CHECKED : BST_UNCHECKED);
-        // The hook's dialog is a child of the system's, which is the one to centre.
-        HWND frame = GetParent(dialog) ? GetParent(dialog) : dialog;
         RECT box{};
-        GetWindowRect(frame, &box);
-        SetWindowPos(frame, nullptr, (GetSystemMetrics(SM_CXSCREEN) - (box.right - box.left)) / 2,
+        GetWindowRect(dialog, &box);
+        SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - (box.right - box.left)) / 2,
                      (GetSystemMetrics(SM_CYSCREEN) - (box.bottom - box.top)) / 2, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-        return FALSE;
+        return TRUE;
     }
+    static const UINT fileChosen = RegisterWindowMessageA(FILEOKSTRINGA);
+    if (message == fileChosen && lParam)
+        return !mayReplace(dialog, reinterpret_cast<const OPENFILENAMEA*>(lParam)->lpstrFile);
     if (message == WM_COMMAND && LOWORD(wParam) == IDC_SAVE_HEADINGS) {
         if (auto* choice = reinterpret_cast<SaveChoice*>(GetWindowLongPtrA(dialog, GWLP_USERDATA)))
             choice->headings = IsDlgButtonChecked(dialog, IDC_SAVE_HEADINGS) == BST_CHECKED;
@@ -65,8 +76,9 @@ bool bgrSaveGraphDataDialog(HWND owner, BgrSaveRequest& request) {
     info.lpstrFile = path.data();
     info.nMaxFile = static_cast<DWORD>(path.size());
     info.lpstrTitle = title.c_str();
+    // The classic dialog, whose template holds every control.
     info.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST |
-                 OFN_NOREADONLYRETURN | OFN_EXPLORER;
+                 OFN_NOREADONLYRETURN;
     info.lCustData = reinterpret_cast<LPARAM>(&choice);
     info.lpfnHook = hook;
     info.lpTemplateName = MAKEINTRESOURCEA(IDD_GRAPH_SAVE);

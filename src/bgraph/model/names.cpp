@@ -64,6 +64,10 @@ void bgrSetResourceModule(HINSTANCE module) {
     resourceModule = module;
 }
 
+HINSTANCE bgrResourceModule() {
+    return resourceModule;
+}
+
 std::optional<std::string> bgrNameOf(BgrFamily family, int code) {
     if (family == BgrFamily::Rotation)
         code = namedRotation(code);

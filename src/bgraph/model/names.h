@@ -31,6 +31,8 @@ inline constexpr int kBgrBold = 2;
 
 // Names come from this module when it has them, and else from the library.
 void bgrSetResourceModule(HINSTANCE module);
+// Null until one is set.
+HINSTANCE bgrResourceModule();
 
 std::optional<std::string> bgrNameOf(BgrFamily family, int code);
 // The first code of exactly that name.

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "bgraph/render/symbols.h"
 #include "common/handles.h"
 
 namespace {
@@ -11,7 +10,6 @@ using enum BgrColorRole;
 
 constexpr size_t kMostToolsOfAKind = 64;
 constexpr int kHatchCount = 6;
-constexpr int kSymbolSizePerPenUnit = 8;
 
 COLORREF rgbOf(BgrColor color) {
     return bgrIsTransparent(color) ? GetSysColor(COLOR_WINDOW) : color & kBgrRgbMask;
@@ -48,9 +46,19 @@ private:
 
 class Canvas {
 public:
-    Canvas(HDC dc, POINT origin, bool monochrome) : dc_{dc}, monochrome_{monochrome}, saved_{dc} {
+    Canvas(HDC dc, POINT origin, bool monochrome)
+        : dc_{dc},
+          monochrome_{monochrome},
+          blendsPictures_{GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY},
+          saved_{dc} {
         OffsetWindowOrgEx(dc_, -origin.x, -origin.y, nullptr);
         SetPolyFillMode(dc_, WINDING);
+        // A marker that shrinks keeps its black, and so its thin strokes.
+        SetStretchBltMode(dc_, BLACKONWHITE);
+    }
+    ~Canvas() {
+        if (symbolSource_)
+            SelectObject(symbolSource_.get(), original_);
     }
 
     void paintBackground(const BgrGraph& graph) {
@@ -77,13 +85,34 @@ public:
     }
 
     void operator()(const BgrSymbolShape& shape) {
-        const BgrSymbolFigure figure = bgrSymbolFigure(shape.symbol, shape.box);
-        const COLORREF color = lineColor(shape.color);
-        usePen(color, bgrLineType(BGR_LINE_SOLID, std::min<int>(shape.box.width / kSymbolSizePerPenUnit, INT8_MAX)));
-        if (figure.filled)
-            useBrush(color, BGR_FILL_SOLID);
-        for (const BgrPolygon& stroke : figure.strokes)
-            (figure.filled ? Polygon : Polyline)(dc_, stroke.data(), static_cast<int>(stroke.size()));
+        const BgrSymbolBitmap& bitmap = *shape.bitmap;
+        if (!blendsPictures_ && bitmap.isMonochrome())
+            return fillInk(shape);
+        const HDC source = symbolSource();
+        if (!source)
+            return;
+        SelectObject(source, bitmap.get());
+        const SIZE size = bitmap.size();
+        const auto stretch = [&](DWORD operation) {
+            StretchBlt(dc_, shape.box.x, shape.box.y, shape.box.width, shape.box.height, source, 0, 0, size.cx, size.cy,
+                       operation);
+        };
+        if (!bitmap.isMonochrome())
+            return stretch(SRCCOPY);
+        if (monochrome_)
+            return stretch(SRCAND);
+        // A monochrome source takes the text colour for its black and the background colour for its white. So the
+        // first pass blackens the marker and leaves the rest, and the second paints the marker's colour into it.
+        const COLORREF text = GetTextColor(dc_);
+        const COLORREF background = GetBkColor(dc_);
+        SetTextColor(dc_, kBgrBlack);
+        SetBkColor(dc_, kBgrWhite);
+        stretch(SRCAND);
+        SetTextColor(dc_, rgbOf(shape.color));
+        SetBkColor(dc_, kBgrBlack);
+        stretch(SRCPAINT);
+        SetTextColor(dc_, text);
+        SetBkColor(dc_, background);
     }
 
     void operator()(const BgrTextShape& shape) {
@@ -104,6 +133,28 @@ public:
 
 private:
     COLORREF lineColor(BgrColor color) const { return monochrome_ ? kBgrBlack : rgbOf(color); }
+
+    // A printer cannot combine a picture with what it has drawn, so there the marker's black is filled row by row.
+    void fillInk(const BgrSymbolShape& shape) {
+        useBrush(lineColor(shape.color), BGR_FILL_SOLID);
+        const BgrBox& box = shape.box;
+        for (int row = 0; row < box.height; ++row) {
+            for (const auto& [first, last] : shape.bitmap->inkRuns({box.width, box.height}, row))
+                PatBlt(dc_, box.x + first, box.y + row, last - first, 1, PATCOPY);
+        }
+    }
+
+    // A device of its own, such as an old-style metafile, has no memory device of its kind.
+    HDC symbolSource() {
+        if (!symbolSource_) {
+            symbolSource_.reset(CreateCompatibleDC(dc_));
+            if (!symbolSource_)
+                symbolSource_.reset(CreateCompatibleDC(nullptr));
+            if (symbolSource_)
+                original_ = GetCurrentObject(symbolSource_.get(), OBJ_BITMAP);
+        }
+        return symbolSource_.get();
+    }
 
     void usePen(COLORREF color, int lineType) {
         pens_.select(dc_, {color, lineType},
@@ -156,10 +207,13 @@ private:
 
     HDC dc_;
     bool monochrome_;
+    bool blendsPictures_;  // With what it shows, as a screen or a bitmap in memory does.
     std::optional<COLORREF> background_ = CLR_INVALID;
     Tools<std::pair<COLORREF, int>, UniquePen> pens_;
     Tools<std::pair<COLORREF, int>, UniqueBrush> brushes_;
     Tools<const BgrFont*, UniqueFont> fonts_;
+    UniqueDc symbolSource_;
+    HGDIOBJ original_ = nullptr;
     SavedDc saved_;  // Last, so that the tools leave the device before they are deleted.
 };
 

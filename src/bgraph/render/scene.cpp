@@ -66,8 +66,12 @@ void BgrScene::addPolyline(const BgrMark& mark, BgrPolygon points, const BgrInk&
 void BgrScene::addSymbol(const BgrMark& mark, POINT center, int size, int symbol, BgrColor color) {
     if (symbol <= BGR_SYMBOL_NONE || symbol > BGR_SYMBOL_LAST)
         return;
+    std::optional<BgrSymbolBitmapRef>& asked = symbols_[symbol];
+    const BgrSymbolBitmapRef& bitmap = asked ? *asked : asked.emplace(bgrSymbolBitmap(symbol));
+    if (!bitmap)
+        return;
     const BgrBox box{center.x - size / 2, center.y - size / 2, size, size};
-    flat_.push_back({BgrSymbolShape{box, symbol, color}, mark, {box.x, box.y, box.right(), box.bottom()}});
+    flat_.push_back({BgrSymbolShape{box, bitmap, color}, mark, {box.x, box.y, box.right(), box.bottom()}});
 }
 
 void BgrScene::addText(const BgrMark& mark, BgrTextShape text, const RECT& bounds, bool inSpace) {

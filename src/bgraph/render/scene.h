@@ -1,9 +1,11 @@
 // The display list of a graph: what was drawn, in painting order, and what each shape stands for.
 #pragma once
 
+#include <array>
 #include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -12,6 +14,7 @@
 #include "bgraph/model/series.h"
 #include "bgraph/render/font.h"
 #include "bgraph/render/projection.h"
+#include "bgraph/render/symbols.h"
 
 // What a hit on a shape reports.
 struct BgrTarget {
@@ -62,8 +65,8 @@ struct BgrLineShape {
 };
 
 struct BgrSymbolShape {
-    BgrBox box;
-    int symbol;
+    BgrBox box;  // The bitmap is stretched to fill it.
+    BgrSymbolBitmapRef bitmap;
     BgrColor color;
 };
 
@@ -101,7 +104,7 @@ public:
 
     void addPolygon(const BgrMark& mark, BgrPolygon points, const BgrInk& ink);
     void addPolyline(const BgrMark& mark, BgrPolygon points, const BgrInk& ink, int lineType);
-    // Adds nothing for a code that names no symbol.
+    // Adds nothing for a code that names no symbol bitmap.
     void addSymbol(const BgrMark& mark, POINT center, int size, int symbol, BgrColor color);
     void addText(const BgrMark& mark, BgrTextShape text, const RECT& bounds, bool inSpace);
     void addFace(const BgrMark& mark, const std::vector<BgrPoint3>& corners, const BgrInk& ink, Sides sides);
@@ -118,6 +121,7 @@ private:
     BgrPolygon project(const std::vector<BgrPoint3>& points, BgrPainter& painter) const;
 
     BgrProjection projection_;
+    std::array<std::optional<BgrSymbolBitmapRef>, BGR_SYMBOL_LAST + 1> symbols_;  // Those that it has asked for.
     std::vector<BgrPainter> spatial_;
     std::vector<BgrPainter> flat_;
     std::vector<BgrPainter> painters_;

@@ -1,59 +1,97 @@
 #include "bgraph/render/symbols.h"
 
-#include <recordview/graph_types.h>
+#include <map>
+#include <string>
 
-#include <cmath>
-#include <span>
+#include "base/strings.h"
+#include "bgraph/model/names.h"
+#include "bgraph/model/style.h"
 
 namespace {
 
-// From the centre, in radii.
-struct Offset {
-    double x;
-    double y;
-};
-using Stroke = std::span<const Offset>;
+// One entry for each name that was ever loaded, which finds its bitmap for as long as any drawing holds it.
+std::map<std::string, std::weak_ptr<const BgrSymbolBitmap>, std::less<>>& loaded() {
+    static std::map<std::string, std::weak_ptr<const BgrSymbolBitmap>, std::less<>> bitmaps;
+    return bitmaps;
+}
 
-constexpr Offset kBox[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
-constexpr Offset kUpArrow[] = {{0, -1}, {1, 1}, {-1, 1}, {0, -1}};
-constexpr Offset kDownArrow[] = {{0, 1}, {-1, -1}, {1, -1}, {0, 1}};
-constexpr Offset kDiamond[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-constexpr Offset kCircle[] = {{0, -1},        {0.38, -0.92}, {0.71, -0.71}, {0.92, -0.38},  {1, 0},
-                              {0.92, 0.38},   {0.71, 0.71},  {0.38, 0.92},  {0, 1},         {-0.38, 0.92},
-                              {-0.71, 0.71},  {-0.92, 0.38}, {-1, 0},       {-0.92, -0.38}, {-0.71, -0.71},
-                              {-0.38, -0.92}, {0, -1}};
-// A line leaves out its last point, so open strokes run there and back.
-constexpr Offset kRising[] = {{-1, 1}, {1, -1}, {0, 0}};
-constexpr Offset kFalling[] = {{-1, -1}, {1, 1}, {0, 0}};
-constexpr Offset kLevel[] = {{-1, 0}, {1, 0}, {0, 0}};
-constexpr Offset kPlumb[] = {{0, -1}, {0, 1}, {0, 0}};
-
-struct Design {
-    Stroke strokes[4];
-    bool filled = false;
-};
-
-constexpr Design kDesigns[BGR_SYMBOL_LAST] = {
-    {{kBox}},           {{kRising, kFalling}}, {{kRising, kFalling, kLevel, kPlumb}},
-    {{kUpArrow}},       {{kDownArrow}},        {{kCircle}},
-    {{kDiamond}},       {{kBox}, true},        {{kDownArrow}, true},
-    {{kUpArrow}, true}, {{kDiamond}, true},    {{kCircle}, true},
-    {{kLevel, kPlumb}},
-};
+UniqueBitmap loadBitmap(const std::string& name) {
+    for (const HINSTANCE module : {bgrResourceModule(), rvModule()}) {
+        if (module) {
+            if (UniqueBitmap bitmap{LoadBitmapA(module, name.c_str())})
+                return bitmap;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
-BgrSymbolFigure bgrSymbolFigure(int symbol, const BgrBox& box) {
-    const Design& design = kDesigns[symbol - BGR_SYMBOL_HOLLOW_BOX];
-    const POINT center = box.center();
-    const int radius = box.width / 2;
-    BgrSymbolFigure figure{.filled = design.filled};
-    for (const Stroke stroke : design.strokes) {
-        if (stroke.empty())
-            break;
-        BgrPolygon& points = figure.strokes.emplace_back();
-        for (const Offset offset : stroke)
-            points.push_back({center.x + std::lround(offset.x * radius), center.y + std::lround(offset.y * radius)});
+BgrSymbolBitmap::BgrSymbolBitmap(UniqueBitmap bitmap) : bitmap_{std::move(bitmap)} {
+    GetObjectA(bitmap_.get(), sizeof info_, &info_);
+    if (!isMonochrome() || info_.bmWidth < 1 || info_.bmHeight < 1)
+        return;
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof format.bmiHeader, info_.bmWidth, -info_.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> pixels(static_cast<size_t>(info_.bmWidth * info_.bmHeight));
+    const UniqueDc dc{CreateCompatibleDC(nullptr)};
+    if (GetDIBits(dc.get(), bitmap_.get(), 0, info_.bmHeight, pixels.data(), &format, DIB_RGB_COLORS) != info_.bmHeight)
+        return;
+    ink_.reserve(pixels.size());
+    for (const uint32_t pixel : pixels)
+        ink_.push_back((pixel & kBgrRgbMask) == 0);
+}
+
+std::vector<std::pair<int, int>> BgrSymbolBitmap::inkRuns(SIZE size, int row) const {
+    std::vector<std::pair<int, int>> runs;
+    if (ink_.empty())
+        return runs;
+    // The bitmap's pixels from the first to before the last that the box's pixel n of length stands for.
+    const auto coveredBy = [](int n, int length, int of) {
+        const int first = n * of / length;
+        return std::pair{first, std::max((n + 1) * of / length, first + 1)};
+    };
+    const auto [top, bottom] = coveredBy(row, size.cy, info_.bmHeight);
+    const auto isInkAt = [&](int column) {
+        const auto [left, right] = coveredBy(column, size.cx, info_.bmWidth);
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (isInk(x, y))
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (int column = 0; column < size.cx;) {
+        const int first = column;
+        while (column < size.cx && isInkAt(column))
+            ++column;
+        if (column > first)
+            runs.emplace_back(first, column);
+        else
+            ++column;
     }
-    return figure;
+    return runs;
+}
+
+BgrSymbolBitmapRef bgrLoadSymbolBitmap(std::string_view name) {
+    auto& bitmaps = loaded();
+    if (const auto found = bitmaps.find(name); found != bitmaps.end()) {
+        if (BgrSymbolBitmapRef shared = found->second.lock())
+            return shared;
+    }
+    std::string key{name};
+    UniqueBitmap bitmap = loadBitmap(key);
+    if (!bitmap)
+        return nullptr;
+    auto shared = std::make_shared<const BgrSymbolBitmap>(std::move(bitmap));
+    bitmaps.insert_or_assign(std::move(key), shared);
+    return shared;
+}
+
+BgrSymbolBitmapRef bgrSymbolBitmap(int symbol) {
+    if (symbol < BGR_SYMBOL_HOLLOW_BOX || symbol > BGR_SYMBOL_LAST)
+        return nullptr;
+    const std::optional<std::string> name = bgrNameOf(BgrFamily::Symbol, symbol);
+    return name ? bgrLoadSymbolBitmap(*name) : nullptr;
 }

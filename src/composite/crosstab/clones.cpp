@@ -1,7 +1,5 @@
 #include "composite/crosstab/clones.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -80,15 +78,6 @@ RvColumn* shownColumn(const RvInstance& view, int column) {
     return nullptr;
 }
 
-// A unique name made of the base and a number, from the number given on.
-std::string numberedName(const RvInstance& view, std::string_view base, int number) {
-    for (;; ++number) {
-        std::string name = fmt::format("{}_{}", base.substr(0, 34), number);
-        if (!view.findObject(name))
-            return name;
-    }
-}
-
 void addValueColumns(RvExprRefRegistry& registry, RvInstance& view, const RvInstance& definition, int combination,
                      bool rewritten);
 
@@ -111,7 +100,7 @@ void cloneForCombinations(RvInstance& view, const RvInstance& definition, const 
                 continue;
             auto copy = std::static_pointer_cast<RvCompute>(pattern->clone());
             if (c > 0)
-                copy->name = pattern->name.empty() ? std::string{} : numberedName(view, pattern->name, c);
+                copy->name = pattern->name.empty() ? std::string{} : rvCrosstabUniqueName(view, pattern->name, c);
             if (shift != 0)
                 copy->x = rvIntegerAttr(unitsOf(pattern->as<RvCompute>()->x) + shift, RvUnitKind::Horizontal);
             RvObject& placed = band->add(copy);

@@ -18,10 +18,14 @@
 #include "compiler/compile.h"
 #include "compiler/crosstab_names.h"
 #include "composite/crosstab/state.h"
+#include "expr/attributes.h"
 #include "expr/tree.h"
 #include "model/composite_objects.h"
 #include "model/objects.h"
+#include "model/units.h"
 #include "services/inspection.h"
+#include "services/props.h"
+#include "window/grid/grid.h"
 
 namespace {
 
@@ -375,6 +379,109 @@ void dropBlankHeadings(RvInstance& made) {
         made.destroyObject(*object);
 }
 
+// Rows come sorted by their row values, with the outer ones shown once, however the presentation is retrieved later.
+void orderRows(RvInstance& made, const std::vector<Entry>& entries, int rowColumns) {
+    std::vector<std::string> names;
+    for (int c = 0; c < rowColumns && c < std::ssize(entries); ++c)
+        names.push_back(entries[static_cast<size_t>(c)].name);
+    const RvCrosstabRowOrder order = rvCrosstabRowOrder(names);
+    std::string text;
+    if (!order.sparse.empty())
+        text += " recordview.sparse = " + rvSyntaxString(order.sparse);
+    text += " recordview.table.sort = " + rvSyntaxString(order.sort);
+    // The names are the generator's own, so Modify takes them.
+    (void)rvModifyText(made, text);
+}
+
+// The headings above the columns' own: the value's label and each column expression's in the first band, and in the
+// band of each column level one heading over each run of value columns that share their values down to that level.
+class Headings {
+public:
+    Headings(RvInstance& made, const RvCrosstabExprs& exprs, const std::vector<std::vector<std::string>>& values)
+        : made_{made}, exprs_{exprs}, values_{values}, grid_{rvGridColumns(made)} {
+        // Totals stand between the groups of value columns.
+        for (int index = 0; grid_ && index < grid_->size(); ++index) {
+            const RvFieldObject* field = grid_->objectAt(index);
+            const RvColumn* column = field ? field->as<RvColumn>() : nullptr;
+            const int value = column ? column->column - exprs.rowCount() - 1 : -1;
+            if (value >= 0 && value < std::ssize(values)) {
+                valueColumns_.resize(values.size(), -1);
+                valueColumns_[static_cast<size_t>(value)] = index;
+            }
+        }
+    }
+
+    void add() {
+        if (!grid_ || made_.headers.size() < 2)
+            return;
+        RvBand& first = *made_.headers.front();
+        if (exprs_.valueCount() == 1)
+            addOver(0, 0, first, rvCrosstabValueLabel(exprs_.values[0]->source));
+        for (int l = 0; l < exprs_.levelCount(); ++l) {
+            const std::string_view text = exprs_.columns[l]->source;
+            addOver(l + 1, l + 1, first,
+                    rvCrosstabIsExpressionText(text) ? rvCrosstabUniqueName(made_, {}, l + 1) : rvNameToLabel(text));
+        }
+        // With one value its column headings name the innermost values already.
+        const int levels = exprs_.levelCount() - (exprs_.valueCount() == 1 ? 1 : 0);
+        for (int l = 0; l < levels && valueColumns_.size() == values_.size(); ++l) {
+            if (RvBand* band = made_.findHeader(l + 2))
+                addLevel(l, *band);
+        }
+        rvGridRebuild(made_);
+    }
+
+private:
+    void addLevel(int level, RvBand& band) {
+        const auto sameDownTo = [&](size_t a, size_t b) {
+            return std::equal(values_[a].begin(), values_[a].begin() + level + 1, values_[b].begin());
+        };
+        for (size_t first = 0; first < values_.size();) {
+            size_t end = first + 1;
+            while (end < values_.size() && sameDownTo(first, end))
+                ++end;
+            if (valueColumns_[first] >= 0 && valueColumns_[end - 1] >= 0)
+                addOver(valueColumns_[first], valueColumns_[end - 1], band, values_[first][static_cast<size_t>(level)]);
+            first = end;
+        }
+    }
+
+    static int unitsOf(const RvAttr& attribute) { return attribute ? static_cast<int>(attribute->defaultNumber) : 0; }
+
+    // A copy of the heading of grid column `column`, with the text, as wide as the columns up to `last` and a pixel.
+    void addOver(int column, int last, RvBand& band, std::string_view text) {
+        const RvBoxObject* head = grid_->objectAt(column);
+        const RvBoxObject* end = grid_->objectAt(last);
+        const RvText* model = head ? headingOf(column) : nullptr;
+        if (!model || !end)
+            return;
+        auto heading = std::static_pointer_cast<RvText>(model->clone());
+        heading->name.clear();
+        heading->visible = nullptr;
+        heading->x = rvIntegerAttr(unitsOf(head->x), RvUnitKind::Horizontal);
+        const int right = unitsOf(end->x) + unitsOf(end->width);
+        heading->width =
+            rvIntegerAttr(right - unitsOf(head->x) + rvPlainPixelsToUnitsX(made_, 1), RvUnitKind::Horizontal);
+        heading->text = rvTextAttr(trimRight(text, " "));
+        band.add(heading);
+    }
+
+    // The column's own heading: the first text that stands in it.
+    const RvText* headingOf(int column) const {
+        for (const RvObjectRef& member : grid_->columns[static_cast<size_t>(column)].members) {
+            if (const RvObject* object = member.get(); object && object->as<RvText>())
+                return object->as<RvText>();
+        }
+        return nullptr;
+    }
+
+    RvInstance& made_;
+    const RvCrosstabExprs& exprs_;
+    const std::vector<std::vector<std::string>>& values_;
+    const RvGridColumnTable* grid_;
+    std::vector<int> valueColumns_;  // The grid column of each value column.
+};
+
 // The retrieval arguments of the source, declared as the generator takes them; empty for none.
 std::vector<char> argumentsOf(const RvTableSpec& source) {
     if (source.arguments.empty() || source.arguments.size() > UINT16_MAX)
@@ -489,10 +596,35 @@ std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const
     RvCompiled compiled = rvCompileQuietly(text, view.ownerContext);
     if (!compiled.view)
         return std::nullopt;
-    dropBlankHeadings(*compiled.view);
+    RvInstance& made = *compiled.view;
+    dropBlankHeadings(made);
+    orderRows(made, entries, exprs.rowCount());
+    const std::vector<std::vector<std::string>> values = sourceValuesOf(cells);
+    Headings{made, exprs, values}.add();
     // Dynamic presentations take their source column names back from the source names at every retrieve.
-    compiled.view->table().crosstabData = rvCrosstabWriteData(sourceValuesOf(cells));
-    return RvCrosstabPresentation{std::move(compiled.view), sourceValuesOf(cells)};
+    made.table().crosstabData = rvCrosstabWriteData(values);
+    return RvCrosstabPresentation{std::move(compiled.view)};
+}
+
+RvCrosstabRowOrder rvCrosstabRowOrder(const std::vector<std::string>& rowColumns) {
+    RvCrosstabRowOrder order;
+    for (size_t c = 0; c < rowColumns.size(); ++c) {
+        order.sort += (c > 0 ? ", " : "") + rowColumns[c] + " A";
+        if (c + 1 < rowColumns.size())
+            order.sparse += (c > 0 ? "\t" : "") + rowColumns[c];
+    }
+    return order;
+}
+
+std::string rvCrosstabUniqueName(const RvInstance& view, std::string_view base, int number) {
+    if (!base.empty() && base.size() <= kLongestName && !view.findObject(base))
+        return std::string{base};
+    const std::string_view stem = base.empty() ? std::string_view{"obj"} : base.substr(0, 34);
+    for (;; ++number) {
+        std::string name = fmt::format("{}_{}", stem, number);
+        if (!view.findObject(name))
+            return name;
+    }
 }
 
 RvValue rvCrosstabCellValue(const RvValue& value, RvColumnType type) {

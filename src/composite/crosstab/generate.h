@@ -24,8 +24,7 @@ std::string rvCrosstabValueLabel(std::string_view value);
 RvCrosstabCells rvCrosstabPlaceholders(const RvInstance& view, const RvTableDesc& source, const RvCrosstabExprs& exprs);
 
 struct RvCrosstabPresentation {
-    std::shared_ptr<RvInstance> view;                    // Not published.
-    std::vector<std::vector<std::string>> sourceValues;  // Of each value column, outermost first.
+    std::shared_ptr<RvInstance> view;  // Not published.
 };
 
 // The presentation of the cells, generated and compiled; null when the generator or the compiler refuses. Without rows
@@ -61,6 +60,17 @@ std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const
                                                          const RvCrosstabCells& cells, bool dynamic,
                                                          const RvCrosstabKeptNames& kept = {},
                                                          const RvCrosstabPatterns& patterns = {});
+
+// How a crosstab's rows are ordered: by each row column ascending, and each row column but the last shown once for the
+// rows that repeat its value (none with a single row column). In the forms that Modify takes.
+struct RvCrosstabRowOrder {
+    std::string sort, sparse;
+};
+RvCrosstabRowOrder rvCrosstabRowOrder(const std::vector<std::string>& rowColumns);
+
+// A name that no object of the view has: the base itself when it is free and at most 40 characters long, else the
+// base (cut to 34 characters, "obj" when empty), "_" and a number from `number` on.
+std::string rvCrosstabUniqueName(const RvInstance& view, std::string_view base, int number);
 
 // The value as the result column of its type holds it.
 RvValue rvCrosstabCellValue(const RvValue& value, RvColumnType type);

@@ -108,15 +108,12 @@ std::shared_ptr<RvTableDesc> resultTable(const RvInstance& generated, const RvTa
 
 // The rows show in the order of their row values, and repeated outer row values are shown once.
 void orderRows(RvInstance& view, int rowColumns) {
-    std::string sort, sparse;
-    for (int c = 1; c <= rowColumns; ++c) {
-        const std::string& name = view.table().columns[c].name;
-        sort += (c > 1 ? ", " : "") + name + " A";
-        if (c < rowColumns)
-            sparse += (c > 1 ? "\t" : "") + name;
-    }
-    view.table().sort = rvExprParseSortList(RvViewScope{view}, sort).value_or(RvSortKeyList{});
-    view.sparseNames = rowColumns > 1 ? std::optional{sparse} : std::nullopt;
+    std::vector<std::string> names;
+    for (int c = 1; c <= rowColumns; ++c)
+        names.push_back(view.table().columns[c].name);
+    const RvCrosstabRowOrder order = rvCrosstabRowOrder(names);
+    view.table().sort = rvExprParseSortList(RvViewScope{view}, order.sort).value_or(RvSortKeyList{});
+    view.sparseNames = order.sparse.empty() ? std::nullopt : std::optional{order.sparse};
 }
 
 // The column of the definition that a result column was generated for.
@@ -148,55 +145,6 @@ void copyLooks(RvInstance& view, const RvInstance& definition, int rowColumns, i
             state.copies[pattern].emplace_back(column);
             copyHeadingLook(view, definition, *column, *pattern);
             break;
-        }
-    }
-}
-
-int unitsOf(const RvAttr& attribute) {
-    return attribute ? static_cast<int>(attribute->defaultNumber) : 0;
-}
-
-// One heading over each run of value columns that share their values down to a level, in the header band of that level.
-// The innermost level has its headings over the columns themselves when there is only one value.
-void addLevelHeadings(RvInstance& view, const RvCrosstabCells& cells,
-                      const std::vector<std::vector<std::string>>& values) {
-    if (values.empty() || view.headers.size() < 2)
-        return;
-    const RvBand& headings = *view.headers.back();
-    std::vector<RvColumn*> shown(values.size(), nullptr);
-    for (RvColumn* column : view.objectsOf<RvColumn>()) {
-        const size_t index = static_cast<size_t>(column->column - cells.rowColumns - 1);
-        if (column->band == view.detail.get() && column->column > cells.rowColumns && index < shown.size())
-            shown[index] = column;
-    }
-    const RvText* model = nullptr;
-    for (const auto& object : headings.objects) {
-        model = object->as<RvText>();
-        if (model)
-            break;
-    }
-    const size_t levels = values.front().size();
-    const size_t deepest = cells.valueCount > 1 ? levels : levels - 1;
-    for (size_t level = 0; level < deepest && model; ++level) {
-        RvBand* band = view.findHeader(static_cast<int>(level) + 2);
-        if (!band)
-            continue;
-        for (size_t first = 0; first < values.size();) {
-            size_t end = first + 1;
-            while (end < values.size() &&
-                   std::equal(values[first].begin(), values[first].begin() + level + 1, values[end].begin()))
-                ++end;
-            if (shown[first] && shown[end - 1]) {
-                auto heading = std::static_pointer_cast<RvText>(model->clone());
-                heading->name.clear();
-                const int x = unitsOf(shown[first]->x);
-                heading->x = rvIntegerAttr(x, RvUnitKind::Horizontal);
-                heading->width = rvIntegerAttr(unitsOf(shown[end - 1]->x) + unitsOf(shown[end - 1]->width) - x,
-                                               RvUnitKind::Horizontal);
-                heading->text = rvTextAttr(values[first][level]);
-                band->add(heading);
-            }
-            first = end;
         }
     }
 }
@@ -249,7 +197,6 @@ void rvCrosstabAdopt(RvInstance& view, RvCrosstabPresentation& presentation, con
     appendRows(*table, cells.rows);
     view.retire(view.exchangeTable(table));
     orderRows(view, cells.rowColumns);
-    addLevelHeadings(view, cells, presentation.sourceValues);
 
     for (RvColumn* column : view.objectsOf<RvColumn>()) {
         if (RvColumnDesc* desc = view.table().findColumn(column->column); desc && !desc->object)

@@ -111,10 +111,6 @@ Moments moments(Scan& scan, int fromStep = 0, Moments total = {}, RvAggrCheckpoi
     return total;
 }
 
-RvAggregateValue average(const Moments& total) {
-    return total.count == 0 ? RvAggregateValue{} : total.sum / total.count;
-}
-
 RvAggregateValue spread(const Moments& total, RvOp op) {
     const auto [count, sum, sumOfSquares] = total;
     if (count == 0)
@@ -128,8 +124,6 @@ RvAggregateValue spread(const Moments& total, RvOp op) {
 
 std::optional<RvAggregateValue> fromMoments(RvOp op, const Moments& total) {
     switch (op) {
-    case RvOp::Sum: return total.sum;
-    case RvOp::Avg: return average(total);
     case RvOp::Stdev:
     case RvOp::StdevP:
     case RvOp::Var:
@@ -152,6 +146,18 @@ bool readsOwnRowOnly(const RvExprNode& node) {
         op <= static_cast<int>(RvOp::DateTimeLiteral) || (node.op >= RvOp::And && node.op <= RvOp::Percent);
     return plain && std::ranges::all_of(node.operands,
                                         [](const RvExpr& operand) { return !operand || readsOwnRowOnly(*operand); });
+}
+
+// A sum is exact until it is rounded once, so that it is the same whichever way its rows came and went.
+RvAggrTally tallyOf(Scan& scan) {
+    RvAggrTally tally;
+    for (int step = 0; step < scan.size(); ++step) {
+        if (const std::optional<double> value = scan.number(scan.rowAt(step))) {
+            tally.sum.add(*value);
+            ++tally.count;
+        }
+    }
+    return tally;
 }
 
 RvAggregateValue countOf(Scan& scan, RvExprType type) {
@@ -278,6 +284,8 @@ RvAggregateValue rvAggrCompute(const RvExprNode& aggregate, const RvEvalContext&
     if (const auto type = memberType(op, RvOp::MinNumber))
         return extreme(scan, *type, std::weak_ordering::less);
 
+    if (op == RvOp::Sum || op == RvOp::Avg)
+        return rvAggrTallyValue(aggregate, tallyOf(scan));
     if (usesMoments(op))
         return *fromMoments(op, moments(scan));
     switch (op) {
@@ -285,6 +293,45 @@ RvAggregateValue rvAggrCompute(const RvExprNode& aggregate, const RvEvalContext&
     case RvOp::Median: return median(scan);
     case RvOp::Mode: return mode(scan);
     default: return {};
+    }
+}
+
+bool rvAggrIsTally(const RvExprNode& aggregate, RvRowRange rows) {
+    const bool adds =
+        aggregate.op == RvOp::Sum || aggregate.op == RvOp::Avg || memberType(aggregate.op, RvOp::CountNumber);
+    return adds && !rows.order && !aggregate.as<RvAggregateSpec>().distinct && !aggregate.operands.empty() &&
+           aggregate.operands[0] && readsOwnRowOnly(aggregate[0]);
+}
+
+RvAggrTally rvAggrTallyRows(const RvExprNode& aggregate, const RvEvalContext& context, RvRowRange rows) {
+    Scan scan{aggregate, context, rows};
+    const std::optional<RvExprType> counted = memberType(aggregate.op, RvOp::CountNumber);
+    if (!counted)
+        return tallyOf(scan);
+    RvAggrTally tally;
+    scan.eachValue(*counted, [&tally](int, const RvValue&) { return ++tally.count != 0; });
+    return tally;
+}
+
+void rvAggrTallyRow(const RvExprNode& aggregate, const RvEvalContext& context, int direction, RvAggrTally& tally) {
+    const RvExprNode& argument = aggregate[0];
+    if (const std::optional<RvExprType> counted = memberType(aggregate.op, RvOp::CountNumber)) {
+        if (!rvIsNull(rvEvalKey(argument, *counted, context)))
+            tally.count += direction;
+        return;
+    }
+    const double value = rvExprEvalNumber(argument, context);
+    if (rvIsNull(value))
+        return;
+    direction > 0 ? tally.sum.add(value) : tally.sum.subtract(value);
+    tally.count += direction;
+}
+
+RvAggregateValue rvAggrTallyValue(const RvExprNode& aggregate, const RvAggrTally& tally) {
+    switch (aggregate.op) {
+    case RvOp::Sum: return tally.sum.value();
+    case RvOp::Avg: return tally.count == 0 ? RvAggregateValue{} : tally.sum.value() / static_cast<double>(tally.count);
+    default: return static_cast<double>(tally.count);
     }
 }
 

@@ -14,6 +14,15 @@ RvAggregateValue rvAggrCompute(const RvExprNode& aggregate, const RvEvalContext&
 std::optional<RvAggregateValue> rvAggrComputeFrom(const RvExprNode& aggregate, const RvEvalContext& context,
                                                   RvRowRange rows, RvAggrCheckpoints& checkpoints);
 
+// Whether the aggregate over those rows is a sum, an average or a count that can follow single rows: one that adds up
+// the value of each row, read from that row alone.
+bool rvAggrIsTally(const RvExprNode& aggregate, RvRowRange rows);
+RvAggrTally rvAggrTallyRows(const RvExprNode& aggregate, const RvEvalContext& context, RvRowRange rows);
+// Adds the value of the context's row, or with a direction of -1 takes it away, whether or not the row is being
+// removed.
+void rvAggrTallyRow(const RvExprNode& aggregate, const RvEvalContext& context, int direction, RvAggrTally& tally);
+RvAggregateValue rvAggrTallyValue(const RvExprNode& aggregate, const RvAggrTally& tally);
+
 // One of the values among which a median, mode or rank is sought.
 struct RvAggrItem {
     int row;

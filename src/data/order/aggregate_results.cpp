@@ -27,12 +27,20 @@ const RvAggregateValue* RvAggregateResults::get(const RvAggregateList& list, siz
     }};
     RvAggrCheckpoints checkpoints = std::move(slots_[slot].checkpoints);
     slots_[slot].checkpoints = {};
-    std::optional<RvAggregateValue> resumed = rvAggrComputeFrom(*aggregate, context, rows, checkpoints);
-    RvAggregateValue value = resumed ? std::move(*resumed) : rvAggrCompute(*aggregate, context, rows);
+    std::optional<RvAggrTally> tally;
+    std::optional<RvAggregateValue> value;
+    if (rvAggrIsTally(*aggregate, rows)) {
+        tally = rvAggrTallyRows(*aggregate, context, rows);
+        value = rvAggrTallyValue(*aggregate, *tally);
+    } else {
+        value = rvAggrComputeFrom(*aggregate, context, rows, checkpoints);
+    }
+    if (!value)
+        value = rvAggrCompute(*aggregate, context, rows);
     abandon.dismiss();
     if (!slotIsOurs())
-        return &(orphan_ = std::move(value));
-    slots_[slot] = {State::Good, std::move(value), std::move(checkpoints)};
+        return &(orphan_ = std::move(*value));
+    slots_[slot] = {State::Good, std::move(*value), std::move(checkpoints), std::move(tally)};
     return &slots_[slot].value;
 }
 
@@ -54,16 +62,51 @@ void RvAggregateResults::markStale() {
 }
 
 void RvAggregateResults::markStaleFrom(int row) {
-    for (size_t slot = 0; slot < slots_.size(); ++slot) {
-        markStale(slot);
-        RvAggrCheckpoints& checkpoints = slots_[slot].checkpoints;
-        const int kept = row < checkpoints.first ? 0 : (row - checkpoints.first) / RvAggrCheckpoints::kStride + 1;
-        if (std::cmp_less(kept, checkpoints.atSteps.size()))
-            checkpoints.atSteps.resize(static_cast<size_t>(kept));
-    }
+    for (size_t slot = 0; slot < slots_.size(); ++slot)
+        markStaleFrom(slot, row);
+}
+
+void RvAggregateResults::markStaleFrom(size_t slot, int row) {
+    markStale(slot);
+    RvAggrCheckpoints& checkpoints = slots_[slot].checkpoints;
+    const int kept = row < checkpoints.first ? 0 : (row - checkpoints.first) / RvAggrCheckpoints::kStride + 1;
+    if (std::cmp_less(kept, checkpoints.atSteps.size()))
+        checkpoints.atSteps.resize(static_cast<size_t>(kept));
 }
 
 void RvAggregateResults::markStale(size_t slot) {
-    if (slot < slots_.size() && slots_[slot].state == State::Good)
+    if (slot < slots_.size() && slots_[slot].state == State::Good) {
         slots_[slot].state = State::Stale;
+        slots_[slot].tally.reset();
+    }
+}
+
+void RvAggregateResults::rowArrived(const RvAggregateList& list, const RvEvalContext& context) {
+    adjust(list, context, 1);
+}
+
+void RvAggregateResults::rowLeaving(const RvAggregateList& list, const RvEvalContext& context) {
+    adjust(list, context, -1);
+}
+
+void RvAggregateResults::adjust(const RvAggregateList& list, const RvEvalContext& context, int direction) {
+    if (listVersion_ != list.version() || slots_.size() != list.size()) {
+        markStale();
+        return;
+    }
+    for (size_t slot = 0; slot < slots_.size(); ++slot) {
+        Slot& entry = slots_[slot];
+        if (entry.state == State::Good && entry.tally && entry.tally->sum.isExact()) {
+            rvAggrTallyRow(*list[slot], context, direction, *entry.tally);
+            entry.value = rvAggrTallyValue(*list[slot], *entry.tally);
+        }
+    }
+    rowsMovedFrom(context.row);
+}
+
+void RvAggregateResults::rowsMovedFrom(int row) {
+    for (size_t slot = 0; slot < slots_.size(); ++slot) {
+        if (!slots_[slot].tally || !slots_[slot].tally->sum.isExact())
+            markStaleFrom(slot, row);
+    }
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/exact_sum.h"
 #include "model/aggregate.h"
 
 struct RvRowRange {
@@ -26,6 +27,12 @@ struct RvAggrCheckpoints {
     std::vector<RvAggrMoments> atSteps;  // Entry k holds the totals of the rows before first + k * kStride.
 };
 
+// What a sum, an average or a count holds: a row is taken away again exactly as it was added.
+struct RvAggrTally {
+    RvExactSum sum;
+    int64_t count = 0;
+};
+
 class RvAggregateResults {
 public:
     // Computes the slot unless its result is still good. Null while that very slot is being computed.
@@ -39,6 +46,12 @@ public:
     void markStale(size_t slot);
     // Rows before this one are as they were; what was scanned of them is kept.
     void markStaleFrom(int row);
+    // The context's row has come, or is about to go, and the rows after it move. A sum, an average or a count over
+    // all rows takes in or gives back that row alone; the others are stale from it.
+    void rowArrived(const RvAggregateList& list, const RvEvalContext& context);
+    void rowLeaving(const RvAggregateList& list, const RvEvalContext& context);
+    // The rows from this one on are the same rows with the same values, in other places.
+    void rowsMovedFrom(int row);
 
 private:
     enum class State { Stale, Computing, Good };
@@ -46,7 +59,11 @@ private:
         State state = State::Stale;
         RvAggregateValue value;
         RvAggrCheckpoints checkpoints;
+        std::optional<RvAggrTally> tally;
     };
+
+    void adjust(const RvAggregateList& list, const RvEvalContext& context, int direction);
+    void markStaleFrom(size_t slot, int row);
 
     std::vector<Slot> slots_;
     std::optional<unsigned> listVersion_;

@@ -8,6 +8,7 @@
 #include "data/rows/refresh.h"
 #include "expr/tree.h"
 #include "model/instance.h"
+#include "model/row_store.h"
 #include "services/data.h"
 #include "services/window.h"
 
@@ -97,6 +98,27 @@ void rvAggrTableChanged(RvInstance& view) {
 
 void rvAggrRowsChangedFrom(RvInstance& view, int row) {
     view.table().state<TableTotals>().markStaleFrom(row);
+    rvAggrPageChanged(view);
+}
+
+void rvAggrRowArrived(RvInstance& view, int row) {
+    const RvTableDesc& table = view.table();
+    table.state<TableTotals>().of(table).rowArrived(table.aggregates, {view, row});
+    rvAggrPageChanged(view);
+}
+
+void rvAggrRowsMovedFrom(RvInstance& view, int row) {
+    const RvTableDesc& table = view.table();
+    table.state<TableTotals>().of(table).rowsMovedFrom(row);
+    rvAggrPageChanged(view);
+}
+
+void rvAggrRowLeaving(RvInstance& view, int row) {
+    const RvTableDesc& table = view.table();
+    // One that is already on its way out counts in nothing.
+    if (!table.rows->contains(row) || table.rows->row(row).flags.has(RvRowFlag::Removed))
+        return rvAggrRowsChangedFrom(view, row);
+    table.state<TableTotals>().of(table).rowLeaving(table.aggregates, {view, row});
     rvAggrPageChanged(view);
 }
 

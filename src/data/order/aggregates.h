@@ -13,6 +13,12 @@ bool rvAggrAnyExist(const RvInstance& view);
 void rvAggrTableChanged(RvInstance& view);
 // The rows before this index are as they were, in values and in order.
 void rvAggrRowsChangedFrom(RvInstance& view, int row);
+// A row has come at this index, and those after it have moved. Sums, averages and counts take in that row alone.
+void rvAggrRowArrived(RvInstance& view, int row);
+// The rows from this index on have moved, and kept their values.
+void rvAggrRowsMovedFrom(RvInstance& view, int row);
+// The row at this index is about to be marked as being removed. Sums, averages and counts give back that row alone.
+void rvAggrRowLeaving(RvInstance& view, int row);
 // Only those over the page are. A change of the visible range is noticed without this.
 void rvAggrPageChanged(RvInstance& view);
 

@@ -101,8 +101,8 @@ void stepAside(RvInstance& view, int index) {
 std::optional<int> prepareRemoval(RvInstance& view, int index) {
     const std::shared_ptr<RvRowStore> store = view.table().rows;
     const uint32_t id = store->row(index).id;
+    rvAggrRowLeaving(view, index);
     store->row(index).flags.set(RvRowFlag::Removed);
-    rvAggrRowsChangedFrom(view, index);
 
     const uint32_t version = rvRowSetVersion(view);
     const auto find = [&](RvBuffer buffer) -> std::optional<int> {
@@ -122,6 +122,8 @@ std::optional<int> prepareRemoval(RvInstance& view, int index) {
     const std::optional<int> place = undisturbed ? index : find(RvBuffer::Primary);
     if (place)
         spareRow.dismiss();
+    else
+        rvAggrTableChanged(view);  // the row stays, and counts again
     return place;
 }
 
@@ -166,7 +168,7 @@ int rvInsertRow(RvInstance& view, int before) {
     rvSetInitialValues(view);
     if (index != oldCount)
         store.move(RvBuffer::Primary, oldCount, 1, RvBuffer::Primary, index);
-    rvAggrRowsChangedFrom(view, index);
+    rvAggrRowArrived(view, index);
     if (view.isRichText())
         return index + 1;
 
@@ -206,7 +208,7 @@ int rvDeleteRow(RvInstance& view, int row) {
     const int firstVisible = view.table().firstVisibleRow;
     invalidateFrom(view, *index);
     rvBufferDeleteRow(view, *index);
-    rvAggrRowsChangedFrom(view, *index);
+    rvAggrRowsMovedFrom(view, *index);
     rvGroupBreaksCompute(view);
     scrollAfterDelete(view, *index, firstVisible);
     if (asked <= current)

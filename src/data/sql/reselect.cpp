@@ -18,8 +18,13 @@ bool canReselect(const RvTableDesc& table, int row) {
     return table.source == RvSourceKind::Select && table.updateTable && table.rows->contains(row - 1);
 }
 
+struct FetchedRow {
+    std::vector<RvValue> values;
+    std::vector<bool> standIns;
+};
+
 std::optional<RvDbFailure> fetchRow(RvInstance& view, VmDbStatement* statement, const RvSqlText& sql,
-                                    std::span<const int> columns, std::vector<RvValue>& values) {
+                                    std::span<const int> columns, FetchedRow& fetched) {
     if (!sql.execute())
         return rvDbFailureOf(statement, RvString::SelectError);
     if (std::optional<RvDbFailure> failure = rvDbBindColumns(statement, view.table(), columns))
@@ -33,8 +38,10 @@ std::optional<RvDbFailure> fetchRow(RvInstance& view, VmDbStatement* statement, 
     }
     if (code != VM_DB_OK)
         return rvDbFailureOf(statement, RvString::SelectError);
-    for (const VmDbValue& value : std::span{row, std::min(count, columns.size())})
-        values.push_back(rvCopyOf(rvValueOfDb(value)));
+    for (const VmDbValue& value : std::span{row, std::min(count, columns.size())}) {
+        fetched.values.push_back(rvCopyOf(rvValueOfDb(value)));
+        fetched.standIns.push_back(value.hasReplacements != 0);
+    }
     return std::nullopt;
 }
 
@@ -46,11 +53,13 @@ void report(RvInstance& view, const RvDbFailure& failure, const std::string& sql
     view.checkAlive();
 }
 
-void apply(RvInstance& view, int index, std::span<const int> columns, const std::vector<RvValue>& values) {
+void apply(RvInstance& view, int index, std::span<const int> columns, const FetchedRow& fetched) {
     RvRowStore& rows = *view.table().rows;
     RvRow& row = rows.row(index);
-    for (size_t at = 0; at < values.size(); ++at)
-        rows.put(row, columns[at], rvViewOf(values[at]));
+    for (size_t at = 0; at < fetched.values.size(); ++at) {
+        rows.put(row, columns[at], rvViewOf(fetched.values[at]));
+        row.markStandIn(columns[at], RvStandIn::Current, fetched.standIns[at]);
+    }
     row.flags.clear({RvRowFlag::Modified, RvRowFlag::KeyChanged});
     row.dropOriginals();
 }
@@ -84,14 +93,14 @@ int rvReselectRow(RvInstance& view, int row) {
     if (!index)
         return -1;
 
-    std::vector<RvValue> values;
-    const std::optional<RvDbFailure> failure = fetchRow(view, *statement, sql, columns, values);
+    FetchedRow fetched;
+    const std::optional<RvDbFailure> failure = fetchRow(view, *statement, sql, columns, fetched);
     vmDbCloseCursor(*statement);
     if (failure) {
         report(view, *failure, sql.text);
         return -1;
     }
-    apply(view, *index, columns, values);
+    apply(view, *index, columns, fetched);
     rvDataChanged(view);
     if (!dataRows.left())
         show(view, *index, columns);

@@ -167,9 +167,14 @@ RvRetrieval::Outcome RvRetrieval::fetch(int limit, bool showsEachRow) {
             return Outcome::Ended;
         if (code != VM_DB_OK)
             return fail(rvDbFailureOf(cursor_, RvString::SelectError));
-        for (size_t index = 0; index < std::min(count, columns_.size()); ++index)
+        const size_t stored = std::min(count, columns_.size());
+        for (size_t index = 0; index < stored; ++index)
             values[columns_[index] - 1] = rvValueOfDb(row[index]);
-        rvAppendRow(view_, values);
+        RvRow& appended = rvAppendRow(view_, values);
+        for (size_t index = 0; index < stored; ++index) {
+            if (row[index].hasReplacements)
+                appended.markStandIn(columns_[index], RvStandIn::Current);
+        }
 
         if (const std::optional<std::string> failure =
                 hasBlobs ? rvOleRetrieveBlobs(view_, cursor_, view_.table().rowCount() - 1) : std::nullopt) {

@@ -65,12 +65,24 @@ RvSqlText RvRowStatements::deletion(const RvRow& row) const {
     return sql;
 }
 
+// With markers every column is listed, so that one prepared text serves all rows.
+auto RvRowStatements::insertedColumns(const RvRow& row) const {
+    return columns_ | std::views::filter([this, &row](const Column& column) {
+               return isWritten(column) && !column.flags.has(RvColumnFlag::Identity) &&
+                      (bindsValues_ || !rows_->isNull(row, column.number));
+           });
+}
+
+void RvRowStatements::checkInsertion(const RvRow& row) const {
+    for (const Column& column : insertedColumns(row)) {
+        if (row.isStandIn(column.number, RvStandIn::Current))
+            throw RvStandInText{column.name};
+    }
+}
+
 std::optional<RvSqlText> RvRowStatements::insertion(const RvRow& row) const {
-    // With markers every column is listed, so that one prepared text serves all rows.
-    auto listed = columns_ | std::views::filter([&](const Column& column) {
-                      return isWritten(column) && !column.flags.has(RvColumnFlag::Identity) &&
-                             (bindsValues_ || !rows_->isNull(row, column.number));
-                  });
+    checkInsertion(row);
+    auto listed = insertedColumns(row);
     if (listed.empty())
         return std::nullopt;
     RvSqlText sql = newText();
@@ -85,8 +97,10 @@ std::optional<RvSqlText> RvRowStatements::insertion(const RvRow& row) const {
 }
 
 std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
+    // A stand-in that counts as changed still holds no new text for the database.
     auto changed = columns_ | std::views::filter([&](const Column& column) {
-                       return isWritten(column) && row.isChanged(column.number);
+                       return isWritten(column) && row.isChanged(column.number) &&
+                              !row.isStandIn(column.number, RvStandIn::Current);
                    });
     if (changed.empty())
         return std::nullopt;
@@ -149,9 +163,16 @@ void RvRowStatements::addWhere(RvSqlText& sql, const RvRow& row) const {
 
 void RvRowStatements::addTerms(RvSqlText& sql, const RvRow& row, Version version, bool keysOnly) const {
     std::string_view before;
+    const RvStandIn standIn = version == Version::Original ? RvStandIn::Original : RvStandIn::Current;
     for (const Column& column : columns_) {
         if (!isKey(column) && (keysOnly || !isCompared(column, row)))
             continue;
+        // A stand-in would find no row, or another one. The row is still found without the other columns.
+        if (row.isStandIn(column.number, standIn)) {
+            if (isKey(column))
+                throw RvStandInText{column.name};
+            continue;
+        }
         RvValue value =
             version == Version::Original ? rows_->original(row, column.number) : rows_->value(row, column.number);
         sql << std::exchange(before, "AND ") << column.name << (rvIsNull(value) ? " IS NULL" : " = ");

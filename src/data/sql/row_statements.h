@@ -8,6 +8,12 @@
 
 #include "data/sql/statement.h"
 
+// A row cannot be written: an item that it must write, or find the row by, shows a stand-in for the database's text.
+struct RvStandInText {
+    std::string column;
+};
+
+// The texts throw RvStandInText.
 class RvRowStatements {
 public:
     // The table has an update table. What is needed of it is copied, since an event handler may change it.
@@ -16,6 +22,8 @@ public:
     RvSqlText deletion(const RvRow& row) const;
     // These two give nothing when there is no column to write.
     std::optional<RvSqlText> insertion(const RvRow& row) const;
+    // Throws when the row cannot be inserted as it is, as it must be again after a DELETE of its old key.
+    void checkInsertion(const RvRow& row) const;
     std::optional<RvSqlText> update(const RvRow& row) const;
 
     RvSqlText timestampQuery(const RvRow& row) const;
@@ -39,6 +47,7 @@ private:
     enum class Version { Original, Current };
 
     RvSqlText newText(bool mayBind = true) const;
+    auto insertedColumns(const RvRow& row) const;
     bool isCompared(const Column& column, const RvRow& row) const;
     void addWhere(RvSqlText& sql, const RvRow& row) const;
     void addTerms(RvSqlText& sql, const RvRow& row, Version version, bool keysOnly) const;

@@ -121,6 +121,10 @@ std::optional<Counts> UpdateRun::run() {
         undo();
         report(failure);
         return std::nullopt;
+    } catch (const RvStandInText& standIn) {
+        undo();
+        report({RV_SQLCODE_STAND_IN, rvMessageLoad(RvString::StandInText, {standIn.column}), {}});
+        return std::nullopt;
     } catch (...) {
         undo();
         throw;
@@ -136,7 +140,10 @@ void UpdateRun::writeAll() {
     });
     if (!keyInPlace_) {
         for (const RvBuffer buffer : kLiveBuffers)
-            forEachRow(buffer, hasNewKey, [&](const RvRow& row) { remove(row); });
+            forEachRow(buffer, hasNewKey, [&](const RvRow& row) {
+                statements_.checkInsertion(row);
+                remove(row);
+            });
     }
     for (const RvBuffer buffer : kLiveBuffers)
         forEachRow(buffer, std::mem_fn(&RvRow::isModified), [&](const RvRow& row) { write(row); });

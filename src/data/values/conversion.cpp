@@ -74,6 +74,16 @@ RvDateTime rvFitDateTime(RvDateTime value, RvColumnType type) {
     return value;
 }
 
+bool rvHasPartsInRange(const RvDateTime& value) {
+    const bool dateFits =
+        !value.hasDate() || RvDateTime::makeDate(value.fullYear(), value.monthNumber(), value.day).hasDate();
+    // A count of microseconds beyond the range of an int becomes negative, and is refused as such.
+    const bool timeFits =
+        !value.hasTime() ||
+        RvDateTime::makeTime(value.hour, value.minute, value.second, static_cast<int>(value.microsecond)).hasTime();
+    return dateFits && timeFits;
+}
+
 bool rvIsValueText(std::string_view text, RvColumnType type, int decimals) {
     if (rvIsDateOrTime(type))
         return RvDateTime::parse(text, kindOf(type)).has_value();

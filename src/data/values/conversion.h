@@ -13,6 +13,8 @@ std::optional<RvValue> rvConvertNumber(const RvValueView& number, RvColumnType t
 
 // A date or time as a column of the type holds it: a date has no time, a time no date, a datetime at least midnight.
 RvDateTime rvFitDateTime(RvDateTime value, RvColumnType type);
+// Every part that the value has lies in its range: no month 13, no 30 February, no hour 24.
+bool rvHasPartsInRange(const RvDateTime& value);
 
 // Whether the text, as the user's locale writes it, is a value that the type can hold.
 bool rvIsValueText(std::string_view text, RvColumnType type, int decimals);

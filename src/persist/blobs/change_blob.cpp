@@ -387,12 +387,9 @@ int rvReadStateMap(RvItemReader& in, RvRowStore& rows, uint32_t owner, std::vect
             rows.stateMap[*free] = entry;
             translation[i] = static_cast<uint32_t>(*free);
         } else {
-            const size_t inUse = entriesInUse(rows);
-            if (inUse >= kMaxParties)
-                return kRvMapConflict;
-            // The spare entry takes it, and is still not counted.
-            rows.stateMap[inUse] = entry;
-            translation[i] = static_cast<uint32_t>(inUse);
+            // Every entry, the spare one included, already stands for another side: this would be a third party,
+            // whose entry would take the place of a side whose rows we hold.
+            return kRvMapConflict;
         }
     }
     return 0;

@@ -36,10 +36,11 @@ long saveState(IStorage& storage, RvInstance& view) {
         if (!ole || !rvSaveOleData(*ole.Get(), view))
             return kStorageFailed;
     }
-    // The map names the definition written with the state, which has seen no exchange yet.
+    // The map names the RecordView whose state this is, as one that has seen no exchange yet: the side that takes
+    // the state then knows it as the one other side with which it may exchange changes.
     RvItemWriter map;
     RvRowStore unshared;
-    rvWriteStateMap(map, unshared, rvStateOwner(*fresh.view));
+    rvWriteStateMap(map, unshared, rvStateOwner(view));
     if (!rvWriteStream(storage, kStateMapStream, map.bytes()))
         return kStorageFailed;
     if (const short children = rvSaveChildDefinitions(storage, view); children != RV_OK)

@@ -123,21 +123,31 @@ private:
     std::string& form_;
 };
 
+// A failure that leaves the caller's texts as they were.
+RvHtmlForm refused() {
+    return {RV_BAD_ARGUMENT, {}, {}, false};
+}
+
+// A range that names no rows answers two empty texts.
+RvHtmlForm noRows() {
+    return {RV_BAD_ARGUMENT};
+}
+
 }  // namespace
 
 RvHtmlForm rvGenerateHtmlForm(RvInstance& view, const RvHtmlFormRequest& request) {
     const auto buffer = rvBufferFromNumber(request.buffer);
     if (view.processing == RvProcessing::Graph || !buffer)
-        return {RV_BAD_ARGUMENT};
+        return refused();
     const int rowCount = view.table().rows->count(*buffer);
     int first = 0, last = rowCount;
     if (request.firstRow == -1) {
         if (rowCount == 0)
-            return {RV_BAD_ARGUMENT};
+            return noRows();
     } else if (request.lastRow == -1) {
-        return {RV_BAD_ARGUMENT};
+        return noRows();
     } else if (request.firstRow < 1 || request.lastRow < request.firstRow) {
-        return {RV_BAD_ARGUMENT};
+        return refused();
     } else {
         first = request.firstRow - 1;
         last = request.lastRow - 1;

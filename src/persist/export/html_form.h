@@ -16,6 +16,9 @@ struct RvHtmlFormRequest {
 struct RvHtmlForm {
     int result = 0;  // 0, or RV_BAD_ARGUMENT
     std::string form, styleSheet;
+    // Whether the texts are the answer. A row range that names no rows answers two empty texts; the other failures
+    // leave the caller's texts as they were.
+    bool answered = true;
 };
 
 RvHtmlForm rvGenerateHtmlForm(RvInstance& view, const RvHtmlFormRequest& request);

@@ -18,6 +18,7 @@
 #include "persist/report/elements.h"
 #include "persist/report/ole_data.h"
 #include "persist/report/report_file.h"
+#include "persist/storage/own_storage.h"
 #include "services/persist.h"
 #include "services/props.h"
 
@@ -149,23 +150,19 @@ long rvSaveAsReportFile(RvInstance& view, const std::string& fileName) {
     view.checkAlive();
     // The definition as its text compiles, not what was generated into the view: a crosstab generates it again.
     const RvCompiled copy = syntax.empty() ? RvCompiled{} : rvCompileQuietly(syntax, view.ownerContext);
-    ReplacementFile replacement{fileName};
-    ComPtr<IStorage> storage;
-    if (!copy.view || replacement.path().empty() ||
-        StgCreateDocfile(toWide(replacement.path()).c_str(), rv_elements::kCreateMode, 0, &storage) != S_OK) {
+    if (!copy.view)
         return RV_ERROR;
-    }
-    const auto saveOle = [&] {
+    const auto saveOle = [&](IStorage& storage) {
         if (!view.modeFlags.has(RvMode::HasOle))
             return true;
-        const ComPtr<IStorage> ole = rvOpenSubStorage(*storage.Get(), rv_elements::kOleStorage, rv_elements::kOpenMode);
+        const ComPtr<IStorage> ole = rvOpenSubStorage(storage, rv_elements::kOleStorage, rv_elements::kOpenMode);
         return ole && rvSaveOleData(*ole.Get(), view);
     };
-    const bool saved = rvSaveDefinition(*storage.Get(), *copy.view, syntax) == 1 && saveOle() &&
-                       rvSaveChildDefinitions(*storage.Get(), view) == RV_OK &&
-                       rvSaveRows(*storage.Get(), &view) == RV_OK && storage->Commit(STGC_DEFAULT) == S_OK;
-    storage.Reset();
-    return saved && replacement.commit() ? view.table().rowCount() : RV_ERROR;
+    const bool saved = rvSaveNewCompoundFile(fileName, [&](IStorage& storage) {
+        return rvSaveDefinition(storage, *copy.view, syntax) == 1 && saveOle(storage) &&
+               rvSaveChildDefinitions(storage, view) == RV_OK && rvSaveRows(storage, &view) == RV_OK;
+    });
+    return saved ? view.table().rowCount() : RV_ERROR;
 }
 
 long rvSaveAsDispatch(RvInstance& view, WPARAM wParam, LPARAM lParam) {

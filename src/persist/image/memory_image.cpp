@@ -74,30 +74,21 @@ private:
     size_t used_ = 0, checked_ = 0;
 };
 
-// The image's bytes, found by walking its block lengths; its form from its magic.
-std::pair<std::string_view, RvImageForm> extentOf(const void* image) {
+// The image's bytes, found by walking its block lengths. Only the stream form is read from memory.
+std::string_view extentOf(const void* image) {
     Extent extent{static_cast<const char*>(image)};
     // The magic is compared byte by byte, so that a pointer to something else is read no further than it differs.
-    RvImageForm form = RvImageForm::Stream;
-    for (const RvImageForm candidate : {RvImageForm::Stream, RvImageForm::Library}) {
-        const std::string_view magic = rvImageMagic(candidate);
-        size_t same = 0;
-        while (same < magic.size() && extent.peek(same) == magic[same])
-            ++same;
-        if (same == magic.size()) {
-            form = candidate;
-            break;
-        }
-        rvRequireSound(candidate != RvImageForm::Library);
-    }
-    extent.take(rvImageMagic(form).size());
+    const std::string_view magic = rvImageMagic(RvImageForm::Stream);
+    for (size_t at = 0; at < magic.size(); ++at)
+        rvRequireSound(extent.peek(at) == magic[at]);
+    extent.take(magic.size());
     const bool swapped = extent.word<char>() != 0;
     const auto word = [&] { return swapped ? rvSwapped(extent.word<uint32_t>()) : extent.word<uint32_t>(); };
     const uint32_t count = word();
     rvRequireSound(count >= 1 && count <= kLargestImage / sizeof(uint32_t));
     for (uint32_t id = 1; id <= count; ++id)
         extent.take(word());
-    return {extent.all(), form};
+    return extent.all();
 }
 
 }  // namespace
@@ -107,8 +98,7 @@ RvHandle RV_API rvLoadMemory(const void* image) {
         if (!image)
             return nullptr;
         try {
-            const auto [bytes, form] = extentOf(image);
-            const std::shared_ptr<RvInstance> view = rvReadImage(bytes, form, nullptr);
+            const std::shared_ptr<RvInstance> view = rvReadImage(extentOf(image), RvImageForm::Stream, nullptr);
             return view ? view->publish() : nullptr;
         } catch (const RvDamagedData&) {
             return nullptr;

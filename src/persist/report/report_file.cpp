@@ -359,19 +359,12 @@ short RV_API rvSaveFile(const WCHAR* file, const char* syntax, RvHandle definiti
                    [&](RvInstance& view) -> short {
                        if (!file)
                            return 0;
-                       ReplacementFile replacement{toAnsi(file)};
-                       ComPtr<IStorage> storage;
-                       if (replacement.path().empty() ||
-                           StgCreateDocfile(toWide(replacement.path()).c_str(), kCreateMode, 0, &storage) != S_OK) {
-                           return 0;
-                       }
-                       const short result =
-                           rvSaveDefinition(*storage.Get(), view, syntax ? std::string{syntax} : syntaxOf(view));
-                       if (result != 1)
-                           return result;
-                       const bool committed = storage->Commit(STGC_DEFAULT) == S_OK;
-                       storage.Reset();
-                       return committed && replacement.commit() ? 1 : 0;
+                       short result = 0;
+                       const bool saved = rvSaveNewCompoundFile(toAnsi(file), [&](IStorage& storage) {
+                           result = rvSaveDefinition(storage, view, syntax ? std::string{syntax} : syntaxOf(view));
+                           return result == 1;
+                       });
+                       return saved || result != 1 ? result : 0;
                    });
 }
 

@@ -7,6 +7,7 @@
 #include "base/byte_reader.h"
 #include "common/files.h"
 #include "common/wide.h"
+#include "persist/storage/compound_file.h"
 #include "persist/storage/flat_image.h"
 
 namespace {
@@ -228,8 +229,10 @@ private:
 class Root final : public Storage {
 public:
     // A root on a file is named by its path.
-    Root(const std::string& name, DWORD type, bool writesFile)
-        : Storage{std::make_shared<RvFlatStorage>(), std::make_shared<TreeState>()}, writesFile_{writesFile} {
+    Root(const std::string& name, DWORD type, bool writesFile, RvStorageForm form = RvStorageForm::Flat)
+        : Storage{std::make_shared<RvFlatStorage>(), std::make_shared<TreeState>()},
+          writesFile_{writesFile},
+          form_{form} {
         storage_->name = name;
         storage_->type = type;
     }
@@ -249,9 +252,15 @@ public:
         return S_OK;
     }
 
+    // A file keeps the form that it was read in.
     bool load(std::string_view image) {
         try {
-            rvDecodeFlatImage(image, *storage_);
+            if (rvIsCompoundFile(image)) {
+                form_ = RvStorageForm::Compound;
+                rvDecodeCompoundFile(image, *storage_);
+            } else {
+                rvDecodeFlatImage(image, *storage_);
+            }
             return true;
         } catch (const RvDamagedData&) {
             return false;
@@ -264,12 +273,16 @@ public:
     bool flush() noexcept {
         if (!writesFile_ || !tree_->changed)
             return true;
-        tree_->changed = FAILED(comResultOf([&] { return writeWholeFile(storage_->name, image()) ? S_OK : E_FAIL; }));
+        tree_->changed = FAILED(comResultOf([&] {
+            const std::string file = form_ == RvStorageForm::Compound ? rvEncodeCompoundFile(*storage_) : image();
+            return writeWholeFile(storage_->name, file) ? S_OK : E_FAIL;
+        }));
         return !tree_->changed;
     }
 
 private:
     bool writesFile_;
+    RvStorageForm form_;
 };
 
 ComPtr<Root> makeMemoryRoot() {
@@ -286,10 +299,10 @@ HRESULT handOutRoot(IStorage** storage, Make&& make) {
 
 }  // namespace
 
-ComPtr<IStorage> rvCreateFileStorage(const std::string& path) {
+ComPtr<IStorage> rvCreateFileStorage(const std::string& path, RvStorageForm form) {
     if (path.empty() || ReplacementFile{path}.path().empty())
         return nullptr;
-    const ComPtr<Root> root = makeComObject<Root>(path, STGTY_STORAGE, true);
+    const ComPtr<Root> root = makeComObject<Root>(path, STGTY_STORAGE, true, form);
     root->markChanged();
     return root.Get();
 }
@@ -330,12 +343,11 @@ HRESULT RV_API KFStgCreateDocfile(const WCHAR* name, DWORD, DWORD, IStorage** st
     return handOutRoot(storage, [&] { return rvCreateFileStorage(name ? toAnsi(name) : makeTemporaryFile("rve")); });
 }
 
-HRESULT RV_API KFStgOpenStorage(const WCHAR* name, IStorage* priority, DWORD mode, SNB excluded, DWORD reserved,
-                                IStorage** storage) {
+HRESULT RV_API KFStgOpenStorage(const WCHAR* name, IStorage*, DWORD mode, SNB, DWORD, IStorage** storage) {
     if (!name)
         return STG_E_INVALIDNAME;
-    if (StgIsStorageFile(name) == S_OK)
-        return StgOpenStorage(name, priority, mode, excluded, reserved, storage);
+    // A compound file too is read whole by our own reader and kept in our own tree, so that a damaged one is refused
+    // before anything is read from it, and a changed one is written whole beside the old one and put in its place.
     return handOutRoot(storage,
                        [&] { return rvOpenFileStorage(toAnsi(name), (mode & (STGM_WRITE | STGM_READWRITE)) != 0); });
 }

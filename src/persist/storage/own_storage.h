@@ -6,10 +6,15 @@
 #include <string_view>
 
 #include "common/com.h"
+#include "common/scope.h"
+
+// How a root on a file keeps its tree there: as our flat image, or as a compound file.
+enum class RvStorageForm { Flat, Compound };
 
 // Null when the file could not be written. An older file stays as it is until the storage is flushed or released.
-ComPtr<IStorage> rvCreateFileStorage(const std::string& path);
-// Null for a file that is missing or no flat image.
+ComPtr<IStorage> rvCreateFileStorage(const std::string& path, RvStorageForm form = RvStorageForm::Flat);
+// Null for a file that is missing, not a disk file, or neither a sound flat image nor a sound compound file. A
+// writable one is written back in the form it was read in.
 ComPtr<IStorage> rvOpenFileStorage(const std::string& path, bool writable);
 
 ComPtr<IStorage> rvCreateMemoryStorage();
@@ -22,3 +27,19 @@ std::optional<std::string> rvStorageImage(IStorage& root);
 [[nodiscard]] bool rvFlushStorage(IStorage& root);
 // After a failed save: the last Release of one of our roots leaves its file alone.
 void rvAbandonStorage(IStorage& root);
+
+// Builds a new compound file in memory and puts it in the place of the file of that name only when `save` answers
+// true and the whole file could be written; otherwise, and when `save` throws, the old file stays as it was.
+template <class Save>
+bool rvSaveNewCompoundFile(const std::string& path, Save&& save) {
+    const ComPtr<IStorage> storage = rvCreateFileStorage(path, RvStorageForm::Compound);
+    if (!storage)
+        return false;
+    bool saved = false;
+    const ScopeExit abandonUnlessSaved{[&] {
+        if (!saved)
+            rvAbandonStorage(*storage.Get());
+    }};
+    saved = save(*storage.Get()) && rvFlushStorage(*storage.Get());
+    return saved;
+}

@@ -37,8 +37,11 @@ int listHeight(const RvEditor& editor, const RvColumn& column) {
         return kMostListItems * (editor.lineHeight + 1) + 2;
     const int rows = std::clamp(child->table().rowCount(), 1, lines);
     const int bar = child->hasStyle(WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
-    return rows * rvBandHeight(*child, *child->detail) + rvHeadersHeight(*child) +
-           rvBandHeight(*child, *child->footer) + bar + 3;
+    int bands = rows * rvBandHeight(*child, *child->detail) + rvBandHeight(*child, *child->footer);
+    for (const auto& header : child->headers)
+        bands += rvBandHeight(*child, *header);
+    // A border above and below, and the pixel that parts the header from the rows.
+    return bands + bar + 3;
 }
 
 void repaintField(const RvEditor& editor, bool open) {

@@ -2,6 +2,7 @@
 #include <kfvm/edit_mask.h>
 
 #include "base/host_text.h"
+#include "common/text.h"
 #include "data/rows/tab_order.h"
 #include "data/values/code_tables.h"
 #include "data/values/drop_down.h"
@@ -103,13 +104,21 @@ std::optional<std::string> maskData(RvInstance& view, const RvEditor& editor, co
     return value;
 }
 
+// A text without line breaks takes those that the field makes.
+std::string_view lineBreakOf(std::string_view text) {
+    const size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos || text.substr(at, 2) == kFieldLineBreak)
+        return kFieldLineBreak;
+    return text[at] == '\n' ? "\n" : "\r";
+}
+
 }  // namespace
 
 std::string RvEditor::fieldText() const {
     std::string text(field ? static_cast<size_t>(GetWindowTextLengthA(field)) : 0, '\0');
     if (!text.empty())
         text.resize(static_cast<size_t>(GetWindowTextA(field, text.data(), static_cast<int>(text.size()) + 1)));
-    return text;
+    return breaksLines() && lineBreak != kFieldLineBreak ? replaceAll(text, kFieldLineBreak, lineBreak) : text;
 }
 
 std::string rvHeldText(const RvEditor& editor) {
@@ -120,8 +129,12 @@ std::string rvHeldText(const RvEditor& editor) {
 
 void rvSetFieldText(RvInstance& view, const RvEditor& editor, const std::string& text) {
     const ScopedFlag setting{view.stateFlags, RvState::SettingEditText};
-    if (editor.field)
-        SetWindowTextA(editor.field, text.c_str());
+    if (!editor.field)
+        return;
+    if (!editor.breaksLines())
+        return static_cast<void>(SetWindowTextA(editor.field, text.c_str()));
+    editor.lineBreak = lineBreakOf(text);
+    SetWindowTextA(editor.field, replaceLineBreaks(text, kFieldLineBreak).c_str());
 }
 
 void rvShowChildRow(RvInstance& view, RvEditor& editor, const RvColumn& column, int row) {

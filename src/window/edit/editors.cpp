@@ -231,6 +231,10 @@ bool RvEditor::isStatic() const {
     return spec.fieldClass == RV_CLASS_STATIC;
 }
 
+bool RvEditor::breaksLines() const {
+    return spec.fieldClass == kEditClass && spec.fieldStyle & ES_MULTILINE;
+}
+
 RvInstance* RvEditor::child() const {
     const std::shared_ptr<RvInstance> instance = dropChild.lock();
     return instance && instance->isAlive() ? instance.get() : nullptr;

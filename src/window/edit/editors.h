@@ -18,6 +18,8 @@ inline constexpr int kRvSortFieldId = 7;
 inline constexpr int kRvCriteriaEditId = 9;
 inline constexpr int kRvFirstEditorId = 10;
 
+inline constexpr std::string_view kFieldLineBreak = "\r\n";
+
 // What an editor's windows were made from. They are made anew only when this changes.
 struct RvEditorSpec {
     bool operator==(const RvEditorSpec&) const = default;
@@ -35,6 +37,9 @@ struct RvEditor : NonCopyable {
     // Of a list or a child that still exists; else null.
     HWND dropWindow() const;
     RvInstance* child() const;
+    // A multi-line edit, which shows line breaks as CR LF whatever the text had.
+    bool breaksLines() const;
+    // In the line breaks of the text that was put into the field.
     std::string fieldText() const;
 
     RvEditorSpec spec;
@@ -45,6 +50,9 @@ struct RvEditor : NonCopyable {
     UniqueFont font;
     LOGFONTA logFont{};
     int lineHeight = 0;
+    // The line break of the text last put into the field, in which the field's text is read back. Like the field's
+    // text, it changes behind a const editor.
+    mutable std::string_view lineBreak = kFieldLineBreak;
     // The child row whose display text the field shows. Several rows may show that text, so it is not looked up again.
     std::optional<RvCodeTable::Entry> picked;
 };
@@ -55,6 +63,7 @@ struct RvEditors {
     std::shared_ptr<RvEditor> criteriaEdit, sortField;
     std::shared_ptr<RvEditor> active;  // The one that was loaded last; no other is ever shown.
     std::optional<RECT> placement;     // The cell over which it lies.
+    int placedLinesHeight = 0;         // What the field's lines needed then.
     UniqueBrush brush;
     COLORREF brushColor = 0;
 };

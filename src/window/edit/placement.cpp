@@ -1,4 +1,5 @@
 // Putting the editor over the current cell, and taking it away.
+#include <algorithm>
 #include <cstring>
 
 #include "data/rows/tab_order.h"
@@ -40,6 +41,25 @@ void applyFont(RvInstance& view, RvEditor& editor, const RvColumn& column) {
     }
 }
 
+// Of a text with line breaks, which the field cannot take more of than it shows; else 0.
+int heightOfLines(const RvEditor& editor) {
+    if (!editor.breaksLines() || editor.fieldText().find_first_of("\r\n") == std::string::npos)
+        return 0;
+    return static_cast<int>(SendMessageA(editor.field, EM_GETLINECOUNT, 0, 0)) * editor.lineHeight;
+}
+
+// All the lines show: the field reaches below its cell or, where the window ends, above it.
+RECT roomForLines(const RvInstance& view, const RvEditor& editor, RECT rect) {
+    const int needed = heightOfLines(editor);
+    if (needed <= rect.bottom - rect.top)
+        return rect;
+    RECT client{};
+    GetClientRect(view.window, &client);
+    rect.bottom = rect.top + needed;
+    OffsetRect(&rect, 0, -std::clamp<int>(rect.bottom - client.bottom, 0, std::max<int>(rect.top - client.top, 0)));
+    return rect;
+}
+
 void moveOver(RvInstance& view, RvEditor& editor, const RECT& cell) {
     const RvColumn& column = *rvCurrentColumn(view);
     const RvCellStyle style = rvCurrentCellStyle(view);
@@ -52,8 +72,17 @@ void moveOver(RvInstance& view, RvEditor& editor, const RECT& cell) {
         rect = rvDropDownTextRect(view, column, style, rect);
         InflateRect(&rect, -1, -1);
     }
-    MoveWindow(editor.field, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    const auto moveTo = [&](const RECT& to) {
+        MoveWindow(editor.field, to.left, to.top, to.right - to.left, to.bottom - to.top, TRUE);
+    };
+    moveTo(rect);
     SendMessageA(editor.field, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(1, 1));
+    // The lines are counted where the field wraps them.
+    if (!style.isDropDown()) {
+        if (const RECT tall = roomForLines(view, editor, rect); !EqualRect(&tall, &rect))
+            moveTo(tall);
+    }
+    rvEditors(view).placedLinesHeight = heightOfLines(editor);
     InvalidateRect(editor.field, nullptr, TRUE);
 }
 
@@ -92,7 +121,8 @@ void rvEditPlace(RvInstance& view, bool updateNow) {
     }
 
     std::optional<RECT>& placement = rvEditors(view).placement;
-    const bool moved = !placement || !EqualRect(&*placement, &*cell);
+    const bool moved =
+        !placement || !EqualRect(&*placement, &*cell) || heightOfLines(*editor) != rvEditors(view).placedLinesHeight;
     if (moved) {
         placement = cell;
         moveOver(view, *editor, *cell);

@@ -34,7 +34,9 @@ void fitToClient(RvInstance& view, int width, int height) {
     }
     rvAdjustScrollBars(view);
     rvUpdateVisibleRows(view);
-    if (rvRowsArePending(view))
+    // Only a window that now shows the last row present needs more. A scroll bar that comes or goes resizes the
+    // window too, and must not fetch a page that nothing shows.
+    if (rvRowsArePending(view) && view.table().lastVisibleRow >= view.table().rowCount() - 1)
         rvRetrieveMore(view, false);
 }
 

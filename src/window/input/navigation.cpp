@@ -92,6 +92,12 @@ private:
         return row < rowCount();
     }
 
+    // The last row is the last of the result, as at the bottom of the scroll bar.
+    void fetchAll() const {
+        if (rvRowsArePending(view_))
+            rvRetrieveMore(view_, true);
+    }
+
     bool exists(RvShownCell cell) const {
         const RvColumn* column = order().at(cell.tabIndex);
         return cell.row >= 0 && fetchUpTo(cell.row + (column ? column->rowInDetail : 0));
@@ -133,7 +139,10 @@ private:
         case RvMove::FirstColumn: aim = {row, 0}; break;
         case RvMove::LastColumn: aim = {row, last}; break;
         case RvMove::FirstCell: aim = {0, 0}; break;
-        case RvMove::LastCell: aim = {lastLine(), last}; break;
+        case RvMove::LastCell:
+            fetchAll();
+            aim = {lastLine(), last};
+            break;
         case RvMove::ToColumn: aim = {row, stopOfColumn(argument_)}; break;
         case RvMove::ToRow: aim = cellOfRow(std::max(argument_, 1) - 1); break;
         case RvMove::PageUp: aim = {rvRowPageAbove(view_), from_.tabIndex}; break;

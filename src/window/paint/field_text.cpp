@@ -3,6 +3,7 @@
 #include <kfvm/drawing.h>
 
 #include "common/mnemonics.h"
+#include "common/text.h"
 #include "data/values/drop_down.h"
 #include "data/values/value_text.h"
 #include "expr/attributes.h"
@@ -148,7 +149,11 @@ void rvSelectTextColors(RvPaintContext& context, const RvTextualObject& object, 
     }
 }
 
-void rvDrawObjectText(RvPaintContext& context, const std::string& text, const RECT& rect, UINT flags, bool exactWrap) {
+void rvDrawObjectText(RvPaintContext& context, const std::string& shown, const RECT& rect, UINT flags, bool exactWrap) {
+    // On one line a line break would show as a box.
+    const bool oneLine = flags & DT_SINGLELINE && shown.find_first_of("\r\n") != std::string::npos;
+    const std::string joined = oneLine ? replaceLineBreaks(shown, " ") : std::string{};
+    const std::string& text = oneLine ? joined : shown;
     if (context.font().lfEscapement != 0)
         return drawThroughHost(context, text, rect, flags);
 

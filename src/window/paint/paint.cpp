@@ -2,6 +2,8 @@
 
 #include <kfvm/drawing.h>
 
+#include <algorithm>
+
 #include "data/sql/retrieve.h"
 #include "model/instance.h"
 #include "window/edit/editing.h"
@@ -55,16 +57,46 @@ void paintStandIn(RvInstance& view) {
     vmBitmapDraw(paint->hdc, snapshotOf(view), 0, 0);
 }
 
+// The off-screen picture of a paint. Making one costs as much as painting a few fields, so one is kept for the next
+// paint of any window of the thread; a paint within a paint makes its own.
+struct PaintBuffer : NonCopyable {
+    UniqueBitmap bitmap;
+    UniqueDc dc;  // released first, with the bitmap still selected
+    SIZE size{};
+    bool inUse = false;
+
+    // False when the system has no room for it. The windows of a thread are taken to share one screen format; were
+    // they not, copying the picture would convert it.
+    bool reserve(HDC screen, SIZE wanted) {
+        if (dc && wanted.cx <= size.cx && wanted.cy <= size.cy)
+            return true;
+        const SIZE grown{std::max(wanted.cx, size.cx), std::max(wanted.cy, size.cy)};
+        UniqueBitmap fresh{CreateCompatibleBitmap(screen, grown.cx, grown.cy)};
+        if (!dc)
+            dc.reset(CreateCompatibleDC(screen));
+        if (!fresh || !dc || !SelectObject(dc.get(), fresh.get())) {
+            dc.reset();
+            bitmap.reset();
+            size = {};
+            return false;
+        }
+        bitmap = std::move(fresh);
+        size = grown;
+        return true;
+    }
+};
+
 // The picture is finished off the screen and copied in one piece, so that nothing flickers.
 void paintBuffered(RvInstance& view, HDC dc, const RECT& bounds, HRGN updateRegion) {
-    const SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
-    const UniqueBitmap bitmap{CreateCompatibleBitmap(dc, bounds.right, bounds.bottom)};
-    const UniqueDc buffer{CreateCompatibleDC(dc)};
-    if (!bitmap || !buffer)
+    thread_local PaintBuffer kept;
+    PaintBuffer own;
+    PaintBuffer& buffer = kept.inUse ? own : kept;
+    const ScopedValue taken{buffer.inUse, true};
+    if (!buffer.reserve(dc, {bounds.right, bounds.bottom}))
         return rvPaintClient(view, dc, updateRegion);
-    const SelectedObject selected{buffer.get(), bitmap.get()};
-    rvPaintClient(view, buffer.get(), updateRegion);
-    BitBlt(dc, bounds.left, bounds.top, size.cx, size.cy, buffer.get(), bounds.left, bounds.top, SRCCOPY);
+    rvPaintClient(view, buffer.dc.get(), updateRegion);
+    BitBlt(dc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, buffer.dc.get(),
+           bounds.left, bounds.top, SRCCOPY);
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+// Values as the database holds them: its characters, and numbers and dates at the edges of their ranges.
+#include <gtest/gtest.h>
+#include <recordview/connection.h>
+#include <recordview/database.h>
+#include <recordview/items.h>
+
+#include <fmt/format.h>
+
+#include <cfloat>
+
+#include "support/database.h"
+#include "support/view.h"
+
+namespace {
+
+// Keyed by id, or by name.
+std::string placesDefinition(bool byName = false) {
+    return fmt::format(R"rv(release 6;
+table(
+    column=(type=long key={} update=yes name=id dbname="places.id")
+    column=(type=char(30) key={} update=yes name=name dbname="places.name")
+    column=(type=char(30) update=yes name=note dbname="places.note")
+    retrieve="select id, name, note from places order by id"
+    update="places" updatewhere=1)
+column(band=detail id=2 x="0" y="0" height="16" width="90")
+)rv",
+                       byName ? "no" : "yes", byName ? "yes" : "no");
+}
+
+// "Dolnośląskie" is made by the database, since the code page cannot hold it.
+std::string places(Engine engine) {
+    const char* character = engine == Engine::Sqlite ? "char" : "chr";
+    return fmt::format(
+        "create table places(id integer primary key, name varchar(30), note varchar(30));"
+        "insert into places values (1, '\xC5land', 'a'), (2, 'Barth\xE9lemy', 'b'), (3, 'Cura\xE7"
+        "ao', 'c');"
+        "insert into places values (4, 'Dolno' || {0}(347) || 'l' || {0}(261) || 'skie', 'd')",
+        character);
+}
+
+struct Case {
+    Engine engine;
+    bool binds;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    PrintTo(c.engine, out);
+    *out << (c.binds ? "Bound" : "Literal");
+}
+
+class DatabaseText : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(GetACP(), 1252u) << "the texts of these tests are in code page 1252";
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        view.on(RVN_DB_ERROR, [&](const Event& event) {
+            errors.push_back(event.args[0]);
+            return 1L;
+        });
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    }
+
+    Database db{places(GetParam().engine), GetParam().engine, GetParam().binds ? "KF_BIND=yes" : "KF_BIND=no"};
+    View view{placesDefinition()};
+    std::vector<long> errors;
+};
+
+// What is shown, edited and written back is the database's text; the one that the code page cannot hold is shown with
+// its stand-ins, is left out of the WHERE clause while it is unchanged, and is written once the user changes it.
+TEST_P(DatabaseText, IsShownEditedAndWrittenBackInItsCharacters) {
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"\xC5land", "Barth\xE9lemy",
+                                                             "Cura\xE7"
+                                                             "ao",
+                                                             "Dolno?l?skie"}));
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "\xC5land Islands"), 0);
+    ASSERT_EQ(rvSetItemString(view, 2, 3, "Saint-Barth\xE9lemy"), 0);
+    ASSERT_EQ(rvSetItemString(view, 4, 3, "voivodeship"), 0);
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"),
+              "1|\xC3\x85land Islands|a\n2|Barth\xC3\xA9lemy|Saint-Barth\xC3\xA9lemy\n3|Cura\xC3\xA7"
+              "ao|c\n4|Dolno\xC5\x9Bl\xC4\x85skie|voivodeship\n");
+
+    ASSERT_EQ(rvSetItemString(view, 4, 2, "Lower Silesia"), 0);
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.clientQuery("select name from places where id = 4"), "Lower Silesia\n");
+    EXPECT_TRUE(errors.empty());
+}
+
+// A stand-in is never written, and no row is looked for by one. The text as it was shown, set again or marked as
+// changed, is no new text and is left out; an update that must write it, or find its row by it, fails.
+TEST_P(DatabaseText, StandInsAreNeverWritten) {
+    const std::string before = db.clientQuery("select id, name, note from places order by id");
+    ASSERT_EQ(rvSetItemString(view, 4, 2, "Dolno?l?skie"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    ASSERT_EQ(rvSetItemStatus(view, 4, 2, RV_BUFFER_PRIMARY, RV_STATUS_MODIFIED), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_TRUE(errors.empty());
+    db.commit();
+    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+
+    const LONG newKey = 40;
+    ASSERT_EQ(rvSetItemLong(view, 4, 1, &newKey), 0);  // a DELETE and an INSERT of the whole row
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(rvSetItemStatus(view, 4, 0, RV_BUFFER_PRIMARY, RV_STATUS_NEW_MODIFIED), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    EXPECT_EQ(errors, (std::vector<long>(2, RV_SQLCODE_STAND_IN)));
+    db.rollback();
+    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+
+    // Found by its name, the row cannot be told apart.
+    View byName{placesDefinition(true)};
+    ASSERT_EQ(rvSetTrans(byName, db.transaction()), 0);
+    byName.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(byName, nullptr, FALSE), 4);
+    ASSERT_EQ(rvSetItemString(byName, 4, 3, "x"), 0);
+    EXPECT_EQ(byName.send(RVM_UPDATE), -1);
+    ASSERT_EQ(byName.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
+    db.rollback();
+    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DatabaseText,
+                         testing::Values(Case{Engine::Sqlite, false}, Case{Engine::Sqlite, true},
+                                         Case{Engine::Postgres, false}, Case{Engine::Postgres, true}),
+                         testing::PrintToStringParamName());
+
+constexpr char kNumbers[] = R"rv(release 6;
+table(
+    column=(type=long key=yes name=id dbname="numbers.id")
+    column=(type=number name=n dbname="numbers.n")
+    retrieve="select id, n from numbers order by id")
+column(band=detail id=2 x="0" y="0" height="16" width="90")
+)rv";
+
+using NumberLimits = DatabaseTest;
+ON_EACH_DATABASE(NumberLimits);
+
+TEST_P(NumberLimits, EveryDoubleIsRetrieved) {
+    const Database db{"create table numbers(id integer, n double precision)", GetParam()};
+    const std::vector<double> stored{DBL_MAX, -DBL_MAX, 0.1};
+    for (size_t id = 0; id < stored.size(); ++id) {
+        const VmDbValue values[] = {{VM_DB_LONG, false, {.integer = static_cast<int32_t>(id + 1)}},
+                                    {VM_DB_DOUBLE, false, {.number = stored[id]}}};
+        ASSERT_EQ(vmDbPrepare(db.transaction(), "insert into numbers values (?, ?)"), VM_DB_OK);
+        ASSERT_EQ(vmDbExecute(db.transaction(), values, 2), VM_DB_OK) << vmDbErrorText(db.transaction());
+    }
+    db.commit();
+    View view{kNumbers};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    for (size_t row = 0; row < stored.size(); ++row) {
+        double number = 0;
+        EXPECT_EQ(rvGetItemDouble(view, static_cast<LONG>(row + 1), 2, &number, RV_BUFFER_PRIMARY, FALSE), 0);
+        EXPECT_EQ(number, stored[row]) << row + 1;
+    }
+}
+
+constexpr char kMoments[] = R"rv(release 6;
+table(
+    column=(type=datetime name=seen dbname="moments.seen")
+    column=(type=date name=born dbname="moments.born")
+    column=(type=time name=alarm dbname="moments.alarm")
+    retrieve="select seen, born, alarm from moments")
+column(band=detail id=1 x="0" y="0" height="16" width="90")
+)rv";
+
+constexpr VmDateTime kGood{0, 101, 2, 5, 10, 20, 30, 0};  // 2001-03-05 10:20:30
+
+// Only the parts that the column keeps must lie in their ranges.
+TEST(ItemDateTime, PartsOutOfRangeAreRefused) {
+    const Database db{
+        "create table moments(seen timestamp, born date, alarm time);"
+        "insert into moments values ('2001-03-05 10:20:30', '2001-03-05', '10:20:30')"};
+    View view{kMoments};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 1);
+    const auto with = [](auto change) {
+        VmDateTime value = kGood;
+        change(value);
+        return value;
+    };
+    const struct {
+        short column;
+        VmDateTime value;
+        short result;
+    } cases[] = {
+        {1, kGood, 0},
+        {1, with([](VmDateTime& v) { v.month = 200; }), RV_BAD_VALUE},
+        {1, with([](VmDateTime& v) { v.hour = 200; }), RV_BAD_VALUE},
+        {1, with([](VmDateTime& v) { v.minute = 60; }), RV_BAD_VALUE},
+        {1, with([](VmDateTime& v) { v.microsecond = 1000000; }), RV_BAD_VALUE},
+        {1, with([](VmDateTime& v) { v.month = 1, v.day = 30; }), RV_BAD_VALUE},
+        {1, with([](VmDateTime& v) { v.year = 32001 - 1900; }), RV_BAD_VALUE},
+        {1, with([](VmDateTime& v) { v.hour = VM_NO_TIME; }), 0},
+        {2, with([](VmDateTime& v) { v.hour = 200; }), 0},
+        {2, with([](VmDateTime& v) { v.day = 0; }), RV_BAD_VALUE},
+        {3, with([](VmDateTime& v) { v.month = 200; }), 0},
+        {3, with([](VmDateTime& v) { v.second = 200; }), RV_BAD_VALUE},
+    };
+    for (const auto& [column, value, result] : cases) {
+        SCOPED_TRACE(fmt::format("column {} {}-{}-{} {}:{}:{}.{}", column, value.year, value.month, value.day,
+                                 value.hour, value.minute, value.second, value.microsecond));
+        const std::vector<std::string> before = {view.item(1, "seen"), view.item(1, "born"), view.item(1, "alarm")};
+        EXPECT_EQ(rvSetItemDateTime(view, 1, column, &value), result);
+        if (result != 0) {
+            EXPECT_EQ(before,
+                      (std::vector<std::string>{view.item(1, "seen"), view.item(1, "born"), view.item(1, "alarm")}));
+        }
+    }
+}
+
+}  // namespace
