@@ -218,11 +218,11 @@ void Viewer::completeGenerated() {
     }
 }
 
-void Viewer::note(const std::string& message) const {
+void Viewer::note(const std::string& message) {
+    note_ = message;
     if (unattended())
         std::printf("%s\n", message.c_str());
-    else
-        say(message);
+    say(message);
 }
 
 bool Viewer::show(const std::string& text, const std::string& name, const std::function<void()>& findNeighbours) {
@@ -258,6 +258,7 @@ bool Viewer::showDefinition(RvHandle definition, const std::string& name) {
         DestroyWindow(view_);
     failed_ = false;
     fromReport_ = false;
+    note_.clear();
     constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL | RVS_SPLIT_SCROLL;
     view_ = rvCreateWindowEx(0, RV_CLASS_VIEW, "", kStyle, 0, 0, 0, 0, frame_, reinterpret_cast<HMENU>(kViewId),
                              module_, definition);
@@ -409,7 +410,7 @@ void Viewer::onEvent(RvEventCode code) {
         break;
     case RVN_RETRIEVE_END:
         retrieving_ = false;
-        say(fmt::format("Retrieved {}", counted(args[0], "row")));
+        say(fmt::format("Retrieved {}{}{}", counted(args[0], "row"), note_.empty() ? "" : ". ", note_));
         PostMessageA(frame_, kShowCounts, 0, 0);
         break;
     case RVN_UPDATE_END:

@@ -67,8 +67,9 @@ private:
     bool show(const std::string& text, const std::string& name, const std::function<void()>& findNeighbours);
     bool showDefinition(RvHandle definition, const std::string& name);
     void completeGenerated();
-    // Tells what the user would otherwise wonder about: in the status bar, or in an unattended run on the output.
-    void note(const std::string& message) const;
+    // Tells what the user would otherwise wonder about, in the status bar, where it stays after each retrieve, and in
+    // an unattended run on the output too.
+    void note(const std::string& message);
 
     const Options& options_;
     const Connection& connection_;
@@ -85,5 +86,6 @@ private:
     bool retrieving_ = false;
     bool failed_ = false;
     bool fromReport_ = false;  // the rows came with the file
+    std::string note_;
     DWORD lastProgress_ = 0;
 };

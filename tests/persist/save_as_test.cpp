@@ -56,6 +56,17 @@ TEST(SaveAs, WritesEveryKindOfValueThatOthersReadBack) {
     EXPECT_EQ(readTestFile("a.txt"), "O'Brien, \"Jr\"\t2001-03-05\t12.75\t-3\r\ncaf\xE9\t\t\t7\r\n");
 }
 
+TEST(SaveAs, NamesTheSqlTableAfterTheTableThatTheRowsAreWrittenTo) {
+    const View view{
+        "release 6; detail(height=16)\n"
+        "table(column=(type=ulong name=n dbname=\"n\" update=yes key=yes) update=\"stock\")\n"
+        "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
+        "data(4000000000)\n"};
+    ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "file.sql"), 1);
+    EXPECT_EQ(runShell("sqlite3 -bail :memory: '.read file.sql' 'select n, typeof(n) from stock'"),
+              "4000000000|integer\n");
+}
+
 TEST(SaveAs, WritesTheDataRowsInQueryMode) {
     const View view{kOrders};
     ASSERT_EQ(view.modify("recordview.querymode=yes"), "");

@@ -21,7 +21,7 @@ struct TableColumn {
     std::string heading;
     int width;
     VmSaveAsKind kind;
-    std::string sqlType = {};  // Empty: the one of its kind.
+    std::string sqlType;  // Empty: the one of its kind.
 };
 
 struct SqlLiteral {

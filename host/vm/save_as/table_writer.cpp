@@ -169,7 +169,7 @@ VmTableWriter* VM_API vmSaveAsOpen(int format, const char* fileName, unsigned fl
 BOOL VM_API vmSaveAsHeading(VmTableWriter* writer, const char* heading, int width, int kind) {
     return writer && writer->attempt([&] {
         return kind >= VM_SAVE_CHAR && kind <= VM_SAVE_DECIMAL &&
-               writer->addColumn({std::string{textOf(heading)}, width, static_cast<VmSaveAsKind>(kind)});
+               writer->addColumn({std::string{textOf(heading)}, width, static_cast<VmSaveAsKind>(kind), {}});
     });
 }
 
