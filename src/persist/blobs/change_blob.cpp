@@ -374,18 +374,22 @@ int rvReadStateMap(RvItemReader& in, RvRowStore& rows, uint32_t owner, std::vect
     }
     for (size_t i = 0; i < written; ++i) {
         const RvRowOrigin entry{in.word<uint32_t>(), in.word<uint32_t>(), in.word<uint32_t>()};
-        std::optional<size_t> same, free;
+        std::optional<size_t> same, free, standIn;
         for (size_t j = 0; j < rows.stateMap.size() && !same; ++j) {
             if (rows.stateMap[j].owner == entry.owner)
                 same = j;
             else if (rows.stateMap[j].owner == 0 && !free)
                 free = j;
+            else if (rows.stateMap[j].standIn && !standIn)
+                standIn = j;
         }
         if (same) {
+            rows.stateMap[*same].standIn = false;
             translation[i] = static_cast<uint32_t>(*same);
-        } else if (free) {
-            rows.stateMap[*free] = entry;
-            translation[i] = static_cast<uint32_t>(*free);
+        } else if (const std::optional<size_t> taken = standIn ? standIn : free) {
+            // A side not yet heard from is presumed to be the one whose state we took, whose rows point at it.
+            rows.stateMap[*taken] = entry;
+            translation[i] = static_cast<uint32_t>(*taken);
         } else {
             // Every entry, the spare one included, already stands for another side: this would be a third party,
             // whose entry would take the place of a side whose rows we hold.
