@@ -140,6 +140,30 @@ TEST(Blobs, AThirdPartyIsRefusedAndOverwritesNothing) {
     }
 }
 
+// A blob cut short inside its row-state map is refused, and the side that it names takes no place in ours: B, a copy
+// of A, goes on taking A's changes.
+TEST(Blobs, OneCutShortInItsMapTakesNoSidesPlace) {
+    const View a{kPeople}, c{kPeople};
+    const auto b = copyOf(a);
+    ASSERT_EQ(rvSetItemString(c, 1, 2, "fromC"), 0);
+    std::string cut = changesOf(c);
+    // The map: its count, then C's owner, generation and last exchange. It is made to count two entries, and ends
+    // inside the second.
+    const auto owner = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&c.instance()));
+    const size_t map = cut.find(std::string_view{reinterpret_cast<const char*>(&owner), 4});
+    ASSERT_NE(map, std::string::npos);
+    const uint32_t entries = 2;
+    std::memcpy(cut.data() + map - 4, &entries, 4);
+    cut.resize(map + 16);
+    const auto length = static_cast<uint32_t>(cut.size() - 4);
+    std::memcpy(cut.data(), &length, 4);
+    EXPECT_EQ(rvReadChangeBlob(*b, cut.data(), 0), -1);
+
+    ASSERT_EQ(rvSetItemString(a, 1, 2, "Anne"), 0);
+    EXPECT_EQ(rvReadChangeBlob(*b, changesOf(a).data(), 0), 0);
+    EXPECT_EQ(b->column("name"), (std::vector<std::string>{"Anne", "Bob", "Cy"}));
+}
+
 TEST(Blobs, RefuseWhatIsNoChangeBlobAndChangeNothing) {
     const View a{kPeople};
     const auto b = copyOf(a);

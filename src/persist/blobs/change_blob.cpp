@@ -190,14 +190,14 @@ int parse(RvItemReader& in, RvInstance& view, std::vector<uint32_t>& translation
         if (!typesMatch(in.word<int32_t>(), table.columns[k].type))
             return kRvOtherColumns;
     }
-    // The map is read into a copy, so that a blob refused later leaves ours as it was.
+    // A blob refused from here on, its map cut short included, leaves our map as it was.
     RvRowStore& rows = *table.rows;
     const std::vector<RvRowOrigin> before = rows.stateMap;
-    if (const int result = rvReadStateMap(in, rows, rvStateOwner(view), translation); result != 0) {
-        rows.stateMap = before;
-        return result;
-    }
     try {
+        if (const int result = rvReadStateMap(in, rows, rvStateOwner(view), translation); result != 0) {
+            rows.stateMap = before;
+            return result;
+        }
         for (size_t section = 0; section < kSections.size(); ++section) {
             rvRequireSound(isName(in.text(), kSections[section]));
             const auto count = in.word<int32_t>();
