@@ -39,6 +39,11 @@ struct RvRowOrigin {
     uint32_t owner = 0;
     uint32_t generation = 0;  // raised by every change to a row of this origin
     uint32_t exchangedGeneration = 0;
+    // The side that a whole state came from, before anything has been heard from it. The state names that side by
+    // the address of its RecordView, which a sender carries only while that RecordView lives; a state kept from an
+    // earlier run, or written by a release that named a definition of its own there, names no sender at all. So the
+    // first side that is otherwise unknown takes this entry when no other is free.
+    bool standIn = false;
 };
 
 // Windows that share their data hold the same store. Rows are indexed from 0, columns numbered from 1. The store knows

@@ -32,6 +32,8 @@ bool rvEventEnabled(const RvInstance& view, RvEventCode code);
 // Answers the host's reply: 0 when the event is masked out or nobody listens. Throws RvInstanceGone when the handler
 // has ended the instance. The handler may have changed anything else, rows and objects included.
 long rvFireEvent(RvInstance& view, RvEventCode code, std::initializer_list<RvEventArgument> arguments = {});
+// The same whatever the host's masks say, for a caller that only passes on an event that another module chose to fire.
+long rvFireEventUnmasked(RvInstance& view, RvEventCode code, std::initializer_list<RvEventArgument> arguments = {});
 
 // Rows count from 0. Fires RVN_ROW_FOCUS_CHANGING; true when the host keeps the current row.
 bool rvRowFocusChanging(RvInstance& view, int currentRow, int newRow);

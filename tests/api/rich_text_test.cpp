@@ -396,6 +396,11 @@ TEST(RichTextBridge, ItsEventCallsServeARecordViewOfAnyStyle) {
     EXPECT_EQ(rvrte_notify(view, RVN_CLICKED), 5);
     ASSERT_THAT(view.codes(), ElementsAre(RVN_CLICKED));
     EXPECT_THAT(view.events[0].args, ElementsAre(0, 42, 0, 0, 0, 0));
+
+    // The host's masks do not hold back an event that the control fires.
+    ASSERT_EQ(rvSetEventFlags(view, 0, 0), RV_OK);
+    EXPECT_EQ(rvrte_notify(view, RVN_CLICKED), 5);
+    EXPECT_THAT(view.codes(), ElementsAre(RVN_CLICKED, RVN_CLICKED));
 }
 
 TEST_F(FormLetter, ASectionTellsTheControlThatItsRecordViewEnded) {

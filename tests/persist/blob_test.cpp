@@ -3,6 +3,8 @@
 #include <recordview/storage.h>
 
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "model/instance.h"
 #include "persist/report/report_file.h"
@@ -27,14 +29,23 @@ std::string recordOf(const void* blob, long length) {
     return record;
 }
 
-// B takes A's whole state.
-std::unique_ptr<View> copyOf(const View& a) {
+// B takes A's whole state. A state may also be made to name another side in its row-state map, as one kept from an
+// earlier run names a RecordView that is gone.
+std::unique_ptr<View> copyOf(const View& a, std::optional<uint32_t> namedSide = std::nullopt) {
     void* blob = nullptr;
     long rows = 0;
     const long length = rvGetFullState(a, &blob, &rows);
     EXPECT_GT(length, 0);
     EXPECT_EQ(rows, a.rowCount());
-    const ComPtr<IStorage> storage = rvOpenMemoryStorage({static_cast<const char*>(blob), static_cast<size_t>(length)});
+    std::string state{static_cast<const char*>(blob), static_cast<size_t>(length)};
+    if (namedSide) {
+        // The map's stream: its name, its size of four words, then the count and the first entry's owner.
+        const size_t map = state.find(std::string_view{"RSM\0\x10\0\0\0", 8});
+        EXPECT_NE(map, std::string::npos);
+        if (map != std::string::npos)
+            std::memcpy(state.data() + map + 12, &*namedSide, 4);
+    }
+    const ComPtr<IStorage> storage = rvOpenMemoryStorage(state);
     EXPECT_TRUE(storage);
     auto b = std::make_unique<View>(rvLoadDefinition(*storage.Get(), nullptr));
     EXPECT_EQ(rvLoadDataStorage(storage.Get(), *b), 0);
@@ -93,28 +104,64 @@ TEST(Blobs, ChangesMadeOnAFullCopyComeBackWithoutDuplicates) {
 }
 
 // Changes pass between two sides only: a third that sends its rows is refused and takes no side's place, whether B
-// began on its own or as a whole copy of A.
+// began on its own or as a whole copy of A. A copy whose state names a side that no longer sends, as one kept from an
+// earlier run does, takes the first side that it hears from, A, for the side that it came from.
 TEST(Blobs, AThirdPartyIsRefusedAndOverwritesNothing) {
-    for (const bool copied : {false, true}) {
+    enum class Start { Own, Copy, CopyNamingAnotherSide };
+    for (const Start start : {Start::Own, Start::Copy, Start::CopyNamingAnotherSide}) {
+        SCOPED_TRACE(static_cast<int>(start));
         const View a{kPeople}, c{kPeople};
-        const std::unique_ptr<View> b = copied ? copyOf(a) : std::make_unique<View>(kPeople);
+        const std::unique_ptr<View> b = start == Start::Own    ? std::make_unique<View>(kPeople)
+                                        : start == Start::Copy ? copyOf(a)
+                                                               : copyOf(a, 0x5eed0001);
         const auto insert = [](const View& view, const char* name) {
             const int row = view.insertRow(0);
             ASSERT_EQ(rvSetItemString(view, row, 2, name), 0);
         };
         insert(a, "fromA");
         insert(c, "fromC");
-        ASSERT_EQ(rvReadChangeBlob(*b, changesOf(a).data(), 0), 0) << copied;
-        const std::vector<std::string> afterA{"Ann", "Bob", "Cy", "fromA"};
+        ASSERT_EQ(rvSetItemString(a, 1, 2, "Anne"), 0);
+        ASSERT_EQ(rvReadChangeBlob(*b, changesOf(a).data(), 0), 0);
+        // A copy finds A's changed row among those it holds; a B of its own appends it.
+        const std::vector<std::string> afterA = start == Start::Own
+                                                    ? std::vector<std::string>{"Ann", "Bob", "Cy", "Anne", "fromA"}
+                                                    : std::vector<std::string>{"Anne", "Bob", "Cy", "fromA"};
         ASSERT_EQ(b->column("name"), afterA);
 
-        EXPECT_EQ(rvReadChangeBlob(*b, changesOf(c).data(), 0), -2) << copied;
-        EXPECT_EQ(b->column("name"), afterA) << copied;
+        EXPECT_EQ(rvReadChangeBlob(*b, changesOf(c).data(), 0), -2);
+        EXPECT_EQ(b->column("name"), afterA);
 
-        ASSERT_EQ(rvSetItemString(a, 4, 2, "fromA again"), 0);
-        EXPECT_EQ(rvReadChangeBlob(*b, changesOf(a).data(), 0), 0) << copied;
-        EXPECT_EQ(b->column("name"), (std::vector<std::string>{"Ann", "Bob", "Cy", "fromA again"})) << copied;
+        const int fromA = a.rowCount();
+        ASSERT_EQ(rvSetItemString(a, fromA, 2, "fromA again"), 0);
+        EXPECT_EQ(rvReadChangeBlob(*b, changesOf(a).data(), 0), 0);
+        std::vector<std::string> again = afterA;
+        again.back() = "fromA again";
+        EXPECT_EQ(b->column("name"), again);
     }
+}
+
+// A blob cut short inside its row-state map is refused, and the side that it names takes no place in ours: B, a copy
+// of A, goes on taking A's changes.
+TEST(Blobs, OneCutShortInItsMapTakesNoSidesPlace) {
+    const View a{kPeople}, c{kPeople};
+    const auto b = copyOf(a);
+    ASSERT_EQ(rvSetItemString(c, 1, 2, "fromC"), 0);
+    std::string cut = changesOf(c);
+    // The map: its count, then C's owner, generation and last exchange. It is made to count two entries, and ends
+    // inside the second.
+    const auto owner = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&c.instance()));
+    const size_t map = cut.find(std::string_view{reinterpret_cast<const char*>(&owner), 4});
+    ASSERT_NE(map, std::string::npos);
+    const uint32_t entries = 2;
+    std::memcpy(cut.data() + map - 4, &entries, 4);
+    cut.resize(map + 16);
+    const auto length = static_cast<uint32_t>(cut.size() - 4);
+    std::memcpy(cut.data(), &length, 4);
+    EXPECT_EQ(rvReadChangeBlob(*b, cut.data(), 0), -1);
+
+    ASSERT_EQ(rvSetItemString(a, 1, 2, "Anne"), 0);
+    EXPECT_EQ(rvReadChangeBlob(*b, changesOf(a).data(), 0), 0);
+    EXPECT_EQ(b->column("name"), (std::vector<std::string>{"Anne", "Bob", "Cy"}));
 }
 
 TEST(Blobs, RefuseWhatIsNoChangeBlobAndChangeNothing) {

@@ -148,7 +148,12 @@ bool rvEventEnabled(const RvInstance& view, RvEventCode code) {
 
 long rvFireEvent(RvInstance& view, RvEventCode code, std::initializer_list<RvEventArgument> arguments) {
     view.checkAlive();
-    if (!view.window || !rvEventEnabled(view, code))
+    return rvEventEnabled(view, code) ? rvFireEventUnmasked(view, code, arguments) : 0;
+}
+
+long rvFireEventUnmasked(RvInstance& view, RvEventCode code, std::initializer_list<RvEventArgument> arguments) {
+    view.checkAlive();
+    if (!view.window)
         return 0;
     const Listener listener = listenerOf(view);
     const WNDPROC callback = view.state<RvEventSettings>().callback;

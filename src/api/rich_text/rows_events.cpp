@@ -98,13 +98,14 @@ int RV_API rvrte_retrieve_pending(HWND window) {
     });
 }
 
-// The event calls serve a RecordView of any processing style.
+// The event calls serve a RecordView of any processing style. The control chooses the event that it fires; the
+// host's masks are for the events that the RecordView fires of its own accord.
 long RV_API rvrte_notify(HWND window, int code) {
     return rvBridgeEnter(rvBridgedInstance(window), 0L, [&](RvInstance& view) {
         auto& arguments = view.state<RvRichTextBridge>().arguments;
         const auto given = std::exchange(arguments, {});
-        return rvFireEvent(view, static_cast<RvEventCode>(code),
-                           {given[0], given[1], given[2], given[3], given[4], given[5]});
+        return rvFireEventUnmasked(view, static_cast<RvEventCode>(code),
+                                   {given[0], given[1], given[2], given[3], given[4], given[5]});
     });
 }
 

@@ -190,14 +190,14 @@ int parse(RvItemReader& in, RvInstance& view, std::vector<uint32_t>& translation
         if (!typesMatch(in.word<int32_t>(), table.columns[k].type))
             return kRvOtherColumns;
     }
-    // The map is read into a copy, so that a blob refused later leaves ours as it was.
+    // A blob refused from here on, its map cut short included, leaves our map as it was.
     RvRowStore& rows = *table.rows;
     const std::vector<RvRowOrigin> before = rows.stateMap;
-    if (const int result = rvReadStateMap(in, rows, rvStateOwner(view), translation); result != 0) {
-        rows.stateMap = before;
-        return result;
-    }
     try {
+        if (const int result = rvReadStateMap(in, rows, rvStateOwner(view), translation); result != 0) {
+            rows.stateMap = before;
+            return result;
+        }
         for (size_t section = 0; section < kSections.size(); ++section) {
             rvRequireSound(isName(in.text(), kSections[section]));
             const auto count = in.word<int32_t>();
@@ -374,18 +374,22 @@ int rvReadStateMap(RvItemReader& in, RvRowStore& rows, uint32_t owner, std::vect
     }
     for (size_t i = 0; i < written; ++i) {
         const RvRowOrigin entry{in.word<uint32_t>(), in.word<uint32_t>(), in.word<uint32_t>()};
-        std::optional<size_t> same, free;
+        std::optional<size_t> same, free, standIn;
         for (size_t j = 0; j < rows.stateMap.size() && !same; ++j) {
             if (rows.stateMap[j].owner == entry.owner)
                 same = j;
             else if (rows.stateMap[j].owner == 0 && !free)
                 free = j;
+            else if (rows.stateMap[j].standIn && !standIn)
+                standIn = j;
         }
         if (same) {
+            rows.stateMap[*same].standIn = false;
             translation[i] = static_cast<uint32_t>(*same);
-        } else if (free) {
-            rows.stateMap[*free] = entry;
-            translation[i] = static_cast<uint32_t>(*free);
+        } else if (const std::optional<size_t> taken = standIn ? standIn : free) {
+            // A side not yet heard from is presumed to be the one whose state we took, whose rows point at it.
+            rows.stateMap[*taken] = entry;
+            translation[i] = static_cast<uint32_t>(*taken);
         } else {
             // Every entry, the spare one included, already stands for another side: this would be a third party,
             // whose entry would take the place of a side whose rows we hold.

@@ -171,8 +171,10 @@ short RV_API rvLoadDataStorage(IStorage* storage, HWND window) {
             RvRowStore& rows = *view.table().rows;
             RvItemReader in{*map};
             rvReadStateMap(in, rows, rvStateOwner(view), translation);
-            for (RvRowOrigin& entry : rows.stateMap)
+            for (RvRowOrigin& entry : rows.stateMap) {
                 entry.exchangedGeneration = entry.generation;
+                entry.standIn = &entry != &rows.stateMap.front() && entry.owner != 0;
+            }
             return RV_OK;
         } catch (const RvDamagedData&) {
             return kStorageFailed;
