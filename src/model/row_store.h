@@ -43,7 +43,7 @@ struct RvRowOrigin {
     // the address of its RecordView, which a sender carries only while that RecordView lives; a state kept from an
     // earlier run, or written by a release that named a definition of its own there, names no sender at all. So the
     // first side that is otherwise unknown takes this entry when no other is free.
-    bool standIn = false;
+    bool provisional = false;
 };
 
 // Windows that share their data hold the same store. Rows are indexed from 0, columns numbered from 1. The store knows

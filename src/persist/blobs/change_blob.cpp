@@ -374,19 +374,19 @@ int rvReadStateMap(RvItemReader& in, RvRowStore& rows, uint32_t owner, std::vect
     }
     for (size_t i = 0; i < written; ++i) {
         const RvRowOrigin entry{in.word<uint32_t>(), in.word<uint32_t>(), in.word<uint32_t>()};
-        std::optional<size_t> same, free, standIn;
+        std::optional<size_t> same, free, provisional;
         for (size_t j = 0; j < rows.stateMap.size() && !same; ++j) {
             if (rows.stateMap[j].owner == entry.owner)
                 same = j;
             else if (rows.stateMap[j].owner == 0 && !free)
                 free = j;
-            else if (rows.stateMap[j].standIn && !standIn)
-                standIn = j;
+            else if (rows.stateMap[j].provisional && !provisional)
+                provisional = j;
         }
         if (same) {
-            rows.stateMap[*same].standIn = false;
+            rows.stateMap[*same].provisional = false;
             translation[i] = static_cast<uint32_t>(*same);
-        } else if (const std::optional<size_t> taken = standIn ? standIn : free) {
+        } else if (const std::optional<size_t> taken = provisional ? provisional : free) {
             // A side not yet heard from is presumed to be the one whose state we took, whose rows point at it.
             rows.stateMap[*taken] = entry;
             translation[i] = static_cast<uint32_t>(*taken);

@@ -173,7 +173,7 @@ short RV_API rvLoadDataStorage(IStorage* storage, HWND window) {
             rvReadStateMap(in, rows, rvStateOwner(view), translation);
             for (RvRowOrigin& entry : rows.stateMap) {
                 entry.exchangedGeneration = entry.generation;
-                entry.standIn = &entry != &rows.stateMap.front() && entry.owner != 0;
+                entry.provisional = &entry != &rows.stateMap.front() && entry.owner != 0;
             }
             return RV_OK;
         } catch (const RvDamagedData&) {
