@@ -61,7 +61,7 @@ void markUnchanged(const RvTableDesc& table, RvRow& row, int column) {
 void markChanged(const RvTableDesc& table, RvRow& row, int column) {
     if (row.isChanged(column))
         return;
-    row.setOriginal(column, table.rows->value(row, column), row.isStandIn(column, RvStandIn::Current));
+    table.rows->keepOriginal(row, column);
     row.flags.set(RvRowFlag::Modified);
     // Update would delete the old key, which a new row does not have in the database.
     if (isKey(table, column) && !row.isNew())

@@ -26,7 +26,7 @@ const RvRow::Originals& RvRow::originals() const {
     return extras_ ? extras_->originals : kNone;
 }
 
-void RvRow::setOriginal(int column, RvValue value, bool isStandIn) {
+void RvRow::setOriginal(int column, Original value, bool isStandIn) {
     extras().originals.insert_or_assign(column, std::move(value));
     markStandIn(column, RvStandIn::Original, isStandIn);
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include "common/flags.h"
 #include "model/value.h"
@@ -58,7 +59,9 @@ enum class RvStandIn : uint8_t { Current = 0x1, Original = 0x2 };
 // whichever buffer it is in.
 class RvRow : NonCopyable {
 public:
-    using Originals = std::map<int, RvValue>;
+    // In disk mode an original lies in the file, like the current values: read it through RvRowStore::original.
+    using Original = std::variant<RvValue, RvDiskSlot>;
+    using Originals = std::map<int, Original>;
     using OleCells = std::map<int, std::shared_ptr<RvOleCell>>;
 
     uint32_t id = 0;           // change it only through RvRowStore::setRowId
@@ -78,7 +81,7 @@ public:
     // What the changed items held before their first change, by column number. A new row keeps none.
     const Originals& originals() const;
     bool isChanged(int column) const { return originals().contains(column); }
-    void setOriginal(int column, RvValue value, bool isStandIn = false);
+    void setOriginal(int column, Original value, bool isStandIn = false);
     void dropOriginal(int column);
     void dropOriginals();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <utility>
+#include <variant>
 
 #include "common/scope.h"
 #include "model/disk_store.h"
@@ -49,7 +51,15 @@ RvValueView RvRowStore::view(const RvRow& row, int column, std::string& scratch)
 
 RvValue RvRowStore::original(const RvRow& row, int column) const {
     const auto found = row.originals().find(column);
-    return found == row.originals().end() ? value(row, column) : found->second;
+    return found == row.originals().end() ? value(row, column) : valueOf(found->second);
+}
+
+RvValue RvRowStore::valueOf(const RvRow::Original& original) const {
+    if (const auto* held = std::get_if<RvValue>(&original))
+        return *held;
+    const auto [offset, kind] = std::get<RvDiskSlot>(original);
+    std::string scratch;
+    return offset == 0 ? RvValue{} : rvCopyOf(disk_->read(offset, kind, scratch));
 }
 
 std::vector<RvValue> RvRowStore::values(const RvRow& row) const {
@@ -74,14 +84,31 @@ void RvRowStore::put(RvRow& row, int column, const RvValueView& value) {
 void RvRowStore::change(RvRow& row, int column, const RvValueView& value, bool isKey) {
     const bool isStandIn = row.isStandIn(column, RvStandIn::Current);
     if (!row.isNew() && !row.isChanged(column))
-        row.setOriginal(column, this->value(row, column), isStandIn);
+        keepOriginal(row, column);
     // An edit that leaves the text as it was shown has not given the database's text a new value.
-    const bool staysStandIn = isStandIn && cells(row).view(column) == value;
+    std::string scratch;
+    const bool staysStandIn = isStandIn && view(row, column, scratch) == value;
     put(row, column, value);
     row.markStandIn(column, RvStandIn::Current, staysStandIn);
     row.flags.set(RvRowFlag::Modified);
     if (isKey && !row.isNew())
         row.flags.set(RvRowFlag::KeyChanged);
+}
+
+void RvRowStore::keepOriginal(RvRow& row, int column) {
+    const bool isStandIn = row.isStandIn(column, RvStandIn::Current);
+    if (row.cells_)
+        row.setOriginal(column, value(row, column), isStandIn);
+    else
+        row.setOriginal(column, onDisk(row, column), isStandIn);
+}
+
+void RvRowStore::setOriginal(RvRow& row, int column, const RvValueView& value, bool isStandIn) {
+    const std::optional<uint32_t> offset = row.cells_ ? std::nullopt : disk_->append(value);
+    if (offset)
+        row.setOriginal(column, RvDiskSlot{*offset, static_cast<uint8_t>(value.index())}, isStandIn);
+    else
+        row.setOriginal(column, rvCopyOf(value), isStandIn);
 }
 
 void RvRowStore::touch(RvRow& row) {
@@ -266,7 +293,7 @@ void RvRowStore::setStorageMode(RvStorageMode mode) {
 void RvRowStore::moveToDisk(std::unique_ptr<RvDiskStore> disk) {
     moveToMemory();
     disk_ = std::move(disk);
-    for (const RvBuffer buffer : kAllBuffers) {
+    for (const RvBuffer buffer : {RvBuffer::Delete, RvBuffer::Primary, RvBuffer::Filter}) {
         for (RvRow& row : rows(buffer))
             pageOut(row);
     }
@@ -274,8 +301,10 @@ void RvRowStore::moveToDisk(std::unique_ptr<RvDiskStore> disk) {
 
 void RvRowStore::moveToMemory() {
     for (const RvBuffer buffer : kAllBuffers) {
-        for (RvRow& row : rows(buffer))
+        for (RvRow& row : rows(buffer)) {
+            originalsToMemory(row);
             bringIn(row);
+        }
     }
     disk_.reset();
 }
@@ -348,20 +377,38 @@ void RvRowStore::bringIn(RvRow& row) {
     row.diskSlots_.reset();
 }
 
-// Each value goes to the file as a record of its own. A row that the file does not take whole simply stays in memory.
+void RvRowStore::originalsToMemory(RvRow& row) {
+    if (!row.extras_)
+        return;
+    for (auto& [column, original] : row.extras_->originals)
+        original = valueOf(original);
+}
+
+// Each value goes to the file as a record of its own, the originals of the row before its current values. A row that
+// the file does not take whole simply stays in memory.
 void RvRowStore::pageOut(RvRow& row) {
     if (!disk_)
         return;
+    const auto stage = [this](const RvValueView& value) {
+        return RvDiskSlot{disk_->stage(value), static_cast<uint8_t>(value.index())};
+    };
+    std::vector<std::pair<RvRow::Original*, RvDiskSlot>> originals;
+    if (row.extras_) {
+        for (auto& [column, original] : row.extras_->originals) {
+            if (const auto* held = std::get_if<RvValue>(&original))
+                originals.emplace_back(&original, stage(rvViewOf(*held)));
+        }
+    }
     const RvCells values = cells(row);
     const int count = values.columnCount();
     auto slots = std::make_unique<RvDiskSlot[]>(count + 1);
     slots[0].offset = count;
-    for (int column = 1; column <= count; ++column) {
-        const RvValueView value = values.view(column);
-        slots[column] = {disk_->stage(value), static_cast<uint8_t>(value.index())};
-    }
+    for (int column = 1; column <= count; ++column)
+        slots[column] = stage(values.view(column));
     if (!disk_->commit())
         return;
+    for (const auto& [original, slot] : originals)
+        *original = slot;
     row.diskSlots_ = std::move(slots);
     row.cells_.reset();
 }

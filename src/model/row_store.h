@@ -101,6 +101,10 @@ public:
     void put(RvRow& row, int column, const RvValueView& value);
     // Changes an item as an edit does: keeps the original and marks the row.
     void change(RvRow& row, int column, const RvValueView& value, bool isKey);
+    // The current value of the item becomes its original. On disk its record simply becomes the original's.
+    void keepOriginal(RvRow& row, int column);
+    // What the item held before it was changed; in disk mode it goes to the file.
+    void setOriginal(RvRow& row, int column, const RvValueView& value, bool isStandIn = false);
     // Counts a change that was made to the row in some other way.
     void touch(RvRow& row);
     // Rearranges the cells of every row: new column k takes the old column `sources[k - 1]`, or null for 0.
@@ -175,6 +179,8 @@ private:
     // All the values of the row; those read from disk hold their texts in `scratch`.
     std::vector<RvValueView> views(const RvRow& row, std::vector<std::string>& scratch) const;
     bool putOnDisk(RvRow& row, int column, const RvValueView& value);
+    RvValue valueOf(const RvRow::Original& original) const;
+    void originalsToMemory(RvRow& row);
     void setCells(RvRow& row, std::unique_ptr<char[]> block);
     void moveToMemory();
     void bringIn(RvRow& row);

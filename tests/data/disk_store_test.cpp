@@ -163,17 +163,25 @@ std::string text(std::string_view bytes) {
     return std::string{reinterpret_cast<const char*>(&length), sizeof length}.append(bytes);
 }
 
-TEST(DiskFile, HoldsARecordForEachValueAsItIsStored) {
+// Two orders retrieved in disk mode.
+class DiskFile : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    }
+
+    // A long, a text, a double and a date in each row; the empty text has its length 0, the null amount no record.
+    static constexpr size_t kDate = 12, kFileSize = 4 + (4 + 7 + 8 + kDate) + (4 + 4 + kDate);
+
     const TemporaryFile file;
     const Database db{
         "create table orders(id integer primary key, customer varchar(20), amount float, ordered date);"
         "insert into orders values (1, 'Ann', 2.5, '2020-01-02'), (2, '', null, '2021-03-04')"};
     const View view{definition("disk")};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+};
 
-    // A long, a text, a double and a date in each row; the empty text has its length 0, the null amount no record.
-    constexpr size_t kDate = 12, kFileSize = 4 + (4 + 7 + 8 + kDate) + (4 + 4 + kDate);
+TEST_F(DiskFile, HoldsARecordForEachValueAsItIsStored) {
     std::string bytes = file.bytes();
     ASSERT_EQ(bytes.size(), kFileSize);
     EXPECT_EQ(bytes.substr(0, 4), "RVTM");
@@ -198,6 +206,35 @@ TEST(DiskFile, HoldsARecordForEachValueAsItIsStored) {
     EXPECT_EQ(file.bytes().size(), kFileSize);
     ASSERT_EQ(view.send(RVM_RESET), 1);
     EXPECT_EQ(file.bytes(), "RVTM");
+}
+
+// An original lies in the file as the values do: a change leaves the old record to it, and a row written to the file
+// anew writes its originals first.
+TEST_F(DiskFile, HoldsTheOriginalsOfChangedItems) {
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "Bo"), 0);
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "Cy"), 0);
+    EXPECT_EQ(file.bytes().size(), kFileSize + 2 * (4 + 2));
+
+    const auto expectItems = [this](const char* mode) {
+        char text[32] = "?";
+        EXPECT_EQ(rvGetItemString(view, 1, 2, text, sizeof text, RV_BUFFER_PRIMARY, TRUE), 0);
+        EXPECT_STREQ(text, "Ann") << mode;
+        EXPECT_EQ(view.describe("evaluate('customer.original', 1)"), "Ann") << mode;
+        EXPECT_EQ(view.item(1, "customer"), "Cy") << mode;
+    };
+    expectItems("disk");
+    for (const char* mode : {"memory", "disk"}) {
+        ASSERT_EQ(view.modify(std::string{"recordview.table.data.storage="} + mode), "") << mode;
+        expectItems(mode);
+    }
+    const std::string bytes = file.bytes();
+    ASSERT_EQ(bytes.size(), kFileSize + 4 + 2);
+    EXPECT_EQ(bytes.substr(4, 7), text("Ann"));
+    EXPECT_EQ(at<int32_t>(bytes, 11), 1);
+    EXPECT_EQ(bytes.substr(15, 6), text("Cy"));
+
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(db.scalar("select customer from orders where id = 1"), "Cy");
 }
 
 }  // namespace

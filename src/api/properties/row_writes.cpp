@@ -327,7 +327,7 @@ void Writer::storeCell(const CellWrite& write) {
         return rvBufferSetItem(view_, write.row, write.column, rvViewOf(write.value));
     // An original is kept only by a row that the database has; the current value stays as it is.
     if (original && !row.isNew())
-        row.setOriginal(write.column, write.value);
+        store().setOriginal(row, write.column, rvViewOf(write.value));
     else
         store().put(row, write.column, rvViewOf(write.value));
     store().touch(row);

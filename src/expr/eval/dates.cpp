@@ -21,8 +21,8 @@ RvDateTime cellDateTime(const RvColumnRef& reference, const RvEvalContext& conte
     const RvRow* row = rvRowAt(context, reference.rowOffset);
     if (!row)
         return {};
-    const RvValue* original = rvOriginalOf(*row, reference);
-    return orNull(original ? rvValueAs<RvDateTime>(original) : context.table->rows->dateTime(*row, reference.column));
+    const std::optional<RvValue> original = rvOriginalOf(context, *row, reference);
+    return orNull(original ? rvValueAs<RvDateTime>(&*original) : context.table->rows->dateTime(*row, reference.column));
 }
 
 RvDateTime currentTime(const RvInstance& view) {

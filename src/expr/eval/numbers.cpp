@@ -25,7 +25,7 @@ double cellNumber(const RvColumnRef& reference, const RvEvalContext& context) {
     const RvRow* row = rvRowAt(context, reference.rowOffset);
     if (!row)
         return kRvNullNumber;
-    if (const RvValue* original = rvOriginalOf(*row, reference))
+    if (const std::optional<RvValue> original = rvOriginalOf(context, *row, reference))
         return orNull(rvNumberOf(rvViewOf(*original)));
     return orNull(context.table->rows->number(*row, reference.column));
 }

@@ -23,12 +23,12 @@ inline const RvRow* rvRowAt(const RvEvalContext& context, int offset) {
     return rows.contains(index) ? &rows.row(index) : nullptr;
 }
 
-// The value that a reference to an original reads; null when it reads the current cell.
-inline const RvValue* rvOriginalOf(const RvRow& row, const RvColumnRef& reference) {
-    if (!reference.original)
-        return nullptr;
-    const auto found = row.originals().find(reference.column);
-    return found == row.originals().end() ? nullptr : &found->second;
+// The value that a reference to an original reads; nothing when it reads the current cell.
+inline std::optional<RvValue> rvOriginalOf(const RvEvalContext& context, const RvRow& row,
+                                           const RvColumnRef& reference) {
+    if (!reference.original || !row.isChanged(reference.column))
+        return std::nullopt;
+    return context.table->rows->original(row, reference.column);
 }
 
 // A string operand. A literal is borrowed, and so is a cell while nothing that the parent evaluates can change it.

@@ -26,8 +26,8 @@ Text cellText(const RvColumnRef& reference, const RvEvalContext& context) {
     const RvRow* row = rvRowAt(context, reference.rowOffset);
     if (!row)
         return std::nullopt;
-    if (const RvValue* original = rvOriginalOf(*row, reference))
-        return rvValueAs<std::string>(original);
+    if (const std::optional<RvValue> original = rvOriginalOf(context, *row, reference))
+        return rvValueAs<std::string>(&*original);
     std::string scratch;
     return copyOf(context.table->rows->text(*row, reference.column, scratch));
 }
