@@ -73,6 +73,43 @@ TEST_F(GraphSaveDialog, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     EXPECT_NE(readTestFile(file), "kept");
 }
 
+// Where the system's dialog asks itself whether an existing file is to be replaced, its box holds the dialog while
+// the dialog handles OK, before the hook is told of the file.
+class SystemThatAsks : NonCopyable {
+public:
+    SystemThatAsks() { hook_ = SetWindowsHookExA(WH_CALLWNDPROC, watch, nullptr, GetCurrentThreadId()); }
+    ~SystemThatAsks() { UnhookWindowsHookEx(hook_); }
+
+private:
+    static LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam) {
+        const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && call.message == WM_COMMAND && call.wParam == IDOK) {
+            handlingOk_ = call.hwnd;
+        } else if (code == HC_ACTION && call.hwnd == handlingOk_) {
+            handlingOk_ = nullptr;
+            EnableWindow(call.hwnd, FALSE);
+            EnableWindow(call.hwnd, TRUE);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline HWND handlingOk_ = nullptr;
+    HHOOK hook_;
+};
+
+TEST_F(GraphSaveDialog, AnExistingFileIsNotAskedAboutTwice) {
+    const std::string file = std::filesystem::absolute("asked.txt").string();
+    writeTestFile(file, "kept");
+    const SystemThatAsks system;
+    DialogScripts scripts{[&](HWND dialog) {
+        SetDlgItemTextA(dialog, kFileName, file.c_str());
+        clickButton(dialog, IDOK);
+    }};
+    ASSERT_EQ(BGR_SaveAs(graph, nullptr, 0, 0), BGR_OK);
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_NE(readTestFile(file), "kept");
+}
+
 TEST_F(GraphSaveDialog, IsTheClassicDialogInTheMiddleOfTheScreen) {
     DialogScripts scripts{[&](HWND dialog) {
         for (const int control : {stc3, edt1, lst1, stc1, lst2, stc2, cmb1, stc4, cmb2, IDOK, IDCANCEL, pshHelp})

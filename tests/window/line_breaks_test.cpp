@@ -77,6 +77,30 @@ TEST_P(EditedLineBreaks, AreShownWholeInTheEditorAndEditsReachTheDatabase) {
 
 ON_EACH_DATABASE(EditedLineBreaks);
 
+// The field shows each line break as two characters, which the item holds as one.
+TEST(TypedLineBreaks, TakeAsManyCharactersAsTheItemHolds) {
+    const View view{R"(release 6; recordview(units=1 color=16777215)
+detail(height=20)
+table(column=(type=char(20) name=note dbname="note"))
+column(band=detail id=1 name=note x="0" y="0" width="200" height="18" tabsequence=10 edit.limit=10)
+)"};
+    const User user{view};
+    for (const char* text : {"ab\ncd", "ab\rcd", "ab\r\ncd"}) {
+        view.insertRow();
+        const int row = view.rowCount();
+        ASSERT_EQ(rvSetItemString(view, row, 1, text), RV_OK);
+        ASSERT_EQ(rvSetCurrentRowCol(view, row, 1), RV_OK);
+        UpdateWindow(view);
+        const HWND editor = rvEditWindow(view.instance());
+        const int end = GetWindowTextLengthA(editor);
+        SendMessageA(editor, EM_SETSEL, end, end);
+        user.type("efghijkl");
+        EXPECT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+        const std::string expected = std::string{text} + "efghijkl";
+        EXPECT_EQ(view.item(row, "note"), expected.substr(0, 10)) << text;
+    }
+}
+
 TEST(ShownLineBreaks, ShowSideBySideInAOneLineCellAndBelowEachOtherInATallOne) {
     const View view{report("", R"(detail(height=60)
         column(band=detail id=3 x="0" y="0" width="180" height="18" font.face="Arial" font.height="-10" color="255" protect="1")

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <algorithm>
 
@@ -17,6 +18,9 @@ constexpr size_t kLongestPath = MAX_PATH;
 
 struct SaveChoice {
     bool headings;
+    // Whether a box of the system's held the dialog since the user chose a file: the question before an existing file
+    // is replaced, where the system's dialog asks it.
+    bool systemAsked = false;
 };
 
 // Not every system's classic dialog asks itself before an existing file is replaced.
@@ -46,12 +50,30 @@ UINT_PTR CALLBACK hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
         return TRUE;
     }
+    auto* choice = reinterpret_cast<SaveChoice*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+    if (!choice)
+        return 0;
     static const UINT fileChosen = RegisterWindowMessageA(FILEOKSTRINGA);
-    if (message == fileChosen && lParam)
-        return !mayReplace(dialog, reinterpret_cast<const OPENFILENAMEA*>(lParam)->lpstrFile);
-    if (message == WM_COMMAND && LOWORD(wParam) == IDC_SAVE_HEADINGS) {
-        if (auto* choice = reinterpret_cast<SaveChoice*>(GetWindowLongPtrA(dialog, GWLP_USERDATA)))
+    if (message == fileChosen && lParam) {
+        // Where the system asked, the user has agreed already.
+        const bool replace =
+            choice->systemAsked || mayReplace(dialog, reinterpret_cast<const OPENFILENAMEA*>(lParam)->lpstrFile);
+        choice->systemAsked = false;
+        return !replace;
+    }
+    switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_SAVE_HEADINGS)
             choice->headings = IsDlgButtonChecked(dialog, IDC_SAVE_HEADINGS) == BST_CHECKED;
+        else if (LOWORD(wParam) == IDOK || (LOWORD(wParam) == lst1 && HIWORD(wParam) == LBN_DBLCLK))
+            choice->systemAsked = false;  // A file is chosen, and the system may now ask about it.
+        break;
+    case WM_ENABLE:
+        // A box of the system's, shown over the dialog, disables it while it is open.
+        if (!wParam)
+            choice->systemAsked = true;
+        break;
+    default: break;
     }
     return 0;
 }

@@ -77,7 +77,7 @@ void showInChild(RvInstance& view, RvEditor& editor, const RvColumn& column, std
 
 void setLimit(const RvEditor& editor, int limit) {
     if (editor.field && editor.spec.kind != RvEditKind::EditMask && !editor.isStatic())
-        SendMessageA(editor.field, EM_LIMITTEXT, std::max(limit, 0), 0);
+        editor.limitText(limit);
 }
 
 // An edit mask chooses its own selection.
@@ -104,6 +104,13 @@ std::optional<std::string> maskData(RvInstance& view, const RvEditor& editor, co
     return value;
 }
 
+std::string shownText(HWND field) {
+    std::string text(field ? static_cast<size_t>(GetWindowTextLengthA(field)) : 0, '\0');
+    if (!text.empty())
+        text.resize(static_cast<size_t>(GetWindowTextA(field, text.data(), static_cast<int>(text.size()) + 1)));
+    return text;
+}
+
 // A text without line breaks takes those that the field makes.
 std::string_view lineBreakOf(std::string_view text) {
     const size_t at = text.find_first_of("\r\n");
@@ -115,10 +122,28 @@ std::string_view lineBreakOf(std::string_view text) {
 }  // namespace
 
 std::string RvEditor::fieldText() const {
-    std::string text(field ? static_cast<size_t>(GetWindowTextLengthA(field)) : 0, '\0');
-    if (!text.empty())
-        text.resize(static_cast<size_t>(GetWindowTextA(field, text.data(), static_cast<int>(text.size()) + 1)));
+    const std::string text = shownText(field);
     return breaksLines() && lineBreak != kFieldLineBreak ? replaceAll(text, kFieldLineBreak, lineBreak) : text;
+}
+
+void RvEditor::limitText(int limit) const {
+    itemLimit = std::max(limit, 0);
+    SendMessageA(field, EM_LIMITTEXT, fieldLimit(), 0);
+}
+
+void RvEditor::fitLimit() const {
+    if (itemLimit > 0 && breaksLines())
+        SendMessageA(field, EM_LIMITTEXT, fieldLimit(), 0);
+}
+
+int RvEditor::fieldLimit() const {
+    int limit = itemLimit;
+    if (limit > 0 && breaksLines() && lineBreak != kFieldLineBreak) {
+        const std::string text = shownText(field);
+        for (size_t at = 0; (at = text.find(kFieldLineBreak, at)) != std::string::npos; at += kFieldLineBreak.size())
+            ++limit;
+    }
+    return limit;
 }
 
 std::string rvHeldText(const RvEditor& editor) {
@@ -135,6 +160,7 @@ void rvSetFieldText(RvInstance& view, const RvEditor& editor, const std::string&
         return static_cast<void>(SetWindowTextA(editor.field, text.c_str()));
     editor.lineBreak = lineBreakOf(text);
     SetWindowTextA(editor.field, replaceLineBreaks(text, kFieldLineBreak).c_str());
+    editor.fitLimit();
 }
 
 void rvShowChildRow(RvInstance& view, RvEditor& editor, const RvColumn& column, int row) {

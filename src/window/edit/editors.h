@@ -41,6 +41,10 @@ struct RvEditor : NonCopyable {
     bool breaksLines() const;
     // In the line breaks of the text that was put into the field.
     std::string fieldText() const;
+    // Sets the field's limit from the item's, 0 for none.
+    void limitText(int limit) const;
+    // Where the item holds a line break as one character, the field, which shows it as two, takes one more for each.
+    void fitLimit() const;
 
     RvEditorSpec spec;
     int id = 0;
@@ -53,8 +57,12 @@ struct RvEditor : NonCopyable {
     // The line break of the text last put into the field, in which the field's text is read back. Like the field's
     // text, it changes behind a const editor.
     mutable std::string_view lineBreak = kFieldLineBreak;
+    mutable int itemLimit = 0;  // Of the item's text, 0 for none.
     // The child row whose display text the field shows. Several rows may show that text, so it is not looked up again.
     std::optional<RvCodeTable::Entry> picked;
+
+private:
+    int fieldLimit() const;
 };
 
 struct RvEditors {

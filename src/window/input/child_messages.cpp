@@ -28,6 +28,7 @@ LRESULT onTyped(RvInstance& view, RvEditor& editor) {
         return 0;
     view.stateFlags.set(RvState::EditPending);
     editor.picked.reset();
+    editor.fitLimit();
     RvColumn& column = *rvCurrentColumn(view);
     const std::string text = editor.fieldText();
     const long reply = rvFireEvent(view, RVN_EDIT_CHANGED,
