@@ -60,6 +60,28 @@ TEST(ValueText, ReadsNoFurtherThanTheTextItIsGiven) {
     EXPECT_EQ(shown(value), "12.5");
 }
 
+// A driver may show the largest double rounded beyond it; no other number out of range is taken for it.
+TEST(ValueText, OnlyTheRoundedLargestDoubleIsTakenFromBeyondTheRange) {
+    const struct {
+        const char* text;
+        const char* read;  // or null when refused
+    } cases[] = {
+        {"1.79769313486232e+308", "1.7976931348623157e+308"},
+        {"-1.79769313486232E308", "-1.7976931348623157e+308"},
+        {"1.7976931348623e+308", "1.7976931348623e+308"},
+        {"1.79769313486233e+308", nullptr},
+        {"1e+400", nullptr},
+        {"1e-400", nullptr},
+        {"-2.5e-999", nullptr},
+        {"0.1e-330", nullptr},
+    };
+    for (const auto& c : cases) {
+        VmDbValue value{VM_DB_DOUBLE, false, {}};
+        const bool isRead = vm::readValue(c.text, VM_DECIMAL_OWN_SCALE, value);
+        EXPECT_EQ(isRead ? shown(value) : "refused", c.read ? c.read : "refused") << c.text;
+    }
+}
+
 using Odbc = DatabaseTest;
 ON_EACH_DATABASE(Odbc);
 
@@ -119,6 +141,9 @@ TEST_P(Odbc, DoublesAtTheLimitsComeThrough) {
         {"-1.7976931348623157e+308", "-1.7976931348623157e+308"},
         {"2.2250738585072014e-308", "2.2250738585072e-308"},
         {"0.30000000000000004", "0.3"},
+        {"5e-324", "5e-324"},
+        {"-2.225073858507201e-308", "-2.2250738585072e-308"},
+        {"1.2345678901234567", "1.23456789012346"},
     };
     for (const char* options : {"", "KF_KEEPCURSORS=no"}) {
         Database db{"create table t(id integer, v double precision)", GetParam(), options};
