@@ -3,6 +3,7 @@
 #include <recordview/connection.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
+#include <recordview/rows.h>
 
 #include <fmt/format.h>
 
@@ -120,6 +121,38 @@ TEST_P(DatabaseText, StandInsAreNeverWritten) {
     EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
     db.rollback();
     EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+}
+
+// A row read again, or copied into another view, keeps what it shows as stand-ins.
+TEST_P(DatabaseText, StandInsStayStandInsWhenRowsAreReadAgainOrCopied) {
+    const std::string before = db.clientQuery("select id, name, note from places order by id");
+    ASSERT_EQ(view.send(RVM_RESELECTROW, 0, 4), 1);
+    ASSERT_EQ(rvSetItemStatus(view, 4, 2, RV_BUFFER_PRIMARY, RV_STATUS_MODIFIED), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_TRUE(errors.empty());
+    db.commit();
+    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+
+    View copy{placesDefinition()};
+    ASSERT_EQ(rvSetTrans(copy, db.transaction()), 0);
+    copy.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRowsMove(view, 3, 4, RV_BUFFER_PRIMARY, copy, 1, RV_BUFFER_PRIMARY, RV_ROWS_COPY), 0);
+    for (LONG row = 1; row <= 2; ++row) {
+        const LONG id = 40 + row;
+        ASSERT_EQ(rvSetItemLong(copy, row, 1, &id), 0);
+    }
+    EXPECT_EQ(copy.send(RVM_UPDATE), -1);
+    ASSERT_EQ(copy.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_EQ(copy.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
+    db.rollback();
+    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+
+    ASSERT_EQ(rvSetItemString(copy, 2, 2, "Lower Silesia"), 0);
+    EXPECT_EQ(copy.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.clientQuery("select id, name from places where id > 40 order by id"),
+              "41|Cura\xC3\xA7"
+              "ao\n42|Lower Silesia\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(, DatabaseText,
