@@ -210,6 +210,48 @@ TEST_P(Odbc, TextsAreTheDatabasesCharacters) {
                                      "Dolno?l?skie 1"));
 }
 
+// Texts longer than a bound buffer, characters beyond the first plane, the empty text and null, from the cursor and
+// from rows read into memory.
+TEST_P(Odbc, LongAndEmptyTextsComeThroughWhole) {
+    const bool isSqlite = GetParam() == Engine::Sqlite;
+    std::string latin;  // 1,500 characters, as many bytes in the code page
+    for (int copy = 0; copy < 125; ++copy)
+        latin += "Barth\xE9lemy, ";
+    for (const char* options : {"", "KF_KEEPCURSORS=no"}) {
+        Database db{"create table t(id integer, v varchar(4000))", GetParam(), options};
+        VmDbStatement* const statement = db.transaction();
+        for (int id = 1; const char* text : {latin.c_str(), "", static_cast<const char*>(nullptr)}) {
+            ASSERT_EQ(execute(statement, "insert into t values (?, ?)",
+                              {valueOf(VM_DB_LONG, std::to_string(id++).c_str()), valueOf(VM_DB_VARCHAR, text)}),
+                      VM_DB_OK)
+                << vmDbErrorText(statement);
+        }
+        // 700 of a character that the code page lacks, and one beyond the first plane, made by the database.
+        db.run(isSqlite ? "insert into t values (4, replace(printf('%.700c', 'x'), 'x', char(347)) || char(128512))"
+                        : "insert into t values (4, repeat(chr(347), 700) || chr(128512))");
+        EXPECT_EQ(db.clientQuery("select length(v) from t where id = 4"), "701\n");
+        const Cursor cursor{vmDbSharedCursor(statement)};
+        ASSERT_EQ(execute(cursor.get(), "select v from t order by id"), VM_DB_OK);
+        std::vector<std::string> fetched;
+        const VmDbValue* row = nullptr;
+        while (vmDbFetch(cursor.get(), &row, nullptr) == VM_DB_OK) {
+            fetched.push_back(fmt::format("{} {}", shown(row[0]), row[0].hasReplacements));
+            if (fetched.size() == 1)
+                db.run("create table u(n integer)");
+        }
+        ASSERT_EQ(fetched.size(), 4u) << options;
+        EXPECT_EQ(fetched[0], latin + " 0") << options;
+        EXPECT_EQ(fetched[1], " 0") << options;
+        EXPECT_EQ(fetched[2], "NULL 0") << options;
+        // Each half of the pair becomes a default character.
+        EXPECT_EQ(fetched[3], std::string(702, '?') + " 1") << options;
+        const VmDbValue found = valueOf(VM_DB_VARCHAR, latin.c_str());
+        ASSERT_EQ(execute(statement, "select id from t where v = ?", {found}), VM_DB_OK);
+        vmDbBindColumn(statement, 0, VM_DB_LONG, 0);
+        EXPECT_EQ(next(statement), "1") << options;
+    }
+}
+
 TEST_P(Odbc, ArgumentsNeedNotHaveTheTypeOfTheirColumn) {
     Database db{"create table t(n integer, d date); insert into t values (1, '2001-03-05'), (2, '2001-03-06')",
                 GetParam()};
