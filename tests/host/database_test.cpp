@@ -164,6 +164,40 @@ TEST_P(Odbc, DoublesAtTheLimitsComeThrough) {
     }
 }
 
+// Whole numbers beyond 32 and 53 bits, and decimals of every digit, come exact as decimals and nearest as doubles.
+TEST_P(Odbc, WholeNumbersAndDecimalsAtTheLimitsComeThrough) {
+    Database db{
+        "create table t(id integer, i bigint, d numeric(30, 10));"
+        "insert into t values (1, 9007199254740993, 12345678901234567890.0123456789),"
+        "(2, -9223372036854775808, -0.0000000001), (3, 9223372036854775807, 99999999999999999999.9999999999)",
+        GetParam()};
+    const Cursor cursor{vmDbSharedCursor(db.transaction())};
+    std::vector<std::string> fetched;
+    for (const VmDbType type : {VM_DB_DECIMAL, VM_DB_DOUBLE}) {
+        ASSERT_EQ(execute(cursor.get(), "select i, d from t order by id"), VM_DB_OK);
+        vmDbBindColumn(cursor.get(), 0, type, VM_DECIMAL_OWN_SCALE);
+        vmDbBindColumn(cursor.get(), 1, type, VM_DECIMAL_OWN_SCALE);
+        const VmDbValue* row = nullptr;
+        int code = VM_DB_OK;
+        while ((code = vmDbFetch(cursor.get(), &row, nullptr)) == VM_DB_OK)
+            fetched.push_back(fmt::format("{} {}", shown(row[0]), shown(row[1])));
+        EXPECT_EQ(code, VM_DB_END) << vmDbErrorText(cursor.get());
+    }
+    if (GetParam() == Engine::Sqlite) {
+        // SQLite keeps such a numeric as a double, and shows it to 15 digits.
+        EXPECT_THAT(fetched,
+                    ElementsAre("9007199254740993 12345678901234600000", "-9223372036854775808 -0.00000000010",
+                                "9223372036854775807 100000000000000000000", "9007199254740992 1.23456789012346e+19",
+                                "-9.223372036854776e+18 -1e-10", "9.223372036854776e+18 1e+20"));
+    } else {
+        EXPECT_THAT(fetched, ElementsAre("9007199254740993 12345678901234567890.0123456789",
+                                         "-9223372036854775808 -0.0000000001",
+                                         "9223372036854775807 99999999999999999999.9999999999",
+                                         "9007199254740992 1.2345678901234567e+19", "-9.223372036854776e+18 -1e-10",
+                                         "9.223372036854776e+18 1e+20"));
+    }
+}
+
 // The database holds characters, which are shown in the code page. One that it cannot hold is replaced, and says so.
 TEST_P(Odbc, TextsAreTheDatabasesCharacters) {
     ASSERT_EQ(GetACP(), 1252u) << "the texts below are in code page 1252";
