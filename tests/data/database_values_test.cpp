@@ -8,6 +8,9 @@
 #include <fmt/format.h>
 
 #include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <sstream>
 
 #include "support/database.h"
 #include "support/view.h"
@@ -188,6 +191,57 @@ TEST_P(NumberLimits, EveryDoubleIsRetrieved) {
         double number = 0;
         EXPECT_EQ(rvGetItemDouble(view, static_cast<LONG>(row + 1), 2, &number, RV_BUFFER_PRIMARY, FALSE), 0);
         EXPECT_EQ(number, stored[row]) << row + 1;
+    }
+}
+
+// Written bound or as literals, a double keeps every digit.
+TEST_P(NumberLimits, EveryDoubleIsWrittenWhole) {
+    const std::vector<double> written{
+        DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, 0.30000000000000004, 1.2345678901234567e-5, 123456789012345680.0};
+    // SQLite's own texts of a double have 15 digits, or 17 not all of them right: it gives the bits.
+    const bool isSqlite = GetParam() == Engine::Sqlite;
+    const std::string clientText = isSqlite ? "ieee754_mantissa(n), ieee754_exponent(n)" : "n::text";
+    std::string expected;
+    for (size_t row = 1; row <= written.size(); ++row)
+        expected += fmt::format("{}|{}\n", row, written[row - 1]);
+    for (const char* options : {"KF_BIND=yes", "KF_BIND=no"}) {
+        SCOPED_TRACE(options);
+        const Database db{
+            "create table numbers(id integer primary key, n double precision);"
+            "insert into numbers values (1, 0), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0), (7, 0)",
+            GetParam(), options};
+        View view{R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="numbers.id")
+    column=(type=number update=yes name=n dbname="numbers.n")
+    retrieve="select id, n from numbers order by id" update="numbers" updatewhere=0)
+column(band=detail id=2 x="0" y="0" height="16" width="90")
+)rv"};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 7);
+        for (size_t row = 0; row < written.size(); ++row)
+            ASSERT_EQ(rvSetItemDouble(view, static_cast<LONG>(row + 1), 2, &written[row]), 0);
+        ASSERT_EQ(view.send(RVM_UPDATE), 0);
+        db.commit();
+        const std::string stored = db.clientQuery(fmt::format("select id, {} from numbers order by id", clientText));
+        std::istringstream lines{stored};
+        std::string read;
+        for (std::string line; std::getline(lines, line);) {
+            const size_t bar = line.find('|'), exponentBar = line.find('|', bar + 1);
+            const char* const end = line.data() + std::min(exponentBar, line.size());
+            double number = 0;
+            if (isSqlite) {
+                int64_t mantissa = 0;
+                int exponent = 0;
+                std::from_chars(line.data() + bar + 1, end, mantissa);
+                std::from_chars(end + 1, line.data() + line.size(), exponent);
+                number = std::ldexp(static_cast<double>(mantissa), exponent);
+            } else {
+                std::from_chars(line.data() + bar + 1, end, number);
+            }
+            read += fmt::format("{}|{}\n", line.substr(0, bar), number);
+        }
+        EXPECT_EQ(read, expected);
     }
 }
 
