@@ -26,7 +26,7 @@ table(
     column=(type=char(30) update=yes name=note dbname="places.note")
     retrieve="select id, name, note from places order by id"
     update="places" updatewhere=1)
-column(band=detail id=2 x="0" y="0" height="16" width="90")
+column(band=detail id=2 x="0" y="0" height="16" width="90" tabsequence=10)
 )rv",
                        byName ? "no" : "yes", byName ? "yes" : "no");
 }
@@ -156,6 +156,28 @@ TEST_P(DatabaseText, StandInsStayStandInsWhenRowsAreReadAgainOrCopied) {
     EXPECT_EQ(db.clientQuery("select id, name from places where id > 40 order by id"),
               "41|Cura\xC3\xA7"
               "ao\n42|Lower Silesia\n");
+}
+
+// Texts in a select of the caller's and in criteria typed in query mode reach the database as the same characters.
+TEST_P(DatabaseText, LiteralsInSelectsAndCriteriaFindTheirRows) {
+    ASSERT_EQ(view.send(RVM_SETSQLSELECT, 0,
+                        "select id, name, note from places where name in ('Barth\xE9lemy', 'Cura\xE7"
+                        "ao') order by id"),
+              1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "3"}));
+
+    ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+    ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
+    ASSERT_EQ(rvSetCurrentText(view,
+                               "Cura\xE7"
+                               "ao"),
+              0);
+    ASSERT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+    ASSERT_EQ(view.modify("recordview.querymode=no"), "");
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 1);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"3"}));
+    EXPECT_TRUE(errors.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, DatabaseText,
