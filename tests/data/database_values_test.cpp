@@ -120,8 +120,12 @@ TEST_P(DatabaseText, StandInsAreNeverWritten) {
     ASSERT_EQ(rvRetrieve(byName, nullptr, FALSE), 4);
     ASSERT_EQ(rvSetItemString(byName, 4, 3, "x"), 0);
     EXPECT_EQ(byName.send(RVM_UPDATE), -1);
-    ASSERT_EQ(byName.eventsOf(RVN_DB_ERROR).size(), 1u);
+    // Nor can it be read again.
+    EXPECT_EQ(byName.send(RVM_RESELECTROW, 0, 4), -1);
+    EXPECT_EQ(byName.item(4, "note"), "x");
+    ASSERT_EQ(byName.eventsOf(RVN_DB_ERROR).size(), 2u);
     EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
+    EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[1].args[0], RV_SQLCODE_STAND_IN);
     db.rollback();
     EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
 }
