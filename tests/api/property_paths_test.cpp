@@ -568,6 +568,7 @@ column(band=detail id=1 x="0" y="0" width="40" height="18")
 data(1, 1, 1, "2001", null))rv"};
     const VmDateTime noon{0, -32767, 0, 1, 12, 0, 0, 0};
     const VmDateTime day{0, 100, 0, 1, 255, 0, 0, 0};
+    const VmDateTime hour200{0, -32767, 0, 1, 200, 0, 0, 0}, month200{0, 100, 200, 1, 13, 0, 0, 0};
     const auto moment = [](const VmDateTime& value, uint16_t type) {
         return [&value, type](VmContext* f) { vmFramePushDateTime(f, type, &value); };
     };
@@ -584,6 +585,8 @@ data(1, 1, 1, "2001", null))rv"};
         {"a text into a timestamp", 4, text("2002"), RV_ERROR_BAD_VALUE_TYPE},
         {"a date into a time", 5, moment(day, VM_TYPE_DATE), RV_ERROR_BAD_VALUE_TYPE},
         {"a time into a time", 5, moment(noon, VM_TYPE_TIME), 0},
+        {"hour 200 into a time", 5, moment(hour200, VM_TYPE_TIME), RV_ERROR_PROPERTY},
+        {"a time of month 200 into a time", 5, moment(month200, VM_TYPE_TIME), 0},
         {"a boolean into a decimal", 1, [](VmContext* f) { vmFramePushBoolean(f, TRUE); }, RV_ERROR_BAD_VALUE_TYPE},
         {"a text into a real", 2, text("3"), RV_ERROR_BAD_VALUE_TYPE},
     };
@@ -600,7 +603,7 @@ data(1, 1, 1, "2001", null))rv"};
     EXPECT_EQ(numberAt(2), -2);
     EXPECT_EQ(numberAt(3), 5);
     EXPECT_EQ(itemText(host.view, 1, 4), "2001");
-    EXPECT_EQ(pointed<VmDateTime>(host.readItem(host.storage(), "data", {1, 5}))->hour, 12);
+    EXPECT_EQ(pointed<VmDateTime>(host.readItem(host.storage(), "data", {1, 5}))->hour, 13);
 }
 
 TEST(AssigningPaths, ItemsAndRowsGoIntoTheBufferAndRowsBeyondItAreAppended) {

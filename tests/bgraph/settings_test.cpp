@@ -187,6 +187,15 @@ TEST(GraphAxes, KeepTheirBoundsInOrder) {
     EXPECT_EQ(BGR_SetAxisMaxValDateTime(graph, BGR_AXIS_VALUE, &early), BGR_LATEST_TOO_EARLY);
     EXPECT_EQ(BGR_SetAxisMaxValDateTime(graph, BGR_AXIS_VALUE, &late), BGR_OK);
     EXPECT_EQ(BGR_SetAxisMinValDateTime(graph, BGR_AXIS_VALUE, &late), BGR_EMPTY_RANGE);
+    RvDateTime badMonth = early, badHour = late;
+    badMonth.month = 200;
+    badHour.hour = 200;
+    EXPECT_EQ(BGR_SetAxisMinValDateTime(graph, BGR_AXIS_VALUE, &badMonth), BGR_BAD_BOUND);
+    EXPECT_EQ(BGR_SetAxisMaxValDateTime(graph, BGR_AXIS_VALUE, &badHour), BGR_BAD_LATEST);
+    EXPECT_EQ(BGR_SetAxisMinMaxValDateTime(graph, BGR_AXIS_VALUE, &badMonth, &late), BGR_FAILED);
+    EXPECT_EQ(BGR_SetAxisMinMaxValDateTime(graph, BGR_AXIS_VALUE, &early, &badHour), BGR_BAD_MAXIMUM);
+    EXPECT_EQ(BGR_GetAxisMinValDateTime(graph, BGR_AXIS_VALUE, &bound), BGR_OK);
+    EXPECT_EQ(bound, early);
     EXPECT_EQ(BGR_SetAxisRoundToUnit(graph, BGR_AXIS_VALUE, BGR_UNIT_HOURS), BGR_FAILED);
     EXPECT_EQ(BGR_SetAxisRoundToUnit(graph, BGR_AXIS_VALUE, BGR_UNIT_MONTHS), BGR_OK);
 

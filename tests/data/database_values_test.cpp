@@ -3,10 +3,14 @@
 #include <recordview/connection.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
+#include <recordview/rows.h>
 
 #include <fmt/format.h>
 
 #include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <sstream>
 
 #include "support/database.h"
 #include "support/view.h"
@@ -22,7 +26,7 @@ table(
     column=(type=char(30) update=yes name=note dbname="places.note")
     retrieve="select id, name, note from places order by id"
     update="places" updatewhere=1)
-column(band=detail id=2 x="0" y="0" height="16" width="90")
+column(band=detail id=2 x="0" y="0" height="16" width="90" tabsequence=10)
 )rv",
                        byName ? "no" : "yes", byName ? "yes" : "no");
 }
@@ -116,10 +120,68 @@ TEST_P(DatabaseText, StandInsAreNeverWritten) {
     ASSERT_EQ(rvRetrieve(byName, nullptr, FALSE), 4);
     ASSERT_EQ(rvSetItemString(byName, 4, 3, "x"), 0);
     EXPECT_EQ(byName.send(RVM_UPDATE), -1);
-    ASSERT_EQ(byName.eventsOf(RVN_DB_ERROR).size(), 1u);
+    // Nor can it be read again.
+    EXPECT_EQ(byName.send(RVM_RESELECTROW, 0, 4), -1);
+    EXPECT_EQ(byName.item(4, "note"), "x");
+    ASSERT_EQ(byName.eventsOf(RVN_DB_ERROR).size(), 2u);
     EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
+    EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[1].args[0], RV_SQLCODE_STAND_IN);
     db.rollback();
     EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+}
+
+// A row read again, or copied into another view, keeps what it shows as stand-ins.
+TEST_P(DatabaseText, StandInsStayStandInsWhenRowsAreReadAgainOrCopied) {
+    const std::string before = db.clientQuery("select id, name, note from places order by id");
+    ASSERT_EQ(view.send(RVM_RESELECTROW, 0, 4), 1);
+    ASSERT_EQ(rvSetItemStatus(view, 4, 2, RV_BUFFER_PRIMARY, RV_STATUS_MODIFIED), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_TRUE(errors.empty());
+    db.commit();
+    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+
+    View copy{placesDefinition()};
+    ASSERT_EQ(rvSetTrans(copy, db.transaction()), 0);
+    copy.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRowsMove(view, 3, 4, RV_BUFFER_PRIMARY, copy, 1, RV_BUFFER_PRIMARY, RV_ROWS_COPY), 0);
+    for (LONG row = 1; row <= 2; ++row) {
+        const LONG id = 40 + row;
+        ASSERT_EQ(rvSetItemLong(copy, row, 1, &id), 0);
+    }
+    EXPECT_EQ(copy.send(RVM_UPDATE), -1);
+    ASSERT_EQ(copy.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_EQ(copy.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
+    db.rollback();
+    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+
+    ASSERT_EQ(rvSetItemString(copy, 2, 2, "Lower Silesia"), 0);
+    EXPECT_EQ(copy.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.clientQuery("select id, name from places where id > 40 order by id"),
+              "41|Cura\xC3\xA7"
+              "ao\n42|Lower Silesia\n");
+}
+
+// Texts in a select of the caller's and in criteria typed in query mode reach the database as the same characters.
+TEST_P(DatabaseText, LiteralsInSelectsAndCriteriaFindTheirRows) {
+    ASSERT_EQ(view.send(RVM_SETSQLSELECT, 0,
+                        "select id, name, note from places where name in ('Barth\xE9lemy', 'Cura\xE7"
+                        "ao') order by id"),
+              1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "3"}));
+
+    ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+    ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
+    ASSERT_EQ(rvSetCurrentText(view,
+                               "Cura\xE7"
+                               "ao"),
+              0);
+    ASSERT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+    ASSERT_EQ(view.modify("recordview.querymode=no"), "");
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 1);
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"3"}));
+    EXPECT_TRUE(errors.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, DatabaseText,
@@ -155,6 +217,57 @@ TEST_P(NumberLimits, EveryDoubleIsRetrieved) {
         double number = 0;
         EXPECT_EQ(rvGetItemDouble(view, static_cast<LONG>(row + 1), 2, &number, RV_BUFFER_PRIMARY, FALSE), 0);
         EXPECT_EQ(number, stored[row]) << row + 1;
+    }
+}
+
+// Written bound or as literals, a double keeps every digit.
+TEST_P(NumberLimits, EveryDoubleIsWrittenWhole) {
+    const std::vector<double> written{
+        DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, 0.30000000000000004, 1.2345678901234567e-5, 123456789012345680.0};
+    // SQLite's own texts of a double have 15 digits, or 17 not all of them right: it gives the bits.
+    const bool isSqlite = GetParam() == Engine::Sqlite;
+    const std::string clientText = isSqlite ? "ieee754_mantissa(n), ieee754_exponent(n)" : "n::text";
+    std::string expected;
+    for (size_t row = 1; row <= written.size(); ++row)
+        expected += fmt::format("{}|{}\n", row, written[row - 1]);
+    for (const char* options : {"KF_BIND=yes", "KF_BIND=no"}) {
+        SCOPED_TRACE(options);
+        const Database db{
+            "create table numbers(id integer primary key, n double precision);"
+            "insert into numbers values (1, 0), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0), (7, 0)",
+            GetParam(), options};
+        View view{R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="numbers.id")
+    column=(type=number update=yes name=n dbname="numbers.n")
+    retrieve="select id, n from numbers order by id" update="numbers" updatewhere=0)
+column(band=detail id=2 x="0" y="0" height="16" width="90")
+)rv"};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 7);
+        for (size_t row = 0; row < written.size(); ++row)
+            ASSERT_EQ(rvSetItemDouble(view, static_cast<LONG>(row + 1), 2, &written[row]), 0);
+        ASSERT_EQ(view.send(RVM_UPDATE), 0);
+        db.commit();
+        const std::string stored = db.clientQuery(fmt::format("select id, {} from numbers order by id", clientText));
+        std::istringstream lines{stored};
+        std::string read;
+        for (std::string line; std::getline(lines, line);) {
+            const size_t bar = line.find('|'), exponentBar = line.find('|', bar + 1);
+            const char* const end = line.data() + std::min(exponentBar, line.size());
+            double number = 0;
+            if (isSqlite) {
+                int64_t mantissa = 0;
+                int exponent = 0;
+                std::from_chars(line.data() + bar + 1, end, mantissa);
+                std::from_chars(end + 1, line.data() + line.size(), exponent);
+                number = std::ldexp(static_cast<double>(mantissa), exponent);
+            } else {
+                std::from_chars(line.data() + bar + 1, end, number);
+            }
+            read += fmt::format("{}|{}\n", line.substr(0, bar), number);
+        }
+        EXPECT_EQ(read, expected);
     }
 }
 

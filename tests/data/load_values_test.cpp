@@ -65,4 +65,41 @@ TEST(LoadValues, ChecksTheColumnsEveryTime) {
     EXPECT_EQ(view.column("name"), (std::vector<std::string>{"a"}));
 }
 
+TEST(LoadValues, RefusesDatesAndTimesWithPartsOutOfRange) {
+    constexpr char kMoments[] = R"rv(release 6;
+table(column=(type=datetime name=at dbname="at") column=(type=time name=t dbname="t"))
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+)rv";
+    const View view{kMoments};
+    // Months from 1 here. A time column drops the date, and a datetime without a time is midnight.
+    const VmDateTime fine{0, 101, 3, 5, 10, 30, 0}, dateOnly{0, 101, 3, 5, VM_NO_TIME, 0, 0};
+    const VmDateTime timeOnly{0, VM_NO_DATE, 0, 0, 23, 59, 59}, timeWithBadDate{0, 101, 200, 5, 23, 0, 0};
+    Block taken{{RV_VALUE_DATETIME, RV_VALUE_TIME}, {{&fine, &timeOnly}, {&dateOnly, &timeWithBadDate}}, 0};
+    EXPECT_EQ(view.send(RVM_LOADVALUES, 0, &taken.block), RV_OK);
+    EXPECT_EQ(view.column("at"),
+              (std::vector<std::string>{"2001-03-05 10:30:00:000000", "2001-03-05 00:00:00:000000"}));
+    EXPECT_EQ(view.column("t"), (std::vector<std::string>{"23:59:59:000000", "23:00:00:000000"}));
+
+    const VmDateTime refused[] = {
+        {0, 101, 200, 5, 10, 0, 0},
+        {0, 101, 2, 30, 10, 0, 0},
+        {0, 101, 3, 5, 200, 0, 0},
+        {0, 101, 3, 5, 10, 60, 0},
+        {0, 101, 3, 5, 10, 0, 60},
+        {1000000, 101, 3, 5, 10, 0, 0},
+        {0, VM_MAX_YEAR - VM_BASE_YEAR + 1, 1, 1, 0, 0, 0},
+    };
+    for (const VmDateTime& moment : refused) {
+        Block block{{RV_VALUE_DATETIME, RV_VALUE_TIME}, {{&moment, nullptr}}, 0};
+        EXPECT_EQ(view.send(RVM_LOADVALUES, 0, &block.block), RV_LOAD_BAD_DATE)
+            << moment.year << "-" << int{moment.month} << "-" << int{moment.day} << " " << int{moment.hour} << ":"
+            << int{moment.minute} << ":" << int{moment.second} << "." << moment.microsecond;
+        Block asTime{{RV_VALUE_DATETIME, RV_VALUE_TIME}, {{nullptr, &moment}}, 0};
+        const bool timeIsBad =
+            moment.hour > 23 || moment.minute > 59 || moment.second > 59 || moment.microsecond > 999999;
+        EXPECT_EQ(view.send(RVM_LOADVALUES, 0, &asTime.block), timeIsBad ? RV_LOAD_BAD_DATE : RV_OK);
+    }
+    EXPECT_EQ(view.rowCount(), 5);
+}
+
 }  // namespace

@@ -60,6 +60,28 @@ TEST(ValueText, ReadsNoFurtherThanTheTextItIsGiven) {
     EXPECT_EQ(shown(value), "12.5");
 }
 
+// A driver may show the largest double rounded beyond it; no other number out of range is taken for it.
+TEST(ValueText, OnlyTheRoundedLargestDoubleIsTakenFromBeyondTheRange) {
+    const struct {
+        const char* text;
+        const char* read;  // or null when refused
+    } cases[] = {
+        {"1.79769313486232e+308", "1.7976931348623157e+308"},
+        {"-1.79769313486232E308", "-1.7976931348623157e+308"},
+        {"1.7976931348623e+308", "1.7976931348623e+308"},
+        {"1.79769313486233e+308", nullptr},
+        {"1e+400", nullptr},
+        {"1e-400", nullptr},
+        {"-2.5e-999", nullptr},
+        {"0.1e-330", nullptr},
+    };
+    for (const auto& c : cases) {
+        VmDbValue value{VM_DB_DOUBLE, false, {}};
+        const bool isRead = vm::readValue(c.text, VM_DECIMAL_OWN_SCALE, value);
+        EXPECT_EQ(isRead ? shown(value) : "refused", c.read ? c.read : "refused") << c.text;
+    }
+}
+
 using Odbc = DatabaseTest;
 ON_EACH_DATABASE(Odbc);
 
@@ -119,6 +141,9 @@ TEST_P(Odbc, DoublesAtTheLimitsComeThrough) {
         {"-1.7976931348623157e+308", "-1.7976931348623157e+308"},
         {"2.2250738585072014e-308", "2.2250738585072e-308"},
         {"0.30000000000000004", "0.3"},
+        {"5e-324", "5e-324"},
+        {"-2.225073858507201e-308", "-2.2250738585072e-308"},
+        {"1.2345678901234567", "1.23456789012346"},
     };
     for (const char* options : {"", "KF_KEEPCURSORS=no"}) {
         Database db{"create table t(id integer, v double precision)", GetParam(), options};
@@ -136,6 +161,40 @@ TEST_P(Odbc, DoublesAtTheLimitsComeThrough) {
             if (&c == cases)
                 db.run("create table u(n integer)");
         }
+    }
+}
+
+// Whole numbers beyond 32 and 53 bits, and decimals of every digit, come exact as decimals and nearest as doubles.
+TEST_P(Odbc, WholeNumbersAndDecimalsAtTheLimitsComeThrough) {
+    Database db{
+        "create table t(id integer, i bigint, d numeric(30, 10));"
+        "insert into t values (1, 9007199254740993, 12345678901234567890.0123456789),"
+        "(2, -9223372036854775808, -0.0000000001), (3, 9223372036854775807, 99999999999999999999.9999999999)",
+        GetParam()};
+    const Cursor cursor{vmDbSharedCursor(db.transaction())};
+    std::vector<std::string> fetched;
+    for (const VmDbType type : {VM_DB_DECIMAL, VM_DB_DOUBLE}) {
+        ASSERT_EQ(execute(cursor.get(), "select i, d from t order by id"), VM_DB_OK);
+        vmDbBindColumn(cursor.get(), 0, type, VM_DECIMAL_OWN_SCALE);
+        vmDbBindColumn(cursor.get(), 1, type, VM_DECIMAL_OWN_SCALE);
+        const VmDbValue* row = nullptr;
+        int code = VM_DB_OK;
+        while ((code = vmDbFetch(cursor.get(), &row, nullptr)) == VM_DB_OK)
+            fetched.push_back(fmt::format("{} {}", shown(row[0]), shown(row[1])));
+        EXPECT_EQ(code, VM_DB_END) << vmDbErrorText(cursor.get());
+    }
+    if (GetParam() == Engine::Sqlite) {
+        // SQLite keeps such a numeric as a double, and shows it to 15 digits.
+        EXPECT_THAT(fetched,
+                    ElementsAre("9007199254740993 12345678901234600000", "-9223372036854775808 -0.00000000010",
+                                "9223372036854775807 100000000000000000000", "9007199254740992 1.23456789012346e+19",
+                                "-9.223372036854776e+18 -1e-10", "9.223372036854776e+18 1e+20"));
+    } else {
+        EXPECT_THAT(fetched, ElementsAre("9007199254740993 12345678901234567890.0123456789",
+                                         "-9223372036854775808 -0.0000000001",
+                                         "9223372036854775807 99999999999999999999.9999999999",
+                                         "9007199254740992 1.2345678901234567e+19", "-9.223372036854776e+18 -1e-10",
+                                         "9.223372036854776e+18 1e+20"));
     }
 }
 
@@ -183,6 +242,48 @@ TEST_P(Odbc, TextsAreTheDatabasesCharacters) {
                                      "Cura\xE7"
                                      "ao 0",
                                      "Dolno?l?skie 1"));
+}
+
+// Texts longer than a bound buffer, characters beyond the first plane, the empty text and null, from the cursor and
+// from rows read into memory.
+TEST_P(Odbc, LongAndEmptyTextsComeThroughWhole) {
+    const bool isSqlite = GetParam() == Engine::Sqlite;
+    std::string latin;  // 1,500 characters, as many bytes in the code page
+    for (int copy = 0; copy < 125; ++copy)
+        latin += "Barth\xE9lemy, ";
+    for (const char* options : {"", "KF_KEEPCURSORS=no"}) {
+        Database db{"create table t(id integer, v varchar(4000))", GetParam(), options};
+        VmDbStatement* const statement = db.transaction();
+        for (int id = 1; const char* text : {latin.c_str(), "", static_cast<const char*>(nullptr)}) {
+            ASSERT_EQ(execute(statement, "insert into t values (?, ?)",
+                              {valueOf(VM_DB_LONG, std::to_string(id++).c_str()), valueOf(VM_DB_VARCHAR, text)}),
+                      VM_DB_OK)
+                << vmDbErrorText(statement);
+        }
+        // 700 of a character that the code page lacks, and one beyond the first plane, made by the database.
+        db.run(isSqlite ? "insert into t values (4, replace(printf('%.700c', 'x'), 'x', char(347)) || char(128512))"
+                        : "insert into t values (4, repeat(chr(347), 700) || chr(128512))");
+        EXPECT_EQ(db.clientQuery("select length(v) from t where id = 4"), "701\n");
+        const Cursor cursor{vmDbSharedCursor(statement)};
+        ASSERT_EQ(execute(cursor.get(), "select v from t order by id"), VM_DB_OK);
+        std::vector<std::string> fetched;
+        const VmDbValue* row = nullptr;
+        while (vmDbFetch(cursor.get(), &row, nullptr) == VM_DB_OK) {
+            fetched.push_back(fmt::format("{} {}", shown(row[0]), row[0].hasReplacements));
+            if (fetched.size() == 1)
+                db.run("create table u(n integer)");
+        }
+        ASSERT_EQ(fetched.size(), 4u) << options;
+        EXPECT_EQ(fetched[0], latin + " 0") << options;
+        EXPECT_EQ(fetched[1], " 0") << options;
+        EXPECT_EQ(fetched[2], "NULL 0") << options;
+        // Each half of the pair becomes a default character.
+        EXPECT_EQ(fetched[3], std::string(702, '?') + " 1") << options;
+        const VmDbValue found = valueOf(VM_DB_VARCHAR, latin.c_str());
+        ASSERT_EQ(execute(statement, "select id from t where v = ?", {found}), VM_DB_OK);
+        vmDbBindColumn(statement, 0, VM_DB_LONG, 0);
+        EXPECT_EQ(next(statement), "1") << options;
+    }
 }
 
 TEST_P(Odbc, ArgumentsNeedNotHaveTheTypeOfTheirColumn) {

@@ -44,7 +44,8 @@ bool readShortNumber(std::string_view text, double& value) {
     return true;
 }
 
-// A driver that shows doubles to 15 or 16 digits shows the largest one as a number just beyond it.
+// A driver that shows doubles to 15 or 16 digits shows the largest one as a number just beyond it. A number too small
+// for a double is out of range as well, and is none of these.
 bool readRoundedLargest(std::string_view text, double& value) {
     constexpr double kLargestShown = 1.797693134862325;  // its first 15 digits, and half a unit of the last
     const size_t e = text.find_first_of("eE");
@@ -57,7 +58,7 @@ bool readRoundedLargest(std::string_view text, double& value) {
     if (!readWhole(text.substr(0, e), mantissa) || !readWhole(exponentText, exponent))
         return false;
     const double scaled = mantissa * std::pow(10.0, exponent - std::numeric_limits<double>::max_exponent10);
-    if (!(std::abs(scaled) <= kLargestShown))
+    if (!(std::abs(scaled) >= 1 && std::abs(scaled) <= kLargestShown))
         return false;
     value = std::copysign(std::numeric_limits<double>::max(), mantissa);
     return true;

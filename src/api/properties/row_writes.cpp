@@ -14,6 +14,7 @@
 #include "data/rows/refresh.h"
 #include "data/rows/share.h"
 #include "data/rows/tab_order.h"
+#include "data/values/conversion.h"
 #include "data/values/entry.h"
 #include "data/values/item_change.h"
 #include "services/editor.h"
@@ -41,6 +42,16 @@ const T* pointed(const VmValue& value) {
 
 bool isNumeric(const VmValue& value) {
     return vmValueGetType(value.type) == 1;
+}
+
+// A date or time whose parts lie out of range, such as month 13 or hour 24, is refused. The parts that the column drops
+// are not looked at.
+RvValue momentCell(const VmValue& value, bool isNull, RvColumnType column) {
+    if (isNull)
+        return RvValue{};
+    const RvDateTime moment{*pointed<VmDateTime>(value)};
+    rvPropRequire(rvHasPartsInRange(rvFitDateTime(moment, column)));
+    return moment;
 }
 
 // The value as the column holds it; refused with BadType for a type that the column does not take.
@@ -88,10 +99,8 @@ RvValue toCell(VmContext* session, RvColumnType column, const VmValue& value) {
     case RvColumnType::DateTime:
     case RvColumnType::Date:
         accept(value.type == VM_TYPE_DATETIME || value.type == VM_TYPE_DATE);
-        return isNull ? RvValue{} : RvValue{RvDateTime{*pointed<VmDateTime>(value)}};
-    case RvColumnType::Time:
-        accept(value.type == VM_TYPE_TIME);
-        return isNull ? RvValue{} : RvValue{RvDateTime{*pointed<VmDateTime>(value)}};
+        return momentCell(value, isNull, column);
+    case RvColumnType::Time: accept(value.type == VM_TYPE_TIME); return momentCell(value, isNull, column);
     case RvColumnType::Decimal:
         accept(isNumeric(value));
         if (value.flags & VM_VALUE_NULL)

@@ -2,6 +2,7 @@
 #include "bgraph/api/live_graph.h"
 #include "bgraph/model/records.h"
 #include "common/text.h"
+#include "data/values/conversion.h"
 
 namespace {
 
@@ -35,8 +36,9 @@ int getMoment(BgrGraphHandle graph, int index, BgrValue BgrAxis::*bound, VmDateT
     });
 }
 
+// A record with a part out of range, such as month 13 or hour 24, is refused as no value.
 RvDateTime momentOf(const VmDateTime* record) {
-    return record ? RvDateTime{*record} : RvDateTime{};
+    return record && rvHasPartsInRange(RvDateTime{*record}) ? RvDateTime{*record} : RvDateTime{};
 }
 
 int getDataType(BgrGraphHandle graph, int index, int* type) {

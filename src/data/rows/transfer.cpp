@@ -95,8 +95,10 @@ RvRowStore::Rows copyRows(const RvRowSource& source, Range range, const RvRowTar
     const RvTableDesc &from = source.view.table(), &to = target.view.table();
     RvRowStore::Rows copies;
     for (int index = range.first; index < range.first + range.count; ++index) {
-        std::vector<RvValue> values = from.rows->values(from.rows->row(index, source.buffer));
-        for (int number = 1; number <= std::min(to.columnCount(), static_cast<int>(values.size())); ++number) {
+        const RvRow& original = from.rows->row(index, source.buffer);
+        std::vector<RvValue> values = from.rows->values(original);
+        const int columns = std::min(to.columnCount(), static_cast<int>(values.size()));
+        for (int number = 1; number <= columns; ++number) {
             const RvColumnType type = to.columns[number].type;
             if (auto* moment = std::get_if<RvDateTime>(&values[number - 1]);
                 moment && type != from.columns[number].type)
@@ -104,6 +106,11 @@ RvRowStore::Rows copyRows(const RvRowSource& source, Range range, const RvRowTar
         }
         copies.push_back(to.rows->makeRow(values));
         copies.back()->flags = {RvRowFlag::New, RvRowFlag::Modified};
+        // A copied stand-in is still not the database's text.
+        for (int number = 1; number <= columns; ++number) {
+            if (original.isStandIn(number, RvStandIn::Current))
+                copies.back()->markStandIn(number, RvStandIn::Current);
+        }
     }
     return copies;
 }

@@ -51,12 +51,14 @@ std::optional<RvValue> fromText(std::string_view text, const RvColumnDesc& colum
     return value || column.type != RvColumnType::Decimal ? value : RvDecimal{}.scaled(column.decimals);
 }
 
-// Nothing for a date or time that does not exist.
+// Nothing for a date or time that does not exist, nor for a time given with parts out of range that the column keeps.
 std::optional<RvValue> fromDateTime(const RvDateTime& given, RvColumnType type) {
-    const RvDateTime value =
-        rvFitDateTime(RvDateTime::make(given.fullYear(), given.month, given.day, given.hour, given.minute, given.second,
-                                       static_cast<int>(given.microsecond)),
-                      type);
+    const RvDateTime made = RvDateTime::make(given.fullYear(), given.month, given.day, given.hour, given.minute,
+                                             given.second, static_cast<int>(given.microsecond));
+    const bool keepsTime = type != RvColumnType::Date;
+    if (keepsTime && given.hour != VM_NO_TIME && !made.hasTime())
+        return std::nullopt;
+    const RvDateTime value = rvFitDateTime(made, type);
     const bool exists = type == RvColumnType::Time ? value.hasTime() : value.hasDate();
     return exists ? std::optional<RvValue>{value} : std::nullopt;
 }

@@ -53,6 +53,17 @@ void report(RvInstance& view, const RvDbFailure& failure, const std::string& sql
     view.checkAlive();
 }
 
+// Nothing, once reported, when the row cannot be found: a key shows a stand-in for the database's text.
+std::optional<RvSqlText> reselection(RvInstance& view, const RvRowStatements& statements, const RvRow& row) {
+    try {
+        return statements.reselection(row);
+    } catch (const RvStandInText& standIn) {
+        const std::string reason = rvMessageLoad(RvString::StandInText, {standIn.column});
+        report(view, {RV_SQLCODE_STAND_IN, rvMessageLoad(RvString::SelectError, {reason})}, {});
+        return std::nullopt;
+    }
+}
+
 void apply(RvInstance& view, int index, std::span<const int> columns, const FetchedRow& fetched) {
     RvRowStore& rows = *view.table().rows;
     RvRow& row = rows.row(index);
@@ -86,7 +97,10 @@ int rvReselectRow(RvInstance& view, int row) {
     const RvRowStatements statements{*statement, view.table()};
     const std::vector<int> columns = statements.reselectedColumns();
     const uint32_t rowId = view.table().rows->row(row - 1).id;
-    RvSqlText sql = statements.reselection(view.table().rows->row(row - 1));
+    std::optional<RvSqlText> found = reselection(view, statements, view.table().rows->row(row - 1));
+    if (!found)
+        return -1;
+    RvSqlText& sql = *found;
     rvPreviewSql(view, RV_PREVIEW_RESELECT, RV_SQL_SELECT, sql.text, {RvBuffer::Primary, row});
     // The handler may have moved the row, or taken it away.
     const std::optional<int> index = view.table().rows->findId(rowId, RvBuffer::Primary);

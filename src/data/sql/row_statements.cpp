@@ -128,6 +128,8 @@ RvSqlText RvRowStatements::reselection(const RvRow& row) const {
         << " WHERE ";
     std::string_view before;
     for (const Column& key : columns_ | std::views::filter(isKey)) {
+        if (row.isStandIn(key.number, RvStandIn::Original))
+            throw RvStandInText{key.name};
         RvValue value = rows_->original(row, key.number);
         sql << std::exchange(before, " AND ") << key.name << (rvIsNull(value) ? " IS NULL" : " = ");
         if (!rvIsNull(value))
