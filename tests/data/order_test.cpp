@@ -208,4 +208,21 @@ data({}))rv",
     expectAgreement(__LINE__);
 }
 
+// Ten amounts of 0.1 come to 0.9999999999999999 when added one by one: the running sum of the last row must still be
+// the sum, and its running percentage 1.
+TEST(Totals, TheLastRunningSumIsTheSum) {
+    View view{R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount"))
+column(band=detail id=2 x="0" y="0" height="16" width="30")
+compute(band=detail name=behind x="30" y="0" height="16" width="40"
+    expression="cumulativeSum(amount for all) - sum(amount for all)")
+compute(band=detail name=share x="70" y="0" height="16" width="40" expression="cumulativePercent(amount for all)")
+data(1, 0.1, 2, 0.1, 3, 0.1, 4, null, 5, 0.1, 6, 0.1, 7, 0.1, 8, 0.1, 9, 0.1, 10, 0.1, 11, 0.1))rv"};
+    EXPECT_EQ(view.describe("evaluate('behind', 11)"), "0");
+    EXPECT_EQ(view.describe("evaluate('share', 11)"), "1");
+    EXPECT_EQ(view.describe("evaluate('behind', 4)"), view.describe("evaluate('behind', 3)"));
+}
+
 }  // namespace
