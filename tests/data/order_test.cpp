@@ -206,6 +206,14 @@ data({}))rv",
     view.send(WM_SETREDRAW, TRUE);
     --counted;
     expectAgreement(__LINE__);
+    // Another argument is summed afresh, and then followed as before.
+    ASSERT_EQ(view.modify("sums.expression='sum(amount * 2 for all) - sum(amount * 2 for all distinct id)'"), "");
+    ASSERT_EQ(view.modify("counted.expression='count(amount * 2 for all)'"), "");
+    expectAgreement(__LINE__);
+    ASSERT_EQ(view.deleteRow(4), 1);  // id 4
+    ASSERT_EQ(view.insertRow(4), 4);
+    --counted;
+    expectAgreement(__LINE__);
 }
 
 // Ten amounts of 0.1 come to 0.9999999999999999 when added one by one: the running sum of the last row must still be
