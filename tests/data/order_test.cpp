@@ -4,6 +4,7 @@
 #include <recordview/items.h>
 #include <recordview/rows.h>
 
+#include "support/allocation_failure.h"
 #include "support/view.h"
 
 namespace {
@@ -231,6 +232,28 @@ data(1, 0.1, 2, 0.1, 3, 0.1, 4, null, 5, 0.1, 6, 0.1, 7, 0.1, 8, 0.1, 9, 0.1, 10
     EXPECT_EQ(view.describe("evaluate('behind', 11)"), "0");
     EXPECT_EQ(view.describe("evaluate('share', 11)"), "1");
     EXPECT_EQ(view.describe("evaluate('behind', 4)"), view.describe("evaluate('behind', 3)"));
+}
+
+// A delete that fails on the way, wherever that is, leaves totals that count the rows there are.
+TEST(Totals, ADeleteThatFailsLeavesTotalsThatCountTheRowsThatStay) {
+    constexpr char kDefinition[] = R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount"))
+column(band=detail id=2 x="0" y="0" height="16" width="30")
+compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(amount for all)")
+data(1, 1, 2, 2, 3, 4, 4, 8, 5, 16))rv";
+    bool reached = true;
+    for (uint32_t nth = 1; reached; ++nth) {
+        const View view{kDefinition};
+        ASSERT_EQ(view.describe("evaluate('total', 1)"), "31");
+        ASSERT_EQ(rvSetCurrentRowCol(view, 5, 2), RV_OK);
+        reached = withFailingAllocation(nth, [&] { view.deleteRow(5); });
+        int expected = 0;
+        for (const std::string& amount : view.column("amount"))
+            expected += std::stoi(amount);
+        EXPECT_EQ(view.describe("evaluate('total', 1)"), std::to_string(expected)) << nth;
+    }
 }
 
 }  // namespace

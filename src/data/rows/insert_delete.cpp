@@ -109,11 +109,13 @@ std::optional<int> prepareRemoval(RvInstance& view, int index) {
         const std::optional<int> found = store->findId(id, buffer);
         return found && store->row(*found, buffer).flags.has(RvRowFlag::Removed) ? found : std::nullopt;
     };
+    // The row stays, and counts again. Its totals exist by now, so marking them allocates nothing.
     ScopeExit spareRow{[&] {
         for (const RvBuffer buffer : {RvBuffer::Primary, RvBuffer::Filter}) {
             for (RvRow& row : store->rows(buffer))
                 row.flags.set(RvRowFlag::Removed, row.id != id && row.flags.has(RvRowFlag::Removed));
         }
+        rvAggrTableChanged(view);
     }};
     stepAside(view, index);
     if (view.table().rows != store)
@@ -122,8 +124,6 @@ std::optional<int> prepareRemoval(RvInstance& view, int index) {
     const std::optional<int> place = undisturbed ? index : find(RvBuffer::Primary);
     if (place)
         spareRow.dismiss();
-    else
-        rvAggrTableChanged(view);  // the row stays, and counts again
     return place;
 }
 
@@ -207,7 +207,13 @@ int rvDeleteRow(RvInstance& view, int row) {
 
     const int firstVisible = view.table().firstVisibleRow;
     invalidateFrom(view, *index);
+    RvRow& leaving = view.table().rows->row(*index);
+    ScopeExit spareRow{[&] {
+        leaving.flags.clear(RvRowFlag::Removed);
+        rvAggrTableChanged(view);
+    }};
     rvBufferDeleteRow(view, *index);
+    spareRow.dismiss();
     rvAggrRowsMovedFrom(view, *index);
     rvGroupBreaksCompute(view);
     scrollAfterDelete(view, *index, firstVisible);
