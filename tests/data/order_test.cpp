@@ -256,4 +256,25 @@ data(1, 1, 2, 2, 3, 4, 4, 8, 5, 16))rv";
     }
 }
 
+// An insert that fails on the way leaves totals that count the rows there are, with its own if it stayed.
+TEST(Totals, AnInsertThatFailsLeavesTotalsThatCountTheRowsThatStay) {
+    constexpr char kDefinition[] = R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount" initial="32"))
+column(band=detail id=2 x="0" y="0" height="16" width="30")
+compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(amount for all)")
+data(1, 1, 2, 2, 3, 4, 4, 8, 5, 16))rv";
+    bool reached = true;
+    for (uint32_t nth = 1; reached; ++nth) {
+        const View view{kDefinition};
+        ASSERT_EQ(view.describe("evaluate('total', 1)"), "31");
+        reached = withFailingAllocation(nth, [&] { view.insertRow(2); });
+        int expected = 0;
+        for (const std::string& amount : view.column("amount"))
+            expected += std::stoi(amount);
+        EXPECT_EQ(view.describe("evaluate('total', 1)"), std::to_string(expected)) << nth;
+    }
+}
+
 }  // namespace

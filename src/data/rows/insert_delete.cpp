@@ -166,9 +166,12 @@ int rvInsertRow(RvInstance& view, int before) {
     const int oldCount = store.count();
     const int index = before >= 1 && before <= oldCount ? before - 1 : oldCount;
     rvSetInitialValues(view);
-    if (index != oldCount)
+    // Counted where it was made, so that it counts should moving it fail.
+    rvAggrRowArrived(view, oldCount);
+    if (index != oldCount) {
         store.move(RvBuffer::Primary, oldCount, 1, RvBuffer::Primary, index);
-    rvAggrRowArrived(view, index);
+        rvAggrRowsMovedFrom(view, index);
+    }
     if (view.isRichText())
         return index + 1;
 
