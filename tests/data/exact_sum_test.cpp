@@ -82,12 +82,15 @@ TEST(ExactSum, AFailedAllocationLeavesTheSumAsItWas) {
     for (int exponent = 0; exponent > -600; exponent -= 60) {
         const double term = std::ldexp(1.0, exponent) * 3;
         const double before = sum.value();
+        bool threw = false;
         const bool failed = withFailingAllocation(1, [&] {
             try {
                 sum.add(term);
             } catch (const std::bad_alloc&) {
+                threw = true;
             }
         });
+        EXPECT_EQ(threw, failed) << exponent;
         if (failed) {
             EXPECT_EQ(sum.value(), before) << exponent;
             sum.add(term);
