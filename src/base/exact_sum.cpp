@@ -18,6 +18,9 @@ void RvExactSum::take(double term, int direction) {
     }
     if (overflowed_)
         return;
+    // The partials are rewritten in place, so the room for one more is made before: a failed allocation then
+    // leaves the sum as it was.
+    partials_.reserve(partials_.size() + 1);
     size_t kept = 0;
     for (double partial : partials_) {
         double big = term, small = partial;

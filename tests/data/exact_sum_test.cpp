@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "support/allocation_failure.h"
 
 namespace {
 
@@ -69,6 +73,31 @@ TEST(ExactSum, AnOverflowOnTheWayIsNoLongerExact) {
     EXPECT_EQ(sum.value(), std::numeric_limits<double>::infinity());
     sum.subtract(DBL_MAX);
     EXPECT_EQ(sum.value(), std::numeric_limits<double>::infinity());
+}
+
+// Terms far apart each keep a partial of their own, so that the partials grow past each step of their capacity.
+TEST(ExactSum, AFailedAllocationLeavesTheSumAsItWas) {
+    RvExactSum sum;
+    double expected = 0;
+    for (int exponent = 0; exponent > -600; exponent -= 60) {
+        const double term = std::ldexp(1.0, exponent) * 3;
+        const double before = sum.value();
+        bool threw = false;
+        const bool failed = withFailingAllocation(1, [&] {
+            try {
+                sum.add(term);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        });
+        EXPECT_EQ(threw, failed) << exponent;
+        if (failed) {
+            EXPECT_EQ(sum.value(), before) << exponent;
+            sum.add(term);
+        }
+        expected += term;
+        EXPECT_EQ(sum.value(), expected) << exponent;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <recordview/items.h>
 #include <recordview/rows.h>
 
+#include "support/allocation_failure.h"
 #include "support/view.h"
 
 namespace {
@@ -206,6 +207,74 @@ data({}))rv",
     view.send(WM_SETREDRAW, TRUE);
     --counted;
     expectAgreement(__LINE__);
+    // Another argument is summed afresh, and then followed as before.
+    ASSERT_EQ(view.modify("sums.expression='sum(amount * 2 for all) - sum(amount * 2 for all distinct id)'"), "");
+    ASSERT_EQ(view.modify("counted.expression='count(amount * 2 for all)'"), "");
+    expectAgreement(__LINE__);
+    ASSERT_EQ(view.deleteRow(4), 1);  // id 4
+    ASSERT_EQ(view.insertRow(4), 4);
+    --counted;
+    expectAgreement(__LINE__);
+}
+
+// Ten amounts of 0.1 come to 0.9999999999999999 when added one by one: the running sum of the last row must still be
+// the sum, and its running percentage 1.
+TEST(Totals, TheLastRunningSumIsTheSum) {
+    View view{R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount"))
+column(band=detail id=2 x="0" y="0" height="16" width="30")
+compute(band=detail name=behind x="30" y="0" height="16" width="40"
+    expression="cumulativeSum(amount for all) - sum(amount for all)")
+compute(band=detail name=share x="70" y="0" height="16" width="40" expression="cumulativePercent(amount for all)")
+data(1, 0.1, 2, 0.1, 3, 0.1, 4, null, 5, 0.1, 6, 0.1, 7, 0.1, 8, 0.1, 9, 0.1, 10, 0.1, 11, 0.1))rv"};
+    EXPECT_EQ(view.describe("evaluate('behind', 11)"), "0");
+    EXPECT_EQ(view.describe("evaluate('share', 11)"), "1");
+    EXPECT_EQ(view.describe("evaluate('behind', 4)"), view.describe("evaluate('behind', 3)"));
+}
+
+// A delete that fails on the way, wherever that is, leaves totals that count the rows there are.
+TEST(Totals, ADeleteThatFailsLeavesTotalsThatCountTheRowsThatStay) {
+    constexpr char kDefinition[] = R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount"))
+column(band=detail id=2 x="0" y="0" height="16" width="30")
+compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(amount for all)")
+data(1, 1, 2, 2, 3, 4, 4, 8, 5, 16))rv";
+    bool reached = true;
+    for (uint32_t nth = 1; reached; ++nth) {
+        const View view{kDefinition};
+        ASSERT_EQ(view.describe("evaluate('total', 1)"), "31");
+        ASSERT_EQ(rvSetCurrentRowCol(view, 5, 2), RV_OK);
+        reached = withFailingAllocation(nth, [&] { view.deleteRow(5); });
+        int expected = 0;
+        for (const std::string& amount : view.column("amount"))
+            expected += std::stoi(amount);
+        EXPECT_EQ(view.describe("evaluate('total', 1)"), std::to_string(expected)) << nth;
+    }
+}
+
+// An insert that fails on the way leaves totals that count the rows there are, with its own if it stayed.
+TEST(Totals, AnInsertThatFailsLeavesTotalsThatCountTheRowsThatStay) {
+    constexpr char kDefinition[] = R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount" initial="32"))
+column(band=detail id=2 x="0" y="0" height="16" width="30")
+compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(amount for all)")
+data(1, 1, 2, 2, 3, 4, 4, 8, 5, 16))rv";
+    bool reached = true;
+    for (uint32_t nth = 1; reached; ++nth) {
+        const View view{kDefinition};
+        ASSERT_EQ(view.describe("evaluate('total', 1)"), "31");
+        reached = withFailingAllocation(nth, [&] { view.insertRow(2); });
+        int expected = 0;
+        for (const std::string& amount : view.column("amount"))
+            expected += std::stoi(amount);
+        EXPECT_EQ(view.describe("evaluate('total', 1)"), std::to_string(expected)) << nth;
+    }
 }
 
 }  // namespace

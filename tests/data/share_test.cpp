@@ -51,6 +51,19 @@ TEST_F(Share, EditsAndTotalsFollowInEveryWindow) {
     }
 }
 
+// Totals that every window has read follow a row that comes or goes in any of them.
+TEST_F(Share, TotalsOnceReadFollowRowsInEveryWindow) {
+    for (const View* view : all())
+        ASSERT_EQ(totalOf(*view), "60");
+    ASSERT_EQ(middle->deleteRow(1), 1);
+    for (const View* view : all())
+        EXPECT_EQ(totalOf(*view), "50");
+    ASSERT_EQ(last->insertRow(1), 1);
+    ASSERT_EQ(primary->deleteRow(3), 1);
+    for (const View* view : all())
+        EXPECT_EQ(totalOf(*view), "20");
+}
+
 TEST_F(Share, KeepsSelectionsApart) {
     ASSERT_EQ(rvSelectRow(*middle, 2, TRUE, FALSE), 0);
     ASSERT_EQ(rvSelectRow(*last, 3, TRUE, FALSE), 0);

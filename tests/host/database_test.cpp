@@ -320,6 +320,24 @@ TEST_P(Odbc, WorkIsKeptOnlyByACommit) {
     EXPECT_THAT(db.rows("select n from t"), ElementsAre("3"));
 }
 
+// Definitions and procedures are changes like any other: a rollback undoes them.
+TEST_P(Odbc, DefinitionsAndProceduresWaitForACommit) {
+    Database db{"create table t(n integer)", GetParam()};
+    VmDbStatement* const statement = db.transaction();
+    ASSERT_EQ(execute(statement, "create table u(n integer)"), VM_DB_OK) << vmDbErrorText(statement);
+    db.rollback();
+    EXPECT_EQ(execute(statement, "select n from u"), VM_DB_ERROR);
+    db.rollback();
+    if (GetParam() == Engine::Postgres) {
+        db.run(
+            "create function add_one() returns setof integer as 'insert into t values (1) returning n' language sql");
+        ASSERT_EQ(vmDbExecuteProcedure(statement, "execute add_one", 1), VM_DB_OK) << vmDbErrorText(statement);
+        EXPECT_EQ(next(statement), "1");
+        db.rollback();
+    }
+    EXPECT_EQ(db.scalar("select count(*) from t"), "0");
+}
+
 TEST_P(Odbc, CountsRowsAndReportsErrorsInTheDriversWords) {
     Database db{"create table t(id $IDENTITY, n integer unique); insert into t(n) values (1), (2)", GetParam()};
     VmDbStatement* const statement = db.transaction();
@@ -403,6 +421,21 @@ TEST(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
     EXPECT_EQ(vmDbExecuteProcedure(statement, batch, 2), VM_DB_OK) << vmDbErrorText(statement);
     EXPECT_EQ(next(statement), "2");
     EXPECT_EQ(vmDbExecuteProcedure(statement, "twice(1)", 2), VM_DB_ERROR);
+}
+
+// A read that locks is a change: its locks are held until the transaction ends.
+TEST(OdbcServer, ALockingReadHoldsItsLocksUntilTheCommit) {
+    Database db{"create table t(n integer); insert into t values (1)", Engine::Postgres};
+    const Database other = db.connectAgain();
+    const char* locking = "select n from t for update nowait";
+    ASSERT_EQ(execute(db.transaction(), "select n from t for update"), VM_DB_OK) << vmDbErrorText(db.transaction());
+    EXPECT_EQ(next(db.transaction()), "1");
+    EXPECT_EQ(next(db.transaction()), "end");
+    EXPECT_EQ(execute(other.transaction(), locking), VM_DB_ERROR);
+    other.rollback();
+    db.commit();
+    EXPECT_EQ(execute(other.transaction(), locking), VM_DB_OK) << vmDbErrorText(other.transaction());
+    other.rollback();
 }
 
 TEST(OdbcServer, ALostConnectionIsAnError) {

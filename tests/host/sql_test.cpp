@@ -36,6 +36,18 @@ TEST(SqlScanner, FindsKeywordsOnlyWhereTheyAreKeywords) {
     EXPECT_EQ(vmSqlHasKeyword("select selected, reunion from t", "union", VM_SQL_ANY_DEPTH, nullptr), 0u);
 }
 
+// What only reads runs outside a transaction; whatever changes or locks must wait for the commit.
+TEST(SqlScanner, TellsReadsFromChangesAndLocks) {
+    for (const char* read : {"select * from t", "(select 1) union (select 2)", "with x as (select 1) select * from x",
+                             "values (1)", "select 1;", "select updated from t"})
+        EXPECT_TRUE(vm::onlyReads(vm::SqlTokens{read})) << read;
+    for (const char* change :
+         {"create table t(n integer)", "select n from t for update", "select n from t for share",
+          "select n from t with (xlock)", "select * from t with (tablockx, holdlock)", "select * into u from t",
+          "with x as (delete from t returning n) select * from x", "select 1; drop table t", "execute p"})
+        EXPECT_FALSE(vm::onlyReads(vm::SqlTokens{change})) << change;
+}
+
 TEST(SqlScanner, PlacesNewClauses) {
     const struct {
         const char *sql, *afterWhere, *afterOrder;

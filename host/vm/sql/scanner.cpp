@@ -156,7 +156,8 @@ bool onlyReads(const SqlTokens& tokens) {
     if (!tokens.isAnyKeyword(first, {"select", "with", "values"}))
         return false;
     for (size_t at = first; at < tokens.size(); ++at) {
-        if (tokens.isAnyKeyword(at, {"insert", "update", "delete", "merge", "into", "share", "holdlock", "updlock"}) ||
+        if (tokens.isAnyKeyword(at, {"insert", "update", "delete", "merge", "into", "share", "holdlock", "updlock",
+                                     "xlock", "tablockx"}) ||
             (tokens[at].is(';') && at + 1 < tokens.size()))
             return false;
     }

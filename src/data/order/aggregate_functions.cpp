@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "base/exact_sum.h"
 #include "data/order/key_values.h"
 #include "expr/evaluate.h"
 #include "model/expr_node.h"
@@ -166,14 +167,19 @@ RvAggregateValue countOf(Scan& scan, RvExprType type) {
     return count;
 }
 
-// A row that is being removed has no entry, so that the others find theirs once it has gone.
+// A row that is being removed has no entry, so that the others find theirs once it has gone. Each running sum is
+// exact until rounded, as a sum is, so that the last one equals the sum of the same rows.
 RvAggregateValue runningSum(Scan& scan) {
     RvRunningSum running{scan.rowAt(0), {}};
     running.sums.reserve(static_cast<size_t>(scan.size()));
-    double sum = 0;
+    RvExactSum sum;
     for (int step = 0; step < scan.size(); ++step) {
-        if (const int row = scan.rowAt(step); !scan.isGone(row))
-            running.sums.push_back(sum += scan.number(row).value_or(0));
+        const int row = scan.rowAt(step);
+        if (scan.isGone(row))
+            continue;
+        if (const std::optional<double> value = scan.number(row))
+            sum.add(*value);
+        running.sums.push_back(sum.value());
     }
     return running;
 }

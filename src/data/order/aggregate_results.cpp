@@ -94,6 +94,8 @@ void RvAggregateResults::adjust(const RvAggregateList& list, const RvEvalContext
         markStale();
         return;
     }
+    // Totals that took the row in and those that did not yet would no longer agree.
+    ScopeExit abandon{[&] { markStale(); }};
     for (size_t slot = 0; slot < slots_.size(); ++slot) {
         Slot& entry = slots_[slot];
         if (entry.state == State::Good && entry.tally && entry.tally->sum.isExact()) {
@@ -101,6 +103,7 @@ void RvAggregateResults::adjust(const RvAggregateList& list, const RvEvalContext
             entry.value = rvAggrTallyValue(*list[slot], *entry.tally);
         }
     }
+    abandon.dismiss();
     rowsMovedFrom(context.row);
 }
 

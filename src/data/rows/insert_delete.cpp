@@ -109,11 +109,13 @@ std::optional<int> prepareRemoval(RvInstance& view, int index) {
         const std::optional<int> found = store->findId(id, buffer);
         return found && store->row(*found, buffer).flags.has(RvRowFlag::Removed) ? found : std::nullopt;
     };
+    // The row stays, and counts again. Its totals exist by now, so marking them allocates nothing.
     ScopeExit spareRow{[&] {
         for (const RvBuffer buffer : {RvBuffer::Primary, RvBuffer::Filter}) {
             for (RvRow& row : store->rows(buffer))
                 row.flags.set(RvRowFlag::Removed, row.id != id && row.flags.has(RvRowFlag::Removed));
         }
+        rvAggrTableChanged(view);
     }};
     stepAside(view, index);
     if (view.table().rows != store)
@@ -122,8 +124,6 @@ std::optional<int> prepareRemoval(RvInstance& view, int index) {
     const std::optional<int> place = undisturbed ? index : find(RvBuffer::Primary);
     if (place)
         spareRow.dismiss();
-    else
-        rvAggrTableChanged(view);  // the row stays, and counts again
     return place;
 }
 
@@ -166,9 +166,12 @@ int rvInsertRow(RvInstance& view, int before) {
     const int oldCount = store.count();
     const int index = before >= 1 && before <= oldCount ? before - 1 : oldCount;
     rvSetInitialValues(view);
-    if (index != oldCount)
+    // Counted where it was made, so that it counts should moving it fail.
+    rvAggrRowArrived(view, oldCount);
+    if (index != oldCount) {
         store.move(RvBuffer::Primary, oldCount, 1, RvBuffer::Primary, index);
-    rvAggrRowArrived(view, index);
+        rvAggrRowsMovedFrom(view, index);
+    }
     if (view.isRichText())
         return index + 1;
 
@@ -207,7 +210,13 @@ int rvDeleteRow(RvInstance& view, int row) {
 
     const int firstVisible = view.table().firstVisibleRow;
     invalidateFrom(view, *index);
+    RvRow& leaving = view.table().rows->row(*index);
+    ScopeExit spareRow{[&] {
+        leaving.flags.clear(RvRowFlag::Removed);
+        rvAggrTableChanged(view);
+    }};
     rvBufferDeleteRow(view, *index);
+    spareRow.dismiss();
     rvAggrRowsMovedFrom(view, *index);
     rvGroupBreaksCompute(view);
     scrollAfterDelete(view, *index, firstVisible);
