@@ -228,12 +228,36 @@ double timeRepaintOfTheSum() {
            kPaints;
 }
 
+// What the system takes to paint a window that draws nothing: the least that any edit costs which must be seen on the
+// screen when it returns.
+double timeEmptyPaint() {
+    constexpr int kPaints = 200;
+    const HWND window =
+        CreateWindowA("static", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    require(window != nullptr, "making a window");
+    UpdateWindow(window);
+    const RECT pixel{0, 0, 1, 1};
+    const double seconds = secondsOf([&] {
+        for (int paint = 0; paint < kPaints; ++paint) {
+            InvalidateRect(window, &pixel, FALSE);
+            UpdateWindow(window);
+        }
+    });
+    DestroyWindow(window);
+    return seconds / kPaints;
+}
+
 const Benchmark shownEdits{
     "shown_edits", [] {
-        const auto compare = [](std::string_view work, const std::function<void(const BenchView&, int)>& edit) {
+        const double emptyPaint = bestOf(timeEmptyPaint);
+        const auto compare = [&](std::string_view work, const std::function<void(const BenchView&, int)>& edit) {
             const double shown = bestOf([&] { return timeEachCall(true, edit); });
             const double redrawOff = bestOf([&] { return timeEachCall(false, edit); });
             reportCallRatio(fmt::format("{}, shown", work), shown, "redraw off", redrawOff, 3);
+            // Where a paint that draws nothing costs more than the call itself, the line above cannot hold; this one
+            // shows what the view adds to the two.
+            reportCallRatio(fmt::format("{}, shown", work), shown, "redraw off and an empty paint",
+                            redrawOff + emptyPaint, 2);
             reportCall(fmt::format("{}, redraw off", work), redrawOff, 50);
             return redrawOff;
         };
