@@ -176,7 +176,8 @@ bool Viewer::openSelect(const std::string& sql, const std::string& style) {
     const std::string syntax = text;
     rvSyntaxFree(pool.get(), text);
     // A style that is not understood leaves the default one.
-    if (error[0])
+    styleRefused_ = error[0] != '\0';
+    if (styleRefused_)
         report(error.data());
     if (!show(syntax, "select", [] {}))
         return false;
