@@ -121,12 +121,14 @@ int main(int count, char** arguments) {
         return 1;
     if (!(options->sql ? viewer.openSelect(*options->sql, options->style) : viewer.open(options->definition)))
         return 1;
+    // An unattended run that falls back to the default style makes its output and fails all the same.
+    const auto finish = [&](int result) { return result == 0 && viewer.styleRefused() ? 1 : result; };
     if (!options->screenshot.empty())
-        return takeScreenshot(viewer, *options);
+        return finish(takeScreenshot(viewer, *options));
     if (!options->saveAs.empty())
-        return saveRows(viewer, *options);
+        return finish(saveRows(viewer, *options));
     if (!options->print.empty())
-        return printRows(viewer, *options);
+        return finish(printRows(viewer, *options));
     viewer.fetchRows();
     return viewer.run();
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands.h"
@@ -175,7 +176,8 @@ bool Viewer::openSelect(const std::string& sql, const std::string& style) {
     const std::string syntax = text;
     rvSyntaxFree(pool.get(), text);
     // A style that is not understood leaves the default one.
-    if (error[0])
+    styleRefused_ = error[0] != '\0';
+    if (styleRefused_)
         report(error.data());
     if (!show(syntax, "select", [] {}))
         return false;
@@ -208,10 +210,18 @@ void Viewer::completeGenerated() {
         note("The graph shows nothing: it needs a text column for its categories and a number column for its values.");
         return;
     }
-    const std::string statement = fmt::format(
+    std::string statement = fmt::format(
         R"~(gr_1.category="{0}" gr_1.values="sum({1} for graph)" gr_1.title="{1} by {0}" gr_1.category.label="{0}" )~"
         R"~(gr_1.values.label="{1}")~",
         category, value);
+    // Texts sized to the graph grow with a graph as large as the window until the category labels no longer fit
+    // their columns; the viewer gives them the sizes of its other texts instead.
+    for (const char* text :
+         {"title.dispattr", "legend.dispattr", "series.dispattr", "series.labeldispattr", "category.dispattr",
+          "category.labeldispattr", "values.dispattr", "values.labeldispattr"}) {
+        const bool title = std::string_view{text} == "title.dispattr";
+        statement += fmt::format(R"~( gr_1.{0}.autosize="0" gr_1.{0}.font.height="{1}")~", text, title ? -12 : -9);
+    }
     if (char* error = rvModify(view_, statement.c_str())) {
         note(fmt::format("The graph shows nothing: {}", error));
         rvStgFree(view_, error);

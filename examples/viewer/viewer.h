@@ -49,6 +49,8 @@ public:
     bool retrieving() const { return retrieving_; }
     // Whether a database error was reported since the view was opened.
     bool failed() const { return failed_; }
+    // The select's style was not understood, and its rows are shown in the default style.
+    bool styleRefused() const { return styleRefused_; }
 
     // Asks the library, without the caller having to free the answer.
     std::string describe(const char* request) const;
@@ -85,6 +87,7 @@ private:
     HACCEL accelerators_ = nullptr;
     bool retrieving_ = false;
     bool failed_ = false;
+    bool styleRefused_ = false;
     bool fromReport_ = false;  // the rows came with the file
     std::string note_;
     DWORD lastProgress_ = 0;

@@ -17,10 +17,13 @@ output=$(mktemp -d "$cache/drawn.XXXXXX")
 trap 'rm -rf "$output"' EXIT
 
 if [[ $printed == yes ]]; then
-    need_packages ghostscript
+    need_packages ghostscript poppler-utils
     "$root/scripts/run" "${run[@]}" --print "$output/picture.ps"
-    # Ghostscript may write a blank between words as a no-break space.
-    text=$(gs -q -sDEVICE=txtwrite -o - "$output/picture.ps" | tr -s '\302\240 ' '  ')
+    # Ghostscript keeps the spacing of a letter, but spells a page printed in landscape one letter a line, which the
+    # text of a PDF keeps together; a text may be found in either. A blank may come out as a no-break space.
+    ps2pdf "$output/picture.ps" "$output/picture.pdf"
+    text=$({ gs -q -sDEVICE=txtwrite -o - "$output/picture.ps" && pdftotext -layout "$output/picture.pdf" -; } |
+        tr -s '\302\240 ' '  ')
     for expected in "$@"; do
         grep -qF -- "$expected" <<<"$text" || { echo "not printed: $expected" && echo "$text" | head -40 && exit 1; }
     done

@@ -16,6 +16,7 @@ printf '%s\n' 'release 6; recordview(units=1) detail(height=20)' \
 faults=(
     "--sql|select nonsense from nowhere|no such table: nowhere"
     "--sql||Empty string is not a valid SQL Select."
+    "--sql|select id from products|--style|style(type=bogus)|Style string 'style(type=bogus)' is not valid."
     "$scratch/broken.rvd|incorrect syntax"
     "$scratch/missing_table.rvd|no such table: nowhere"
     "--connect|DRIVER=SQLite3;Database=$scratch/no/folder/sales.db;PWD=hunter2|Database=$scratch/no/folder/sales.db;PWD=...:"
