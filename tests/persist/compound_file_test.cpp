@@ -20,7 +20,7 @@ std::string pattern(size_t size, int salt) {
 }
 
 // Streams on both sides of the mini stream's limit, more siblings than a few tree levels hold, storages two deep, and
-// one stream large enough that the FAT outgrows the header's list of its sectors.
+// one stream large enough that the FAT sectors are listed in two DIFAT sectors beyond the header.
 struct Sample {
     std::vector<std::pair<std::string, std::string>> rootStreams;
     std::vector<std::pair<std::string, std::string>> childStreams{{"b", "second"}, {"empty", ""}};
@@ -35,7 +35,7 @@ struct Sample {
         rootStreams.emplace_back(std::string(31, 'L'), "the longest name");
         rootStreams.emplace_back("Aaz", "letter");
         if (huge)
-            rootStreams.emplace_back("huge", pattern(8 << 20, 1));
+            rootStreams.emplace_back("huge", pattern(20 << 20, 1));
     }
 
     RvFlatStorage tree() const {
@@ -114,6 +114,9 @@ TEST(CompoundFile, WritesWhatTheSystemReads) {
     EXPECT_EQ(systemStream(*child.Get(), "b"), "second");
     ASSERT_EQ(child->OpenStorage(L"grand", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &grand), S_OK);
     EXPECT_TRUE(systemStream(*grand.Get(), "c") == sample.grandStream);
+
+    constexpr size_t kDifatCountField = 72;
+    EXPECT_EQ(file[kDifatCountField], 2) << "DIFAT sectors";
 
     RvFlatStorage again;
     rvDecodeCompoundFile(file, again);
