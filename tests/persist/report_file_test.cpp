@@ -17,6 +17,7 @@
 #include "persist/image/library_images.h"
 #include "persist/report/elements.h"
 #include "persist/report/report_file.h"
+#include "support/allocation_failure.h"
 #include "support/shell.h"
 #include "support/test_files.h"
 #include "support/view.h"
@@ -229,6 +230,36 @@ TEST(ReportFile, OpensAsACompoundFileThatListsRemovesAndCommits) {
     EXPECT_EQ(rvReadStream(*after.Get(), L"object"), object);
     EXPECT_EQ(rvLoadData(L"staff.rvr", view), 0);
     EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Ann", "B\"b"}));
+}
+
+// Whatever allocation fails, the file that a save writes into is either complete or as it was.
+TEST(ReportFile, SavesIntoAnEarlierFileWholeOrNotAtAll) {
+    saveReport(L"staff.rvr");
+    saveReport(L"other.rvr");
+    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
+    const std::string before = readTestFile("other.rvr");
+    const std::vector<std::pair<const char*, std::function<short()>>> saves{
+        {"rvSaveDataNamed", [&] { return rvSaveDataNamed(L"other.rvr", view, L"named"); }},
+        {"rvSaveDataCopy", [&] { return rvSaveDataCopy(L"other.rvr", L"staff.rvr", nullptr, nullptr); }},
+    };
+    for (const auto& [what, save] : saves) {
+        writeTestFile("other.rvr", before);  // The last run, which no allocation failed, saved.
+        int failures = 0;
+        short result = 0;
+        for (uint32_t n = 1; withFailingAllocation(n, [&] { result = save(); }); ++n) {
+            if (result == 0) {
+                writeTestFile("other.rvr", before);
+                continue;
+            }
+            ++failures;
+            ASSERT_EQ(result, -8) << what << ' ' << n;
+            ASSERT_TRUE(readTestFile("other.rvr") == before) << what << ": allocation " << n << " left a changed file";
+        }
+        EXPECT_GT(failures, 0) << what;
+    }
 }
 
 TEST(ReportFile, KeepsTheEarlierFileWhenTheDiskIsFull) {
