@@ -161,6 +161,10 @@ bool Viewer::open(const std::string& path) {
     const std::optional<std::string> text = readFile(path);
     if (!text)
         return report(fmt::format("{} cannot be read.", path));
+    // Report files are compound files: one that the library refused is damaged, not a definition.
+    constexpr std::string_view kReportSignature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
+    if (text->starts_with(kReportSignature))
+        return report(fmt::format("{} is a damaged report file and cannot be opened.", path));
     return show(*text, fileName(path), [&] { collectNeighbours(path); });
 }
 

@@ -12,8 +12,10 @@ RV_BEGIN_DECLS
 /* A null name makes a temporary file. The file is written by the root's last Release. */
 HRESULT RV_API KFStgCreateDocfile(const WCHAR* name, DWORD mode, DWORD reserved, IStorage** storage);
 
-/* As StgOpenStorage, which it calls for a compound file. A flat file is written again by the root's last Release, if
-   it was opened for writing and has been changed. */
+/* The arguments of StgOpenStorage. A flat file is written again by the root's last Release, if it was opened for
+   writing and has been changed. A compound file is read whole, and refused when it is damaged; its elements can be
+   listed and removed, and when opened for writing and changed it is written whole beside the old file, which it
+   replaces, by the root's Commit and, unless it was opened transacted, by its last Release. */
 HRESULT RV_API KFStgOpenStorage(const WCHAR* name, IStorage* priority, DWORD mode, SNB excluded, DWORD reserved,
                                 IStorage** storage);
 

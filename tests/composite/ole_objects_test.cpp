@@ -29,9 +29,11 @@
 #include "services/nesting.h"
 #include "services/ole.h"
 #include "services/script.h"
+#include "support/allocation_failure.h"
 #include "support/database.h"
 #include "support/message_boxes.h"
 #include "support/ole_server.h"
+#include "support/test_files.h"
 #include "support/view.h"
 
 namespace {
@@ -344,6 +346,29 @@ TEST(OleObjects, DataWithoutAServerIsSavedAsItCame) {
     const RvOle& chart = *view.instance().objectsOf<RvOle>()[0];
     ASSERT_TRUE(chart.contents);
     EXPECT_EQ(*chart.contents, data);
+}
+
+// Whatever allocation fails, the saved file holds either all of the objects' data or what it held before.
+TEST(OleObjects, AFailedSaveOfTheirDataLeavesTheFileAsItWas) {
+    const std::string data(5000, 'd');
+    const View view{kChart};
+    view.instance().objectsOf<RvOle>()[0]->contents = std::make_shared<const std::string>(data);
+    ASSERT_EQ(rvSaveFile(L"failing.rvr", nullptr, view.instance().handle(), 0, 0), 1);
+    const std::string before = readTestFile("failing.rvr");
+    int failures = 0;
+    short result = 0;
+    for (uint32_t n = 1; withFailingAllocation(n, [&] { result = rvSaveOle(L"failing.rvr", view); }); ++n) {
+        if (result == 0) {
+            writeTestFile("failing.rvr", before);
+            continue;
+        }
+        ++failures;
+        ASSERT_EQ(result, -8) << n;
+        ASSERT_TRUE(readTestFile("failing.rvr") == before) << "allocation " << n << " left a changed file";
+    }
+    EXPECT_GT(failures, 0);
+    ASSERT_EQ(rvSaveOle(L"failing.rvr", view), 0);
+    EXPECT_FALSE(readTestFile("failing.rvr") == before);
 }
 
 TEST(OleObjects, ServerObjectsSaveWhatTheyHold) {

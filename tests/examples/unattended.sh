@@ -11,6 +11,8 @@ printf 'release 6;\nrecordview(units=1)\ncolumn(band=detail bogus' >"$scratch/br
 printf '%s\n' 'release 6; recordview(units=1) detail(height=20)' \
     'table(column=(type=long name=id dbname="id") retrieve="select id from nowhere")' \
     'column(band=detail id=1 x="1" y="1" width="40" height="16")' >"$scratch/missing_table.rvd"
+# A report file cut short after the signature of its compound file.
+printf '\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00' >"$scratch/damaged.lrf"
 
 # Each fault: the arguments, and a part of the message that must name it.
 faults=(
@@ -19,6 +21,7 @@ faults=(
     "--sql|select id from products|--style|style(type=bogus)|Style string 'style(type=bogus)' is not valid."
     "$scratch/broken.rvd|incorrect syntax"
     "$scratch/missing_table.rvd|no such table: nowhere"
+    "$scratch/damaged.lrf|damaged.lrf is a damaged report file"
     "--connect|DRIVER=SQLite3;Database=$scratch/no/folder/sales.db;PWD=hunter2|Database=$scratch/no/folder/sales.db;PWD=...:"
     "--connect|DRIVER=NoSuchDriver;Database=x|NoSuchDriver"
     "--connect|DRIVER=PostgreSQL ANSI;Server=127.0.0.1;Port=1;Database=x;UID=x|Port=1;"

@@ -274,6 +274,10 @@ TEST(Fuzz, ReportFiles) {
                   writeTestFile("fuzz.rvr", file);
                   if (const RvHandle loaded = rvLoadFile(L"fuzz.rvr", nullptr))
                       showLoadedFile(loaded, L"fuzz.rvr");
+                  // As a caller of the storage calls would list and read it.
+                  ComPtr<IStorage> storage;
+                  if (KFStgOpenStorage(L"fuzz.rvr", nullptr, STGM_READ, nullptr, 0, &storage) == S_OK)
+                      walk(*storage.Get());
               },
           .damage = damageCompoundFile,
           .ciRuns = 100,

@@ -20,7 +20,7 @@ std::string pattern(size_t size, int salt) {
 }
 
 // Streams on both sides of the mini stream's limit, more siblings than a few tree levels hold, storages two deep, and
-// one stream large enough that the FAT outgrows the header's list of its sectors.
+// one stream large enough that the FAT sectors are listed in two DIFAT sectors beyond the header.
 struct Sample {
     std::vector<std::pair<std::string, std::string>> rootStreams;
     std::vector<std::pair<std::string, std::string>> childStreams{{"b", "second"}, {"empty", ""}};
@@ -32,9 +32,10 @@ struct Sample {
         for (int i = 0; i < 40; ++i)
             rootStreams.emplace_back("s" + std::to_string(i), pattern(i * 37, i));
         rootStreams.emplace_back("A_z", "underscore");
+        rootStreams.emplace_back(std::string(31, 'L'), "the longest name");
         rootStreams.emplace_back("Aaz", "letter");
         if (huge)
-            rootStreams.emplace_back("huge", pattern(8 << 20, 1));
+            rootStreams.emplace_back("huge", pattern(20 << 20, 1));
     }
 
     RvFlatStorage tree() const {
@@ -49,10 +50,13 @@ struct Sample {
         return root;
     }
 
-    void writeWithTheSystem(const wchar_t* file) const {
+    void writeWithTheSystem(const wchar_t* file, ULONG sectorSize) const {
         constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
         ComPtr<IStorage> root, child, grand, empty;
-        ASSERT_EQ(StgCreateDocfile(file, kCreate, 0, &root), S_OK);
+        STGOPTIONS options{.usVersion = 1, .ulSectorSize = sectorSize};
+        ASSERT_EQ(StgCreateStorageEx(file, kCreate, STGFMT_DOCFILE, 0, &options, nullptr, IID_IStorage,
+                                     reinterpret_cast<void**>(root.GetAddressOf())),
+                  S_OK);
         const auto put = [&](IStorage& storage, const std::string& name, const std::string& bytes) {
             ComPtr<IStream> stream;
             ASSERT_EQ(storage.CreateStream(toWide(name).c_str(), kCreate, 0, 0, &stream), S_OK);
@@ -111,6 +115,9 @@ TEST(CompoundFile, WritesWhatTheSystemReads) {
     ASSERT_EQ(child->OpenStorage(L"grand", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &grand), S_OK);
     EXPECT_TRUE(systemStream(*grand.Get(), "c") == sample.grandStream);
 
+    constexpr size_t kDifatCountField = 72;
+    EXPECT_EQ(file[kDifatCountField], 2) << "DIFAT sectors";
+
     RvFlatStorage again;
     rvDecodeCompoundFile(file, again);
     sample.expectIn(again);
@@ -118,12 +125,36 @@ TEST(CompoundFile, WritesWhatTheSystemReads) {
 
 TEST(CompoundFile, ReadsWhatTheSystemWrites) {
     const Sample sample{true};
-    sample.writeWithTheSystem(L"theirs.cfb");
-    const std::string file = readTestFile("theirs.cfb");
-    ASSERT_TRUE(rvIsCompoundFile(file));
-    RvFlatStorage root;
-    rvDecodeCompoundFile(file, root);
-    sample.expectIn(root);
+    for (const ULONG sectorSize : {512, 4096}) {
+        sample.writeWithTheSystem(L"theirs.cfb", sectorSize);
+        const std::string file = readTestFile("theirs.cfb");
+        ASSERT_TRUE(rvIsCompoundFile(file));
+        ASSERT_EQ(file[30], sectorSize == 512 ? 9 : 12) << "the sector size of the file";
+        RvFlatStorage root;
+        rvDecodeCompoundFile(file, root);
+        sample.expectIn(root);
+    }
+}
+
+TEST(CompoundFile, NestsStoragesNoDeeperThanItReads) {
+    for (const int levels : {63, 64}) {
+        RvFlatStorage root;
+        RvFlatStorage* storage = &root;
+        for (int level = 0; level < levels; ++level)
+            storage = storage->storages.create("level").get();
+        storage->streams.create("deepest")->bytes = "here";
+        if (levels == 64) {
+            EXPECT_THROW(rvEncodeCompoundFile(root), RvDamagedData) << "a file that would not be read back";
+            continue;
+        }
+        RvFlatStorage again;
+        rvDecodeCompoundFile(rvEncodeCompoundFile(root), again);
+        const RvFlatStorage* found = &again;
+        for (int level = 0; found && level < levels; ++level)
+            found = found->storages.find("level").get();
+        ASSERT_TRUE(found && found->streams.find("deepest"));
+        EXPECT_EQ(found->streams.find("deepest")->bytes, "here");
+    }
 }
 
 TEST(CompoundFile, RefusesNamesThatItCannotHold) {

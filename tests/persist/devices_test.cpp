@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "model/instance.h"
+#include "support/test_files.h"
 #include "support/view.h"
 
 namespace {
@@ -20,11 +21,23 @@ column(band=detail id=2 x="30" y="0" height="16" width="60")
 data(1, "Ann", 2, "Bob")
 )rv";
 
-constexpr const wchar_t* kDevices[] = {L"COM1", L"AUX", L"sub\\COM1.rvr"};
+// A folder is no file either.
+constexpr const wchar_t* kDevices[] = {L"COM1", L"AUX", L"NUL", L"CON", L"sub\\COM1.rvr", L"folder.rvr"};
+
+// Replacements are made beside their targets, as rv*.tmp.
+bool replacementsLeftIn(const char* folder) {
+    for (const auto& entry : std::filesystem::directory_iterator{folder}) {
+        if (entry.path().extension() == ".tmp")
+            return true;
+    }
+    return false;
+}
 constexpr const char* kDeviceFiles[] = {"COM1", "AUX", "COM1.txt", "AUX.dbf", "sub\\COM1.csv"};
 
 TEST(Devices, AreNoFilesToLoadOrSave) {
     CreateDirectoryA("sub", nullptr);
+    CreateDirectoryA("folder.rvr", nullptr);
+    writeTestFile("folder.rvr\\inside", "kept");
     const View view{kNames};
     const int rows = view.rowCount();
     ASSERT_GT(rows, 0);
@@ -40,6 +53,8 @@ TEST(Devices, AreNoFilesToLoadOrSave) {
         EXPECT_EQ(rvSaveFile(device, nullptr, view.instance().handle(), 0, 0), 0);
         rvLoadDataOle(device, view);
     }
+    EXPECT_EQ(readTestFile("folder.rvr\\inside"), "kept");
+    EXPECT_FALSE(replacementsLeftIn(".") || replacementsLeftIn("sub"));
 }
 
 TEST(Devices, AreNoFilesToImportOrExport) {

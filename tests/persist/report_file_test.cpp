@@ -4,17 +4,20 @@
 #include <recordview/results.h>
 #include <recordview/storage.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 #include "common/files.h"
 #include "common/scope.h"
+#include "common/wide.h"
 #include "compiler/compile.h"
 #include "model/column_object.h"
 #include "model/instance.h"
 #include "persist/image/library_images.h"
 #include "persist/report/elements.h"
 #include "persist/report/report_file.h"
+#include "support/allocation_failure.h"
 #include "support/shell.h"
 #include "support/test_files.h"
 #include "support/view.h"
@@ -156,6 +159,106 @@ TEST(ReportFile, RefusesADamagedFileAtOnce) {
         EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Ann", "B\"b"}));
         EXPECT_EQ(rvSaveData(L"damaged.rvr", view), -8);
         EXPECT_EQ(readTestFile("damaged.rvr"), damaged);
+    }
+}
+
+// The names of a storage's elements, as a caller that enumerates them finds them.
+std::vector<std::string> elementNames(IStorage& storage) {
+    ComPtr<IEnumSTATSTG> elements;
+    if (storage.EnumElements(0, nullptr, 0, &elements) != S_OK)
+        return {"(not listed)"};
+    std::vector<std::string> names;
+    STATSTG element{};
+    for (ULONG fetched = 0; elements->Next(1, &element, &fetched) == S_OK && fetched == 1;) {
+        names.push_back(toAnsi(element.pwcsName) + (element.type == STGTY_STORAGE ? "/" : ""));
+        CoTaskMemFree(element.pwcsName);
+    }
+    return names;
+}
+
+ComPtr<IStorage> openReport(const wchar_t* file, DWORD mode) {
+    ComPtr<IStorage> storage;
+    EXPECT_EQ(KFStgOpenStorage(file, nullptr, mode, nullptr, 0, &storage), S_OK);
+    return storage;
+}
+
+// A report file is a compound file, and a caller who opens it with KFStgOpenStorage uses it as one.
+TEST(ReportFile, OpensAsACompoundFileThatListsRemovesAndCommits) {
+    saveReport(L"staff.rvr");
+    const std::vector<std::string> saved{"data", "source", "object", "olestg/", "rvstg/", "neststg/"};
+    const auto sorted = [](std::vector<std::string> names) {
+        std::ranges::sort(names);
+        return names;
+    };
+    EXPECT_EQ(sorted(elementNames(*openReport(L"staff.rvr", STGM_READ | STGM_SHARE_DENY_WRITE).Get())), sorted(saved));
+    const ComPtr<IStorage> children = rvOpenSubStorage(*openReport(L"staff.rvr", STGM_READ).Get(), L"rvstg", STGM_READ);
+    ASSERT_TRUE(children);
+    EXPECT_EQ(sorted(elementNames(*children.Get())), (std::vector<std::string>{"object_1", "rvlookup", "source_1"}));
+
+    // Transacted, nothing reaches the file until it is committed.
+    const std::string before = readTestFile("staff.rvr");
+    {
+        const ComPtr<IStorage> storage = openReport(L"staff.rvr", rv_elements::kOpenMode | STGM_TRANSACTED);
+        ASSERT_TRUE(rvWriteStream(*storage.Get(), L"dropped", "not committed"));
+        EXPECT_EQ(storage->DestroyElement(L"source"), S_OK);
+    }
+    EXPECT_EQ(readTestFile("staff.rvr"), before);
+    {
+        const ComPtr<IStorage> storage = openReport(L"staff.rvr", rv_elements::kOpenMode | STGM_TRANSACTED);
+        ASSERT_TRUE(rvWriteStream(*storage.Get(), L"kept", "committed"));
+        EXPECT_EQ(storage->DestroyElement(L"source"), S_OK);
+        EXPECT_EQ(storage->DestroyElement(L"source"), STG_E_FILENOTFOUND);
+        EXPECT_EQ(children->Commit(STGC_DEFAULT), S_OK);
+        EXPECT_EQ(storage->Commit(STGC_DEFAULT), S_OK);
+    }
+    ComPtr<IStorage> system;
+    ASSERT_EQ(StgOpenStorage(L"staff.rvr", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &system), S_OK);
+    EXPECT_EQ(rvReadStream(*system.Get(), L"kept"), "committed");
+    EXPECT_FALSE(rvReadStream(*system.Get(), L"source"));
+    system.Reset();
+
+    // Rows saved under a name of their own join the other elements, which keep their bytes.
+    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
+    const std::string object = rvReadStream(*openReport(L"staff.rvr", STGM_READ).Get(), L"object").value();
+    ASSERT_EQ(rvSaveDataNamed(L"staff.rvr", view, L"mine"), 0);
+    const ComPtr<IStorage> after = openReport(L"staff.rvr", STGM_READ);
+    EXPECT_EQ(sorted(elementNames(*after.Get())),
+              sorted({"data", "object", "kept", "mine", "olestg/", "rvstg/", "neststg/"}));
+    EXPECT_EQ(rvReadStream(*after.Get(), L"object"), object);
+    EXPECT_EQ(rvLoadData(L"staff.rvr", view), 0);
+    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Ann", "B\"b"}));
+}
+
+// Whatever allocation fails, the file that a save writes into is either complete or as it was.
+TEST(ReportFile, SavesIntoAnEarlierFileWholeOrNotAtAll) {
+    saveReport(L"staff.rvr");
+    saveReport(L"other.rvr");
+    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
+    ASSERT_TRUE(loaded);
+    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
+    const std::string before = readTestFile("other.rvr");
+    const std::vector<std::pair<const char*, std::function<short()>>> saves{
+        {"rvSaveDataNamed", [&] { return rvSaveDataNamed(L"other.rvr", view, L"named"); }},
+        {"rvSaveDataCopy", [&] { return rvSaveDataCopy(L"other.rvr", L"staff.rvr", nullptr, nullptr); }},
+    };
+    for (const auto& [what, save] : saves) {
+        writeTestFile("other.rvr", before);  // The last run, which no allocation failed, saved.
+        int failures = 0;
+        short result = 0;
+        for (uint32_t n = 1; withFailingAllocation(n, [&] { result = save(); }); ++n) {
+            if (result == 0) {
+                writeTestFile("other.rvr", before);
+                continue;
+            }
+            ++failures;
+            ASSERT_EQ(result, -8) << what << ' ' << n;
+            ASSERT_TRUE(readTestFile("other.rvr") == before) << what << ": allocation " << n << " left a changed file";
+        }
+        EXPECT_GT(failures, 0) << what;
     }
 }
 

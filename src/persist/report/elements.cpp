@@ -51,7 +51,7 @@ ComPtr<IStorage> rvCreateSubStorage(IStorage& storage, const wchar_t* name) {
 
 bool rvCopyStorage(IStorage& source, IStorage& target) {
     ComPtr<IEnumSTATSTG> elements;
-    // Ours cannot be enumerated, and copies itself.
+    // Ours on a flat image cannot be enumerated, and copies itself.
     if (source.EnumElements(0, nullptr, 0, &elements) == E_NOTIMPL)
         return source.CopyTo(0, nullptr, nullptr, &target) == S_OK;
     if (!elements)

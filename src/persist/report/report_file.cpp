@@ -442,14 +442,12 @@ short RV_API rvSaveOle(const WCHAR* file, HWND window) {
     if (!file || !RvInstance::fromWindow(window))
         return RV_BAD_ARGUMENT;
     return rvEnter(window, {.nested = RvWhenNested::Leave, .failed = kStorageFailed}, [&](RvInstance& view) -> short {
-        ComPtr<IStorage> storage;
-        if (KFStgOpenStorage(file, nullptr, kOpenMode, nullptr, 0, &storage) != S_OK)
-            return kStorageFailed;
-        const ComPtr<IStorage> ole = rvOpenSubStorage(*storage.Get(), kOleStorage, kOpenMode);
-        if (!ole)
-            return kStorageFailed;
-        const bool saved = !view.modeFlags.has(RvMode::HasOle) || rvSaveOleData(*ole.Get(), view);
-        return saved && rvFlushStorage(*storage.Get()) ? RV_OK : kStorageFailed;
+        return saveWhole(file, [&](IStorage& storage) -> short {
+            const ComPtr<IStorage> ole = rvOpenSubStorage(storage, kOleStorage, kOpenMode);
+            if (!ole)
+                return kStorageFailed;
+            return !view.modeFlags.has(RvMode::HasOle) || rvSaveOleData(*ole.Get(), view) ? RV_OK : kStorageFailed;
+        });
     });
 }
 

@@ -44,7 +44,7 @@ public:
     explicit Writer(const RvFlatStorage& root) {
         Entry& top = addEntry(L"Root Entry", EntryType::Root);
         top.classId = root.classId;
-        addChildren(root, 0);
+        addChildren(root, 0, 0);
     }
 
     std::string bytes() {
@@ -142,7 +142,9 @@ private:
         return entry;
     }
 
-    void addChildren(const RvFlatStorage& storage, uint32_t parent) {
+    // Storages nest no deeper than the reader takes them.
+    void addChildren(const RvFlatStorage& storage, uint32_t parent, int depth) {
+        rvRequireSound(depth < kMaxDepth);
         std::vector<std::pair<std::wstring, uint32_t>> children;
         std::vector<std::pair<const RvFlatStorage*, uint32_t>> storages;
         for (const auto& stream : storage.streams.elements()) {
@@ -171,7 +173,7 @@ private:
             ordered.push_back(id);
         entries_[parent].child = balancedTree(ordered, 0, redLevel(ordered.size()));
         for (const auto& [child, id] : storages)
-            addChildren(*child, id);
+            addChildren(*child, id, depth + 1);
     }
 
     uint32_t addMiniStream(const std::string& bytes) {

@@ -16,5 +16,6 @@ bool rvIsCompoundFile(std::string_view bytes);
 // file: a short header, a chain that leaves the file or meets itself, a directory that loops.
 void rvDecodeCompoundFile(std::string_view bytes, RvFlatStorage& root);
 
-// Throws RvDamagedData for an element name that a compound file cannot hold.
+// Throws RvDamagedData for an element name that a compound file cannot hold, and for storages nested deeper than
+// the reader takes.
 std::string rvEncodeCompoundFile(const RvFlatStorage& root);

@@ -31,6 +31,16 @@ public:
         return element;
     }
 
+    // Whether there was one of that name.
+    bool erase(const std::string& name) {
+        const auto found = places_.find(name);
+        if (found == places_.end())
+            return false;
+        ordered_.erase(found->second);
+        places_.erase(found);
+        return true;
+    }
+
     auto elements() const { return ordered_ | std::views::values; }
     size_t size() const { return ordered_.size(); }
 

@@ -3,6 +3,7 @@
 #include <recordview/storage.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "base/byte_reader.h"
 #include "common/files.h"
@@ -18,6 +19,9 @@ constexpr IID kOwnRootId{0x6f1d5a42, 0x83b7, 0x4c0e, {0x9a, 0x35, 0x1e, 0x72, 0x
 // What all elements of one tree share.
 struct TreeState {
     bool changed = false;
+    // A tree kept as a compound file answers as compound files do: it lists and removes its elements, and its root
+    // commits.
+    bool compound = false;
 };
 
 HRESULT describe(STATSTG* status, DWORD flags, const std::string& name, STATSTG own) {
@@ -47,6 +51,61 @@ public:
     }
     STDMETHODIMP Commit(DWORD) override { return E_NOTIMPL; }
     STDMETHODIMP Revert() override { return E_NOTIMPL; }
+};
+
+struct Listed {
+    std::string name;
+    STATSTG status;
+};
+
+// The elements of a storage as they were when it was asked for them.
+class ElementList final : public ComObject<IEnumSTATSTG> {
+public:
+    explicit ElementList(std::shared_ptr<const std::vector<Listed>> elements, size_t next = 0)
+        : elements_{std::move(elements)}, next_{next} {}
+
+    STDMETHODIMP Next(ULONG count, STATSTG* out, ULONG* fetched) override {
+        if (!out || (count > 1 && !fetched))
+            return STG_E_INVALIDPOINTER;
+        ULONG given = 0;
+        for (; given < count && next_ < elements_->size(); ++given, ++next_) {
+            const Listed& element = (*elements_)[next_];
+            if (const HRESULT result = describe(&out[given], STATFLAG_DEFAULT, element.name, element.status);
+                FAILED(result)) {
+                for (ULONG i = 0; i < given; ++i)
+                    CoTaskMemFree(out[i].pwcsName);
+                next_ -= given;
+                return result;
+            }
+        }
+        if (fetched)
+            *fetched = given;
+        return given == count ? S_OK : S_FALSE;
+    }
+
+    STDMETHODIMP Skip(ULONG count) override {
+        const size_t skipped = std::min<size_t>(count, elements_->size() - next_);
+        next_ += skipped;
+        return skipped == count ? S_OK : S_FALSE;
+    }
+
+    STDMETHODIMP Reset() override {
+        next_ = 0;
+        return S_OK;
+    }
+
+    STDMETHODIMP Clone(IEnumSTATSTG** copy) override {
+        if (!copy)
+            return STG_E_INVALIDPOINTER;
+        return comResultOf([&] {
+            *copy = makeComObject<ElementList>(elements_, next_).Detach();
+            return S_OK;
+        });
+    }
+
+private:
+    std::shared_ptr<const std::vector<Listed>> elements_;
+    size_t next_;
 };
 
 class Stream final : public Element<IStream> {
@@ -189,10 +248,43 @@ public:
         return describe(status, flags, storage_->name, {.type = storage_->type, .clsid = storage_->classId});
     }
 
+    // The changes of a storage inside a compound file go out with its root.
+    STDMETHODIMP Commit(DWORD) override { return tree_->compound ? S_OK : E_NOTIMPL; }
+
+    // Streams first, each kind in the order in which it was made.
+    STDMETHODIMP EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** elements) override {
+        if (!tree_->compound)
+            return E_NOTIMPL;
+        if (!elements)
+            return STG_E_INVALIDPOINTER;
+        *elements = nullptr;
+        return comResultOf([&] {
+            auto listed = std::make_shared<std::vector<Listed>>();
+            for (const auto& stream : storage_->streams.elements())
+                listed->push_back({stream->name, {.type = STGTY_STREAM, .cbSize = {.QuadPart = stream->bytes.size()}}});
+            for (const auto& child : storage_->storages.elements())
+                listed->push_back({child->name, {.type = STGTY_STORAGE, .clsid = child->classId}});
+            *elements = makeComObject<ElementList>(std::move(listed)).Detach();
+            return S_OK;
+        });
+    }
+
+    STDMETHODIMP DestroyElement(const OLECHAR* name) override {
+        if (!tree_->compound)
+            return E_NOTIMPL;
+        if (!name)
+            return STG_E_INVALIDNAME;
+        return comResultOf([&] {
+            const std::string ansi = toAnsi(name);
+            if (!storage_->streams.erase(ansi) && !storage_->storages.erase(ansi))
+                return STG_E_FILENOTFOUND;
+            tree_->changed = true;
+            return S_OK;
+        });
+    }
+
     STDMETHODIMP SetStateBits(DWORD, DWORD) override { return S_OK; }
     STDMETHODIMP MoveElementTo(const OLECHAR*, IStorage*, const OLECHAR*, DWORD) override { return E_NOTIMPL; }
-    STDMETHODIMP EnumElements(DWORD, void*, DWORD, IEnumSTATSTG**) override { return E_NOTIMPL; }
-    STDMETHODIMP DestroyElement(const OLECHAR*) override { return E_NOTIMPL; }
     STDMETHODIMP RenameElement(const OLECHAR*, const OLECHAR*) override { return E_NOTIMPL; }
     STDMETHODIMP SetElementTimes(const OLECHAR*, const FILETIME*, const FILETIME*, const FILETIME*) override {
         return E_NOTIMPL;
@@ -228,15 +320,20 @@ private:
 
 class Root final : public Storage {
 public:
-    // A root on a file is named by its path.
-    Root(const std::string& name, DWORD type, bool writesFile, RvStorageForm form = RvStorageForm::Flat)
+    // A root on a file is named by its path. A transacted one on a compound file is written only when committed.
+    Root(const std::string& name, DWORD type, bool writesFile, RvStorageForm form = RvStorageForm::Flat,
+         bool transacted = false)
         : Storage{std::make_shared<RvFlatStorage>(), std::make_shared<TreeState>()},
           writesFile_{writesFile},
-          form_{form} {
+          transacted_{transacted} {
         storage_->name = name;
         storage_->type = type;
+        tree_->compound = form == RvStorageForm::Compound;
     }
-    ~Root() override { flush(); }
+    ~Root() override {
+        if (!(transacted_ && tree_->compound))
+            flush();
+    }
 
     static ComPtr<Root> of(IStorage& storage) {
         ComPtr<Root> root;
@@ -256,7 +353,7 @@ public:
     bool load(std::string_view image) {
         try {
             if (rvIsCompoundFile(image)) {
-                form_ = RvStorageForm::Compound;
+                tree_->compound = true;
                 rvDecodeCompoundFile(image, *storage_);
             } else {
                 rvDecodeFlatImage(image, *storage_);
@@ -267,6 +364,12 @@ public:
         }
     }
 
+    STDMETHODIMP Commit(DWORD) override {
+        if (!tree_->compound)
+            return E_NOTIMPL;
+        return flush() ? S_OK : STG_E_WRITEFAULT;
+    }
+
     void markChanged() { tree_->changed = true; }
     void abandon() { writesFile_ = false; }
 
@@ -274,7 +377,7 @@ public:
         if (!writesFile_ || !tree_->changed)
             return true;
         tree_->changed = FAILED(comResultOf([&] {
-            const std::string file = form_ == RvStorageForm::Compound ? rvEncodeCompoundFile(*storage_) : image();
+            const std::string file = tree_->compound ? rvEncodeCompoundFile(*storage_) : image();
             return writeWholeFile(storage_->name, file) ? S_OK : E_FAIL;
         }));
         return !tree_->changed;
@@ -282,7 +385,7 @@ public:
 
 private:
     bool writesFile_;
-    RvStorageForm form_;
+    bool transacted_;
 };
 
 ComPtr<Root> makeMemoryRoot() {
@@ -307,9 +410,9 @@ ComPtr<IStorage> rvCreateFileStorage(const std::string& path, RvStorageForm form
     return root.Get();
 }
 
-ComPtr<IStorage> rvOpenFileStorage(const std::string& path, bool writable) {
+ComPtr<IStorage> rvOpenFileStorage(const std::string& path, bool writable, bool transacted) {
     const std::optional<std::string> image = readWholeFile(path);
-    const ComPtr<Root> root = makeComObject<Root>(path, STGTY_STORAGE, writable);
+    const ComPtr<Root> root = makeComObject<Root>(path, STGTY_STORAGE, writable, RvStorageForm::Flat, transacted);
     return image && root->load(*image) ? root.Get() : nullptr;
 }
 
@@ -348,6 +451,8 @@ HRESULT RV_API KFStgOpenStorage(const WCHAR* name, IStorage*, DWORD mode, SNB, D
         return STG_E_INVALIDNAME;
     // A compound file too is read whole by our own reader and kept in our own tree, so that a damaged one is refused
     // before anything is read from it, and a changed one is written whole beside the old one and put in its place.
-    return handOutRoot(storage,
-                       [&] { return rvOpenFileStorage(toAnsi(name), (mode & (STGM_WRITE | STGM_READWRITE)) != 0); });
+    return handOutRoot(storage, [&] {
+        return rvOpenFileStorage(toAnsi(name), (mode & (STGM_WRITE | STGM_READWRITE)) != 0,
+                                 (mode & STGM_TRANSACTED) != 0);
+    });
 }

@@ -14,8 +14,9 @@ enum class RvStorageForm { Flat, Compound };
 // Null when the file could not be written. An older file stays as it is until the storage is flushed or released.
 ComPtr<IStorage> rvCreateFileStorage(const std::string& path, RvStorageForm form = RvStorageForm::Flat);
 // Null for a file that is missing, not a disk file, or neither a sound flat image nor a sound compound file. A
-// writable one is written back in the form it was read in.
-ComPtr<IStorage> rvOpenFileStorage(const std::string& path, bool writable);
+// writable one is written back in the form it was read in: a flat image by its last Release, a compound file by
+// Commit or, unless it is transacted, by its last Release.
+ComPtr<IStorage> rvOpenFileStorage(const std::string& path, bool writable, bool transacted = false);
 
 ComPtr<IStorage> rvCreateMemoryStorage();
 // Null for a damaged image.
