@@ -1,6 +1,7 @@
 // Locale-free number parsing, and conversions that cannot overflow.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <concepts>
@@ -38,6 +39,16 @@ Number leadingNumber(std::string_view text) {
     while (text.starts_with(' ') || text.starts_with('\t'))
         text.remove_prefix(1);
     return takeNumber<Number>(text).value_or(0);
+}
+
+// The double with the shortest digits that read back as the float: 0.1, not 0.100000001490116. It narrows to the same
+// float again, so a value written this way and read back into a float column is unchanged.
+inline double widenedReal(float value) {
+    std::array<char, 32> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    double widened = value;
+    std::from_chars(digits.data(), end, widened);
+    return static_cast<float>(widened) == value ? widened : value;
 }
 
 // The nearest value that the target type holds. Fractions are cut off; NaN gives 0.

@@ -101,7 +101,7 @@ TEST_P(Odbc, EveryTypeGoesThereAndBackAndFindsItsRow) {
         {"bigint", VM_DB_DECIMAL, {"-9223372036854775807"}},
         {"numeric(12,2)", VM_DB_DECIMAL, {"-1234567890.12"}},
         {"double precision", VM_DB_DOUBLE, {"0.1", "-1.5e+300", "1e-300", "123456789.012345"}},
-        {"real", VM_DB_REAL, {"0.1", "-3.4e+38"}},
+        {"real", VM_DB_REAL, {"0.1", "-1e-05", "-3.4e+38", "3.4028235e+38"}},
         {"date", VM_DB_DATE, {"0001-01-01", "2000-02-29", "9999-12-31"}},
         {"time", VM_DB_TIME, {"00:00:00", "23:59:59.999999"}},
         {"timestamp", VM_DB_DATETIME, {"1899-12-31 00:00:00", "2001-03-05 10:20:30.123456", "2001-03-05 10:20:30.500"}},

@@ -125,6 +125,42 @@ TEST(SaveAs, WritesDatesOfAnSqlFileAsTheDatabaseDoes) {
         << readTestFile("plain.sql");
 }
 
+class SaveAsFromDatabase : public DatabaseTest {};
+
+// A real is written with the digits that it is shown with, which read back as the same real: -1e-05, never
+// -9.999999747378752e-06.
+TEST_P(SaveAsFromDatabase, WritesARealWithTheDigitsThatReadBackAsIt) {
+    const Database db{
+        "create table t(id integer, r real);"
+        "insert into t values (1, -1e-5), (2, 0.1), (3, 3.4028235e38), (4, null)",
+        GetParam()};
+    constexpr char kReals[] =
+        "release 6; detail(height=16)\n"
+        "table(column=(type=long name=id dbname=\"t.id\") column=(type=real name=r dbname=\"t.r\")\n"
+        "    retrieve=\"select id, r from t order by id\")\n"
+        "column(band=detail id=2 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n";
+    const View view{kReals};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), RV_OK);
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 4);
+    ASSERT_EQ(saveAs(view, RV_SAVE_CSV, "reals.csv"), 4);
+    EXPECT_EQ(readTestFile("reals.csv"), "1,-1e-05\r\n2,0.1\r\n3,3.4028235e+38\r\n4,\r\n");
+    ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "reals.sql"), 4);
+    const std::string script = readTestFile("reals.sql");
+    for (const char* values : {"(1, -1e-05);", "(2, 0.1);", "(3, 3.4028235e+38);", "(4, NULL);"})
+        EXPECT_NE(script.find(values), std::string::npos) << script;
+
+    // Run into a database of its own, the file makes the same reals again.
+    const Database copy{script, GetParam()};
+    EXPECT_EQ(copy.rows("select r from t order by id"), db.rows("select r from t order by id"));
+    const View again{kReals};
+    ASSERT_EQ(rvSetTrans(again, copy.transaction()), RV_OK);
+    ASSERT_EQ(again.send(RVM_RETRIEVE), 4);
+    EXPECT_EQ(again.column("r"), view.column("r"));
+    EXPECT_EQ(copy.scalar("select count(*) from t where r = cast(0.1 as real)"), "1");
+}
+
+ON_EACH_DATABASE(SaveAsFromDatabase);
+
 TEST(SaveAs, TextAndDbaseFilesImportAgainAsTheyWere) {
     const View view{kOrders};
     for (const char* file : {"again.txt", "again.dbf"}) {

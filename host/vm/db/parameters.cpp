@@ -1,9 +1,6 @@
 #include "vm/db/parameters.h"
 
-#include <fmt/format.h>
-
-#include <charconv>
-
+#include "common/numbers.h"
 #include "vm/db/value_text.h"
 
 namespace vm {
@@ -11,14 +8,6 @@ namespace {
 
 constexpr size_t kLongestShortValue = 8000;
 constexpr SQLULEN kNumberDigits = 15;
-
-// The double with the digits that the float is shown with: 0.1, not 0.100000001490116.
-double widened(float value) {
-    const std::string text = fmt::format("{}", value);
-    double result = value;
-    std::from_chars(text.data(), text.data() + text.size(), result);
-    return result;
-}
 
 SQLSMALLINT digitsAfterPoint(std::string_view text) {
     const size_t point = text.find('.');
@@ -65,7 +54,7 @@ BoundParameters::BoundParameters(const OdbcHandle& statement, Dbms dbms, std::sp
 void BoundParameters::Parameter::set(const VmDbValue& value, Dbms dbms) {
     switch (value.type) {
     case VM_DB_DOUBLE: return setNumber(SQL_DOUBLE, value.as.number);
-    case VM_DB_REAL: return setNumber(SQL_REAL, widened(value.as.real));
+    case VM_DB_REAL: return setNumber(SQL_REAL, widenedReal(value.as.real));
     case VM_DB_SMALLINT:
     case VM_DB_LONG: return setInteger(SQL_INTEGER, value.as.integer);
     case VM_DB_ULONG: return setInteger(SQL_BIGINT, value.as.unsignedInteger);

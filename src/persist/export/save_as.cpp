@@ -6,6 +6,7 @@
 #include <span>
 
 #include "common/files.h"
+#include "common/numbers.h"
 #include "common/scope.h"
 #include "common/wide.h"
 #include "compiler/compile.h"
@@ -96,7 +97,9 @@ bool writeValue(VmTableWriter* writer, const RvValueView& value, VmDbStatement* 
         return vmSaveAsValue(writer, static_cast<const VmDateTime*>(moment));
     if (const auto* decimal = std::get_if<RvDecimal>(&value))
         return vmSaveAsValue(writer, static_cast<const VmDecimal*>(decimal));
-    const double number = rvNumberOf(value).value_or(0);
+    // A real is written with the digits that it is shown with, which read back as the same real.
+    const auto* real = std::get_if<float>(&value);
+    const double number = real ? widenedReal(*real) : rvNumberOf(value).value_or(0);
     return vmSaveAsValue(writer, &number);
 }
 
