@@ -25,8 +25,8 @@ inline std::string rtfQuote(std::string_view text) {
 }
 
 // Whether the groups of an RTF text close in order and nest no deeper than the limit. The system's rich-edit control
-// is not safe against a text of groups that never close, nested deeply.
-inline bool rtfGroupsWellFormed(std::string_view text, int deepest = 64) {
+// is not safe against a text of groups that never close, nor against groups nested more than 32 deep.
+inline bool rtfGroupsWellFormed(std::string_view text, int deepest = 32) {
     int depth = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\')

@@ -129,21 +129,30 @@ data(1, "first", 2, "second")
     EXPECT_EQ(rvFree(note), 0) << "the window took the definition with it";
 }
 
-TEST(RichTextWindow, ShowsNothingOfASectionWhoseGroupsNeverClose) {
-    std::string definition = exampleFile("definitions/richtext.rvd");
-    const size_t detail = definition.find("{\\field");
-    ASSERT_NE(detail, std::string::npos);
+// The control is not safe against groups that never close, nor against groups nested deeper than 32, closed or not.
+TEST(RichTextWindow, ShowsNothingOfASectionThatTheControlCannotReadSafely) {
     std::string unclosed;
     for (int i = 0; i < 60; ++i)
         unclosed += "{\\field{\\*\\fldinst INPUTFIEield";
-    definition.insert(detail, unclosed);
+    const auto nested = [](int depth) { return std::string(depth, '{') + "Note: " + std::string(depth, '}'); };
+    const struct {
+        std::string inserted;
+        bool shown;
+    } cases[] = {{unclosed, false}, {nested(32), false}, {nested(31), true}};
     const Database db{exampleFile("sales.sql")};
-    const View view{definition, {.width = 600, .height = 500}};
-    rvSetTrans(view, db.transaction());
-    EXPECT_EQ(view.send(RVM_RETRIEVE), 12);
-    pumpMessages();
-    EXPECT_THAT(shownText(view), HasSubstr("Alder Paper Supply")) << "the other sections still show";
-    EXPECT_THAT(shownText(view), Not(HasSubstr("Okafor")));
+    for (const auto& [inserted, shown] : cases) {
+        SCOPED_TRACE(inserted.substr(0, 40));
+        std::string definition = exampleFile("definitions/richtext.rvd");
+        const size_t detail = definition.find("{\\field");
+        ASSERT_NE(detail, std::string::npos);
+        definition.insert(detail, inserted);
+        const View view{definition, {.width = 600, .height = 500}};
+        rvSetTrans(view, db.transaction());
+        EXPECT_EQ(view.send(RVM_RETRIEVE), 12);
+        pumpMessages();
+        EXPECT_THAT(shownText(view), HasSubstr("Alder Paper Supply")) << "the other sections still show";
+        EXPECT_EQ(shownText(view).find("Okafor") != std::string::npos, shown);
+    }
 }
 
 TEST(RichTextWindow, AWindowThatCannotBeMadeGivesNull) {

@@ -1,5 +1,6 @@
 #include "report.h"
 #include "support/printer.h"
+#include "window/layout/rows.h"
 #include "window/page/output.h"
 #include "window/page/paging.h"
 #include "window/page/printer.h"
@@ -100,6 +101,15 @@ TEST(Preview, FitsThePaperIntoTheWindow) {
     view.instance().stateFlags.set(RvState::PreviewFitsWindow);
     showPreview(view);
     EXPECT_EQ(view.instance().previewZoom, 50);
+}
+
+// A stored image may carry any zoom at all; the rows are still found and painted.
+TEST(Preview, OutlandishZoomStillFindsRows) {
+    const View view{report("", "detail(height=20)")};
+    addRows(view, 5);
+    showPreview(view, INT_MAX);
+    EXPECT_EQ(rvRowAtY(view.instance(), 500), 0);
+    shown(view);
 }
 
 TEST(Preview, MarginsAreDraggedOnTheRulers) {

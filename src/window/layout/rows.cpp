@@ -84,7 +84,8 @@ int rvRowAtY(RvInstance& view, int y) {
     if (view.isPaged()) {
         // The last position that is drawn at y.
         const int percent = view.previewZoom > 0 ? view.previewZoom : kRvNoZoom;
-        position = ((position + 1) * view.metrics.outputDpiY * kRvNoZoom - 1) / (view.metrics.screenDpiY * percent);
+        position =
+            ((position + 1) * view.metrics.outputDpiY * kRvNoZoom - 1) / (int64_t{view.metrics.screenDpiY} * percent);
     }
     return layout->firstRowOf(layout->lineAt(position));
 }
