@@ -194,4 +194,41 @@ data("East", 10, "North", 20, "West", 30)
     }
 }
 
+TEST(Metafile, ShowsAGraphThatFillsTheDisplayAsLargeAsTheWindow) {
+    const View view{R"rv(release 6;
+recordview(units=1)
+detail(height=0)
+table(column=(type=char(10) name=region dbname="region") column=(type=long name=n dbname="n"))
+graph(band=background name=chart graphtype="9" x="1" y="1" width="1" height="1" sizetodisplay=1 category="region"
+    values="sum(n for graph)" title="Sales")
+data("East", 10, "West", 30)
+)rv"};
+    ASSERT_EQ(saveAs(view, RV_SAVE_METAFILE, "filled.wmf"), 2);
+    const Drawing drawing = drawingOf("filled.wmf");
+    const SIZE client = rvViewport(view.instance()).client;
+    const RECT window{0, 0, client.cx, client.cy};
+    std::vector<std::string> texts;
+    for (const Drawing::Text& text : drawing.texts) {
+        texts.push_back(text.text);
+        EXPECT_TRUE(PtInRect(&window, text.at)) << text.text;
+    }
+    for (const char* expected : {"Sales", "East", "West"})
+        EXPECT_NE(std::ranges::find(texts, expected), texts.end()) << expected << testing::PrintToString(texts);
+    // The taller bar reaches past the window's middle, and no shape leaves the window.
+    ASSERT_FALSE(drawing.polygons.empty());
+    const auto tallest = std::ranges::max(drawing.polygons, {}, [](const RECT& bar) { return bar.bottom - bar.top; });
+    EXPECT_GT(tallest.bottom - tallest.top, client.cy / 2);
+    for (const RECT& shape : drawing.polygons)
+        EXPECT_TRUE(PtInRect(&window, {shape.left, shape.top}) && shape.right <= client.cx &&
+                    shape.bottom <= client.cy);
+
+    const UniqueGlobal asked{rvMetaFile(view.window(), 0, 400, 300)};
+    ASSERT_TRUE(asked);
+    const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(asked.get()));
+    const WindowDc screen{nullptr};
+    EXPECT_NEAR(picture->xExt, MulDiv(400, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, HORZRES)), 2);
+    const UniqueMetafile inner{picture->hMF};
+    GlobalUnlock(asked.get());
+}
+
 }  // namespace
