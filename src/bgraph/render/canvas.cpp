@@ -49,9 +49,9 @@ public:
     Canvas(HDC dc, POINT origin, bool monochrome)
         : dc_{dc},
           monochrome_{monochrome},
+          origin_{origin},
           blendsPictures_{GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY},
           saved_{dc} {
-        OffsetWindowOrgEx(dc_, -origin.x, -origin.y, nullptr);
         SetPolyFillMode(dc_, WINDING);
         // A marker that shrinks keeps its black, and so its thin strokes.
         SetStretchBltMode(dc_, BLACKONWHITE);
@@ -64,7 +64,7 @@ public:
     void paintBackground(const BgrGraph& graph) {
         useBrush(rgbOf(graph.style.background()), graph.style.pattern());
         useBackground(kBgrWhite);
-        PatBlt(dc_, 0, 0, graph.width(), graph.height(), PATCOPY);
+        PatBlt(dc_, origin_.x, origin_.y, graph.width(), graph.height(), PATCOPY);
         if (!graph.border)
             return;
         BgrPolygon frame = BgrBox{0, 0, graph.width() - 1, graph.height() - 1}.corners();
@@ -75,27 +75,29 @@ public:
     void operator()(const BgrFillShape& shape) {
         useFill(shape.ink);
         usePen(rgbOf(shape.ink.style.background()), BGR_LINE_SOLID);
-        Polygon(dc_, shape.points.data(), static_cast<int>(shape.points.size()));
+        const BgrPolygon points = bgrMoved(shape.points, origin_);
+        Polygon(dc_, points.data(), static_cast<int>(points.size()));
     }
 
     void operator()(const BgrLineShape& shape) {
         useBackground(std::nullopt);
         usePen(lineColor(shape.ink.style.color(shape.ink.role)), shape.lineType);
-        Polyline(dc_, shape.points.data(), static_cast<int>(shape.points.size()));
+        const BgrPolygon points = bgrMoved(shape.points, origin_);
+        Polyline(dc_, points.data(), static_cast<int>(points.size()));
     }
 
     void operator()(const BgrSymbolShape& shape) {
         const BgrSymbolBitmap& bitmap = *shape.bitmap;
+        const BgrBox box{shape.box.x + origin_.x, shape.box.y + origin_.y, shape.box.width, shape.box.height};
         if (!blendsPictures_ && bitmap.isMonochrome())
-            return fillInk(shape);
+            return fillInk(shape, box);
         const HDC source = symbolSource();
         if (!source)
             return;
         SelectObject(source, bitmap.get());
         const SIZE size = bitmap.size();
         const auto stretch = [&](DWORD operation) {
-            StretchBlt(dc_, shape.box.x, shape.box.y, shape.box.width, shape.box.height, source, 0, 0, size.cx, size.cy,
-                       operation);
+            StretchBlt(dc_, box.x, box.y, box.width, box.height, source, 0, 0, size.cx, size.cy, operation);
         };
         if (!bitmap.isMonochrome())
             return stretch(SRCCOPY);
@@ -125,19 +127,20 @@ public:
         std::optional<SavedDc> unclipped;
         if (!shape.clip.empty()) {
             unclipped.emplace(dc_);
-            clipTo(shape.clip);
+            clipTo(bgrMoved(shape.clip, origin_));
         }
-        for (const BgrTextShape::Line& line : shape.lines)
-            TextOutA(dc_, line.origin.x, line.origin.y, line.text.data(), static_cast<int>(line.text.size()));
+        for (const BgrTextShape::Line& line : shape.lines) {
+            TextOutA(dc_, line.origin.x + origin_.x, line.origin.y + origin_.y, line.text.data(),
+                     static_cast<int>(line.text.size()));
+        }
     }
 
 private:
     COLORREF lineColor(BgrColor color) const { return monochrome_ ? kBgrBlack : rgbOf(color); }
 
     // A printer cannot combine a picture with what it has drawn, so there the marker's black is filled row by row.
-    void fillInk(const BgrSymbolShape& shape) {
+    void fillInk(const BgrSymbolShape& shape, const BgrBox& box) {
         useBrush(lineColor(shape.color), BGR_FILL_SOLID);
-        const BgrBox& box = shape.box;
         for (int row = 0; row < box.height; ++row) {
             for (const auto& [first, last] : shape.bitmap->inkRuns({box.width, box.height}, row))
                 PatBlt(dc_, box.x + first, box.y + row, last - first, 1, PATCOPY);
@@ -207,6 +210,9 @@ private:
 
     HDC dc_;
     bool monochrome_;
+    // Where the graph's corner goes. Each shape is moved there, since a window origin of our own would be lost when a
+    // metafile is converted or played.
+    POINT origin_;
     bool blendsPictures_;  // With what it shows, as a screen or a bitmap in memory does.
     std::optional<COLORREF> background_ = CLR_INVALID;
     Tools<std::pair<COLORREF, int>, UniquePen> pens_;

@@ -3,9 +3,11 @@
 #include <recordview/exchange.h>
 #include <recordview/results.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "common/files.h"
+#include "model/graph_object.h"
 #include "model/instance.h"
 #include "services/enter.h"
 #include "window/layout/viewport.h"
@@ -19,16 +21,25 @@ namespace {
 constexpr char kDescription[] = "Kestrelforge RecordView Enhanced Metafile\0\0";
 constexpr int kLargest = 32767;
 
+// Such a graph has a placeholder for its size, and is shown as large as the window.
+bool fillsTheDisplay(const RvInstance& view) {
+    return std::ranges::any_of(view.objectsOf<RvGraph>(),
+                               [](const RvGraph* graph) { return graph->flags.has(RvObjectFlag::SizeToDisplay); });
+}
+
 // Draws into the metafile that `create` makes on the screen's reference context; false when it is too large.
 template <class Create>
 bool render(RvInstance& view, SIZE requested, Create create) {
     const RvPin pin{view};
     const WindowDc screen{nullptr};
+    const SIZE client = rvViewport(view).client;
     RvOutputLayout output = RvOutputLayout::forMetafile(view);
     SIZE size = output.reportSize();
     size.cx += 8;
     if (requested.cx != 0 && requested.cy != 0)
         size = requested;
+    else if (client.cx > 0 && client.cy > 0 && fillsTheDisplay(view))
+        size = client;
     if (size.cx <= 0 || size.cy <= 0 || size.cx > kLargest || size.cy > kLargest)
         return false;
     const HDC target = create(screen, size);

@@ -21,6 +21,7 @@ struct Recording {
     std::vector<Drawn> drawn;
     std::map<DWORD, LONG> fontHeights;  // By the index of the font in the handle table.
     LONG height = 0;                    // Of the font selected.
+    UINT alignment = TA_TOP;
 };
 
 int CALLBACK collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
@@ -31,6 +32,10 @@ int CALLBACK collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
         recording.fontHeights[font->ihFont] = std::labs(font->elfw.elfLogFont.lfHeight);
         return 1;
     }
+    if (record->iType == EMR_SETTEXTALIGN) {
+        recording.alignment = reinterpret_cast<const EMRSETTEXTALIGN*>(record)->iMode;
+        return 1;
+    }
     if (record->iType == EMR_SELECTOBJECT) {
         const auto found = recording.fontHeights.find(reinterpret_cast<const EMRSELECTOBJECT*>(record)->ihObject);
         if (found != recording.fontHeights.end())
@@ -39,25 +44,34 @@ int CALLBACK collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
     }
     std::string text;
     RECTL at{};
+    POINTL reference{};
     if (record->iType == EMR_EXTTEXTOUTW) {
         const auto* out = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
         const auto* first = reinterpret_cast<const wchar_t*>(base + out->emrtext.offString);
         for (DWORD i = 0; i < out->emrtext.nChars; ++i)
             text += first[i] < 128 ? static_cast<char>(first[i]) : '?';
         at = out->rclBounds;
+        reference = out->emrtext.ptlReference;
     } else if (record->iType == EMR_EXTTEXTOUTA) {
         const auto* out = reinterpret_cast<const EMREXTTEXTOUTA*>(record);
         text.assign(base + out->emrtext.offString, out->emrtext.nChars);
         at = out->rclBounds;
+        reference = out->emrtext.ptlReference;
     } else {
         return 1;
     }
-    // Blanks take room that a neighbour may share. A played picture bounds a text too low; its font says how high it
-    // is, or else it is taken as high as the smallest text that can be read.
+    // Blanks take room that a neighbour may share. A played picture bounds a text too low, and one that stands on its
+    // baseline or its bottom far off; its font says how high it is, or else it is taken as high as the smallest text
+    // that can be read, and it is placed from where it was drawn.
     constexpr LONG kLeastHeight = 10;
-    const LONG bottom = std::min(at.bottom, at.top + (recording.height > 0 ? recording.height : kLeastHeight));
+    const LONG height = recording.height > 0 ? recording.height : kLeastHeight;
+    LONG top = at.top;
+    if ((recording.alignment & TA_BASELINE) == TA_BASELINE)
+        top = reference.y - height * 4 / 5;
+    else if (recording.alignment & TA_BOTTOM)
+        top = reference.y - height;
     if (text.find_first_not_of(' ') != std::string::npos)
-        recording.drawn.push_back({text, {at.left, at.top, at.right, bottom}});
+        recording.drawn.push_back({text, {at.left, top, at.right, top + height}});
     return 1;
 }
 
@@ -84,7 +98,7 @@ int main(int count, char** arguments) {
     DeleteMetaFile(picture);
 
     int faults = 0;
-    // A graph places its texts in a frame of its own, which the picture does not record.
+    // The texts of a graph may touch where its axes meet.
     const bool apart = std::getenv("RV_TEXTS_MAY_OVERLAP") == nullptr;
     for (const Drawn& each : drawn) {
         std::printf("(%ld, %ld, %ld, %ld) %s\n", each.bounds.left, each.bounds.top, each.bounds.right,
