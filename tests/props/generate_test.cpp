@@ -2,10 +2,13 @@
 #include <gmock/gmock.h>
 #include <recordview/recordview.h>
 
+#include <numeric>
+
 #include "base/pool.h"
 #include "common/text.h"
 #include "model/instance.h"
 #include "model/objects.h"
+#include "model/units.h"
 #include "support/canvas.h"
 #include "support/database.h"
 #include "support/view.h"
@@ -89,6 +92,7 @@ TEST_P(Generate, EveryStyleOfASelectCompilesAndRetrieves) {
 struct DrawnText {
     std::string text;
     RECT bounds;
+    int left, right;  // where the line starts and where its last character's advance ends
 };
 
 // The texts of the whole report as a metafile records them, each with the rectangle that it covers.
@@ -108,10 +112,16 @@ std::vector<DrawnText> drawnTexts(const View& view) {
             const auto* out = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
             const auto* first =
                 reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(record) + out->emrtext.offString);
+            const auto* advances =
+                reinterpret_cast<const INT*>(reinterpret_cast<const char*>(record) + out->emrtext.offDx);
             const RECTL& at = out->rclBounds;
+            const int left = out->emrtext.ptlReference.x;
             if (out->emrtext.nChars > 0)
                 reinterpret_cast<std::vector<DrawnText>*>(data)->push_back(
-                    {std::string(first, first + out->emrtext.nChars), {at.left, at.top, at.right, at.bottom}});
+                    {std::string(first, first + out->emrtext.nChars),
+                     {at.left, at.top, at.right, at.bottom},
+                     left,
+                     std::accumulate(advances, advances + out->emrtext.nChars, left)});
         }
         return 1;
     };
@@ -152,6 +162,40 @@ TEST_P(Generate, EveryStyleShowsItsTextsApart) {
                     << other->text << "\" " << testing::PrintToString(other->bounds);
             }
         }
+    }
+}
+
+// Each heading, label and value is painted within the box that the generator measured for it.
+TEST_P(Generate, EveryTextIsPaintedWithinItsBox) {
+    const Database db{R"(create table files(id integer primary key, size_bytes integer,
+                             a_very_long_column_name_of_41_characters_ varchar(60));
+                         insert into files values (7, 1500, 'Wide Wide Wide Wide'))",
+                      GetParam()};
+    const std::vector<std::string> names{"id", "size_bytes", "a_very_long_column_name_of_41_characters_"};
+    for (const char* style : {"", "style(type=grid)", "style(type=form)", "style(type=label)"}) {
+        const View view{fromSql(db, "select * from files", style).syntax};
+        ASSERT_EQ(retrieve(view, db), 1) << style;
+        const std::vector<DrawnText> texts = drawnTexts(view);
+        int checked = 0;
+        for (const std::string& name : names) {
+            for (const std::string& object : {name, name + "_t"}) {
+                const std::string shown = view.describe(object + ".text");
+                const std::string box = view.describe(fmt::format("{0}.x {0}.width", object));
+                if (box.starts_with("!"))
+                    continue;
+                const int x = std::stoi(box), width = std::stoi(box.substr(box.find('\n') + 1));
+                const int left = rvUnitsToPixelsX(view.instance(), x);
+                const int right = left + rvUnitsToPixelsX(view.instance(), width);
+                for (const DrawnText& drawn : texts) {
+                    if (drawn.text != (object == name ? view.item(1, name) : shown))
+                        continue;
+                    ++checked;
+                    EXPECT_GE(drawn.left, left) << style << ": \"" << drawn.text << "\" starts left of its box";
+                    EXPECT_LE(drawn.right, right) << style << ": \"" << drawn.text << "\" ends right of its box";
+                }
+            }
+        }
+        EXPECT_GE(checked, std::string_view{style}.ends_with("label)") ? 3 : 6) << style;
     }
 }
 
