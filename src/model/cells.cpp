@@ -47,17 +47,9 @@ std::unique_ptr<char[]> RvCells::pack(std::span<const RvValueView> values) {
 }
 
 RvValueView RvCells::view(int column) const {
-    switch (kindOf(column)) {
-    case Kind::Null: break;
-    case Kind::Text: return bytesOf(column);
-    case Kind::Number: return load<double>(column);
-    case Kind::DateTime: return load<RvDateTime>(column);
-    case Kind::Decimal: return load<RvDecimal>(column);
-    case Kind::Real: return load<float>(column);
-    case Kind::Long: return load<int32_t>(column);
-    case Kind::UnsignedLong: return load<uint32_t>(column);
-    }
-    return RvNull{};
+    return rvViewOfKind(
+        static_cast<size_t>(kindOf(column)), [&]<class Value>() { return load<Value>(column); },
+        [&] { return bytesOf(column); });
 }
 
 std::unique_ptr<char[]> RvCells::with(int column, const RvValueView& value) const {

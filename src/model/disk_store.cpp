@@ -13,16 +13,6 @@ using Length = uint32_t;  // stands before the bytes of a text
 
 constexpr std::string_view kHeader = "RVTM";
 
-// The kinds of RvValueView, in its order.
-enum class Kind : size_t { Null, Text, Number, DateTime, Decimal, Real, Long, UnsignedLong };
-
-template <Kind kind>
-using KindType = std::variant_alternative_t<static_cast<size_t>(kind), RvValueView>;
-
-static_assert(std::is_same_v<KindType<Kind::Text>, std::string_view> &&
-              std::is_same_v<KindType<Kind::Number>, double> && std::is_same_v<KindType<Kind::DateTime>, RvDateTime> &&
-              std::is_same_v<KindType<Kind::Decimal>, RvDecimal> && std::is_same_v<KindType<Kind::Real>, float> &&
-              std::is_same_v<KindType<Kind::Long>, int32_t> && std::is_same_v<KindType<Kind::UnsignedLong>, uint32_t>);
 // The sizes of the records in the file.
 static_assert(sizeof(double) == 8 && sizeof(RvDateTime) == 12 && sizeof(RvDecimal) == 16 && sizeof(float) == 4);
 
@@ -92,24 +82,16 @@ bool RvDiskStore::commit() {
 }
 
 RvValueView RvDiskStore::read(uint32_t offset, size_t kind, std::string& scratch) {
-    switch (static_cast<Kind>(kind)) {
-    case Kind::Null: break;
-    case Kind::Text: {
+    const auto text = [&] {
         const auto length = load<Length>(offset);
         if (length > end_ - offset - sizeof length)
             throw RvDiskError{};
         scratch.resize(length);
         readAt(offset + sizeof length, scratch.data(), length);
         return std::string_view{scratch};
-    }
-    case Kind::Number: return load<double>(offset);
-    case Kind::DateTime: return load<RvDateTime>(offset);
-    case Kind::Decimal: return load<RvDecimal>(offset);
-    case Kind::Real: return load<float>(offset);
-    case Kind::Long: return load<int32_t>(offset);
-    case Kind::UnsignedLong: return load<uint32_t>(offset);
-    }
-    return RvNull{};
+    };
+    return rvViewOfKind(
+        kind, [&]<class Value>() { return load<Value>(offset); }, text);
 }
 
 void RvDiskStore::truncate() {

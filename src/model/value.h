@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "base/date_time.h"
@@ -61,6 +63,25 @@ using RvValueView = RvValueOf<std::string_view>;  // borrows its text
 template <class Text>
 constexpr bool rvIsNull(const RvValueOf<Text>& value) {
     return value.index() == 0;
+}
+
+// The value of the kind that `kind` numbers (its index in RvValueView), from a store that keeps values apart from their
+// kinds: a text comes from text(), and a value of fixed size T from load.template operator()<T>().
+template <class Load, class TextOf>
+RvValueView rvViewOfKind(size_t kind, const Load& load, const TextOf& text) {
+    RvValueView result;
+    [&]<size_t... Kinds>(std::index_sequence<Kinds...>) {
+        const auto take = [&]<size_t Kind>(std::integral_constant<size_t, Kind>) {
+            using Value = std::variant_alternative_t<Kind, RvValueView>;
+            if constexpr (std::is_same_v<Value, std::string_view>)
+                result = text();
+            else if constexpr (!std::is_same_v<Value, RvNull>)
+                result = load.template operator()<Value>();
+        };
+        ((kind == Kinds ? take(std::integral_constant<size_t, Kinds>{}) : void()), ...);
+    }
+    (std::make_index_sequence<std::variant_size_v<RvValueView>>{});
+    return result;
 }
 
 RvValueView rvViewOf(const RvValue& value);

@@ -42,17 +42,7 @@ std::string places(Engine engine) {
         character);
 }
 
-struct Case {
-    Engine engine;
-    bool binds;
-};
-
-void PrintTo(const Case& c, std::ostream* out) {
-    PrintTo(c.engine, out);
-    *out << (c.binds ? "Bound" : "Literal");
-}
-
-class DatabaseText : public testing::TestWithParam<Case> {
+class DatabaseText : public DatabaseAndBindingTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(GetACP(), 1252u) << "the texts of these tests are in code page 1252";
@@ -64,7 +54,7 @@ protected:
         ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
     }
 
-    Database db{places(GetParam().engine), GetParam().engine, GetParam().binds ? "KF_BIND=yes" : "KF_BIND=no"};
+    Database db{places(GetParam().engine), GetParam().engine, GetParam().bindOption()};
     View view{placesDefinition()};
     std::vector<long> errors;
 };
@@ -184,10 +174,7 @@ TEST_P(DatabaseText, LiteralsInSelectsAndCriteriaFindTheirRows) {
     EXPECT_TRUE(errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(, DatabaseText,
-                         testing::Values(Case{Engine::Sqlite, false}, Case{Engine::Sqlite, true},
-                                         Case{Engine::Postgres, false}, Case{Engine::Postgres, true}),
-                         testing::PrintToStringParamName());
+ON_EACH_DATABASE_AND_BINDING(DatabaseText);
 
 constexpr char kNumbers[] = R"rv(release 6;
 table(

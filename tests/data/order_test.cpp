@@ -4,6 +4,10 @@
 #include <recordview/items.h>
 #include <recordview/rows.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "support/allocation_failure.h"
 #include "support/view.h"
 
@@ -149,6 +153,18 @@ compute(band=summary name=total x="0" y="0" height="16" width="40" expression="s
     expectTotals(__LINE__);
 }
 
+// A definition of ids and amounts that shows the amount, with the objects and data given. A new row's amount is
+// `initial`, if given.
+std::string amountsDefinition(std::string_view rest, std::string_view initial = "") {
+    return fmt::format(R"rv(release 6;
+recordview(units=1)
+detail(height=16)
+table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount"{}))
+column(band=detail id=2 x="0" y="0" height="16" width="30")
+{})rv",
+                       initial.empty() ? "" : fmt::format(R"( initial="{}")", initial), rest);
+}
+
 // A sum, an average or a count over all rows follows each row that comes or goes by that row alone. A scan from
 // scratch, which "distinct id" forces since the ids are unique, must give the very same numbers.
 TEST(Totals, KeptRowByRowAgreeWithAFreshScan) {
@@ -156,12 +172,7 @@ TEST(Totals, KeptRowByRowAgreeWithAFreshScan) {
     for (int id = 1; id <= 300; ++id)
         data += id % 5 == 0 ? fmt::format("{}, null, ", id) : fmt::format("{}, {}, ", id, id % 9 * 0.1 + id * 1e-7);
     data.resize(data.size() - 2);
-    View view{fmt::format(R"rv(release 6;
-recordview(units=1)
-detail(height=16)
-table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount"))
-column(band=detail id=2 x="0" y="0" height="16" width="30")
-compute(band=summary name=sums x="0" y="0" height="16" width="40"
+    View view{amountsDefinition(fmt::format(R"rv(compute(band=summary name=sums x="0" y="0" height="16" width="40"
     expression="sum(amount for all) - sum(amount for all distinct id)")
 compute(band=summary name=averages x="40" y="0" height="16" width="40"
     expression="avg(amount for all) - avg(amount for all distinct id)")
@@ -169,7 +180,7 @@ compute(band=summary name=counts x="80" y="0" height="16" width="40"
     expression="count(amount for all) - count(amount for all distinct id)")
 compute(band=summary name=counted x="120" y="0" height="16" width="40" expression="count(amount for all)")
 data({}))rv",
-                          data)};
+                                            data))};
     int counted = 240;
     const auto expectAgreement = [&](int line) {
         for (const char* difference : {"sums", "averages", "counts"})
@@ -220,35 +231,33 @@ data({}))rv",
 // Ten amounts of 0.1 come to 0.9999999999999999 when added one by one: the running sum of the last row must still be
 // the sum, and its running percentage 1.
 TEST(Totals, TheLastRunningSumIsTheSum) {
-    View view{R"rv(release 6;
-recordview(units=1)
-detail(height=16)
-table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount"))
-column(band=detail id=2 x="0" y="0" height="16" width="30")
-compute(band=detail name=behind x="30" y="0" height="16" width="40"
+    View view{amountsDefinition(R"rv(compute(band=detail name=behind x="30" y="0" height="16" width="40"
     expression="cumulativeSum(amount for all) - sum(amount for all)")
 compute(band=detail name=share x="70" y="0" height="16" width="40" expression="cumulativePercent(amount for all)")
-data(1, 0.1, 2, 0.1, 3, 0.1, 4, null, 5, 0.1, 6, 0.1, 7, 0.1, 8, 0.1, 9, 0.1, 10, 0.1, 11, 0.1))rv"};
+data(1, 0.1, 2, 0.1, 3, 0.1, 4, null, 5, 0.1, 6, 0.1, 7, 0.1, 8, 0.1, 9, 0.1, 10, 0.1, 11, 0.1))rv")};
     EXPECT_EQ(view.describe("evaluate('behind', 11)"), "0");
     EXPECT_EQ(view.describe("evaluate('share', 11)"), "1");
     EXPECT_EQ(view.describe("evaluate('behind', 4)"), view.describe("evaluate('behind', 3)"));
 }
 
-// A delete that fails on the way, wherever that is, leaves totals that count the rows there are.
-TEST(Totals, ADeleteThatFailsLeavesTotalsThatCountTheRowsThatStay) {
-    constexpr char kDefinition[] = R"rv(release 6;
-recordview(units=1)
-detail(height=16)
-table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount"))
-column(band=detail id=2 x="0" y="0" height="16" width="30")
-compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(amount for all)")
-data(1, 1, 2, 2, 3, 4, 4, 8, 5, 16))rv";
+// Five rows whose amounts add up to 31, and their total. A new row's amount is 32.
+std::string totalledRows() {
+    return amountsDefinition(
+        R"rv(compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(amount for all)")
+data(1, 1, 2, 2, 3, 4, 4, 8, 5, 16))rv",
+        "32");
+}
+
+// Makes each allocation of the edit fail in turn, after the view is prepared: the total must count the rows there
+// are afterwards.
+void expectTotalsOfTheRowsThatStay(const std::function<void(const View&)>& prepare,
+                                   const std::function<void(const View&)>& edit) {
     bool reached = true;
     for (uint32_t nth = 1; reached; ++nth) {
-        const View view{kDefinition};
+        const View view{totalledRows()};
         ASSERT_EQ(view.describe("evaluate('total', 1)"), "31");
-        ASSERT_EQ(rvSetCurrentRowCol(view, 5, 2), RV_OK);
-        reached = withFailingAllocation(nth, [&] { view.deleteRow(5); });
+        prepare(view);
+        reached = withFailingAllocation(nth, [&] { edit(view); });
         int expected = 0;
         for (const std::string& amount : view.column("amount"))
             expected += std::stoi(amount);
@@ -256,25 +265,15 @@ data(1, 1, 2, 2, 3, 4, 4, 8, 5, 16))rv";
     }
 }
 
+// A delete that fails on the way, wherever that is, leaves totals that count the rows there are.
+TEST(Totals, ADeleteThatFailsLeavesTotalsThatCountTheRowsThatStay) {
+    expectTotalsOfTheRowsThatStay([](const View& view) { ASSERT_EQ(rvSetCurrentRowCol(view, 5, 2), RV_OK); },
+                                  [](const View& view) { view.deleteRow(5); });
+}
+
 // An insert that fails on the way leaves totals that count the rows there are, with its own if it stayed.
 TEST(Totals, AnInsertThatFailsLeavesTotalsThatCountTheRowsThatStay) {
-    constexpr char kDefinition[] = R"rv(release 6;
-recordview(units=1)
-detail(height=16)
-table(column=(type=long name=id dbname="id") column=(type=number name=amount dbname="amount" initial="32"))
-column(band=detail id=2 x="0" y="0" height="16" width="30")
-compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(amount for all)")
-data(1, 1, 2, 2, 3, 4, 4, 8, 5, 16))rv";
-    bool reached = true;
-    for (uint32_t nth = 1; reached; ++nth) {
-        const View view{kDefinition};
-        ASSERT_EQ(view.describe("evaluate('total', 1)"), "31");
-        reached = withFailingAllocation(nth, [&] { view.insertRow(2); });
-        int expected = 0;
-        for (const std::string& amount : view.column("amount"))
-            expected += std::stoi(amount);
-        EXPECT_EQ(view.describe("evaluate('total', 1)"), std::to_string(expected)) << nth;
-    }
+    expectTotalsOfTheRowsThatStay([](const View&) {}, [](const View& view) { view.insertRow(2); });
 }
 
 }  // namespace

@@ -59,19 +59,9 @@ constexpr char kItems[] =
     "insert into items values (3, 'O''Brien', 3, 3, 3, 3, '2003-01-02', '2003-01-02 03:04:05', '03:04:05');"
     "insert into items values (4, 'O''Brien', 4, 4, 4, 4, null, null, null)";
 
-struct Case {
-    Engine engine;
-    bool binds;
-};
-
-void PrintTo(const Case& c, std::ostream* out) {
-    PrintTo(c.engine, out);
-    *out << (c.binds ? "Bound" : "Literal");
-}
-
-class Update : public testing::TestWithParam<Case> {
+class Update : public DatabaseAndBindingTest {
 protected:
-    Database db{kItems, GetParam().engine, GetParam().binds ? "KF_BIND=yes" : "KF_BIND=no"};
+    Database db{kItems, GetParam().engine, GetParam().bindOption()};
     View view{kEveryType};
     std::vector<std::string> previews;
 
@@ -156,10 +146,7 @@ TEST_P(Update, WritesEachKindOfChangeOnce) {
     EXPECT_EQ(view.send(RVM_DELETEDCOUNT), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(, Update,
-                         testing::Values(Case{Engine::Sqlite, false}, Case{Engine::Sqlite, true},
-                                         Case{Engine::Postgres, false}, Case{Engine::Postgres, true}),
-                         testing::PrintToStringParamName());
+ON_EACH_DATABASE_AND_BINDING(Update);
 
 constexpr char kCounters[] = R"rv(release 6;
 table(

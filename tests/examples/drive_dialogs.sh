@@ -4,12 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 
-definition=$(realpath "$root/examples/definitions/grid.rvd")
-wine "$RV_VIEWER" --connect "DRIVER=SQLite3;Database=$scratch/sales.db" "Z:${definition//\//\\}" \
-    >"$scratch/output" 2>&1 </dev/null &
-viewer=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^grid\.rvd - ' | head -n 1)
-sleep 2
+open_viewer grid
 
 keys() { xdotool key --window "$1" --delay 150 "${@:2}" && sleep 0.5; }
 # To the window that has the focus, as a person's key presses go.

@@ -11,13 +11,7 @@ query() { sqlite3 -bail -cmd ".timeout 10000" "$scratch/sales.db" "$1"; }
 expected_customer=$(query "select id from customers where name > (select name from customers
     join orders on orders.customer_id = customers.id where orders.id = 1001) order by name limit 1")
 
-definition=$(realpath "$root/examples/definitions/form.rvd")
-wine "$RV_VIEWER" --connect "DRIVER=SQLite3;Database=$scratch/sales.db" "Z:${definition//\//\\}" \
-    >"$scratch/output" 2>&1 </dev/null &
-viewer=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^form\.rvd - ' | head -n 1)
-# The window has retrieved once its status bar counts the rows; there is no other sign from outside, so wait a little.
-sleep 2
+open_viewer form
 
 # Points of the first order, in the definition's pixels, from the view's top left corner within the frame.
 at() { xdotool mousemove --window "$window" $((3 + $1)) $((77 + $2)) click 1 && sleep 0.5; }

@@ -5,12 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 
-definition=$(realpath "$root/examples/definitions/grid.rvd")
-wine "$RV_VIEWER" --connect "DRIVER=SQLite3;Database=$scratch/sales.db" "Z:${definition//\//\\}" \
-    >"$scratch/output" 2>&1 </dev/null &
-viewer=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^grid\.rvd - ' | head -n 1)
-sleep 2
+open_viewer grid
 
 xdotool key --window "$window" --delay 150 alt+f s
 if [[ -z $(timeout 20 xdotool search --sync --onlyvisible --name '^Save As$' 2>/dev/null | head -n 1) ]]; then

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 
 #include "common/files.h"
 #include "common/scope.h"
@@ -53,6 +55,14 @@ RvInstance* dropChildOf(RvInstance& view) {
 }
 
 // A report file of the staff, whose departments came from a library that is gone afterwards.
+// The definition of a report file, for a view of its own; the test fails where none can be loaded.
+std::shared_ptr<RvInstance> definitionOf(const wchar_t* file) {
+    const RvHandle loaded = rvLoadFile(file, nullptr);
+    if (!loaded)
+        throw std::runtime_error{"the report file has no definition"};
+    return RvInstance::fromHandle(loaded)->shared_from_this();
+}
+
 void saveReport(const wchar_t* file) {
     const auto depts = rvCompileQuietly(kDepts).view;
     ASSERT_TRUE(depts && rvSaveToLibrary(*depts, "lib.kfd", "depts"));
@@ -70,9 +80,7 @@ void saveReport(const wchar_t* file) {
 
 TEST(ReportFile, ReloadsWithItsRowsAndItsChildrensRows) {
     saveReport(L"staff.rvr");
-    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
-    ASSERT_TRUE(loaded);
-    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const View view{definitionOf(L"staff.rvr")};
     EXPECT_EQ(view.rowCount(), 0);
     ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
     EXPECT_EQ(view.column("name"), (std::vector<std::string>{"Ann", "B\"b"}));
@@ -107,9 +115,7 @@ TEST(ReportFile, LoadsFromTheTextWhenTheImageIsDamaged) {
 
 TEST(ReportFile, KeepsTheRowsWhenTheSavedOnesCannotBeRead) {
     saveReport(L"staff.rvr");
-    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
-    ASSERT_TRUE(loaded);
-    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const View view{definitionOf(L"staff.rvr")};
     ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
 
     ComPtr<IStorage> storage;
@@ -138,9 +144,7 @@ TEST(ReportFile, RefusesADamagedFileAtOnce) {
     saveReport(L"staff.rvr");
     const std::string file = readTestFile("staff.rvr");
     ASSERT_GT(file.size(), 4096u);
-    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
-    ASSERT_TRUE(loaded);
-    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const View view{definitionOf(L"staff.rvr")};
     ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
 
     // The FAT is the file's first sector, the directory the second.
@@ -218,9 +222,7 @@ TEST(ReportFile, OpensAsACompoundFileThatListsRemovesAndCommits) {
     system.Reset();
 
     // Rows saved under a name of their own join the other elements, which keep their bytes.
-    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
-    ASSERT_TRUE(loaded);
-    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const View view{definitionOf(L"staff.rvr")};
     ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
     const std::string object = rvReadStream(*openReport(L"staff.rvr", STGM_READ).Get(), L"object").value();
     ASSERT_EQ(rvSaveDataNamed(L"staff.rvr", view, L"mine"), 0);
@@ -236,9 +238,7 @@ TEST(ReportFile, OpensAsACompoundFileThatListsRemovesAndCommits) {
 TEST(ReportFile, SavesIntoAnEarlierFileWholeOrNotAtAll) {
     saveReport(L"staff.rvr");
     saveReport(L"other.rvr");
-    const RvHandle loaded = rvLoadFile(L"staff.rvr", nullptr);
-    ASSERT_TRUE(loaded);
-    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const View view{definitionOf(L"staff.rvr")};
     ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
     const std::string before = readTestFile("other.rvr");
     const std::vector<std::pair<const char*, std::function<short()>>> saves{
@@ -267,9 +267,7 @@ TEST(ReportFile, KeepsTheEarlierFileWhenTheDiskIsFull) {
     runShell("mkdir -p small && mount -t tmpfs -o size=256k tmpfs small");
     const ScopeExit unmount{[] { runShell("umount small"); }};
     saveReport(L"small\\staff.rvr");
-    const RvHandle loaded = rvLoadFile(L"small\\staff.rvr", nullptr);
-    ASSERT_TRUE(loaded);
-    const View view{RvInstance::fromHandle(loaded)->shared_from_this()};
+    const View view{definitionOf(L"small\\staff.rvr")};
     ASSERT_EQ(rvLoadData(L"small\\staff.rvr", view), 0);
     const std::string before = readTestFile("small\\staff.rvr");
     runShell("dd if=/dev/zero of=small/filler bs=4096 2>/dev/null; true");

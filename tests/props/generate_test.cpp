@@ -97,35 +97,19 @@ struct DrawnText {
 
 // The texts of the whole report as a metafile records them, each with the rectangle that it covers.
 std::vector<DrawnText> drawnTexts(const View& view) {
-    const HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    {
-        RvOutputLayout output = RvOutputLayout::forMetafile(view.instance());
-        output.place(output.reportSize());
-        const WindowDc screen{nullptr};
-        RvPaintContext context{view.instance(), recorder, screen};
-        rvPaintRegion(context);
-    }
-    const UniqueEnhMetafile picture{CloseEnhMetaFile(recorder)};
     std::vector<DrawnText> texts;
-    const ENHMFENUMPROC collect = [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) WINAPI {
-        if (record->iType == EMR_EXTTEXTOUTW) {
-            const auto* out = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
-            const auto* first =
-                reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(record) + out->emrtext.offString);
-            const auto* advances =
-                reinterpret_cast<const INT*>(reinterpret_cast<const char*>(record) + out->emrtext.offDx);
-            const RECTL& at = out->rclBounds;
-            const int left = out->emrtext.ptlReference.x;
-            if (out->emrtext.nChars > 0)
-                reinterpret_cast<std::vector<DrawnText>*>(data)->push_back(
-                    {std::string(first, first + out->emrtext.nChars),
-                     {at.left, at.top, at.right, at.bottom},
-                     left,
-                     std::accumulate(advances, advances + out->emrtext.nChars, left)});
-        }
-        return 1;
-    };
-    EnumEnhMetaFile(nullptr, picture.get(), collect, &texts, nullptr);
+    forEachDrawnText(reportMetafile(view).get(), [&](const EMREXTTEXTOUTW& out) {
+        const char* record = reinterpret_cast<const char*>(&out);
+        const auto* first = reinterpret_cast<const wchar_t*>(record + out.emrtext.offString);
+        const auto* advances = reinterpret_cast<const INT*>(record + out.emrtext.offDx);
+        const RECTL& at = out.rclBounds;
+        const int left = out.emrtext.ptlReference.x;
+        if (out.emrtext.nChars > 0)
+            texts.push_back({std::string(first, first + out.emrtext.nChars),
+                             {at.left, at.top, at.right, at.bottom},
+                             left,
+                             std::accumulate(advances, advances + out.emrtext.nChars, left)});
+    });
     return texts;
 }
 

@@ -39,6 +39,11 @@ void PrintTo(Engine engine, std::ostream* out) {
     *out << (engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
 }
 
+void PrintTo(const EngineAndBinding& c, std::ostream* out) {
+    PrintTo(c.engine, out);
+    *out << (c.binds ? "Bound" : "Literal");
+}
+
 Database::Database(Engine engine, std::string connectionString)
     : engine_{engine},
       connectionString_{std::move(connectionString)},

@@ -60,3 +60,22 @@ using DatabaseTest = testing::TestWithParam<Engine>;
 #define ON_EACH_DATABASE(suite)                                                          \
     INSTANTIATE_TEST_SUITE_P(, suite, testing::Values(Engine::Sqlite, Engine::Postgres), \
                              testing::PrintToStringParamName())
+
+// A database, and whether the statements bind their values or write them as literals.
+struct EngineAndBinding {
+    Engine engine;
+    bool binds;
+    // The connection option that asks for it.
+    const char* bindOption() const { return binds ? "KF_BIND=yes" : "KF_BIND=no"; }
+};
+void PrintTo(const EngineAndBinding& c, std::ostream* out);
+
+// Derive a suite from it, write its cases with TEST_P, and name the suite in ON_EACH_DATABASE_AND_BINDING.
+using DatabaseAndBindingTest = testing::TestWithParam<EngineAndBinding>;
+
+#define ON_EACH_DATABASE_AND_BINDING(suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(                                                                                 \
+        , suite,                                                                                              \
+        testing::Values(EngineAndBinding{Engine::Sqlite, false}, EngineAndBinding{Engine::Sqlite, true},      \
+                        EngineAndBinding{Engine::Postgres, false}, EngineAndBinding{Engine::Postgres, true}), \
+        testing::PrintToStringParamName())

@@ -10,6 +10,9 @@
 #include "model/instance.h"
 #include "services/enter.h"
 #include "services/props.h"
+#include "window/page/output.h"
+#include "window/paint/context.h"
+#include "window/paint/paint.h"
 
 namespace {
 
@@ -170,4 +173,26 @@ void pumpMessages() {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+}
+
+UniqueEnhMetafile reportMetafile(const View& view) {
+    const HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    {
+        RvOutputLayout output = RvOutputLayout::forMetafile(view.instance());
+        output.place(output.reportSize());
+        const WindowDc screen{nullptr};
+        RvPaintContext context{view.instance(), recorder, screen};
+        rvPaintRegion(context);
+    }
+    return UniqueEnhMetafile{CloseEnhMetaFile(recorder)};
+}
+
+void forEachDrawnText(HENHMETAFILE picture, const std::function<void(const EMREXTTEXTOUTW&)>& each) {
+    const ENHMFENUMPROC visit = [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) WINAPI {
+        if (record->iType == EMR_EXTTEXTOUTW)
+            (*reinterpret_cast<const std::function<void(const EMREXTTEXTOUTW&)>*>(data))(
+                *reinterpret_cast<const EMREXTTEXTOUTW*>(record));
+        return 1;
+    };
+    EnumEnhMetaFile(nullptr, picture, visit, const_cast<std::function<void(const EMREXTTEXTOUTW&)>*>(&each), nullptr);
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/handles.h"
 #include "common/scope.h"
 
 struct RvInstance;
@@ -107,3 +108,9 @@ private:
 
 // Dispatches the messages that are waiting, painting included.
 void pumpMessages();
+
+// The whole report painted into a metafile, laid out as printing and save-as lay it out.
+UniqueEnhMetafile reportMetafile(const View& view);
+
+// Calls each with every record of the metafile that draws a text.
+void forEachDrawnText(HENHMETAFILE picture, const std::function<void(const EMREXTTEXTOUTW&)>& each);

@@ -23,26 +23,12 @@ std::string inHeader(std::string_view objects, std::string_view settings = "") {
 
 // The texts that a metafile of the whole report holds, in drawing order.
 std::vector<std::string> textsOf(const View& view) {
-    const HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    {
-        RvOutputLayout output = RvOutputLayout::forMetafile(view.instance());
-        output.place(output.reportSize());
-        const WindowDc screen{nullptr};
-        RvPaintContext context{view.instance(), recorder, screen};
-        rvPaintRegion(context);
-    }
-    const UniqueEnhMetafile picture{CloseEnhMetaFile(recorder)};
     std::vector<std::string> texts;
-    const ENHMFENUMPROC collect = [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) WINAPI {
-        if (record->iType == EMR_EXTTEXTOUTW) {
-            const EMRTEXT& text = reinterpret_cast<const EMREXTTEXTOUTW*>(record)->emrtext;
-            const auto* first =
-                reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(record) + text.offString);
-            reinterpret_cast<std::vector<std::string>*>(data)->emplace_back(first, first + text.nChars);
-        }
-        return 1;
-    };
-    EnumEnhMetaFile(nullptr, picture.get(), collect, &texts, nullptr);
+    forEachDrawnText(reportMetafile(view).get(), [&](const EMREXTTEXTOUTW& out) {
+        const auto* first =
+            reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(&out) + out.emrtext.offString);
+        texts.emplace_back(first, first + out.emrtext.nChars);
+    });
     return texts;
 }
 
