@@ -13,6 +13,23 @@ namespace {
 // In characters. Some drivers pad the whole buffer for every value, so a longer text is cheaper to read apart.
 constexpr size_t kSmallestBuffer = 32;
 constexpr size_t kLargestBuffer = 512;
+// Longer than any number, date or time that a database writes.
+constexpr size_t kAsciiBuffer = 64;
+
+bool isWrittenInAscii(VmDbType type) {
+    switch (type) {
+    case VM_DB_DOUBLE:
+    case VM_DB_DECIMAL:
+    case VM_DB_SMALLINT:
+    case VM_DB_DATE:
+    case VM_DB_TIME:
+    case VM_DB_DATETIME:
+    case VM_DB_ULONG:
+    case VM_DB_REAL:
+    case VM_DB_LONG: return true;
+    default: return false;
+    }
+}
 
 }  // namespace
 
@@ -28,8 +45,11 @@ Result::Result(Connection& connection, const OdbcHandle& statement, std::span<co
         column.holdsNumbers = (described.type == VM_DB_DOUBLE || described.type == VM_DB_REAL) &&
                               (described.flags & VM_DB_COLUMN_UNTYPED) == 0 &&
                               connection.dialect().dbms != Dbms::Sqlite;
+        column.holdsAscii = isWrittenInAscii(described.type) && (described.flags & VM_DB_COLUMN_UNTYPED) == 0;
         column.transfer = isBlob ? Transfer::Bytes : Transfer::Text;
         values_[index].type = isBlob ? VM_DB_BLOB : VM_DB_VARCHAR;
+        if (column.holdsAscii)
+            column.ascii.resize(kAsciiBuffer);
         if (!isBlob)
             column.wide.resize(std::clamp<size_t>(described.length, kSmallestBuffer, kLargestBuffer));
         bind(index);
@@ -47,6 +67,9 @@ void Result::bind(size_t index) {
     if (column.transfer == Transfer::Number)
         statement_.check(
             SQLBindCol(statement_, number, SQL_C_DOUBLE, &column.number, sizeof column.number, &column.length));
+    else if (column.transfer == Transfer::Ascii)
+        statement_.check(SQLBindCol(statement_, number, SQL_C_CHAR, column.ascii.data(),
+                                    static_cast<SQLLEN>(column.ascii.size()), &column.length));
     else
         statement_.check(SQLBindCol(statement_, number, SQL_C_WCHAR, column.wide.data(), wideBytes(column.wide.size()),
                                     &column.length));
@@ -60,7 +83,11 @@ void Result::convert(size_t index, VmDbType type, int scale) {
     column.scale = scale;
     if (column.transfer == Transfer::Bytes || !hasCursor_)
         return;
-    const Transfer transfer = type == VM_DB_DOUBLE && column.holdsNumbers ? Transfer::Number : Transfer::Text;
+    Transfer transfer = Transfer::Text;
+    if (type == VM_DB_DOUBLE && column.holdsNumbers)
+        transfer = Transfer::Number;
+    else if (column.holdsAscii && isWrittenInAscii(type))
+        transfer = Transfer::Ascii;
     if (std::exchange(column.transfer, transfer) != transfer)
         bind(index);
 }
@@ -123,6 +150,12 @@ bool Result::readColumn(size_t index) {
     }
     if (column.isBound && column.length == SQL_NULL_DATA)
         return false;
+    if (column.transfer == Transfer::Ascii && column.isBound && column.length >= 0 &&
+        static_cast<size_t>(column.length) < column.ascii.size()) {
+        column.text.assign(column.ascii.data(), static_cast<size_t>(column.length));
+        column.hasReplacements = false;
+        return true;
+    }
     const size_t units = static_cast<size_t>(column.length) / sizeof(SQLWCHAR);
     if (column.isBound && column.length >= 0 && units < column.wide.size()) {
         column.hasReplacements = ansiTextInto({column.wide.data(), units}, column.text);
@@ -147,6 +180,7 @@ Result::Fetched Result::readWhole(size_t index) {
         // The shortest text that reads back as the same double.
         return length == SQL_NULL_DATA ? Fetched{} : Fetched{fmt::format("{}", number)};
     }
+    case Transfer::Ascii: return {readPieces<char>(index, SQL_C_CHAR)};
     case Transfer::Text: break;
     }
     const std::optional<std::wstring> wide = readPieces<SQLWCHAR>(index, SQL_C_WCHAR);

@@ -17,7 +17,9 @@ class Connection;
 
 // Texts come wide and are converted to the code page here. Every other value but a blob and a double is fetched as
 // text and converted here too: drivers hold text anyway, and their own conversions are slower, drop fractions of a
-// second and turn what they cannot read into null or zero without a word. A double would lose digits as text.
+// second and turn what they cannot read into null or zero without a word. A double would lose digits as text. A
+// number, date or time that the database keeps as one is written in plain ASCII, so it comes narrow: the same
+// characters, without the wide text's conversions.
 class Result : NonCopyable {
 public:
     // The columns outlive the result.
@@ -32,7 +34,7 @@ public:
     void spool();
 
 private:
-    enum class Transfer { Text, Bytes, Number };
+    enum class Transfer { Text, Ascii, Bytes, Number };
 
     // One value as it was read, or null.
     struct Fetched {
@@ -44,10 +46,12 @@ private:
     struct Column {
         const char* name;
         bool holdsNumbers;  // the database keeps them as binary doubles
+        bool holdsAscii;    // the database keeps numbers, dates or times, whose texts are plain ASCII
         Transfer transfer = Transfer::Text;
         int scale = 0;
         bool isBound = false;
         std::wstring wide;  // the bound buffer of a text
+        std::string ascii;  // the bound buffer of a value written in ASCII
         double number = 0;  // the bound buffer of a number
         SQLLEN length = 0;
         std::string text;  // the value in the code page, or the bytes of a blob
