@@ -22,6 +22,11 @@ struct Sale {
     double amount;
 };
 
+// How the least loop binds the texts. Plain text is the driver's conversion to the code page, which keeps only the
+// characters that the code page has: a program that must see the database's own characters reads them wide, as the
+// view does.
+enum class Texts { Plain, Wide };
+
 // The least that a program can do to see every row.
 class BareOdbc : NonCopyable {
 public:
@@ -39,7 +44,7 @@ public:
         SQLFreeEnv(environment_);
     }
 
-    void fetchAll(auto&& take) const {
+    void fetchAll(Texts texts, auto&& take) const {
         SQLHSTMT statement = nullptr;
         SQLAllocStmt(connection_, &statement);
         const ScopeExit release{[&] { SQLFreeStmt(statement, SQL_DROP); }};
@@ -52,8 +57,15 @@ public:
             SQLBindCol(statement, column, type, &field, sizeof field, &lengths[column]);
         };
         bind(kId, SQL_C_LONG, sale.id);
-        bind(kCustomer, SQL_C_CHAR, sale.customer);
-        bind(kRegion, SQL_C_CHAR, sale.region);
+        std::array<SQLWCHAR, std::size(Sale{}.customer)> wideCustomer{};
+        std::array<SQLWCHAR, std::size(Sale{}.region)> wideRegion{};
+        if (texts == Texts::Wide) {
+            bind(kCustomer, SQL_C_WCHAR, wideCustomer);
+            bind(kRegion, SQL_C_WCHAR, wideRegion);
+        } else {
+            bind(kCustomer, SQL_C_CHAR, sale.customer);
+            bind(kRegion, SQL_C_CHAR, sale.region);
+        }
         bind(kOrdered, SQL_C_DATE, sale.ordered);
         bind(kQuantity, SQL_C_LONG, sale.quantity);
         bind(kAmount, SQL_C_DOUBLE, sale.amount);
@@ -71,7 +83,7 @@ private:
 std::vector<Sale> allSales() {
     std::vector<Sale> sales;
     sales.reserve(kSalesRows);
-    BareOdbc{}.fetchAll([&](const Sale& sale) { sales.push_back(sale); });
+    BareOdbc{}.fetchAll(Texts::Plain, [&](const Sale& sale) { sales.push_back(sale); });
     return sales;
 }
 
@@ -96,13 +108,13 @@ const Benchmark memory{"_memory", [] {
 const Benchmark retrieve{"retrieve", [] {
                              const double bare = bestOf([] {
                                  const BareOdbc odbc;
-                                 return secondsOf([&] { odbc.fetchAll([](const Sale&) {}); });
+                                 return secondsOf([&] { odbc.fetchAll(Texts::Wide, [](const Sale&) {}); });
                              });
                              const double ours = bestOf([] {
                                  const BenchView view{salesDefinition(kSalesRows)};
                                  return secondsOf([&] { require(view.retrieve() == kSalesRows, "retrieving"); });
                              });
-                             reportRatio("retrieve 1000000 rows", ours, "bind and fetch", bare, 1.25);
+                             reportRatio("retrieve 1000000 rows", ours, "bind and fetch, texts wide", bare, 1.25);
                          }};
 
 const Benchmark sort{
