@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kTrials = 3;
 constexpr double kScalingLimit = 13;
 constexpr SIZE kViewSize{800, 600};
 
@@ -63,10 +62,11 @@ double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>{std::chrono::steady_clock::now() - start}.count();
 }
 
-double bestOf(const std::function<double()>& trial) {
-    std::array<double, kTrials> times{};
-    std::ranges::generate(times, trial);
-    return std::ranges::min(times);
+double bestOf(const std::function<double()>& trial, int trials) {
+    double best = trial();
+    for (int more = 1; more < trials; ++more)
+        best = std::min(best, trial());
+    return best;
 }
 
 // The bytes of the live blocks of every heap of the process: what the program holds. The working set would also count

@@ -20,7 +20,8 @@ void require(bool condition, std::string_view what);
 
 double secondsOf(const std::function<void()>& work);
 // The least of a few trials, each of which answers its own time so that it can leave its set-up out.
-double bestOf(const std::function<double()>& trial);
+inline constexpr int kTrials = 3;
+double bestOf(const std::function<double()>& trial, int trials = kTrials);
 
 // The bytes of the live heap blocks of the process.
 double bytesInUse();

@@ -105,15 +105,21 @@ const Benchmark memory{"_memory", [] {
                            reportBytes("peak working set", after.peak, "before", before.peak, kMostHeld);
                        }};
 
+// A trial of either varies by up to a fifth from one to the next, so each takes the best of more.
 const Benchmark retrieve{"retrieve", [] {
-                             const double bare = bestOf([] {
-                                 const BareOdbc odbc;
-                                 return secondsOf([&] { odbc.fetchAll(Texts::Wide, [](const Sale&) {}); });
-                             });
-                             const double ours = bestOf([] {
-                                 const BenchView view{salesDefinition(kSalesRows)};
-                                 return secondsOf([&] { require(view.retrieve() == kSalesRows, "retrieving"); });
-                             });
+                             constexpr int kRetrieveTrials = 5;
+                             const double bare = bestOf(
+                                 [] {
+                                     const BareOdbc odbc;
+                                     return secondsOf([&] { odbc.fetchAll(Texts::Wide, [](const Sale&) {}); });
+                                 },
+                                 kRetrieveTrials);
+                             const double ours = bestOf(
+                                 [] {
+                                     const BenchView view{salesDefinition(kSalesRows)};
+                                     return secondsOf([&] { require(view.retrieve() == kSalesRows, "retrieving"); });
+                                 },
+                                 kRetrieveTrials);
                              reportRatio("retrieve 1000000 rows", ours, "bind and fetch, texts wide", bare, 1.25);
                          }};
 
