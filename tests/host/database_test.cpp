@@ -423,6 +423,25 @@ TEST(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
     EXPECT_EQ(vmDbExecuteProcedure(statement, "twice(1)", 2), VM_DB_ERROR);
 }
 
+// Numbers and times come as plain text; one longer than a bound buffer is read whole, in the midst of short ones.
+TEST(OdbcServer, NumbersLongerThanTheirBufferComeThroughWhole) {
+    Database db{
+        "create table t(id integer, n numeric(80, 70), d timestamp(6));"
+        "insert into t values (1, 1.5, '2001-03-05 10:00:00.25'), (2, 2.25, null), (3, null, '2001-03-06')",
+        Engine::Postgres};
+    VmDbStatement* const statement = db.transaction();
+    ASSERT_EQ(execute(statement, "select n, d from t order by id"), VM_DB_OK) << vmDbErrorText(statement);
+    vmDbBindColumn(statement, 0, VM_DB_DECIMAL, VM_DECIMAL_MAX_SCALE);
+    vmDbBindColumn(statement, 1, VM_DB_DATETIME, 0);
+    std::vector<std::string> fetched;
+    const VmDbValue* row = nullptr;
+    while (vmDbFetch(statement, &row, nullptr) == VM_DB_OK)
+        fetched.push_back(fmt::format("{} {}", shown(row[0]), shown(row[1])));
+    EXPECT_THAT(fetched, ElementsAre("1.500000000000000000 2001-03-05 10:00:00.250", "2.250000000000000000 NULL",
+                                     "NULL 2001-03-06 00:00:00"))
+        << vmDbErrorText(statement);
+}
+
 // A read that locks is a change: its locks are held until the transaction ends.
 TEST(OdbcServer, ALockingReadHoldsItsLocksUntilTheCommit) {
     Database db{"create table t(n integer); insert into t values (1)", Engine::Postgres};

@@ -150,14 +150,15 @@ bool Result::readColumn(size_t index) {
     }
     if (column.isBound && column.length == SQL_NULL_DATA)
         return false;
-    if (column.transfer == Transfer::Ascii && column.isBound && column.length >= 0 &&
-        static_cast<size_t>(column.length) < column.ascii.size()) {
-        column.text.assign(column.ascii.data(), static_cast<size_t>(column.length));
+    const bool isWhole = column.isBound && column.length >= 0;
+    const auto size = static_cast<size_t>(column.length);
+    if (column.transfer == Transfer::Ascii && isWhole && size < column.ascii.size()) {
+        column.text.assign(column.ascii.data(), size);
         column.hasReplacements = false;
         return true;
     }
-    const size_t units = static_cast<size_t>(column.length) / sizeof(SQLWCHAR);
-    if (column.isBound && column.length >= 0 && units < column.wide.size()) {
+    const size_t units = size / sizeof(SQLWCHAR);
+    if (column.transfer == Transfer::Text && isWhole && units < column.wide.size()) {
         column.hasReplacements = ansiTextInto({column.wide.data(), units}, column.text);
         return true;
     }
