@@ -215,6 +215,19 @@ TEST(Painting, AChangedValueLeavesNothingOfTheOldPicture) {
     EXPECT_EQ(shown(view).boundsOf(kRed).right, 100);
 }
 
+// A paint asks its device which part of the window to draw, in screen coordinates.
+TEST(Painting, APartOfAWindowAwayFromTheScreensCornerIsPaintedInPlace) {
+    const View view{report("", "detail(height=20) text(band=detail name=p text=\"\" background.mode=\"2\" " +
+                                   at(20, 0, 50, 18) + R"(background.color="0~tn"))")};
+    SetWindowPos(view.parent(), nullptr, 37, 23, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    addRows(view, 2);
+    pumpMessages();
+    rvBufferSetItem(view.instance(), 1, 1, static_cast<int32_t>(kRed));
+    rvRedrawObjectInRow(view.instance(), *view.instance().findObject("p"), 1, true);
+    EXPECT_EQ(shown(view).boundsOf(kRed), (RECT{20, 21, 70, 39}));
+    expectSameAsFullRepaint(view);
+}
+
 TEST(Painting, ASnapshotStandsInForTheWindow) {
     const View view{report("", R"(detail(height=20 color="255"))")};
     addRows(view, 1);

@@ -99,6 +99,18 @@ void paintBuffered(RvInstance& view, HDC dc, const RECT& bounds, HRGN updateRegi
            bounds.left, bounds.top, SRCCOPY);
 }
 
+// The part of the client area that a paint's device context can change: the update region less what covers it. The
+// device answers at once, where the window's update region has to be asked of the system.
+UniqueRegion paintedRegion(HDC dc) {
+    UniqueRegion region{CreateRectRgn(0, 0, 0, 0)};
+    POINT origin{};
+    // The system region is in screen coordinates.
+    if (!region || GetRandomRgn(dc, region.get(), SYSRGN) != 1 || !GetDCOrgEx(dc, &origin))
+        return {};
+    OffsetRgn(region.get(), -origin.x, -origin.y);
+    return region;
+}
+
 }  // namespace
 
 void rvPaintClient(RvInstance& view, HDC dc, HRGN updateRegion) {
@@ -128,14 +140,13 @@ void rvPaint(RvInstance& view) {
     rvEditPlace(view);
     view.checkAlive();
 
-    const UniqueRegion update{CreateRectRgn(0, 0, 0, 0)};
-    GetUpdateRgn(view.window, update.get(), FALSE);
     const BeganPaint paint{view.window};
     if (IsRectEmpty(&paint->rcPaint))
         return;
+    const UniqueRegion painted = paintedRegion(paint->hdc);
     const DWORD batchLimit = GdiSetBatchLimit(kBatchLimit);
     const ScopeExit restoreBatchLimit{[&] { GdiSetBatchLimit(batchLimit); }};
-    paintBuffered(view, paint->hdc, paint->rcPaint, update.get());
+    paintBuffered(view, paint->hdc, paint->rcPaint, painted.get());
 }
 
 RvWindowSnapshot::RvWindowSnapshot(RvInstance& view) : view_{view}, outer_{view.state<Snapshot>().picture} {
