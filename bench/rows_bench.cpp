@@ -267,8 +267,8 @@ const Benchmark shownEdits{"shown_edits", [] {
                                const double emptyPaint = best[5];
                                const auto compare = [&](std::string_view work, double shown, double redrawOff) {
                                    reportCallRatio(fmt::format("{}, shown", work), shown, "redraw off", redrawOff, 3);
-                                   // Where a paint that draws nothing costs more than the call itself, the line above
-                                   // cannot hold; this one shows what the view adds to the two.
+                                   // An edit that waited for a paint message would cost at least the call and an
+                                   // empty paint; one that is painted without a message may cost less.
                                    reportCallRatio(fmt::format("{}, shown", work), shown,
                                                    "redraw off and an empty paint", redrawOff + emptyPaint, 2);
                                    reportCall(fmt::format("{}, redraw off", work), redrawOff, 50);
