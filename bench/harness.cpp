@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <span>
 #include <stdexcept>
@@ -17,6 +18,11 @@ namespace {
 
 constexpr double kScalingLimit = 13;
 constexpr SIZE kViewSize{800, 600};
+constexpr DWORD kViewStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL;
+// What a RecordView's window adds to the style that it is given, and its class style.
+constexpr DWORD kAddedStyle = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+constexpr UINT kViewClassStyle = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+constexpr const char* kEmptyViewClass = "rvbench_empty";
 
 auto& benchmarks() {
     static std::map<std::string_view, void (*)()> all;
@@ -27,6 +33,23 @@ void printRow(std::string_view work, std::string_view figure, std::string_view b
               std::string_view limit) {
     fmt::print("{:<40} {:>11}  {:<38} {:>7}  {}\n", work, figure, baseline, ratio, limit);
     std::fflush(stdout);
+}
+
+// It erases nothing either, as a RecordView paints its whole update region.
+LRESULT CALLBACK paintNothing(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND)
+        return TRUE;
+    if (message != WM_PAINT)
+        return DefWindowProcA(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+HWND makeParent() {
+    return CreateWindowA("static", "", WS_POPUP | WS_VISIBLE, 0, 0, kViewSize.cx, kViewSize.cy, nullptr, nullptr,
+                         nullptr, nullptr);
 }
 
 std::string milliseconds(double seconds) {
@@ -62,11 +85,17 @@ double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>{std::chrono::steady_clock::now() - start}.count();
 }
 
-double bestOf(const std::function<double()>& trial, int trials) {
-    double best = trial();
-    for (int more = 1; more < trials; ++more)
-        best = std::min(best, trial());
+std::vector<double> bestOfEach(std::span<const std::function<double()>> trials, int rounds) {
+    std::vector<double> best(trials.size(), std::numeric_limits<double>::infinity());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < trials.size(); ++i)
+            best[i] = std::min(best[i], trials[i]());
+    }
     return best;
+}
+
+double bestOf(const std::function<double()>& trial) {
+    return bestOfEach({&trial, 1}).front();
 }
 
 // The bytes of the live blocks of every heap of the process: what the program holds. The working set would also count
@@ -136,10 +165,9 @@ BenchView::BenchView(const std::string& definition, std::string_view library) {
     if (const char* name = libraryName.c_str(); *name)
         rvSetLibrary(compiled, &name, 1);
 
-    parent_ = CreateWindowA("static", "", WS_POPUP | WS_VISIBLE, 0, 0, kViewSize.cx, kViewSize.cy, nullptr, nullptr,
-                            nullptr, nullptr);
-    window_ = rvCreateWindow(RV_CLASS_VIEW, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, kViewSize.cx, kViewSize.cy,
-                             parent_, nullptr, nullptr, compiled);
+    parent_ = makeParent();
+    window_ = rvCreateWindow(RV_CLASS_VIEW, "", kViewStyle, 0, 0, kViewSize.cx, kViewSize.cy, parent_, nullptr, nullptr,
+                             compiled);
     connection_ = vmDbStatementCreate("ODBC", "", "", "", kConnectionString);
     require(window_ && vmDbStatementConnect(connection_, "", "", "") == VM_DB_OK, "opening a view");
     rvSetTrans(window_, connection_);
@@ -158,6 +186,28 @@ std::string BenchView::describe(const std::string& request) const {
     char* answer = rvDescribe(window_, request.c_str());
     const ScopeExit release{[&] { rvStgFree(window_, answer); }};
     return answer ? answer : "";
+}
+
+EmptyView::EmptyView() {
+    static const bool registered = [] {
+        const WNDCLASSA description{.style = kViewClassStyle,
+                                    .lpfnWndProc = paintNothing,
+                                    .hCursor = LoadCursorA(nullptr, IDC_ARROW),
+                                    .lpszClassName = kEmptyViewClass};
+        return RegisterClassA(&description) != 0;
+    }();
+    parent_ = makeParent();
+    window_ = CreateWindowA(kEmptyViewClass, "", kViewStyle | kAddedStyle, 0, 0, kViewSize.cx, kViewSize.cy, parent_,
+                            nullptr, nullptr, nullptr);
+    require(registered && window_, "making an empty view");
+    // With its scroll bar shown, as a view of many rows has it.
+    const SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 10'000, 100, 0, 0};
+    SetScrollInfo(window_, SB_VERT, &bar, TRUE);
+    UpdateWindow(parent_);
+}
+
+EmptyView::~EmptyView() {
+    DestroyWindow(parent_);
 }
 
 std::string salesSelect(int rows) {

@@ -5,8 +5,10 @@
 #include <recordview/recordview.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/scope.h"
 
@@ -21,7 +23,10 @@ void require(bool condition, std::string_view what);
 double secondsOf(const std::function<void()>& work);
 // The least of a few trials, each of which answers its own time so that it can leave its set-up out.
 inline constexpr int kTrials = 3;
-double bestOf(const std::function<double()>& trial, int trials = kTrials);
+double bestOf(const std::function<double()>& trial);
+// The same for several, whose trials take turns: how fast the system answers changes over seconds, and so meets each
+// of them alike.
+std::vector<double> bestOfEach(std::span<const std::function<double()>> trials, int rounds = kTrials);
 
 // The bytes of the live heap blocks of the process.
 double bytesInUse();
@@ -61,6 +66,19 @@ public:
 private:
     HWND parent_, window_;
     VmDbStatement* connection_;
+};
+
+// A window of the kind and size that a BenchView shows its rows in, which paints nothing: what the system alone takes
+// to paint part of a RecordView.
+class EmptyView : NonCopyable {
+public:
+    EmptyView();
+    ~EmptyView();
+
+    operator HWND() const { return window_; }
+
+private:
+    HWND parent_, window_;
 };
 
 // The table "sales" of the database that scripts/bench makes.

@@ -105,21 +105,21 @@ const Benchmark memory{"_memory", [] {
                            reportBytes("peak working set", after.peak, "before", before.peak, kMostHeld);
                        }};
 
-// A trial of either varies by up to a fifth from one to the next, so each takes the best of more.
+// A trial of either varies by up to a fifth from one to the next, so each takes the best of more, in turns.
 const Benchmark retrieve{"retrieve", [] {
-                             constexpr int kRetrieveTrials = 5;
-                             const double bare = bestOf(
+                             constexpr int kRetrieveRounds = 5;
+                             const std::function<double()> trials[] = {
                                  [] {
                                      const BareOdbc odbc;
                                      return secondsOf([&] { odbc.fetchAll(Texts::Wide, [](const Sale&) {}); });
                                  },
-                                 kRetrieveTrials);
-                             const double ours = bestOf(
                                  [] {
                                      const BenchView view{salesDefinition(kSalesRows)};
                                      return secondsOf([&] { require(view.retrieve() == kSalesRows, "retrieving"); });
                                  },
-                                 kRetrieveTrials);
+                             };
+                             const std::vector<double> best = bestOfEach(trials, kRetrieveRounds);
+                             const double bare = best[0], ours = best[1];
                              reportRatio("retrieve 1000000 rows", ours, "bind and fetch, texts wide", bare, 1.25);
                          }};
 
@@ -228,66 +228,77 @@ double timeEachCall(bool redraw, const std::function<void(const BenchView&, int)
     return seconds / kCalls;
 }
 
-// What an edit that changes the sum must paint at least: the sum's field, and nothing else.
-double timeRepaintOfTheSum() {
-    constexpr int kPaints = 200;
-    const BenchView view = viewWithSum(kShownRows);
-    require(view.retrieve() == kShownRows, "retrieving");
-    view.paint();
+// Where the view shows the sum.
+RECT sumField(HWND window) {
     RECT client{};
-    GetClientRect(view, &client);
-    const RECT field{0, client.bottom - 20, 120, client.bottom - 2};
+    GetClientRect(window, &client);
+    return {0, client.bottom - 20, 120, client.bottom - 2};
+}
+
+// Each paint of the rectangle, invalidated and then painted by UpdateWindow, as an edit of the view paints it.
+double timePaintsOf(HWND window, const RECT& rect) {
+    constexpr int kPaints = 200;
     return secondsOf([&] {
                for (int paint = 0; paint < kPaints; ++paint) {
-                   InvalidateRect(view, &field, FALSE);
-                   UpdateWindow(view);
+                   InvalidateRect(window, &rect, FALSE);
+                   UpdateWindow(window);
                }
            }) /
            kPaints;
 }
 
-// What the system takes to paint a window that draws nothing: the least that any edit costs which must be seen on the
-// screen when it returns.
-double timeEmptyPaint() {
-    constexpr int kPaints = 200;
-    const HWND window =
-        CreateWindowA("static", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    require(window != nullptr, "making a window");
-    UpdateWindow(window);
-    const RECT pixel{0, 0, 1, 1};
-    const double seconds = secondsOf([&] {
-        for (int paint = 0; paint < kPaints; ++paint) {
-            InvalidateRect(window, &pixel, FALSE);
-            UpdateWindow(window);
-        }
-    });
-    DestroyWindow(window);
-    return seconds / kPaints;
+// What an edit that changes the sum must paint at least: the sum's field, and nothing else.
+double timeRepaintOfTheSum() {
+    const BenchView view = viewWithSum(kShownRows);
+    require(view.retrieve() == kShownRows, "retrieving");
+    view.paint();
+    return timePaintsOf(view, sumField(view));
 }
 
-const Benchmark shownEdits{
-    "shown_edits", [] {
-        const double emptyPaint = bestOf(timeEmptyPaint);
-        const auto compare = [&](std::string_view work, const std::function<void(const BenchView&, int)>& edit) {
-            const double shown = bestOf([&] { return timeEachCall(true, edit); });
-            const double redrawOff = bestOf([&] { return timeEachCall(false, edit); });
-            reportCallRatio(fmt::format("{}, shown", work), shown, "redraw off", redrawOff, 3);
-            // Where a paint that draws nothing costs more than the call itself, the line above cannot hold; this one
-            // shows what the view adds to the two.
-            reportCallRatio(fmt::format("{}, shown", work), shown, "redraw off and an empty paint",
-                            redrawOff + emptyPaint, 2);
-            reportCall(fmt::format("{}, redraw off", work), redrawOff, 50);
-            return redrawOff;
-        };
-        const double append = compare("an append with a sum", [](const BenchView& view, int) {
-            require(view.send(RVM_INSERTROW) > 0, "appending");
-        });
-        compare("a delete with a sum",
-                [](const BenchView& view, int row) { require(view.send(RVM_DELETEROW, 0, row) > 0, "deleting"); });
-        // Three times the call leaves twice the call for painting.
-        reportCallRatio("the sum's field repainted alone", bestOf(timeRepaintOfTheSum), "an append, redraw off", append,
-                        2);
-    }};
+// What the system takes to paint the same rectangle of a window that draws nothing: the least that any edit costs
+// which must be seen on the screen when it returns. What a paint costs the system depends on the kind of window, so
+// this one is of the view's kind and size: a child of a popup, with a vertical scroll bar. A top-level static control,
+// which also draws its text and background, takes much longer.
+double timeEmptyPaint() {
+    const EmptyView window;
+    return timePaintsOf(window, sumField(window));
+}
+
+void appendRow(const BenchView& view, int) {
+    require(view.send(RVM_INSERTROW) > 0, "appending");
+}
+
+void deleteRow(const BenchView& view, int row) {
+    require(view.send(RVM_DELETEROW, 0, row) > 0, "deleting");
+}
+
+const Benchmark shownEdits{"shown_edits", [] {
+                               const std::function<double()> trials[] = {
+                                   [] { return timeEachCall(true, appendRow); },
+                                   [] { return timeEachCall(false, appendRow); },
+                                   [] { return timeEachCall(true, deleteRow); },
+                                   [] { return timeEachCall(false, deleteRow); },
+                                   timeRepaintOfTheSum,
+                                   timeEmptyPaint,
+                               };
+                               const std::vector<double> best = bestOfEach(trials);
+                               const double emptyPaint = best[5];
+                               const auto compare = [&](std::string_view work, double shown, double redrawOff) {
+                                   reportCallRatio(fmt::format("{}, shown", work), shown, "redraw off", redrawOff, 3);
+                                   // An edit that waited for a paint message would cost at least the call and an
+                                   // empty paint; one that is painted without a message may cost less.
+                                   reportCallRatio(fmt::format("{}, shown", work), shown,
+                                                   "redraw off and an empty paint", redrawOff + emptyPaint, 2);
+                                   reportCall(fmt::format("{}, redraw off", work), redrawOff, 50);
+                               };
+                               compare("an append with a sum", best[0], best[1]);
+                               compare("a delete with a sum", best[2], best[3]);
+                               // Three times the call leaves twice the call for painting, and the view's own drawing of
+                               // the sum has to fit in that: what the system takes for the paint does not count.
+                               reportCallRatio(
+                                   fmt::format("the sum's field painted, less {:.1f} us empty", emptyPaint * 1e6),
+                                   best[4] - emptyPaint, "an append, redraw off", best[1], 2);
+                           }};
 
 // Fills the processor's caches with other memory: 100,000 rows fit in a large one, and a million do not, which
 // would make a search look as if it grew faster than its rows.

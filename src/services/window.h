@@ -71,6 +71,16 @@ void rvScrollToY(RvInstance& view, int y);
 void rvInvalidate(const RvInstance& view, const RECT* rect = nullptr);
 // With the line above it, which its background covers.
 void rvInvalidateRow(RvInstance& view, int row);
+// Between the two, what the view invalidates is kept by the view rather than given to its window, so that rvUpdateNow
+// can paint it through the window's own device context, which costs much less than a paint message. Whatever is left
+// when the last hold ends goes to the window. Holds nest.
+void rvHoldRepaints(const RvInstance& view);
+void rvReleaseRepaints(const RvInstance& view) noexcept;
+// Gives the window what is held so far, and holds on. Before foreign code runs, which may paint the window or wait
+// for the user, the window must know all that it has to paint.
+void rvHandOverRepaints(const RvInstance& view);
+// Does what UpdateWindow does: what is invalid, held or not, is painted before it returns.
+void rvUpdateNow(RvInstance& view);
 // Row -1 is every visible row.
 void rvRedrawObjectInRow(RvInstance& view, RvObject& object, int row, bool withBorder);
 

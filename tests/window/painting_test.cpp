@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <recordview/rows.h>
 
 #include "common/files.h"
 #include "data/rows/selection.h"
@@ -215,6 +216,19 @@ TEST(Painting, AChangedValueLeavesNothingOfTheOldPicture) {
     EXPECT_EQ(shown(view).boundsOf(kRed).right, 100);
 }
 
+// A paint asks its device which part of the window to draw, in screen coordinates.
+TEST(Painting, APartOfAWindowAwayFromTheScreensCornerIsPaintedInPlace) {
+    const View view{report("", "detail(height=20) text(band=detail name=p text=\"\" background.mode=\"2\" " +
+                                   at(20, 0, 50, 18) + R"(background.color="0~tn"))")};
+    SetWindowPos(view.parent(), nullptr, 37, 23, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    addRows(view, 2);
+    pumpMessages();
+    rvBufferSetItem(view.instance(), 1, 1, static_cast<int32_t>(kRed));
+    rvRedrawObjectInRow(view.instance(), *view.instance().findObject("p"), 1, true);
+    EXPECT_EQ(shown(view).boundsOf(kRed), (RECT{20, 21, 70, 39}));
+    expectSameAsFullRepaint(view);
+}
+
 TEST(Painting, ASnapshotStandsInForTheWindow) {
     const View view{report("", R"(detail(height=20 color="255"))")};
     addRows(view, 1);
@@ -254,6 +268,139 @@ TEST(Painting, DrawsTheCallersRowIndicatorWhateverItsHandle) {
     const RECT second = shown(view).boundsOf(kRed);
     EXPECT_EQ(second, (RECT{first.left + 2, first.top + 23, first.right + 2, first.bottom + 23}));
     EXPECT_GT(reinterpret_cast<uintptr_t>(picture.get()), 0xFFFFu) << "the handle does not show a cut to 16 bits";
+}
+
+// Rows coloured by n, a current cell with its editor, and the sum of n in the footer.
+std::string editedRows() {
+    return report("", R"~(detail(height=20) footer(height=20)
+        column(band=detail id=1 x="0" y="0" width="60" height="18" tabsequence=1 font.face="Arial" font.height="-10")
+        text(band=detail name=bar text="" background.mode="2" background.color="0~tn * 40" x="80" y="0" width="50"
+             height="18")
+        compute(band=footer expression="sum(n for all)" x="0" y="0" width="100" height="18" font.face="Arial"
+                font.height="-10"))~");
+}
+
+// Counts the paint messages that the window is sent while this lives.
+class PaintMessages : NonCopyable {
+public:
+    explicit PaintMessages(HWND window)
+        : window_{window},
+          original_{reinterpret_cast<WNDPROC>(
+              SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure)))} {
+        active_ = this;
+    }
+    ~PaintMessages() {
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+        active_ = nullptr;
+    }
+    int count = 0;
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        active_->count += message == WM_PAINT;
+        return CallWindowProcA(active_->original_, window, message, wParam, lParam);
+    }
+
+    static inline PaintMessages* active_ = nullptr;
+    HWND window_;
+    WNDPROC original_;
+};
+
+// What the window shows when the edit returns, before any message is dispatched, is what a whole repaint shows.
+TEST(ShownEdits, ArePaintedBeforeTheyReturn) {
+    const View view{editedRows()};
+    SetWindowPos(view.parent(), nullptr, 37, 23, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    addRows(view, 6);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 3, 1), RV_OK);
+    pumpMessages();
+    const struct {
+        const char* edit;
+        std::function<int()> call;
+        int expected;
+    } cases[] = {
+        {"append", [&] { return view.insertRow(); }, 7},
+        {"insert before the current row", [&] { return view.insertRow(2); }, 2},
+        {"delete the first row", [&] { return view.deleteRow(1); }, 1},
+        {"delete the current row", [&] { return view.deleteRow(view.currentRow()); }, 1},
+        {"delete the last row", [&] { return view.deleteRow(view.rowCount()); }, 1},
+    };
+    for (const auto& c : cases) {
+        const PaintMessages messages{view};
+        ASSERT_EQ(c.call(), c.expected) << c.edit;
+        const Canvas returned{view.window()};
+        InvalidateRect(view, nullptr, FALSE);
+        EXPECT_EQ(shown(view).differenceFrom(returned), RECT{}) << c.edit;
+        if (c.edit == cases[0].edit) {
+            EXPECT_EQ(messages.count, 1) << "only the whole repaint";
+        }
+    }
+}
+
+// A handler that paints the window while the edit runs shows all that has changed so far.
+TEST(ShownEdits, LeaveNothingUnpaintedForAHandler) {
+    View view{editedRows()};
+    addRows(view, 6);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 4, 1), RV_OK);
+    pumpMessages();
+    RECT difference{-1, -1, -1, -1};
+    view.on(RVN_ROW_FOCUS_CHANGING, [&](const Event&) {
+        UpdateWindow(view);
+        const Canvas seen{view.window()};
+        InvalidateRect(view, nullptr, FALSE);
+        UpdateWindow(view);
+        difference = Canvas{view.window()}.differenceFrom(seen);
+        return 0L;
+    });
+    ASSERT_EQ(view.insertRow(2), 2);
+    EXPECT_EQ(difference, RECT{});
+    expectSameAsFullRepaint(view);
+}
+
+// Another part of the window that waits for its paint is painted too, as UpdateWindow would paint it.
+TEST(ShownEdits, PaintWhatElseIsInvalid) {
+    const View view{editedRows()};
+    addRows(view, 3);
+    pumpMessages();
+    const Canvas clean = shown(view);
+    const RECT spoiled{200, 10, 300, 50};
+    rvFillRect(WindowDc{view}, spoiled, kGreen);
+    InvalidateRect(view, &spoiled, FALSE);
+    ASSERT_EQ(view.insertRow(), 4);
+    const Canvas returned{view.window()};
+    EXPECT_EQ(returned.boundsOf(kGreen), RECT{});
+    EXPECT_EQ(returned.differenceFrom(clean), (RECT{80, 61, 130, 79}));
+}
+
+// Nothing is painted while redraw is off, while the window is hidden or while a snapshot stands in for it.
+TEST(ShownEdits, PaintNothingWhileTheWindowMustNotChange) {
+    const View view{editedRows()};
+    addRows(view, 3);
+    pumpMessages();
+    const auto expectUnchangedBy = [&](const char* when, const std::function<void()>& edits) {
+        const Canvas before{view.window()};
+        edits();
+        EXPECT_EQ(Canvas{view.window()}.differenceFrom(before), RECT{}) << when;
+        InvalidateRect(view, nullptr, FALSE);
+        const Canvas full = shown(view);
+        EXPECT_NE(full.differenceFrom(before), RECT{}) << when;
+    };
+    expectUnchangedBy("redraw off", [&] {
+        SendMessageA(view, WM_SETREDRAW, FALSE, 0);
+        view.insertRow(1);
+        view.deleteRow(3);
+        SendMessageA(view, WM_SETREDRAW, TRUE, 0);
+    });
+    expectUnchangedBy("a snapshot", [&] {
+        const RvWindowSnapshot snapshot{view.instance()};
+        view.insertRow();
+        view.deleteRow(1);
+        ValidateRect(view, nullptr);
+        UpdateWindow(view);
+    });
+    ShowWindow(view, SW_HIDE);
+    view.insertRow(2);
+    ShowWindow(view, SW_SHOW);
+    expectSameAsFullRepaint(view);
 }
 
 }  // namespace

@@ -120,6 +120,44 @@ TEST(Scrolling, RowsOfDifferentHeightsScrollFromTopToTopAndShowAllOfATallOne) {
     EXPECT_EQ(firstVisible(view), 4);
 }
 
+// Where the window's own vertical bar lies, from the corner of the window.
+RECT verticalBarOf(HWND window) {
+    SCROLLBARINFO bar{sizeof bar};
+    GetScrollBarInfo(window, OBJID_VSCROLL, &bar);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    OffsetRect(&bar.rcScrollBar, -frame.left, -frame.top);
+    return bar.rcScrollBar;
+}
+
+// What that part of the window shows, frame included.
+void copyShown(HWND window, const RECT& part, const Canvas& canvas) {
+    const HDC source = GetWindowDC(window);
+    BitBlt(canvas, 0, 0, part.right - part.left, part.bottom - part.top, source, part.left, part.top, SRCCOPY);
+    ReleaseDC(window, source);
+}
+
+// Among few rows each new one moves the thumb; among many it moves none, and the bar need not be drawn.
+TEST(Scrolling, TheBarShowsItsThumbWhereverAnAppendLeavesIt) {
+    for (const int rows : {20, 10'000}) {
+        const View view{report("", "detail(height=20)" + patch("detail", "p", at(0, 0, 50, 18), kRed)),
+                        {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
+        addRows(view, rows);
+        pumpMessages();
+        const RECT bar = verticalBarOf(view);
+        ASSERT_GT(bar.bottom - bar.top, 100);
+        const Canvas shown{bar.right - bar.left, bar.bottom - bar.top};
+        const Canvas redrawn{bar.right - bar.left, bar.bottom - bar.top};
+        for (int append = 0; append < 5; ++append) {
+            ASSERT_GT(view.insertRow(), rows);
+            copyShown(view, bar, shown);
+            RedrawWindow(view, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+            copyShown(view, bar, redrawn);
+            EXPECT_EQ(redrawn.differenceFrom(shown), RECT{}) << rows << " rows";
+        }
+    }
+}
+
 TEST(Scrolling, AHandlerMayDestroyTheWindow) {
     View view{report("", "detail(height=20)"), {.style = kScrolling}};
     addRows(view, 100);

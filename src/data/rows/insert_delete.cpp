@@ -24,6 +24,16 @@ namespace {
 
 constexpr int kDeleted = 1;
 
+// What an edit invalidates is painted when it ends, and what it left unpainted goes to the window.
+class RepaintsHeld : NonCopyable {
+public:
+    explicit RepaintsHeld(const RvInstance& view) : view_{view} { rvHoldRepaints(view); }
+    ~RepaintsHeld() { rvReleaseRepaints(view_); }
+
+private:
+    const RvInstance& view_;
+};
+
 // The rows below move, and with groups or pages anything may.
 void invalidateFrom(RvInstance& view, int index) {
     const RvTableDesc& table = view.table();
@@ -156,6 +166,7 @@ void scrollAfterDelete(RvInstance& view, int index, int firstVisible) {
 }  // namespace
 
 int rvInsertRow(RvInstance& view, int before) {
+    const RepaintsHeld held{view};
     rvDropNestedReports(view);
     ++rvRowSetVersion(view);
     // An entry whose item-changed handler inserts a row is moot, and must not be stored on the way.
@@ -186,12 +197,12 @@ int rvInsertRow(RvInstance& view, int before) {
     else
         followCurrentRow(view, index);
     enterLineOf(view, index);
-    UpdateWindow(view.window);
-    view.checkAlive();
+    rvUpdateNow(view);
     return index + 1;
 }
 
 int rvDeleteRow(RvInstance& view, int row) {
+    const RepaintsHeld held{view};
     ++rvRowSetVersion(view);
     if (row < 0 || (row == 0 && rvTabOrder(view).size() == 0))
         return RV_ERROR;
@@ -226,8 +237,7 @@ int rvDeleteRow(RvInstance& view, int row) {
     rvRedrawDependents(view, RvDependency::Page);
 
     rvRetrieveMore(view, false);
-    UpdateWindow(view.window);
-    view.checkAlive();
+    rvUpdateNow(view);
     if (view.table().currentRow >= view.table().rowCount()) {
         view.table().currentRow = -1;
         rvTabOrder(view).current = kRvNoColumn;

@@ -12,6 +12,7 @@
 #include "services/events.h"
 #include "services/frame.h"
 #include "services/ole.h"
+#include "services/window.h"
 #include "window/frame/lifetime.h"
 #include "window/frame/private_messages.h"
 #include "window/frame/window_state.h"
@@ -245,6 +246,7 @@ LRESULT rvSend(RvInstance& view, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool rvPumpMessages(RvInstance& view, int most) {
     const RvPin pin{view};
+    rvHandOverRepaints(view);
     for (MSG message; most > 0 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); --most) {
         if (message.message == WM_QUIT) {
             const VmContext* owner = rvOwnerContext(view.ownerContext);

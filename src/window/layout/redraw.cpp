@@ -12,6 +12,7 @@
 #include "window/layout/rows.h"
 #include "window/layout/viewport.h"
 #include "window/paint/frames.h"
+#include "window/paint/paint.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void redrawInDetail(RvInstance& view, const RvObject& object, int row, bool with
 void rvInvalidate(const RvInstance& view, const RECT* rect) {
     if (const RvInstance* parent = rvNestParent(view))
         rvInvalidate(*parent);
-    else if (view.window)
+    else if (view.window && !rvHoldRepaint(view, rect))
         InvalidateRect(view.window, rect, FALSE);
 }
 

@@ -64,9 +64,11 @@ void fillBand(RvPaintContext& context, const RvBand& band, int row) {
 void paintFixedBand(RvPaintContext& context, const RvBand* band, int row) {
     if (!band || !mayGoOn(context.view))
         return;
-    const RvClipScope clip{context, rvBandClipRect(context.view, *band, context.rightPane)};
-    if (!context.isVisible(context.clip()))
+    // Most paints show a few bands, and clipping the device costs more than the test.
+    const RECT area = rvBandClipRect(context.view, *band, context.rightPane);
+    if (!context.isVisible(area))
         return;
+    const RvClipScope clip{context, area};
     fillBand(context, *band, row);
     rvPaintBandObjects(context, *band, row, 0);
 }
@@ -126,10 +128,10 @@ void paintStrip(RvPaintContext& context, const RvBandStrip& strip) {
 void paintDetailArea(RvPaintContext& context) {
     RvInstance& view = context.view;
     RECT area = rvBandClipRect(view, *view.detail, context.rightPane);
+    if (!context.isVisible(area))
+        return;
     {
         const RvClipScope clip{context, area};
-        if (!context.isVisible(context.clip()))
-            return;
         for (const RvBandStrip& strip : rvVisibleStrips(view)) {
             if (!mayGoOn(view))
                 return;

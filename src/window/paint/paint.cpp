@@ -6,6 +6,7 @@
 
 #include "data/sql/retrieve.h"
 #include "model/instance.h"
+#include "services/window.h"
 #include "window/edit/editing.h"
 #include "window/layout/row_layout.h"
 #include "window/layout/viewport.h"
@@ -86,17 +87,77 @@ struct PaintBuffer : NonCopyable {
     }
 };
 
-// The picture is finished off the screen and copied in one piece, so that nothing flickers.
-void paintBuffered(RvInstance& view, HDC dc, const RECT& bounds, HRGN updateRegion) {
+// The picture is finished off the screen and copied in one piece, so that nothing flickers. False when there is no
+// room for it, and nothing was painted.
+bool paintBuffered(RvInstance& view, HDC dc, const RECT& bounds, HRGN updateRegion) {
     thread_local PaintBuffer kept;
     PaintBuffer own;
     PaintBuffer& buffer = kept.inUse ? own : kept;
     const ScopedValue taken{buffer.inUse, true};
     if (!buffer.reserve(dc, {bounds.right, bounds.bottom}))
-        return rvPaintClient(view, dc, updateRegion);
+        return false;
+    const DWORD batchLimit = GdiSetBatchLimit(kBatchLimit);
+    const ScopeExit restoreBatchLimit{[&] { GdiSetBatchLimit(batchLimit); }};
     rvPaintClient(view, buffer.dc.get(), updateRegion);
     BitBlt(dc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, buffer.dc.get(),
            bounds.left, bounds.top, SRCCOPY);
+    return true;
+}
+
+// What the painting reads, brought up to date. Both steps may invalidate more of the window.
+void prepare(RvInstance& view) {
+    rvSettleScrollBars(view);
+    rvEditPlace(view);
+    view.checkAlive();
+}
+
+// The part of the client area that a paint's device context can change: the update region less what covers it. The
+// device answers at once, where the window's update region has to be asked of the system.
+UniqueRegion paintedRegion(HDC dc) {
+    UniqueRegion region{CreateRectRgn(0, 0, 0, 0)};
+    POINT origin{};
+    // The system region is in screen coordinates.
+    if (!region || GetRandomRgn(dc, region.get(), SYSRGN) != 1 || !GetDCOrgEx(dc, &origin))
+        return {};
+    OffsetRgn(region.get(), -origin.x, -origin.y);
+    return region;
+}
+
+// What the view has invalidated while repaints are held. It is the view's own until rvUpdateNow paints it or the last
+// hold ends.
+struct HeldRepaints {
+    int holds = 0;
+    UniqueRegion region;
+};
+
+// The window then paints it when it is asked to.
+void giveToWindow(const RvInstance& view, UniqueRegion region) {
+    if (region && view.window)
+        InvalidateRgn(view.window, region.get(), FALSE);
+}
+
+// Whether what is held may be painted at once, as WM_PAINT would paint it.
+bool paintsWithoutMessage(const RvInstance& view) {
+    return view.window && !view.isRichText() && !view.isNested() && !view.hasStyle(RVS_NO_UI) &&
+           !view.stateFlags.hasAny({RvState::RedrawOff, RvState::RecalcDeferred, RvState::Minimized}) &&
+           !isBusy(view) && IsWindowVisible(view.window);
+}
+
+// The region is taken before painting, as BeginPaint takes the update region, so that what the paint itself
+// invalidates is held anew. What cannot be painted goes to the window.
+void paintHeld(RvInstance& view) {
+    prepare(view);
+    HeldRepaints* held = view.findState<HeldRepaints>();
+    UniqueRegion painting = held ? std::move(held->region) : nullptr;
+    RECT bounds{};
+    const int shape = painting ? GetRgnBox(painting.get(), &bounds) : NULLREGION;
+    if (shape == NULLREGION)
+        return;
+    ScopeExit giveBack{[&] { giveToWindow(view, std::move(painting)); }};
+    const WindowDc dc{view.window};
+    // The picture is copied as a rectangle.
+    if (shape != ERROR && SelectClipRgn(dc, painting.get()) != ERROR && paintBuffered(view, dc, bounds, painting.get()))
+        giveBack.dismiss();
 }
 
 }  // namespace
@@ -122,20 +183,56 @@ void rvPaintClient(RvInstance& view, HDC dc, HRGN updateRegion) {
 void rvPaint(RvInstance& view) {
     if (isBusy(view) || view.stateFlags.has(RvState::Minimized))
         return paintStandIn(view);
-
-    // Both may invalidate more of the window.
-    rvSettleScrollBars(view);
-    rvEditPlace(view);
-    view.checkAlive();
-
-    const UniqueRegion update{CreateRectRgn(0, 0, 0, 0)};
-    GetUpdateRgn(view.window, update.get(), FALSE);
+    prepare(view);
     const BeganPaint paint{view.window};
     if (IsRectEmpty(&paint->rcPaint))
         return;
-    const DWORD batchLimit = GdiSetBatchLimit(kBatchLimit);
-    const ScopeExit restoreBatchLimit{[&] { GdiSetBatchLimit(batchLimit); }};
-    paintBuffered(view, paint->hdc, paint->rcPaint, update.get());
+    const UniqueRegion painted = paintedRegion(paint->hdc);
+    if (!paintBuffered(view, paint->hdc, paint->rcPaint, painted.get()))
+        rvPaintClient(view, paint->hdc, painted.get());
+}
+
+void rvHoldRepaints(const RvInstance& view) {
+    ++view.state<HeldRepaints>().holds;
+}
+
+void rvReleaseRepaints(const RvInstance& view) noexcept {
+    HeldRepaints* held = view.findState<HeldRepaints>();
+    if (held && --held->holds == 0)
+        giveToWindow(view, std::move(held->region));
+}
+
+void rvHandOverRepaints(const RvInstance& view) {
+    if (HeldRepaints* held = view.findState<HeldRepaints>())
+        giveToWindow(view, std::move(held->region));
+}
+
+bool rvHoldRepaint(const RvInstance& view, const RECT* rect) {
+    HeldRepaints* held = view.findState<HeldRepaints>();
+    if (!held || held->holds == 0)
+        return false;
+    RECT area{};
+    if (rect)
+        area = *rect;
+    else
+        GetClientRect(view.window, &area);
+    UniqueRegion added{CreateRectRgnIndirect(&area)};
+    if (!added)
+        return false;
+    if (!held->region)
+        held->region = std::move(added);
+    else if (CombineRgn(held->region.get(), held->region.get(), added.get(), RGN_OR) == ERROR)
+        return false;
+    return true;
+}
+
+void rvUpdateNow(RvInstance& view) {
+    if (paintsWithoutMessage(view))
+        paintHeld(view);
+    rvHandOverRepaints(view);
+    if (view.window)
+        UpdateWindow(view.window);
+    view.checkAlive();
 }
 
 RvWindowSnapshot::RvWindowSnapshot(RvInstance& view) : view_{view}, outer_{view.state<Snapshot>().picture} {

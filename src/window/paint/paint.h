@@ -14,6 +14,9 @@ void rvPaint(RvInstance& view);
 // Everything that the window shows, into a context of the client's size. A null region is all of it.
 void rvPaintClient(RvInstance& view, HDC dc, HRGN updateRegion = nullptr);
 
+// While repaints are held, takes the rectangle to be repainted and answers true. Null is the whole client area.
+bool rvHoldRepaint(const RvInstance& view, const RECT* rect);
+
 // Every band of what the viewport shows: in the paged view and in print, each newspaper column of the sheet.
 void rvPaintRegion(RvPaintContext& context);
 

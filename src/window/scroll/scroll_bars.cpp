@@ -1,6 +1,7 @@
 #include "window/scroll/scroll_bars.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "common/numbers.h"
 #include "model/instance.h"
@@ -34,21 +35,57 @@ bool usesPaneBars(const RvInstance& view) {
     return rvPaneChild(view, RvPaneChild::LeftBar) != nullptr;
 }
 
+SCROLLINFO infoOf(BarSetting setting) {
+    return {sizeof(SCROLLINFO),
+            SIF_RANGE | SIF_PAGE | SIF_POS,
+            0,
+            RvBarScale::kLength,
+            static_cast<UINT>(setting.page),
+            setting.thumb,
+            0};
+}
+
+// Where the system draws the bar's thumb, and which of its parts are pressed or greyed: all that its pixels depend on.
+std::optional<SCROLLBARINFO> lookOf(HWND window, LONG object) {
+    SCROLLBARINFO look{sizeof look};
+    if (!GetScrollBarInfo(window, object, &look) || look.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN))
+        return std::nullopt;
+    return look;
+}
+
+bool looksAlike(const SCROLLBARINFO& one, const SCROLLBARINFO& other) {
+    return EqualRect(&one.rcScrollBar, &other.rcScrollBar) && one.dxyLineButton == other.dxyLineButton &&
+           one.xyThumbTop == other.xyThumbTop && one.xyThumbBottom == other.xyThumbBottom &&
+           std::ranges::equal(one.rgstate, other.rgstate);
+}
+
+// A change that leaves every pixel of a shown bar where it was is not drawn: drawing a bar can cost as much as
+// hundreds of edits, and with many rows most changes of the page move nothing on the screen. A page that still fits
+// the range cannot hide the bar.
 void setBar(const RvInstance& view, RvPaneChild child, int ownBar, BarSetting wanted, BarSetting& current) {
-    if (std::exchange(current, wanted) == wanted)
+    const BarSetting told = std::exchange(current, wanted);
+    if (told == wanted)
         return;
-    const SCROLLINFO info{sizeof info,
-                          SIF_RANGE | SIF_PAGE | SIF_POS,
-                          0,
-                          RvBarScale::kLength,
-                          static_cast<UINT>(wanted.page),
-                          wanted.thumb,
-                          0};
-    const BOOL redraw = !view.stateFlags.has(RvState::RedrawOff);
-    if (const HWND bar = rvPaneChild(view, child))
-        SetScrollInfo(bar, SB_CTL, &info, redraw);
-    else
-        SetScrollInfo(view.window, ownBar, &info, redraw);
+    const HWND pane = rvPaneChild(view, child);
+    const HWND window = pane ? pane : view.window;
+    const int bar = pane ? SB_CTL : ownBar;
+    const SCROLLINFO info = infoOf(wanted);
+    if (view.stateFlags.has(RvState::RedrawOff)) {
+        SetScrollInfo(window, bar, &info, FALSE);
+        return;
+    }
+    const LONG object = pane ? OBJID_CLIENT : ownBar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL;
+    const bool mayStayAsItLooks = told.page >= 0 && wanted.page <= RvBarScale::kLength;
+    if (const std::optional<SCROLLBARINFO> before = mayStayAsItLooks ? lookOf(window, object) : std::nullopt) {
+        SetScrollInfo(window, bar, &info, FALSE);
+        const std::optional<SCROLLBARINFO> after = lookOf(window, object);
+        if (after && looksAlike(*before, *after))
+            return;
+        // Back to what it showed, so that the system draws the change as it always does.
+        const SCROLLINFO shown = infoOf(told);
+        SetScrollInfo(window, bar, &shown, FALSE);
+    }
+    SetScrollInfo(window, bar, &info, TRUE);
 }
 
 void showOwnBar(RvInstance& view, int bar, bool shown) {
