@@ -152,9 +152,9 @@ void reportCallRatio(std::string_view work, double seconds, std::string_view bas
 }
 
 void reportScaling(std::string_view work, int size, const std::function<double(int)>& trial) {
-    const double small = bestOf([&] { return trial(size / 10); });
-    const double large = bestOf([&] { return trial(size); });
-    reportRatio(fmt::format("{} {}", size, work), large, std::to_string(size / 10), small, kScalingLimit);
+    const std::function<double()> trials[] = {[&] { return trial(size / 10); }, [&] { return trial(size); }};
+    const std::vector<double> best = bestOfEach(trials);
+    reportRatio(fmt::format("{} {}", size, work), best[1], std::to_string(size / 10), best[0], kScalingLimit);
 }
 
 BenchView::BenchView(const std::string& definition, std::string_view library) {
