@@ -329,6 +329,7 @@ TEST(ShownEdits, ArePaintedBeforeTheyReturn) {
         const PaintMessages messages{view};
         ASSERT_EQ(c.call(), c.expected) << c.edit;
         const Canvas returned{view.window()};
+        EXPECT_TRUE(returned.hasInk()) << c.edit;
         InvalidateRect(view, nullptr, FALSE);
         EXPECT_EQ(shown(view).differenceFrom(returned), RECT{}) << c.edit;
         if (c.edit == cases[0].edit) {
@@ -344,15 +345,18 @@ TEST(ShownEdits, LeaveNothingUnpaintedForAHandler) {
     ASSERT_EQ(rvSetCurrentRowCol(view, 4, 1), RV_OK);
     pumpMessages();
     RECT difference{-1, -1, -1, -1};
+    bool drawn = false;
     view.on(RVN_ROW_FOCUS_CHANGING, [&](const Event&) {
         UpdateWindow(view);
         const Canvas seen{view.window()};
+        drawn = seen.hasInk();
         InvalidateRect(view, nullptr, FALSE);
         UpdateWindow(view);
         difference = Canvas{view.window()}.differenceFrom(seen);
         return 0L;
     });
     ASSERT_EQ(view.insertRow(2), 2);
+    EXPECT_TRUE(drawn);
     EXPECT_EQ(difference, RECT{});
     expectSameAsFullRepaint(view);
 }
