@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/scope.h"
 #include "model/units.h"
 
 struct RvInstance;
@@ -76,9 +77,20 @@ void rvInvalidateRow(RvInstance& view, int row);
 // when the last hold ends goes to the window. Holds nest.
 void rvHoldRepaints(const RvInstance& view);
 void rvReleaseRepaints(const RvInstance& view) noexcept;
-// Gives the window what is held so far, and holds on. Before foreign code runs, which may paint the window or wait
-// for the user, the window must know all that it has to paint.
+// Gives the window what is held so far, and holds on.
 void rvHandOverRepaints(const RvInstance& view);
+// Before foreign code runs, which may paint the window, wait for the user or call back in: the window is given what
+// is held, and nothing is held until this ends, so that the window is invalid and painted as it would be without a
+// hold.
+class [[nodiscard]] RvRepaintsHandedOver : NonCopyable {
+public:
+    explicit RvRepaintsHandedOver(const RvInstance& view);
+    ~RvRepaintsHandedOver();
+
+private:
+    const RvInstance& view_;
+    int holds_ = 0;
+};
 // Does what UpdateWindow does: what is invalid, held or not, is painted before it returns.
 void rvUpdateNow(RvInstance& view);
 // Row -1 is every visible row.

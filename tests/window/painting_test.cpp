@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <recordview/items.h>
 #include <recordview/rows.h>
 
 #include "common/files.h"
@@ -328,6 +329,7 @@ TEST(ShownEdits, ArePaintedBeforeTheyReturn) {
         const PaintMessages messages{view};
         ASSERT_EQ(c.call(), c.expected) << c.edit;
         const Canvas returned{view.window()};
+        EXPECT_TRUE(returned.hasInk()) << c.edit;
         InvalidateRect(view, nullptr, FALSE);
         EXPECT_EQ(shown(view).differenceFrom(returned), RECT{}) << c.edit;
         if (c.edit == cases[0].edit) {
@@ -343,16 +345,44 @@ TEST(ShownEdits, LeaveNothingUnpaintedForAHandler) {
     ASSERT_EQ(rvSetCurrentRowCol(view, 4, 1), RV_OK);
     pumpMessages();
     RECT difference{-1, -1, -1, -1};
+    bool drawn = false;
     view.on(RVN_ROW_FOCUS_CHANGING, [&](const Event&) {
         UpdateWindow(view);
         const Canvas seen{view.window()};
+        drawn = seen.hasInk();
         InvalidateRect(view, nullptr, FALSE);
         UpdateWindow(view);
         difference = Canvas{view.window()}.differenceFrom(seen);
         return 0L;
     });
     ASSERT_EQ(view.insertRow(2), 2);
+    EXPECT_TRUE(drawn);
     EXPECT_EQ(difference, RECT{});
+    expectSameAsFullRepaint(view);
+}
+
+// What a handler changes while the edit runs is the window's to paint, and shows as soon as the handler paints it.
+TEST(ShownEdits, LeaveWhatAHandlerChangesToTheWindow) {
+    View view{editedRows()};
+    addRows(view, 6);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 4, 1), RV_OK);
+    pumpMessages();
+    ASSERT_EQ(shown(view).at(100, 10), RGB(40, 0, 0));
+    COLORREF seen = 0;
+    bool invalid = false;
+    view.on(RVN_ROW_FOCUS_CHANGING, [&](const Event&) {
+        const LONG five = 5;
+        rvSetItemLong(view, 1, 1, &five);
+        const UniqueRegion update{CreateRectRgn(0, 0, 0, 0)};
+        GetUpdateRgn(view, update.get(), FALSE);
+        invalid = PtInRegion(update.get(), 100, 10);
+        UpdateWindow(view);
+        seen = Canvas{view.window()}.at(100, 10);
+        return 0L;
+    });
+    ASSERT_EQ(view.insertRow(2), 2);
+    EXPECT_TRUE(invalid) << "the changed cell is the window's to paint";
+    EXPECT_EQ(seen, RGB(200, 0, 0));
     expectSameAsFullRepaint(view);
 }
 

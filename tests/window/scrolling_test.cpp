@@ -158,6 +158,38 @@ TEST(Scrolling, TheBarShowsItsThumbWhereverAnAppendLeavesIt) {
     }
 }
 
+// Rows that come to overflow the window bring the bar, and the bar goes with them; its track and thumb are drawn as a
+// redrawn frame draws them on every step.
+TEST(Scrolling, TheBarComesAndGoesAsTheRowsOutgrowTheWindow) {
+    const View view{report("", "detail(height=20)" + patch("detail", "p", at(0, 0, 50, 18), kRed)),
+                    {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL, .width = 200, .height = 101}};
+    addRows(view, 3);
+    pumpMessages();
+    RECT frame{};
+    GetWindowRect(view, &frame);
+    const RECT edge{frame.right - frame.left - 40, 0, frame.right - frame.left, frame.bottom - frame.top};
+    const Canvas shown{40, edge.bottom};
+    const Canvas redrawn{40, edge.bottom};
+    const auto expectDrawnAsAFrame = [&](const char* step) {
+        copyShown(view, edge, shown);
+        RedrawWindow(view, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        copyShown(view, edge, redrawn);
+        EXPECT_EQ(redrawn.differenceFrom(shown), RECT{}) << step << " at " << view.rowCount() << " rows";
+    };
+    bool cameAndWent[2]{};
+    for (int append = 0; append < 4; ++append) {
+        ASSERT_GT(view.insertRow(), 0);
+        cameAndWent[0] |= (GetWindowLongA(view, GWL_STYLE) & WS_VSCROLL) != 0;
+        expectDrawnAsAFrame("append");
+    }
+    for (int remove = 0; remove < 4; ++remove) {
+        ASSERT_EQ(view.deleteRow(1), 1);
+        cameAndWent[1] |= (GetWindowLongA(view, GWL_STYLE) & WS_VSCROLL) == 0;
+        expectDrawnAsAFrame("delete");
+    }
+    EXPECT_TRUE(cameAndWent[0] && cameAndWent[1]) << "the rows did not cross the window's height both ways";
+}
+
 TEST(Scrolling, AHandlerMayDestroyTheWindow) {
     View view{report("", "detail(height=20)"), {.style = kScrolling}};
     addRows(view, 100);

@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "model/instance.h"
 #include "model/owner_context.h"
+#include "services/window.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ RvModalScope::~RvModalScope() {
 
 INT_PTR rvRunDialog(RvInstance& view, int templateId, HWND owner, DLGPROC procedure, void* data) {
     const RvPin pin{view};
+    const RvRepaintsHandedOver handedOver{view};
     Run run{data, nullptr};
     openRuns.push_back(&run);
     const ScopeExit closed{[] { openRuns.pop_back(); }};

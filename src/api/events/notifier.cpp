@@ -174,7 +174,7 @@ long rvFireEventUnmasked(RvInstance& view, RvEventCode code, std::initializer_li
     const ScopedValue depth{state.depth, state.depth + 1};
     state.exchange = {given.words};
 
-    rvHandOverRepaints(view);
+    const RvRepaintsHandedOver handedOver{view};
     const WPARAM command = MAKEWPARAM(listener.controlId, code);
     const auto sender = reinterpret_cast<LPARAM>(view.window);
     if (listener.window && !view.hasStyle(RVS_NO_UI))

@@ -9,6 +9,7 @@
 #include "model/instance.h"
 #include "model/owner_context.h"
 #include "services/frame.h"
+#include "services/window.h"
 #include "window/frame/message_box_ids.h"
 
 namespace {
@@ -63,6 +64,7 @@ void rvMessageBoxShow(RvInstance& view, std::string_view text) {
     const bool isLong = text.size() > kLongestShortMessage;
     const Message message{view.messageTitle, isLong ? withCrLf(text) : std::string{text}, isLong};
     const RvPin pin{view};
+    const RvRepaintsHandedOver handedOver{view};
     const WaitCursor wait;
     ShowCursor(TRUE);
 
@@ -84,6 +86,7 @@ int rvSystemMessageBox(RvInstance& view, std::string_view text, UINT style) {
     if (!mayShow(view))
         return 0;
     const RvPin pin{view};
+    const RvRepaintsHandedOver handedOver{view};
     HWND owner = style & MB_TASKMODAL ? nullptr : rvGetOwnerWindow(view.window);
     const int button = MessageBoxA(owner, std::string{text}.c_str(), rvMessageTitle(view).c_str(), style);
     view.checkAlive();

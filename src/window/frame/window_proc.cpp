@@ -246,7 +246,7 @@ LRESULT rvSend(RvInstance& view, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool rvPumpMessages(RvInstance& view, int most) {
     const RvPin pin{view};
-    rvHandOverRepaints(view);
+    const RvRepaintsHandedOver handedOver{view};
     for (MSG message; most > 0 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); --most) {
         if (message.message == WM_QUIT) {
             const VmContext* owner = rvOwnerContext(view.ownerContext);

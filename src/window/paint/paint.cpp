@@ -207,6 +207,18 @@ void rvHandOverRepaints(const RvInstance& view) {
         giveToWindow(view, std::move(held->region));
 }
 
+RvRepaintsHandedOver::RvRepaintsHandedOver(const RvInstance& view) : view_{view} {
+    if (HeldRepaints* held = view.findState<HeldRepaints>()) {
+        giveToWindow(view, std::move(held->region));
+        holds_ = std::exchange(held->holds, 0);
+    }
+}
+
+RvRepaintsHandedOver::~RvRepaintsHandedOver() {
+    if (HeldRepaints* held = view_.findState<HeldRepaints>())
+        held->holds += holds_;
+}
+
 bool rvHoldRepaint(const RvInstance& view, const RECT* rect) {
     HeldRepaints* held = view.findState<HeldRepaints>();
     if (!held || held->holds == 0)
