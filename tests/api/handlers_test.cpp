@@ -19,10 +19,7 @@ protected:
         "insert into t values (1, 'one'), (2, 'two'), (3, 'three')"};
     View view{kIdAndName};
 
-    void SetUp() override {
-        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
-    }
+    void SetUp() override { ASSERT_EQ(retrieveThrough(view, db), 3); }
 };
 
 TEST_F(Handlers, VetoAMoveOfTheCurrentRow) {
@@ -49,8 +46,7 @@ TEST_F(Handlers, ReplaceTheSqlOfAnUpdate) {
 TEST_F(Handlers, DestroyTheWindowWhileTheCurrentRowMoves) {
     for (const RvEventCode code : {RVN_ROW_FOCUS_CHANGING, RVN_ROW_FOCUS_CHANGED}) {
         View doomed{kIdAndName};
-        ASSERT_EQ(rvSetTrans(doomed, db.transaction()), 0);
-        ASSERT_EQ(rvRetrieve(doomed, nullptr, FALSE), 3);
+        ASSERT_EQ(retrieveThrough(doomed, db), 3);
         doomed.on(code, [&](const Event&) {
             DestroyWindow(doomed.window());
             return 0L;
@@ -70,8 +66,7 @@ TEST_F(Handlers, DestroyTheWindowWhileRowsAreDiscardedOrMoved) {
     };
     for (const auto& remove : removals) {
         View doomed{kIdAndName};
-        ASSERT_EQ(rvSetTrans(doomed, db.transaction()), 0);
-        ASSERT_EQ(rvRetrieve(doomed, nullptr, FALSE), 3);
+        ASSERT_EQ(retrieveThrough(doomed, db), 3);
         ASSERT_EQ(rvSetCurrentRowCol(doomed, 2, 1), 0);
         doomed.on(RVN_ROW_FOCUS_CHANGED, [&](const Event&) {
             DestroyWindow(doomed.window());

@@ -27,8 +27,7 @@ protected:
 data("x") column(band=detail id=1 x="0" y="0" width="50" height="18"))rv"};
 
     void SetUp() override {
-        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+        ASSERT_EQ(retrieveThrough(view, db), 2);
         answer = currentDirectory() + "\\answer.txt";
         DeleteFileA(answer.c_str());
         set("Output", "Filename", answer.c_str());

@@ -47,10 +47,7 @@ protected:
         " (2, '', null, null, '1899-12-31', null)"};
     View view{kMixed};
 
-    void SetUp() override {
-        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
-    }
+    void SetUp() override { ASSERT_EQ(retrieveThrough(view, db), 2); }
     void TearDown() override {
         if (dispatch)
             FreeLibrary(dispatch);

@@ -475,10 +475,7 @@ protected:
     View view{kIdAndName};
     Frame frame;
 
-    void SetUp() override {
-        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
-    }
+    void SetUp() override { ASSERT_EQ(retrieveThrough(view, db), 3); }
 
     LONG resultOf(const Row& row) {
         return row.type == VM_TYPE_DOUBLE   ? static_cast<LONG>(frame.real())
@@ -1934,8 +1931,7 @@ protected:
     Frame frame;
 
     void SetUp() override {
-        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        ASSERT_EQ(retrieveThrough(view, db), 3);
         UpdateWindow(view);
     }
 

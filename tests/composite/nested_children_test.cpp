@@ -78,8 +78,7 @@ protected:
 
 TEST_F(Nested, EachParentRowKeepsItsOwnRowsAtEveryLevel) {
     const View view{fromLibrary(kCustomers), {.style = WS_CHILD}};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    ASSERT_EQ(retrieveThrough(view, db), 3);
     RvInstance& root = view.instance();
 
     EXPECT_EQ(nestedIds(root, 0), (std::vector<std::string>{"10", "11"}));
@@ -146,8 +145,7 @@ TEST_F(Nested, ReportsRetrieveInteractivelyExactlyWhenTheirRootDoes) {
 
 TEST_F(Nested, AttachmentsNestByRowAndAnotherRowWaits) {
     const View view{fromLibrary(kCustomers), {.style = WS_CHILD}};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    ASSERT_EQ(retrieveThrough(view, db), 3);
     RvInstance& root = view.instance();
     const RvReport& report = reportOf(root);
     ASSERT_TRUE(rvNestCreateChild(root, report, 0, true));
@@ -171,8 +169,7 @@ TEST_F(Nested, AttachmentsNestByRowAndAnotherRowWaits) {
 
 TEST_F(Nested, ReleasingForGoodLetsTheChildGo) {
     const View view{fromLibrary(kCustomers), {.style = WS_CHILD}};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    ASSERT_EQ(retrieveThrough(view, db), 3);
     RvInstance& root = view.instance();
     ASSERT_EQ(nestedIds(root, 0).size(), 2u);
     const std::weak_ptr<RvInstance> child = rvNestFindEntry(root, reportOf(root), 0)->child;
@@ -196,8 +193,7 @@ report(band=detail dataobject="orders" x="0" y="20" width="300" height="60" name
 
 TEST_F(Nested, CriteriaNarrowEveryRetrieveAndChangesStayWithTheirRow) {
     const View view{fromLibrary(kCriteria), {.style = WS_CHILD}};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    ASSERT_EQ(retrieveThrough(view, db), 3);
     RvInstance& root = view.instance();
     EXPECT_EQ(nestedIds(root, 0), (std::vector<std::string>{"11"}));
     EXPECT_EQ(nestedIds(root, 1), (std::vector<std::string>{"20"}));
@@ -384,8 +380,7 @@ TEST_F(Nested, PrintedRowsFlowOverPagesAndABoxClipsItsRows) {
     saveToLibrary(kLines, "lines");
     saveToLibrary(kTags, "tags");
     const View view{fromLibrary(kPrinted), {.style = WS_CHILD}};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    ASSERT_EQ(retrieveThrough(view, db), 2);
 
     const TestPrinter printer;
     ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
@@ -439,8 +434,7 @@ column(band=detail id=2 x="0" y="0" height="16" width="60")
 report(band=detail dataobject="lines" x="0" y="20" width="200" height="40" name=r height.autosize=yes
     nest_arguments=(("id"))))rv";
     const View view{fromLibrary(kCustomerLines), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 30);
+    ASSERT_EQ(retrieveThrough(view, db), 30);
     SendMessageA(view, WM_VSCROLL, SB_PAGEDOWN, 0);
     pumpMessages();
     const UINT before = verticalBar(view).nPage;

@@ -54,6 +54,14 @@ protected:
         ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
     }
 
+    // Updates and commits what the view changed; answers the query as the database's own client prints it.
+    std::string written(const View& from, std::string_view query = kEveryPlace) const {
+        EXPECT_EQ(from.send(RVM_UPDATE), 0);
+        db.commit();
+        return db.clientQuery(query);
+    }
+
+    static constexpr std::string_view kEveryPlace = "select id, name, note from places order by id";
     Database db{places(GetParam().engine), GetParam().engine, GetParam().bindOption()};
     View view{placesDefinition()};
     std::vector<long> errors;
@@ -69,30 +77,24 @@ TEST_P(DatabaseText, IsShownEditedAndWrittenBackInItsCharacters) {
     ASSERT_EQ(rvSetItemString(view, 1, 2, "\xC5land Islands"), 0);
     ASSERT_EQ(rvSetItemString(view, 2, 3, "Saint-Barth\xE9lemy"), 0);
     ASSERT_EQ(rvSetItemString(view, 4, 3, "voivodeship"), 0);
-    ASSERT_EQ(view.send(RVM_UPDATE), 0);
-    db.commit();
-    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"),
+    EXPECT_EQ(written(view),
               "1|\xC3\x85land Islands|a\n2|Barth\xC3\xA9lemy|Saint-Barth\xC3\xA9lemy\n3|Cura\xC3\xA7"
               "ao|c\n4|Dolno\xC5\x9Bl\xC4\x85skie|voivodeship\n");
 
     ASSERT_EQ(rvSetItemString(view, 4, 2, "Lower Silesia"), 0);
-    ASSERT_EQ(view.send(RVM_UPDATE), 0);
-    db.commit();
-    EXPECT_EQ(db.clientQuery("select name from places where id = 4"), "Lower Silesia\n");
+    EXPECT_EQ(written(view, "select name from places where id = 4"), "Lower Silesia\n");
     EXPECT_TRUE(errors.empty());
 }
 
 // A stand-in is never written, and no row is looked for by one. The text as it was shown, set again or marked as
 // changed, is no new text and is left out; an update that must write it, or find its row by it, fails.
 TEST_P(DatabaseText, StandInsAreNeverWritten) {
-    const std::string before = db.clientQuery("select id, name, note from places order by id");
+    const std::string before = db.clientQuery(kEveryPlace);
     ASSERT_EQ(rvSetItemString(view, 4, 2, "Dolno?l?skie"), 0);
     EXPECT_EQ(view.send(RVM_UPDATE), 0);
     ASSERT_EQ(rvSetItemStatus(view, 4, 2, RV_BUFFER_PRIMARY, RV_STATUS_MODIFIED), 0);
-    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(written(view), before);
     EXPECT_TRUE(errors.empty());
-    db.commit();
-    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
 
     const LONG newKey = 40;
     ASSERT_EQ(rvSetItemLong(view, 4, 1, &newKey), 0);  // a DELETE and an INSERT of the whole row
@@ -101,7 +103,7 @@ TEST_P(DatabaseText, StandInsAreNeverWritten) {
     EXPECT_EQ(view.send(RVM_UPDATE), -1);
     EXPECT_EQ(errors, (std::vector<long>(2, RV_SQLCODE_STAND_IN)));
     db.rollback();
-    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+    EXPECT_EQ(db.clientQuery(kEveryPlace), before);
 
     // Found by its name, the row cannot be told apart.
     View byName{placesDefinition(true)};
@@ -117,18 +119,16 @@ TEST_P(DatabaseText, StandInsAreNeverWritten) {
     EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
     EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[1].args[0], RV_SQLCODE_STAND_IN);
     db.rollback();
-    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+    EXPECT_EQ(db.clientQuery(kEveryPlace), before);
 }
 
 // A row read again, or copied into another view, keeps what it shows as stand-ins.
 TEST_P(DatabaseText, StandInsStayStandInsWhenRowsAreReadAgainOrCopied) {
-    const std::string before = db.clientQuery("select id, name, note from places order by id");
+    const std::string before = db.clientQuery(kEveryPlace);
     ASSERT_EQ(view.send(RVM_RESELECTROW, 0, 4), 1);
     ASSERT_EQ(rvSetItemStatus(view, 4, 2, RV_BUFFER_PRIMARY, RV_STATUS_MODIFIED), 0);
-    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(written(view), before);
     EXPECT_TRUE(errors.empty());
-    db.commit();
-    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
 
     View copy{placesDefinition()};
     ASSERT_EQ(rvSetTrans(copy, db.transaction()), 0);
@@ -142,12 +142,10 @@ TEST_P(DatabaseText, StandInsStayStandInsWhenRowsAreReadAgainOrCopied) {
     ASSERT_EQ(copy.eventsOf(RVN_DB_ERROR).size(), 1u);
     EXPECT_EQ(copy.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
     db.rollback();
-    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"), before);
+    EXPECT_EQ(db.clientQuery(kEveryPlace), before);
 
     ASSERT_EQ(rvSetItemString(copy, 2, 2, "Lower Silesia"), 0);
-    EXPECT_EQ(copy.send(RVM_UPDATE), 0);
-    db.commit();
-    EXPECT_EQ(db.clientQuery("select id, name from places where id > 40 order by id"),
+    EXPECT_EQ(written(copy, "select id, name from places where id > 40 order by id"),
               "41|Cura\xC3\xA7"
               "ao\n42|Lower Silesia\n");
 }
@@ -198,8 +196,7 @@ TEST_P(NumberLimits, EveryDoubleIsRetrieved) {
     }
     db.commit();
     View view{kNumbers};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    ASSERT_EQ(retrieveThrough(view, db), 3);
     for (size_t row = 0; row < stored.size(); ++row) {
         double number = 0;
         EXPECT_EQ(rvGetItemDouble(view, static_cast<LONG>(row + 1), 2, &number, RV_BUFFER_PRIMARY, FALSE), 0);
@@ -230,8 +227,7 @@ table(
     retrieve="select id, n from numbers order by id" update="numbers" updatewhere=0)
 column(band=detail id=2 x="0" y="0" height="16" width="90")
 )rv"};
-        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 7);
+        ASSERT_EQ(retrieveThrough(view, db), 7);
         for (size_t row = 0; row < written.size(); ++row)
             ASSERT_EQ(rvSetItemDouble(view, static_cast<LONG>(row + 1), 2, &written[row]), 0);
         ASSERT_EQ(view.send(RVM_UPDATE), 0);
@@ -275,8 +271,7 @@ TEST(ItemDateTime, PartsOutOfRangeAreRefused) {
         "create table moments(seen timestamp, born date, alarm time);"
         "insert into moments values ('2001-03-05 10:20:30', '2001-03-05', '10:20:30')"};
     View view{kMoments};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 1);
+    ASSERT_EQ(retrieveThrough(view, db), 1);
     const auto with = [](auto change) {
         VmDateTime value = kGood;
         change(value);

@@ -166,10 +166,7 @@ std::string text(std::string_view bytes) {
 // Two orders retrieved in disk mode.
 class DiskFile : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
-    }
+    void SetUp() override { ASSERT_EQ(retrieveThrough(view, db), 2); }
 
     // A long, a text, a double and a date in each row; the empty text has its length 0, the null amount no record.
     static constexpr size_t kDate = 12, kFileSize = 4 + (4 + 7 + 8 + kDate) + (4 + 4 + kDate);

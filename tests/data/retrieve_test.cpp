@@ -65,8 +65,7 @@ TEST_F(Retrieve, FetchesAPageOnlyWhenTheWindowShowsPastTheRows) {
     std::string text = definition();
     text.replace(text.find("detail(height=16)"), 17, "header(height=39) detail(height=40)");
     View view{text, {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL, .width = 800, .height = 400}};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), 360 / 40 + 1);
+    EXPECT_EQ(retrieveThrough(view, db), 360 / 40 + 1);
     pumpMessages();
     EXPECT_EQ(view.rowCount(), 10);
 
@@ -82,8 +81,7 @@ TEST_F(Retrieve, GoingToTheEndFetchesEveryRow) {
     const std::pair<UINT, WPARAM> moves[] = {{RVM_SCROLLLAST, 0}, {WM_VSCROLL, SB_BOTTOM}};
     for (const auto& [message, code] : moves) {
         View view{definition(), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
-        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-        ASSERT_LT(rvRetrieve(view, nullptr, FALSE), kRows);
+        ASSERT_LT(retrieveThrough(view, db), kRows);
         view.send(message, code);
         EXPECT_EQ(view.rowCount(), kRows) << message;
         ASSERT_EQ(count(view, RVN_RETRIEVE_END), 1) << message;
@@ -97,8 +95,7 @@ TEST_F(Retrieve, GoingToTheEndFetchesEveryRow) {
 TEST_F(Retrieve, FetchesAllForASum) {
     View view{definition(
         R"x(compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(n for all)"))x")};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), kRows);
+    EXPECT_EQ(retrieveThrough(view, db), kRows);
     EXPECT_EQ(view.describe("evaluate('total', 1)"), "50005000");
 }
 

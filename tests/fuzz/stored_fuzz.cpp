@@ -41,6 +41,9 @@ column(band=detail id=2 x="30" y="0" height="16" width="60")
 data(1, "Ann", "2001-01-01 00:00:00", 2001-02-03, 2, "Bob", "2001-01-01 00:00:00", null, 3, "Cy", null, 1999-12-31)
 )rv";
 
+// The definitions whose stored rows are the seeds, and into which inputs are read.
+constexpr const char* kStoredDefinitions[] = {kEveryKindOfObject, kPeople};
+
 // The definitions of the examples and of the persistence tests that compile.
 std::vector<std::shared_ptr<RvInstance>> compiledExamples() {
     std::vector<std::string> texts = filesOf("examples/definitions", ".rvd");
@@ -262,32 +265,41 @@ void showLoadedFile(RvHandle loaded, const wchar_t* file) {
     view->describe("recordview.syntax");
 }
 
-TEST(Fuzz, ReportFiles) {
+// Each input is written to the file, damaged half the time as a compound file invites, and then read. The seeds are
+// made, as the inputs are read, with the regional settings and message boxes of a run.
+void fuzzCompoundFiles(std::string name, std::vector<std::string> (*seeds)(), const char* file,
+                       const std::function<void(const std::string&)>& read) {
     const RegionalSettings regional;
     const QuietBoxes quiet;
-    fuzz({.name = "ReportFiles",
+    fuzz({.name = std::move(name),
           .input = FuzzInput::Binary,
-          .seeds = reportFiles(),
+          .seeds = seeds(),
           .run =
-              [](const std::string& file) {
+              [&](const std::string& input) {
                   QuietBoxes quiet;
-                  writeTestFile("fuzz.rvr", file);
-                  if (const RvHandle loaded = rvLoadFile(L"fuzz.rvr", nullptr))
-                      showLoadedFile(loaded, L"fuzz.rvr");
-                  // As a caller of the storage calls would list and read it.
-                  ComPtr<IStorage> storage;
-                  if (KFStgOpenStorage(L"fuzz.rvr", nullptr, STGM_READ, nullptr, 0, &storage) == S_OK)
-                      walk(*storage.Get());
+                  writeTestFile(file, input);
+                  read(input);
               },
           .damage = damageCompoundFile,
           .ciRuns = 100,
           .largest = 1 << 20});
 }
 
+TEST(Fuzz, ReportFiles) {
+    fuzzCompoundFiles("ReportFiles", reportFiles, "fuzz.rvr", [](const std::string&) {
+        if (const RvHandle loaded = rvLoadFile(L"fuzz.rvr", nullptr))
+            showLoadedFile(loaded, L"fuzz.rvr");
+        // As a caller of the storage calls would list and read it.
+        ComPtr<IStorage> storage;
+        if (KFStgOpenStorage(L"fuzz.rvr", nullptr, STGM_READ, nullptr, 0, &storage) == S_OK)
+            walk(*storage.Get());
+    });
+}
+
 // Rows that rvSaveData put into a compound file, with those of nested reports and drop-down children.
 std::vector<std::string> dataFiles() {
     std::vector<std::string> files;
-    for (const char* text : {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
+    for (const char* text : kStoredDefinitions) {
         const View view{text};
         ComPtr<IStorage> empty;
         if (StgCreateDocfile(L"seed.rvd", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &empty) != S_OK)
@@ -301,29 +313,17 @@ std::vector<std::string> dataFiles() {
 }
 
 TEST(Fuzz, DataFiles) {
-    const RegionalSettings regional;
-    const QuietBoxes quiet;
-    fuzz({.name = "DataFiles",
-          .input = FuzzInput::Binary,
-          .seeds = dataFiles(),
-          .run =
-              [](const std::string& file) {
-                  QuietBoxes quiet;
-                  writeTestFile("fuzz.rvd", file);
-                  for (const char* text :
-                       {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
-                      const View view{text};
-                      if (rvLoadData(L"fuzz.rvd", view) == RV_OK) {
-                          pumpMessages();
-                          view.describe("recordview.syntax");
-                      }
-                  }
-                  writeTestFile("copy.rvd", file);
-                  rvSaveDataCopy(L"copy.rvd", L"fuzz.rvd", nullptr, nullptr);
-              },
-          .damage = damageCompoundFile,
-          .ciRuns = 100,
-          .largest = 1 << 20});
+    fuzzCompoundFiles("DataFiles", dataFiles, "fuzz.rvd", [](const std::string& file) {
+        for (const char* text : kStoredDefinitions) {
+            const View view{text};
+            if (rvLoadData(L"fuzz.rvd", view) == RV_OK) {
+                pumpMessages();
+                view.describe("recordview.syntax");
+            }
+        }
+        writeTestFile("copy.rvd", file);
+        rvSaveDataCopy(L"copy.rvd", L"fuzz.rvd", nullptr, nullptr);
+    });
 }
 
 TEST(Fuzz, FullStates) {
@@ -356,7 +356,7 @@ TEST(Fuzz, DataStreams) {
     const RegionalSettings regional;
     const QuietBoxes quiet;
     std::vector<std::string> seeds;
-    for (const char* text : {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
+    for (const char* text : kStoredDefinitions) {
         const View view{text};
         seeds.push_back(rvEncodeDataStream(view.instance(), RvRowStatusMode::Off));
         seeds.push_back(rvEncodeDataStream(view.instance(), RvRowStatusMode::On));
@@ -373,8 +373,7 @@ TEST(Fuzz, DataStreams) {
                           rvReadDataStream(every->table(), stream, mode, RvStreamColumns::Defined);
                       } catch (const RvDamagedData&) {
                       }
-                      for (const char* text :
-                           {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
+                      for (const char* text : kStoredDefinitions) {
                           const auto view = compiled(text);
                           try {
                               rvAppendStoredRows(*view, rvReadDataStream(*view, stream, mode), mode);
@@ -393,7 +392,7 @@ TEST(Fuzz, ChangeBlobs) {
     const RegionalSettings regional;
     const QuietBoxes quiet;
     std::vector<std::string> seeds;
-    for (const char* text : {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
+    for (const char* text : kStoredDefinitions) {
         const View view{text};
         rvSetItemString(view, 1, 2, "changed");
         const LONG id = 9;
@@ -413,8 +412,7 @@ TEST(Fuzz, ChangeBlobs) {
           .run =
               [](const std::string& blob) {
                   QuietBoxes quiet;
-                  for (const char* text :
-                       {static_cast<const char*>(kEveryKindOfObject), static_cast<const char*>(kPeople)}) {
+                  for (const char* text : kStoredDefinitions) {
                       const View view{text};
                       if (rvApplyChanges(view.instance(), blob) == 0)
                           pumpMessages();

@@ -196,8 +196,7 @@ TEST(BlobCellsExchange, AWholeStateAndItsChangesCarryTheCellsAndTheUpdateWritesT
     ASSERT_EQ(vmDbUpdateBlob(db.transaction(), "t", "b", "id = 2", {second.data(), second.size()}), VM_DB_OK);
     db.commit();
     const View a{definition(server.classText())};
-    ASSERT_EQ(rvSetTrans(a, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(a, nullptr, FALSE), 3);
+    ASSERT_EQ(retrieveThrough(a, db), 3);
 
     const View b{definition(server.classText())};
     IStorage* storage = nullptr;

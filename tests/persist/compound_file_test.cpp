@@ -6,6 +6,7 @@
 
 #include "base/byte_reader.h"
 #include "common/com.h"
+#include "common/compound_file.h"
 #include "common/files.h"
 #include "common/wide.h"
 #include "support/test_files.h"
@@ -181,23 +182,13 @@ uint32_t wordAt(const std::string& file, size_t at) {
     return word;
 }
 
-bool decodes(std::string_view file) {
-    try {
-        RvFlatStorage root;
-        rvDecodeCompoundFile(file, root);
-        return true;
-    } catch (const RvDamagedData&) {
-        return false;
-    }
-}
-
 TEST(CompoundFile, RefusesChainsThatLoopOrLeaveTheFile) {
     RvFlatStorage tree;
     tree.streams.create("mini")->bytes = pattern(300, 1);
     tree.streams.create("large")->bytes = pattern(9000, 2);
     tree.storages.create("child")->streams.create("inner")->bytes = "x";
     const std::string file = rvEncodeCompoundFile(tree);
-    ASSERT_TRUE(decodes(file));
+    ASSERT_TRUE(compound_file::isSound(file));
     const size_t large = kDirectory + 2 * kEntry;  // Entries are made in the order of the tree: the root, then "mini".
     ASSERT_EQ(wordAt(file, large + kSizeField), 9000u);
     const uint32_t largeStart = wordAt(file, large + kStartField);
@@ -231,26 +222,26 @@ TEST(CompoundFile, RefusesChainsThatLoopOrLeaveTheFile) {
     for (const auto& [what, change] : damage) {
         std::string damaged = file;
         change(damaged);
-        EXPECT_FALSE(decodes(damaged)) << what;
+        EXPECT_FALSE(compound_file::isSound(damaged)) << what;
     }
     // Cut anywhere before the last stream's last byte, the file is refused.
     const size_t needed = file.size() - (kSector - 9000 % kSector);
     for (size_t size = 0; size < needed; size += 1 + size % 97)
-        EXPECT_FALSE(decodes(file.substr(0, size))) << size;
-    EXPECT_TRUE(decodes(file.substr(0, needed)));
+        EXPECT_FALSE(compound_file::isSound(file.substr(0, size))) << size;
+    EXPECT_TRUE(compound_file::isSound(file.substr(0, needed)));
 }
 
 TEST(CompoundFile, RefusesADifatChainThatMeetsItself) {
     RvFlatStorage tree;
     tree.streams.create("huge")->bytes = pattern(8 << 20, 1);
     std::string file = rvEncodeCompoundFile(tree);
-    ASSERT_TRUE(decodes(file));
+    ASSERT_TRUE(compound_file::isSound(file));
     const uint32_t difat = wordAt(file, kFirstDifatField);
     ASSERT_EQ(wordAt(file, kDifatCountField), 1u);
     constexpr size_t kFatCountField = 44;
     putWord(file, kFatCountField, wordAt(file, kFatCountField) + 127);
     putWord(file, (2 + difat) * kSector - 4, difat);
-    EXPECT_FALSE(decodes(file));
+    EXPECT_FALSE(compound_file::isSound(file));
 }
 
 }  // namespace

@@ -75,8 +75,7 @@ Received takeState(const View& into, const std::string& state) {
 TEST(FullState, EditsOnTheCopyReachTheOriginalAndItsUpdateWritesThem) {
     const Database db{kPeopleTable};
     const View a{kPeople};
-    ASSERT_EQ(rvSetTrans(a, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(a, nullptr, FALSE), 3);
+    ASSERT_EQ(retrieveThrough(a, db), 3);
 
     const View b{kPeople};
     const Received copy = takeState(b, fullStateOf(a));

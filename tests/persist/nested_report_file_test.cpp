@@ -134,8 +134,7 @@ std::shared_ptr<RvInstance> customersNesting(std::initializer_list<std::pair<con
 void saveCustomersReport() {
     const Database db{kSalesDatabase};
     const View view{customersNesting(), {.style = WS_CHILD}};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    ASSERT_EQ(retrieveThrough(view, db), 3);
     ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_METAFILE, "before.wmf"), 3);
     // The saver makes the reports of the rows that were never shown.
     EXPECT_EQ(view.send(RVM_SAVEAS, RV_SAVE_REPORT, "customers.rvr"), 3);
@@ -179,8 +178,7 @@ TEST(NestedReportFile, ReloadsWithTheRowsOfEveryLevelInAnotherProcess) {
 TEST(NestedReportFile, StreamsAreNamedForTheRowsOfEachLevel) {
     const Database db{kSalesDatabase};
     const View view{customersNesting(), {.style = WS_CHILD}};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    ASSERT_EQ(retrieveThrough(view, db), 3);
     ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_REPORT, "customers.rvr"), 3);
     DeleteFileA("nested.kfd");
 
@@ -216,8 +214,7 @@ TEST(NestedReportFile, StreamsAreNamedForTheRowsOfEachLevel) {
 TEST(NestedReportFile, AFullStateCarriesTheNestedRowsOfRowsInAnyOrder) {
     const Database db{kSalesDatabase};
     const View from{customersNesting(), {.style = WS_CHILD}};
-    ASSERT_EQ(rvSetTrans(from, db.transaction()), 0);
-    ASSERT_EQ(rvRetrieve(from, nullptr, FALSE), 3);
+    ASSERT_EQ(retrieveThrough(from, db), 3);
     // The rows travel with their ids, which no longer follow their places.
     ASSERT_EQ(from.send(RVM_SETSORT, 0, "name D"), 1);
     ASSERT_EQ(from.send(RVM_SORT), 1);
@@ -265,8 +262,7 @@ column(band=detail id=2 x="0" y="0" height="16" width="60"))rv";
     {
         const Database db{kSalesDatabase};
         const View view{customersNesting({{kCustomerOrders, "orders"}, {kPeople, "people"}}), {.style = WS_CHILD}};
-        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        ASSERT_EQ(retrieveThrough(view, db), 3);
         ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_METAFILE, "before.wmf"), 3);
         ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_REPORT, "customers.rvr"), 3);
         ASSERT_TRUE(DeleteFileA("nested.kfd"));
@@ -420,8 +416,7 @@ report(band=detail dataobject="sums" x="0" y="20" width="300" height="60" name=r
         auto customers = rvCompileQuietly(kByCustomer).view;
         customers->libraries = {"nested.kfd"};
         const View view{std::move(customers), {.style = WS_CHILD}};
-        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+        ASSERT_EQ(retrieveThrough(view, db), 3);
         ASSERT_EQ(view.send(RVM_SAVEAS, RV_SAVE_REPORT, "customers.rvr"), 3);
         DeleteFileA("nested.kfd");
     }
