@@ -27,11 +27,6 @@ endif()
 
 add_link_options(-B${PROJECT_SOURCE_DIR}/cmake/linker -fno-use-linker-plugin)
 
-# A function that is declared but not yet written is listed by the build, and crashes the test that reaches it.
-if(RV_CHECKED)
-    add_link_options(-Wl,-Xlink=-force:unresolved)
-endif()
-
 # Objects are linked as they are, without the detour through an archive that CMake takes for MinGW.
 set(CMAKE_CXX_LINK_EXECUTABLE "<CMAKE_CXX_COMPILER> <FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 set(CMAKE_CXX_CREATE_SHARED_MODULE

@@ -45,13 +45,5 @@ build() {
     need_packages "${build_packages[@]}"
     [[ -f $root/build/$preset/build.ninja ]] || cmake -S "$root" --preset "$preset" >/dev/null
     ninja -C "$root/build/$preset" --quiet -j "$jobs" -k 20 "$@" 2>&1 |
-        sed -E '/^(ninja: (Entering|no work)|warning: failed to compute reloc|$|-- |env CCACHE|: && |cd .* && )/d; s#^(\.\./)+##' |
-        awk '/warning: undefined symbol: / { sub(/.*undefined symbol: /, ""); missing[$0]; skip = 1; next }
-            skip && /^(>>>|$)/ { next }
-            { skip = 0; print }
-            END {
-                list = "sort >'"$root/build/$preset/undefined.txt"'"
-                for (name in missing) { print name | list; ++count }
-                if (count) print count " functions have no body: see build/'"$preset"'/undefined.txt"
-            }'
+        sed -E '/^(ninja: (Entering|no work)|warning: failed to compute reloc|$|-- |env CCACHE|: && |cd .* && )/d; s#^(\.\./)+##'
 }

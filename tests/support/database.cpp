@@ -1,7 +1,6 @@
 #include "support/database.h"
 
 #include <fmt/format.h>
-#include <recordview/database.h>
 
 #include <cstdlib>
 #include <span>
@@ -132,12 +131,4 @@ void Database::dropOtherConnections() const {
     rows(
         "select pg_terminate_backend(pid, 5000) from pg_stat_activity "
         "where application_name = current_setting('application_name') and pid <> pg_backend_pid()");
-}
-
-int retrieveThrough(HWND view, const Database& db) {
-    if (rvSetTrans(view, db.transaction()) != 0) {
-        ADD_FAILURE() << "the view refused the transaction";
-        return -1;
-    }
-    return rvRetrieve(view, nullptr, FALSE);
 }

@@ -54,10 +54,6 @@ private:
     VmDbStatement* transaction_;
 };
 
-// Gives the view the database's transaction and retrieves: the rows retrieved, or -1 when the view refuses the
-// transaction.
-int retrieveThrough(HWND view, const Database& db);
-
 // Derive a suite from it, write its cases with TEST_P, and name the suite in ON_EACH_DATABASE.
 using DatabaseTest = testing::TestWithParam<Engine>;
 

@@ -1,6 +1,7 @@
 #include "support/view.h"
 
 #include <gtest/gtest.h>
+#include <recordview/database.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "model/instance.h"
 #include "services/enter.h"
 #include "services/props.h"
+#include "support/database.h"
 #include "window/page/output.h"
 #include "window/paint/context.h"
 #include "window/paint/paint.h"
@@ -195,4 +197,12 @@ void forEachDrawnText(HENHMETAFILE picture, const std::function<void(const EMREX
         return 1;
     };
     EnumEnhMetaFile(nullptr, picture, visit, const_cast<std::function<void(const EMREXTTEXTOUTW&)>*>(&each), nullptr);
+}
+
+int retrieveThrough(HWND view, const Database& db) {
+    if (rvSetTrans(view, db.transaction()) != 0) {
+        ADD_FAILURE() << "the view refused the transaction";
+        return -1;
+    }
+    return rvRetrieve(view, nullptr, FALSE);
 }

@@ -16,6 +16,7 @@
 #include "common/scope.h"
 
 struct RvInstance;
+class Database;
 
 struct Event {
     // A text argument as it was while the event ran.
@@ -105,6 +106,10 @@ private:
     std::shared_ptr<RvInstance> instance_;
     HWND window_ = nullptr;
 };
+
+// Gives the view the database's transaction and retrieves: the rows retrieved, or -1 when the view refuses the
+// transaction.
+int retrieveThrough(HWND view, const Database& db);
 
 // Dispatches the messages that are waiting, painting included.
 void pumpMessages();
