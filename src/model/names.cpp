@@ -63,3 +63,13 @@ RvCrosstabDef* rvFindCrosstabObject(const RvDefinition& definition) {
     }
     return nullptr;
 }
+
+RvCrosstabDef* rvFirstCrosstabObject(const RvDefinition& definition) {
+    if (!definition.foreground)
+        return nullptr;
+    for (const auto& object : definition.foreground->objects) {
+        if (RvCrosstabDef* crosstab = object->as<RvCrosstabDef>())
+            return crosstab;
+    }
+    return nullptr;
+}

@@ -204,6 +204,59 @@ TEST(CrosstabDefinition, AStaticOneTakesTheColumnValuesOfTheRows) {
     EXPECT_EQ(crosstab.view.item(1, "amount_1"), "5");
 }
 
+// Any definition whose foreground band holds a crosstab object can be defined from, whatever its style: the first
+// such object is the one used.
+TEST(CrosstabDefinition, AStaticOneIsDefinedFromTheFirstCrosstabObjectOfAnyDefinition) {
+    const Database db{R"(
+        create table sales(region varchar(10), year integer, qtr varchar(2), amount integer, qty integer, d date);
+        insert into sales values ('North', 1998, 'Q1', 10, 1, '1998-01-05');
+        insert into sales values ('North', 1999, 'Q2', 5, 2, '1999-04-05');
+        insert into sales values ('North', 2000, 'Q3', 7, 3, '2000-07-05');
+        insert into sales values ('South', 1998, 'Q4', 20, 4, '1998-10-05');
+        insert into sales values ('South', 1999, 'Q1', 4, 5, '1999-01-05');
+        insert into sales values ('South', 2000, 'Q2', 8, 6, '2000-04-05'))"};
+    const auto definition = [](std::string_view before) {
+        return fmt::format(R"x(release 6; recordview(units=1 processing=0) detail(height=20)
+table(column=(type=char(10) name=region dbname="region") column=(type=number name=year dbname="year")
+      column=(type=char(2) name=qtr dbname="qtr") column=(type=number name=amount dbname="amount")
+      column=(type=number name=qty dbname="qty") column=(type=date name=d dbname="d")
+      retrieve="select region, year, qtr, amount, qty, d from sales")
+column(band=detail id=1 x="0" y="0" width="80" height="18" name=region)
+{}
+crosstab(band=foreground crosstabonly=yes columns="year" rows="region" values="sum(amount for crosstab)"
+         sourcenames="region, year, qtr, amount, qty, d"))x",
+                           before);
+    };
+    // Ahead of the crosstab object: none, or another object and a crosstab object that is not crosstab-only.
+    for (const char* before : {"",
+                               "text(band=foreground x=\"0\" y=\"0\" width=\"10\" height=\"10\" text=\"t\" name=t)\n"
+                               "crosstab(band=foreground crosstabonly=no columns=\"qtr\" rows=\"region\" "
+                               "values=\"sum(qty for crosstab)\" sourcenames=\"region, year, qtr, amount, qty, d\")"}) {
+        const std::string text = definition(before);
+        const View view{text};
+        RvHandle handle = nullptr;
+        // Only over rows.
+        EXPECT_EQ(rvCrosstabDef(view.instance().handle(), &handle), nullptr) << text;
+        rvSetTrans(view, db.transaction());
+        ASSERT_EQ(view.send(RVM_RETRIEVE, 0, 0), 6);
+        const Generated made{rvCrosstabDef(view.instance().handle(), &handle), handle};
+        ASSERT_TRUE(made.window && made.view) << text;
+        if (*before) {
+            EXPECT_EQ(made.names(), (std::vector<std::string>{"region", "qty", "qty_1", "qty_2", "qty_3"}));
+            EXPECT_EQ(made.view->table().crosstabData.front(), "Q1\tQ2\tQ3\tQ4");
+        } else {
+            EXPECT_EQ(made.names(), (std::vector<std::string>{"region", "amount", "amount_1", "amount_2"})) << text;
+            EXPECT_EQ(made.view->table().crosstabData.front(), "1998\t1999\t2000") << text;
+            // And it shows the sums when it retrieves.
+            rvSetTrans(made.window, db.transaction());
+            ASSERT_EQ(rvSendMessage(made.window, RVM_RETRIEVE, 0, 0), 2);
+            char* data = rvDescribe(made.window, "recordview.data");
+            EXPECT_STREQ(data, "North\t10\t5\t7\r\nSouth\t20\t4\t8");
+            rvStgFree(made.window, data);
+        }
+    }
+}
+
 TEST(CrosstabDefinition, AStaticOneSurvivesItsSyntaxAndFillsOnlyTheValuesItKnows) {
     const Database db{kSales};
     const Retrieved crosstab{db};

@@ -354,6 +354,50 @@ TEST_P(CrosstabDialogOverADatabase, OpensOverTheSourceColumnsOrSaysWhyNot) {
 
 ON_EACH_DATABASE(CrosstabDialogOverADatabase);
 
+// Lists over a column that neither the table nor its select has, though the source names still list it: a crosstab
+// says that it cannot recreate its source and opens nothing; another style has no crosstab dialog at all.
+TEST(CrosstabDialogs, ListsOverAColumnTheSourceLacksOpenNothing) {
+    const Database db{R"(
+        create table sales(region varchar(10), qtr varchar(2), amount integer, qty integer, d date);
+        insert into sales values ('North', 'Q1', 10, 1, '1998-01-05');
+        insert into sales values ('South', 'Q4', 20, 4, '1998-10-05'))"};
+    for (const int processing : {4, 0}) {
+        const View view{fmt::format(R"x(release 6; recordview(units=1 processing={}) detail(height=20)
+table(column=(type=char(10) name=region dbname="region") column=(type=char(2) name=qtr dbname="qtr")
+      column=(type=number name=amount dbname="amount") column=(type=number name=qty dbname="qty")
+      column=(type=date name=d dbname="d") retrieve="select region, qtr, amount, qty, d from sales")
+column(band=detail id=1 x="0" y="0" width="80" height="18" name=region)
+crosstab(band=foreground crosstabonly=yes columns="year" rows="region" values="sum(amount for crosstab)"
+         sourcenames="region, year, qtr, amount, qty, d"))x",
+                                    processing)};
+        rvSetTrans(view, db.transaction());
+        const RvCrosstabDef& crosstab = *rvFirstCrosstabObject(view.instance());
+        // Described by the database, then kept by a retrieve.
+        for (const bool retrieved : {false, true}) {
+            const MessageBoxes boxes;
+            if (retrieved)
+                view.send(RVM_RETRIEVE);
+            const size_t before = boxes.count();
+            const DialogScripts none{};
+            EXPECT_EQ(rvCrosstabDLG(view), 0) << processing << retrieved;
+            if (processing != 4) {
+                EXPECT_EQ(boxes.count(), before) << retrieved;
+                continue;
+            }
+            ASSERT_EQ(boxes.count(), before + 1) << retrieved;
+            const ShownMessageBox& shown = boxes.shown.back();
+            EXPECT_EQ(shown.text,
+                      "Cannot recreate the base environment.\r\nPlease synchronize source names with expressions.");
+            EXPECT_EQ(shown.caption, "RecordView Error");
+            EXPECT_EQ(shown.owner, nullptr);
+            EXPECT_EQ(shown.style, static_cast<UINT>(MB_TASKMODAL | MB_ICONEXCLAMATION));
+            EXPECT_EQ(fmt::format("{} | {} | {}", rvSourceOf(crosstab.columns), rvSourceOf(crosstab.rows),
+                                  rvSourceOf(crosstab.values)),
+                      "year | region | sum(amount for crosstab)");
+        }
+    }
+}
+
 TEST(CrosstabDialogs, OnlyACrosstabHasOne) {
     View grid{"release 6;\ntable(column=(type=long name=id dbname=\"id\"))"};
     EXPECT_EQ(rvCrosstabDLG(grid), 0);

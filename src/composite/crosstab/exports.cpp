@@ -40,7 +40,7 @@ HWND publish(RvCrosstabPresentation& presentation, RvHandle* generated) {
 
 // Over the source rows that a retrieve kept, else over the definition's own table, which then is the source.
 HWND generate(RvInstance& view, RvHandle* generated, bool dynamic) {
-    RvCrosstabDef* crosstab = rvFindCrosstabObject(view);
+    RvCrosstabDef* crosstab = rvFirstCrosstabObject(view);
     if (!crosstab)
         return nullptr;
     std::optional<RvCrosstabPresentation> presentation;
