@@ -113,3 +113,80 @@ TEST(GraphFeed, KeepsItsGraphUntilTheRowsChange) {
     addRows(view, {{2, 1, "a"}});
     EXPECT_THAT(shownGraph(view).series(), ElementsAre("a: 3"));
 }
+
+TEST(GraphFeed, DrawsThePieLabelsExpressionWhateverElseItsBlockSets) {
+    const std::string shares =
+        R"(pie.dispattr.displayexpression="string(value, '#,##0') + ' (' + string(percentofseries, '0%') + ')'")";
+    const std::string black = R"(pie.dispattr.textcolor="0")";
+    for (const std::string& texts :
+         {shares, fmt::format("{} {}", black, shares), fmt::format("{} {}", shares, black)}) {
+        const View view{definition("band=foreground", "", "kind",
+                                   fmt::format(R"rv(graphtype="17" values="sum(n for graph)" {})rv", texts))};
+        addRows(view, {{1000, 1, "a"}, {2000, 2, "a"}, {7000, 3, "a"}});
+        EXPECT_THAT(shownGraph(view).textsOf(BGR_OBJECT_PIE_LABEL),
+                    ElementsAre("1,000 (10%)", "2,000 (20%)", "7,000 (70%)"))
+            << texts;
+    }
+}
+
+namespace {
+
+// The record is packed, so its fields are read by value.
+std::string lookOf(const BgrDisplayAttributes& look) {
+    const LOGFONTA font = look.font;
+    return fmt::format(
+        "colour {:x} on {:x}, pattern {}, autosize {}, alignment {}; {} {} weight {} italic {} underline "
+        "{} strikeout {} width {} escapement {} orientation {} charset {} pitch and family {:x}; "
+        "format '{}', expression '{}'",
+        +look.textColor, +look.backColor, +look.fillPattern, +look.autoSize, +look.alignment, font.lfFaceName,
+        font.lfHeight, font.lfWeight, font.lfItalic, font.lfUnderline, font.lfStrikeOut, font.lfWidth,
+        font.lfEscapement, font.lfOrientation, font.lfCharSet, font.lfPitchAndFamily, std::string{look.format},
+        std::string{look.expression});
+}
+
+std::string shownLook(const char* type, std::string_view written, int kind, void (*change)(BgrDisplayAttributes&)) {
+    const View view{
+        definition("band=foreground", "", "kind",
+                   fmt::format(R"rv(graphtype="{}" series="note" values="sum(n for graph)" {})rv", type, written))};
+    addRows(view, {{1, 1, "a"}, {2, 2, "a"}});
+    BgrDisplayAttributes look{};
+    EXPECT_EQ(BGR_GetDisplayAttributes(shownGraph(view), kind, &look), BGR_OK);
+    change(look);
+    return lookOf(look);
+}
+
+}  // namespace
+
+// A keyword written alone changes its own part of the text and leaves the rest as the graph has it.
+TEST(GraphFeed, EachTextKeywordChangesOnlyItsOwnPart) {
+    const struct {
+        const char* type;
+        const char* written;
+        int kind;
+        void (*change)(BgrDisplayAttributes&);
+    } cases[] = {
+        {"9", R"(title.dispattr.font.italic="1")", BGR_TEXT_TITLE, [](auto& look) { look.font.lfItalic = TRUE; }},
+        {"9", R"(values.labeldispattr.font.weight="700")", BGR_TEXT_VALUE_AXIS_LABEL,
+         [](auto& look) { look.font.lfWeight = FW_BOLD; }},
+        {"9", R"(category.dispattr.font.face="Courier New")", BGR_TEXT_CATEGORY_AXIS,
+         [](auto& look) { strcpy(look.font.lfFaceName, "Courier New"); }},
+        {"9", R"(legend.dispattr.font.pitch="1")", BGR_TEXT_LEGEND,
+         [](auto& look) { look.font.lfPitchAndFamily = (look.font.lfPitchAndFamily & 0xF0) | FIXED_PITCH; }},
+        {"9", R"(series.labeldispattr.textcolor="255")", BGR_TEXT_SERIES_AXIS_LABEL,
+         [](auto& look) { look.textColor = kRed; }},
+        {"17", R"(pie.dispattr.displayexpression="'x'")", BGR_TEXT_PIE_LABELS,
+         [](auto& look) { look.expression = "'x'"; }},
+        {"17", R"(legend.dispattr.font.italic="1" pie.dispattr.displayexpression="'x'")", BGR_TEXT_PIE_LABELS,
+         [](auto& look) {
+             look.font.lfItalic = TRUE;
+             look.expression = "'x'";
+         }},
+        {"17", R"(pie.dispattr.font.weight="700" legend.dispattr.textcolor="255")", BGR_TEXT_PIE_LABELS,
+         [](auto& look) {
+             look.font.lfWeight = FW_BOLD;
+             look.textColor = kRed;
+         }},
+    };
+    for (const auto& [type, written, kind, change] : cases)
+        EXPECT_EQ(shownLook(type, written, kind, [](auto&) {}), shownLook(type, "", kind, change)) << written;
+}

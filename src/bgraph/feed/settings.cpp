@@ -1,10 +1,10 @@
 #include "bgraph/feed/settings.h"
 
+#include <algorithm>
 #include <span>
 
 #include "bgraph/feed/row_values.h"
 #include "common/numbers.h"
-#include "common/text.h"
 #include "expr/attributes.h"
 #include "model/color.h"
 #include "model/graph_object.h"
@@ -77,8 +77,56 @@ int engineTypeOf(int definitionCode) {
     return found != std::end(kBgrTypes) ? found - std::begin(kBgrTypes) : BGR_TYPE_BAR;
 }
 
-// Pie labels look like the legend until they are given a colour of their own.
-const RvGraphText& textOf(const RvGraph& object, BgrTextKind kind, bool isPie) {
+// Each keyword of a text block stands on its own: a font keyword replaces only its own part of the font.
+struct FontPart {
+    RvAttr RvFont::*attribute;
+    void (*take)(LOGFONTA& font, const LOGFONTA& written);
+};
+
+constexpr BYTE kPitchBits = 0x0F, kFamilyBits = 0xF0;
+
+constexpr FontPart kFontParts[] = {
+    {&RvFont::charset, [](LOGFONTA& font, const LOGFONTA& written) { font.lfCharSet = written.lfCharSet; }},
+    {&RvFont::face,
+     [](LOGFONTA& font, const LOGFONTA& written) { std::ranges::copy(written.lfFaceName, font.lfFaceName); }},
+    {&RvFont::family,
+     [](LOGFONTA& font, const LOGFONTA& written) {
+         font.lfPitchAndFamily = (font.lfPitchAndFamily & kPitchBits) | (written.lfPitchAndFamily & kFamilyBits);
+     }},
+    {&RvFont::height, [](LOGFONTA& font, const LOGFONTA& written) { font.lfHeight = written.lfHeight; }},
+    {&RvFont::italic, [](LOGFONTA& font, const LOGFONTA& written) { font.lfItalic = written.lfItalic; }},
+    {&RvFont::pitch,
+     [](LOGFONTA& font, const LOGFONTA& written) {
+         font.lfPitchAndFamily = (font.lfPitchAndFamily & kFamilyBits) | (written.lfPitchAndFamily & kPitchBits);
+     }},
+    {&RvFont::strikethrough, [](LOGFONTA& font, const LOGFONTA& written) { font.lfStrikeOut = written.lfStrikeOut; }},
+    {&RvFont::weight, [](LOGFONTA& font, const LOGFONTA& written) { font.lfWeight = written.lfWeight; }},
+    {&RvFont::width, [](LOGFONTA& font, const LOGFONTA& written) { font.lfWidth = written.lfWidth; }},
+    {&RvFont::underline, [](LOGFONTA& font, const LOGFONTA& written) { font.lfUnderline = written.lfUnderline; }},
+    {&RvFont::orientation, [](LOGFONTA& font, const LOGFONTA& written) { font.lfOrientation = written.lfOrientation; }},
+    {&RvFont::escapement, [](LOGFONTA& font, const LOGFONTA& written) { font.lfEscapement = written.lfEscapement; }},
+};
+
+constexpr RvAttr RvGraphText::*kTextParts[] = {
+    &RvGraphText::backColor, &RvGraphText::textColor, &RvGraphText::alignment,
+    &RvGraphText::format,    &RvGraphText::autoSize,  &RvGraphText::displayExpression,
+};
+
+// On a pie graph, what the pie labels' own block leaves out they take from the legend's.
+RvGraphText pieTextOf(const RvGraph& object) {
+    RvGraphText text = object.pieText;
+    const auto fill = [](RvAttr& own, const RvAttr& legend) {
+        if (!own)
+            own = legend;
+    };
+    for (const auto part : kTextParts)
+        fill(text.*part, object.legendText.*part);
+    for (const FontPart& part : kFontParts)
+        fill(text.font.*part.attribute, object.legendText.font.*part.attribute);
+    return text;
+}
+
+RvGraphText textOf(const RvGraph& object, BgrTextKind kind, bool isPie) {
     switch (kind) {
     case BgrTextKind::Title: return object.titleText;
     case BgrTextKind::SeriesAxisLabel: return object.seriesAxis.labelText;
@@ -88,8 +136,7 @@ const RvGraphText& textOf(const RvGraph& object, BgrTextKind kind, bool isPie) {
     case BgrTextKind::CategoryAxis: return object.categoryAxis.text;
     case BgrTextKind::ValueAxis: return object.valuesAxis.text;
     case BgrTextKind::Legend: return object.legendText;
-    default:
-        return isPie && (object.pieText.backColor || object.pieText.textColor) ? object.pieText : object.legendText;
+    default: return isPie ? pieTextOf(object) : object.legendText;
     }
 }
 
@@ -178,7 +225,7 @@ private:
     }
 
     void applyText(BgrTextKind kind, const RvGraph& object) {
-        const RvGraphText& given = textOf(object, kind, graph_.isPie());
+        const RvGraphText given = textOf(object, kind, graph_.isPie());
         BgrTextAttr& text = graph_.text(kind);
         setColor(text.style, BgrColorRole::Main, given.textColor);
         setColor(text.style, BgrColorRole::Background, given.backColor);
@@ -187,9 +234,11 @@ private:
         if (given.alignment)
             text.alignment.horizontal = static_cast<BgrHAlign>(kAlignment(number(given.alignment)));
         if (given.font != RvFont{}) {
-            text.font = rvFontAttrToLogFont(view_, given.font, row_);
-            if (!given.font.face)
-                copyText(text.font.lfFaceName, LF_FACESIZE, bgrDefaultLogFont().lfFaceName);
+            const LOGFONTA written = rvFontAttrToLogFont(view_, given.font, row_);
+            for (const auto& [attribute, take] : kFontParts) {
+                if (given.font.*attribute)
+                    take(text.font, written);
+            }
         }
         if (const std::optional<std::string> format = rvExprEvalStringAttr(view_, given.format, row_))
             text.setFormat(*format);
@@ -210,7 +259,7 @@ void bgrApplySettings(BgrGraph& graph, RvInstance& view, const RvGraph& object, 
 BgrFontHeights bgrFontHeightsOf(const BgrGraph& graph, RvInstance& view, const RvGraph& object, int row) {
     BgrFontHeights heights;
     for (const BgrTextKind kind : kBgrTextKinds) {
-        if (const RvAttr& height = textOf(object, kind, graph.isPie()).font.height)
+        if (const RvAttr height = textOf(object, kind, graph.isPie()).font.height)
             heights[bgrIndexOf(kind)] = rvFontAttrToLogFont(view, {.height = height}, row).lfHeight;
     }
     return heights;
