@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <recordview/storage.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "common/files.h"
 
 namespace {
@@ -83,27 +87,91 @@ TEST(OwnStorage, RefusesEveryTruncatedImage) {
     }
 }
 
+constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+struct Held {
+    std::string kind;
+    ComPtr<IUnknown> object;
+    IID own;
+};
+
+// A tree of a child storage "ops" and a stream "s" in the root and in the child: made in a new root, or opened in
+// one that was read.
+void addTree(std::vector<Held>& held, const std::string& kind, IStorage* root, bool create) {
+    ASSERT_TRUE(root) << kind;
+    ComPtr<IStorage> child;
+    ComPtr<IStream> top, inner;
+    if (create) {
+        ASSERT_EQ(root->CreateStorage(L"ops", kCreateMode, 0, 0, &child), S_OK) << kind;
+        ASSERT_EQ(root->CreateStream(L"s", kCreateMode, 0, 0, &top), S_OK) << kind;
+        ASSERT_EQ(child->CreateStream(L"s", kCreateMode, 0, 0, &inner), S_OK) << kind;
+    } else {
+        ASSERT_EQ(root->OpenStorage(L"ops", nullptr, STGM_SHARE_EXCLUSIVE, nullptr, 0, &child), S_OK) << kind;
+        ASSERT_EQ(root->OpenStream(L"s", nullptr, STGM_SHARE_EXCLUSIVE, 0, &top), S_OK) << kind;
+        ASSERT_EQ(child->OpenStream(L"s", nullptr, STGM_SHARE_EXCLUSIVE, 0, &inner), S_OK) << kind;
+    }
+    held.push_back({kind + " root", root, IID_IStorage});
+    held.push_back({kind + " child storage", child.Get(), IID_IStorage});
+    held.push_back({kind + " stream", top.Get(), IID_IStream});
+    held.push_back({kind + " stream of the child", inner.Get(), IID_IStream});
+}
+
+// What the object handed out for an interface answers through it.
+bool answers(IUnknown* handed, const IID& id) {
+    STATSTG status{};
+    if (id == IID_IStorage)
+        return static_cast<IStorage*>(handed)->Stat(&status, STATFLAG_NONAME) == S_OK && status.type != STGTY_STREAM;
+    if (id == IID_IStream)
+        return static_cast<IStream*>(handed)->Stat(&status, STATFLAG_NONAME) == S_OK && status.type == STGTY_STREAM;
+    if (id == IID_IEnumSTATSTG)
+        return static_cast<IEnumSTATSTG*>(handed)->Reset() == S_OK;
+    return true;
+}
+
 TEST(OwnStorage, HandsOutOnlyItsOwnInterfaces) {
-    ComPtr<IStorage> root, child;
-    ComPtr<IStream> stream;
-    ASSERT_EQ(KFStgCreateDocfile(L"interfaces", 0, 0, &root), S_OK);
-    ASSERT_EQ(root->CreateStorage(L"child", 0, 0, 0, &child), S_OK);
-    ASSERT_EQ(root->CreateStream(L"s", STGM_WRITE, 0, 0, &stream), S_OK);
-    struct Case {
-        IUnknown* element;
-        IID own;
-    };
-    for (const auto [element, own] :
-         {Case{root.Get(), IID_IStorage}, Case{child.Get(), IID_IStorage}, Case{stream.Get(), IID_IStream}}) {
-        for (const IID& other : {IID_IDispatch, IID_IStorage == own ? IID_IStream : IID_IStorage}) {
-            void* out = &out;
-            EXPECT_EQ(element->QueryInterface(other, &out), E_NOTIMPL);
-            EXPECT_EQ(out, nullptr);
+    ComPtr<IStorage> flat, compound;
+    const ComPtr<IStorage> created = rvCreateMemoryStorage();
+    ASSERT_EQ(KFStgCreateDocfile(L"saved.lrf", kCreateMode, 0, &flat), S_OK);
+    ASSERT_EQ(StgCreateDocfile(L"compound", kCreateMode, 0, &compound), S_OK);
+    std::vector<Held> held;
+    addTree(held, "saved flat file", flat.Get(), true);
+    addTree(held, "saved compound file", compound.Get(), true);
+    addTree(held, "memory", created.Get(), true);
+    const std::optional<std::string> image = rvStorageImage(*created.Get());
+    held.clear();
+    flat.Reset();
+    compound.Reset();
+
+    ComPtr<IStorage> root;
+    ASSERT_EQ(KFStgCreateDocfile(L"x.lrf", kCreateMode, 0, &root), S_OK);
+    addTree(held, "new file", root.Get(), true);
+    ASSERT_EQ(KFStgOpenStorage(L"saved.lrf", nullptr, STGM_READWRITE, nullptr, 0, &flat), S_OK);
+    addTree(held, "flat file", flat.Get(), false);
+    ASSERT_EQ(KFStgOpenStorage(L"compound", nullptr, STGM_READWRITE, nullptr, 0, &compound), S_OK);
+    addTree(held, "compound file", compound.Get(), false);
+    addTree(held, "new memory", created.Get(), false);
+    const ComPtr<IStorage> memory = rvOpenMemoryStorage(image.value());
+    addTree(held, "memory image", memory.Get(), false);
+    ComPtr<IEnumSTATSTG> listed;
+    ASSERT_EQ(compound->EnumElements(0, nullptr, 0, &listed), S_OK);
+    held.push_back({"compound file's list of elements", listed.Get(), IID_IEnumSTATSTG});
+
+    for (const auto& [kind, object, own] : held) {
+        // A list of elements is not a storage element, and answers as other objects do.
+        const HRESULT refused = own == IID_IEnumSTATSTG ? E_NOINTERFACE : E_NOTIMPL;
+        for (const IID& other : {IID_IDispatch, IID_IStorage, IID_IStream, IID_IEnumSTATSTG}) {
+            if (other == own)
+                continue;
+            void* out = reinterpret_cast<void*>(1);
+            EXPECT_EQ(object->QueryInterface(other, &out), refused) << kind;
+            EXPECT_EQ(out, nullptr) << kind;
         }
+        EXPECT_EQ(object->QueryInterface(own, nullptr), E_POINTER) << kind;
         for (const IID& id : {IID_IUnknown, own}) {
             void* out = nullptr;
-            ASSERT_EQ(element->QueryInterface(id, &out), S_OK);
-            EXPECT_EQ(out, element);
+            ASSERT_EQ(object->QueryInterface(id, &out), S_OK) << kind;
+            EXPECT_EQ(out, object.Get()) << kind;
+            EXPECT_TRUE(answers(static_cast<IUnknown*>(out), own)) << kind;
             static_cast<IUnknown*>(out)->Release();
         }
     }

@@ -42,6 +42,7 @@ HRESULT describe(STATSTG* status, DWORD flags, const std::string& name, STATSTG 
     });
 }
 
+// Every storage and stream refuses an interface other than its own with E_NOTIMPL and a null out pointer.
 template <class Interface>
 class Element : public ComObject<Interface> {
 public:
@@ -342,7 +343,7 @@ public:
     }
 
     STDMETHODIMP QueryInterface(REFIID id, void** result) override {
-        if (id != kOwnRootId)
+        if (id != kOwnRootId || !result)
             return Storage::QueryInterface(id, result);
         AddRef();
         *result = this;
