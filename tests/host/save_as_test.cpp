@@ -115,38 +115,73 @@ TEST(SaveAs, RefusesWhatTheFormatCannotHoldAndSaysWhy) {
         std::string reason;  // Empty: written whole.
     } cases[] = {
         {VM_SAVE_EXCEL, "a.xls", {.columns = 2, .rows = 3, .longText = 255}, 0, ""},
-        {VM_SAVE_EXCEL, "a.xls", {.columns = 2, .rows = 3, .longText = 256}, 0,
+        {VM_SAVE_EXCEL,
+         "a.xls",
+         {.columns = 2, .rows = 3, .longText = 256},
+         0,
          "Excel 2 holds at most 255 characters in a cell, and row 2, column 2 (c2) has 256."},
         {VM_SAVE_EXCEL5, "a.xls", {.columns = 2, .rows = 3, .longText = 255}, 0, ""},
-        {VM_SAVE_EXCEL5, "a.xls", {.columns = 2, .rows = 3, .longText = 256}, VM_SAVE_HEADINGS,
+        {VM_SAVE_EXCEL5,
+         "a.xls",
+         {.columns = 2, .rows = 3, .longText = 256},
+         VM_SAVE_HEADINGS,
          "Excel 5 holds at most 255 characters in a cell, and row 2, column 2 (c2) has 256."},
         {VM_SAVE_WKS, "a.wks", {.columns = 2, .rows = 2, .longText = 239}, 0, ""},
-        {VM_SAVE_WKS, "a.wks", {.columns = 2, .rows = 2, .longText = 240}, 0,
+        {VM_SAVE_WKS,
+         "a.wks",
+         {.columns = 2, .rows = 2, .longText = 240},
+         0,
          "WKS holds at most 239 characters in a cell, and row 2, column 2 (c2) has 240."},
         {VM_SAVE_WK1, "a.wk1", {.columns = 2, .rows = 2, .longText = 239}, 0, ""},
-        {VM_SAVE_WK1, "a.wk1", {.columns = 2, .rows = 2, .longText = 240}, 0,
+        {VM_SAVE_WK1,
+         "a.wk1",
+         {.columns = 2, .rows = 2, .longText = 240},
+         0,
          "WK1 holds at most 239 characters in a cell, and row 2, column 2 (c2) has 240."},
-        {VM_SAVE_WK1, "a.wk1", {.headingLength = 240}, VM_SAVE_HEADINGS,
+        {VM_SAVE_WK1,
+         "a.wk1",
+         {.headingLength = 240},
+         VM_SAVE_HEADINGS,
          "WK1 holds at most 239 characters in a cell, and the heading of column 1 (" + std::string(240, 'h') +
              ") has 240."},
         {VM_SAVE_DBASE2, "a.dbf", {.columns = 2, .rows = 2, .longText = 254}, 0, ""},
         {VM_SAVE_DBASE3, "a.dbf", {.columns = 2, .rows = 2, .longText = 254}, 0, ""},
-        {VM_SAVE_DBASE3, "a.dbf", {.columns = 2, .rows = 2, .longText = 255}, 0,
+        {VM_SAVE_DBASE3,
+         "a.dbf",
+         {.columns = 2, .rows = 2, .longText = 255},
+         0,
          "dBase III holds at most 254 characters in a field, and row 2, column 2 (c2) has 255."},
         {VM_SAVE_WKS, "a.wks", {.rows = 2048}, 0, ""},
         {VM_SAVE_WKS, "a.wks", {.rows = 2049}, 0, "WKS holds at most 2048 rows, and row 2049 is one more."},
-        {VM_SAVE_WKS, "a.wks", {.rows = 2048}, VM_SAVE_HEADINGS,
+        {VM_SAVE_WKS,
+         "a.wks",
+         {.rows = 2048},
+         VM_SAVE_HEADINGS,
          "WKS holds at most 2048 rows, the headings among them, and row 2048 is one more."},
         {VM_SAVE_WK1, "a.wk1", {.rows = 8193}, 0, "WK1 holds at most 8192 rows, and row 8193 is one more."},
         {VM_SAVE_EXCEL5, "a.xls", {.rows = 16384}, 0, ""},
         {VM_SAVE_EXCEL5, "a.xls", {.rows = 16385}, 0, "Excel 5 holds at most 16384 rows, and row 16385 is one more."},
         {VM_SAVE_DBASE2, "a.dbf", {.rows = 65536}, 0, "dBase II holds at most 65535 rows, and row 65536 is one more."},
         {VM_SAVE_EXCEL, "a.xls", {.columns = 256}, 0, ""},
-        {VM_SAVE_EXCEL, "a.xls", {.columns = 257}, 0, "Excel 2 holds at most 256 columns, and column 257 (c257) is one more."},
-        {VM_SAVE_DBASE2, "a.dbf", {.columns = 33}, 0, "dBase II holds at most 32 columns, and column 33 (c33) is one more."},
-        {VM_SAVE_DBASE3, "a.dbf", {.columns = 129}, 0,
+        {VM_SAVE_EXCEL,
+         "a.xls",
+         {.columns = 257},
+         0,
+         "Excel 2 holds at most 256 columns, and column 257 (c257) is one more."},
+        {VM_SAVE_DBASE2,
+         "a.dbf",
+         {.columns = 33},
+         0,
+         "dBase II holds at most 32 columns, and column 33 (c33) is one more."},
+        {VM_SAVE_DBASE3,
+         "a.dbf",
+         {.columns = 129},
+         0,
          "dBase III holds at most 128 columns, and column 129 (c129) is one more."},
-        {VM_SAVE_DBASE2, "a.dbf", {.columns = 2, .rows = 2, .longText = 255}, 0,
+        {VM_SAVE_DBASE2,
+         "a.dbf",
+         {.columns = 2, .rows = 2, .longText = 255},
+         0,
          "dBase II holds at most 254 characters in a field, and row 2, column 2 (c2) has 255."},
         {VM_SAVE_DBASE3, "a.dbf", {.columns = 128, .rows = 2, .longText = 254}, 0, ""},
     };
@@ -197,8 +232,10 @@ TEST(SaveAs, ADbaseRecordHoldsWhatItsFieldsTakeAtTheirWidest) {
 
 TEST(SaveAs, ASpreadsheetProgramReadsTheLongestTextsWhole) {
     for (const auto& [format, file, length] : {std::tuple{VM_SAVE_EXCEL, "long2.xls", 255},
-                                                {VM_SAVE_EXCEL5, "long5.xls", 255}, {VM_SAVE_WKS, "long.wks", 239},
-                                                {VM_SAVE_WK1, "long.wk1", 239}, {VM_SAVE_DBASE3, "long.dbf", 254}}) {
+                                               {VM_SAVE_EXCEL5, "long5.xls", 255},
+                                               {VM_SAVE_WKS, "long.wks", 239},
+                                               {VM_SAVE_WK1, "long.wk1", 239},
+                                               {VM_SAVE_DBASE3, "long.dbf", 254}}) {
         const std::string text(length, 'L');
         VmTableWriter* writer = vmSaveAsOpen(format, file, 0);
         vmSaveAsHeading(writer, "t", 255, VM_SAVE_CHAR);
@@ -227,17 +264,21 @@ TEST(SaveAs, ALotusFileKeepsEveryCharacterOfItsSetAndMarksTheOthers) {
     std::string kept = all;
     for (size_t index = 0x80 - ' '; index <= 0x9F - ' '; ++index)
         kept[index] = all[index] == '\x83' ? '\x83' : '?';
-    const std::string kSeparated = "a\x01" "b\tc\x1B" "d";
+    const std::string kSeparated =
+        "a\x01"
+        "b\tc\x1B"
+        "d";
     ASSERT_EQ(utf8Of("\x80\x9A\x9E"), "\u20AC\u0161\u017E");  // This code page has them, and a Lotus file cannot.
 
     for (const char* file : {"chars.wks", "chars.wk1"}) {
-        VmTableWriter* writer = vmSaveAsOpen(std::string_view{file}.ends_with("wks") ? VM_SAVE_WKS : VM_SAVE_WK1, file, 0);
+        VmTableWriter* writer =
+            vmSaveAsOpen(std::string_view{file}.ends_with("wks") ? VM_SAVE_WKS : VM_SAVE_WK1, file, 0);
         vmSaveAsHeading(writer, "t", 255, VM_SAVE_CHAR);
         for (const std::string& text : {all.substr(0, 112), all.substr(112), kSeparated})
             vmSaveAsValue(writer, text.c_str());
         ASSERT_TRUE(vmSaveAsEnd(writer, TRUE)) << file;
-        EXPECT_EQ(readAsSpreadsheet(file), utf8Of(kept.substr(0, 112)) + "\n" + utf8Of(kept.substr(112)) +
-                                               "\na?b\tc?d\n")
+        EXPECT_EQ(readAsSpreadsheet(file),
+                  utf8Of(kept.substr(0, 112)) + "\n" + utf8Of(kept.substr(112)) + "\na?b\tc?d\n")
             << file;
     }
 }

@@ -93,7 +93,8 @@ TEST(SaveAs, AFailedSaveKeepsTheOldFileAndSaysWhatTheFormatCannotHold) {
     writeTestFile("kept", "old");
     EXPECT_EQ(saveAs(view, RV_SAVE_DBASE3, "kept"), RV_ERROR);
     EXPECT_EQ(readTestFile("kept"), "old");
-    EXPECT_EQ(saveAsError(view), "dBase III holds at most 254 characters in a field, and row 2, column 1 (title) has 299.");
+    EXPECT_EQ(saveAsError(view),
+              "dBase III holds at most 254 characters in a field, and row 2, column 1 (title) has 299.");
     EXPECT_EQ(saveAs(view, -RV_SAVE_WK1, "kept"), RV_ERROR);
     EXPECT_EQ(saveAsError(view), "WK1 holds at most 239 characters in a cell, and row 2, column 1 (title) has 299.");
 

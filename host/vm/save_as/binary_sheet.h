@@ -29,7 +29,8 @@ public:
         } else if (!std::holds_alternative<std::monostate>(cell)) {
             const std::string text = plainText(cell);
             if (text.size() > longestLabel())
-                throw DoesNotFit{fmt::format("at most {} characters in a cell", longestLabel()), fmt::format("{}", text.size())};
+                throw DoesNotFit{fmt::format("at most {} characters in a cell", longestLabel()),
+                                 fmt::format("{}", text.size())};
             bytes += labelRecord(place, text);
         }
     }

@@ -94,8 +94,9 @@ public:
             std::erase(text, '-');
         const size_t longest = field.type == 'D' ? field.width : kMaxFieldWidth;
         if (text.size() > longest) {
-            throw DoesNotFit{fmt::format("at most {} characters in a {}field", longest, field.type == 'D' ? "date " : ""),
-                             fmt::format("{}", text.size())};
+            throw DoesNotFit{
+                fmt::format("at most {} characters in a {}field", longest, field.type == 'D' ? "date " : ""),
+                fmt::format("{}", text.size())};
         }
         field.values.push_back(std::move(text));
     }

@@ -230,6 +230,7 @@ BOOL VM_API vmSaveAsEnd(VmTableWriter* writer, BOOL complete) {
 BOOL VM_API vmSaveAsEndWithReason(VmTableWriter* writer, BOOL complete, char* reason, int size) {
     const std::unique_ptr<VmTableWriter> owner{writer};
     const bool ended = writer && complete && writer->attempt([&] { return writer->finish(); });
-    copyText(reason, size > 0 ? static_cast<size_t>(size) : 0, ended || !writer ? std::string_view{} : writer->reason());
+    copyText(reason, size > 0 ? static_cast<size_t>(size) : 0,
+             ended || !writer ? std::string_view{} : writer->reason());
     return ended;
 }

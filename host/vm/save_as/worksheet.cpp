@@ -49,8 +49,8 @@ private:
     }
 
     std::string labelRecord(Place place, std::string_view text) const override {
-        return sheetRecord(Record::Label, kCellFormats.front(), place.column, place.row, kLeftAligned,
-                           labelText(text), '\0');
+        return sheetRecord(Record::Label, kCellFormats.front(), place.column, place.row, kLeftAligned, labelText(text),
+                           '\0');
     }
 
     void finish(int rowCount) override {
