@@ -188,8 +188,8 @@ void saveRows(Viewer& viewer) {
     const LRESULT rows = viewer.send(RVM_SAVEAS, 0, 0);
     if (rows >= 0)
         viewer.say(fmt::format("{} rows saved", rows));
-    else if (rows != RV_SAVE_CANCELLED)
-        viewer.report("The rows could not be saved.");
+    else if (const std::string reason = viewer.saveError(); rows != RV_SAVE_CANCELLED)
+        viewer.report("The rows could not be saved" + (reason.empty() ? "." : reason));
 }
 
 void togglePreview(Viewer& viewer) {

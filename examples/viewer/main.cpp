@@ -74,7 +74,7 @@ int saveRows(Viewer& viewer, const Options& options) {
     const long rows = rvSendMessage(viewer.view(), RVM_SAVEAS, static_cast<WPARAM>(format),
                                     reinterpret_cast<LPARAM>(options.saveAs.c_str()));
     if (rows < 0)
-        return fail(fmt::format("{} cannot be written", options.saveAs));
+        return fail(fmt::format("{} cannot be written{}", options.saveAs, viewer.saveError()));
     std::printf("%ld rows\n", rows);
     return 0;
 }

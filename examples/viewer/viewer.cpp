@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <fmt/format.h>
 #include <kfvm/pool.h>
+#include <recordview/exchange.h>
 #include <recordview/storage.h>
 
 #include <algorithm>
@@ -317,6 +318,13 @@ int Viewer::run() {
         }
     }
     return static_cast<int>(message.wParam);
+}
+
+std::string Viewer::saveError() const {
+    std::string reason(std::max<short>(rvGetSaveAsErrorLength(view_), 0), '\0');
+    if (reason.empty() || rvGetSaveAsError(view_, reason.data(), static_cast<short>(reason.size() + 1)) != RV_OK)
+        return {};
+    return ": " + reason;
 }
 
 bool Viewer::report(const std::string& problem) const {

@@ -54,6 +54,8 @@ public:
 
     // Asks the library, without the caller having to free the answer.
     std::string describe(const char* request) const;
+    // Why the latest save failed, when the library knows: ": " and the reason, or nothing.
+    std::string saveError() const;
     LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return rvSendMessage(view_, message, wParam, lParam);
     }

@@ -56,6 +56,10 @@ BOOL VM_API vmSaveAsColumnType(VmTableWriter* writer, const char* sqlType);
 
 /* Frees the writer. Without `complete`, or after a failure, nothing is written and the answer is FALSE. */
 BOOL VM_API vmSaveAsEnd(VmTableWriter* writer, BOOL complete);
+/* The same, and when the format could not hold what it was given, leaves in `reason` (`size` bytes, cut to fit) why,
+   in words for the user: the format, its limit, and the row and column that pass it. The text is empty after success
+   and after any other failure, such as a file that cannot be written. */
+BOOL VM_API vmSaveAsEndWithReason(VmTableWriter* writer, BOOL complete, char* reason, int size);
 
 VM_END_DECLS
 

@@ -73,6 +73,13 @@ RV_STATIC_ASSERT(sizeof(RvImportRecord) == 96 && offsetof(RvImportRecord, item) 
 
 RV_BEGIN_DECLS
 
+/* Why the latest RVM_SAVEAS answered RV_ERROR, in words for the user, as the other text getters hand a text over:
+   what the format cannot hold (its limit, and the row and column that pass it) or that the picture is too large for
+   a metafile. Empty after a save that succeeded, and after one that failed for another reason, such as a file that
+   cannot be written. */
+short RV_API rvGetSaveAsError(HWND window, char* buffer, short size);
+short RV_API rvGetSaveAsErrorLength(HWND window);
+
 /* The importers of tab-separated text (*.txt) and of dBase II and III tables (*.dbf). */
 int RV_API txt_import_begin(RvImportRecord* record);
 int RV_API txt_import_get_item(RvImportRecord* record);

@@ -51,4 +51,18 @@ if ((status == 0)) || ! grep -qE 'the extension is one of .csv .txt .xls .* .lrf
     echo "rows.xlsx: exit $status, said:" && cat "$scratch/output"
     failures=$((failures + 1))
 fi
+# A save that the format refuses names the reason.
+refusals=(
+    "select id, replace(hex(zeroblob(150)), '0', 'x') from products|rows.wk1|WK1 holds at most 239 characters in a cell, and row 1, column 2"
+    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) select i from n|rows.wmf|A Windows metafile holds at most 32767 pixels across and down, and this picture would be"
+)
+for refusal in "${refusals[@]}"; do
+    IFS='|' read -r sql file expected <<<"$refusal"
+    status=0
+    "$root/scripts/run" --sql "$sql" --save-as "$scratch/$file" >"$scratch/output" 2>&1 || status=$?
+    if ((status == 0)) || ! grep -qF "$file cannot be written: $expected" "$scratch/output"; then
+        echo "$file: exit $status, said:" && cat "$scratch/output"
+        failures=$((failures + 1))
+    fi
+done
 ((failures == 0))

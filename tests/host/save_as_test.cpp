@@ -6,7 +6,11 @@
 
 #include "common/clipboard.h"
 #include "common/files.h"
+#include "common/wide.h"
 #include "support/shell.h"
+
+#include <array>
+#include <tuple>
 
 namespace {
 
@@ -79,23 +83,204 @@ TEST(SaveAs, TextGoesToAFileOrTheClipboard) {
     EXPECT_EQ(clipboardText(nullptr), "name\tday\tprice\tn\r\n" + rows);
 }
 
-TEST(SaveAs, WhatDoesNotFitFailsAndKeepsTheOldFile) {
+struct Table {
+    int columns = 1, rows = 1;
+    size_t longText = 0;  // Characters of the text at row 2, column 2; every other is "x".
+    size_t headingLength = 1;
+};
+
+// Answers whether the table was written, and the reason that it was not.
+std::pair<bool, std::string> saveTable(int format, const char* file, const Table& table, unsigned flags = 0) {
+    VmTableWriter* writer = vmSaveAsOpen(format, file, flags);
+    for (int column = 1; column <= table.columns; ++column) {
+        const std::string heading = column == 1 ? std::string(table.headingLength, 'h') : fmt::format("c{}", column);
+        vmSaveAsHeading(writer, heading.c_str(), 255, VM_SAVE_CHAR);
+    }
+    const std::string longText(table.longText, 'y');
+    for (int row = 1; row <= table.rows; ++row) {
+        for (int column = 1; column <= table.columns; ++column)
+            vmSaveAsValue(writer, row == 2 && column == 2 ? longText.c_str() : "x");
+    }
+    std::array<char, 512> reason{};
+    const bool written = vmSaveAsEndWithReason(writer, TRUE, reason.data(), reason.size());
+    return {written, reason.data()};
+}
+
+TEST(SaveAs, RefusesWhatTheFormatCannotHoldAndSaysWhy) {
     const struct {
-        int format, columns, rows;
-        size_t textLength;
-    } cases[] = {{VM_SAVE_WKS, 1, 2049, 1},  {VM_SAVE_EXCEL, 257, 1, 1},  {VM_SAVE_EXCEL5, 1, 1, 256},
-                 {VM_SAVE_DBASE2, 33, 1, 1}, {VM_SAVE_DBASE2, 5, 1, 200}, {VM_SAVE_DBASE3, 1, 1, 255}};
-    ASSERT_TRUE(writeWholeFile("kept", "old"));
-    for (const auto& [format, columns, rows, textLength] : cases) {
-        VmTableWriter* writer = vmSaveAsOpen(format, "kept", 0);
-        for (int column = 0; column < columns; ++column)
-            vmSaveAsHeading(writer, "c", 255, VM_SAVE_CHAR);
-        for (int cell = 0; cell < columns * rows; ++cell)
-            vmSaveAsValue(writer, std::string(textLength, 'x').c_str());
-        EXPECT_FALSE(vmSaveAsEnd(writer, TRUE)) << format;
-        EXPECT_EQ(readWholeFile("kept"), "old");
+        int format;
+        const char* file;
+        Table table;
+        unsigned flags;
+        std::string reason;  // Empty: written whole.
+    } cases[] = {
+        {VM_SAVE_EXCEL, "a.xls", {.columns = 2, .rows = 3, .longText = 255}, 0, ""},
+        {VM_SAVE_EXCEL,
+         "a.xls",
+         {.columns = 2, .rows = 3, .longText = 256},
+         0,
+         "Excel 2 holds at most 255 characters in a cell, and row 2, column 2 (c2) has 256."},
+        {VM_SAVE_EXCEL5, "a.xls", {.columns = 2, .rows = 3, .longText = 255}, 0, ""},
+        {VM_SAVE_EXCEL5,
+         "a.xls",
+         {.columns = 2, .rows = 3, .longText = 256},
+         VM_SAVE_HEADINGS,
+         "Excel 5 holds at most 255 characters in a cell, and row 2, column 2 (c2) has 256."},
+        {VM_SAVE_WKS, "a.wks", {.columns = 2, .rows = 2, .longText = 239}, 0, ""},
+        {VM_SAVE_WKS,
+         "a.wks",
+         {.columns = 2, .rows = 2, .longText = 240},
+         0,
+         "WKS holds at most 239 characters in a cell, and row 2, column 2 (c2) has 240."},
+        {VM_SAVE_WK1, "a.wk1", {.columns = 2, .rows = 2, .longText = 239}, 0, ""},
+        {VM_SAVE_WK1,
+         "a.wk1",
+         {.columns = 2, .rows = 2, .longText = 240},
+         0,
+         "WK1 holds at most 239 characters in a cell, and row 2, column 2 (c2) has 240."},
+        {VM_SAVE_WK1,
+         "a.wk1",
+         {.headingLength = 240},
+         VM_SAVE_HEADINGS,
+         "WK1 holds at most 239 characters in a cell, and the heading of column 1 (" + std::string(240, 'h') +
+             ") has 240."},
+        {VM_SAVE_DBASE2, "a.dbf", {.columns = 2, .rows = 2, .longText = 254}, 0, ""},
+        {VM_SAVE_DBASE3, "a.dbf", {.columns = 2, .rows = 2, .longText = 254}, 0, ""},
+        {VM_SAVE_DBASE3,
+         "a.dbf",
+         {.columns = 2, .rows = 2, .longText = 255},
+         0,
+         "dBase III holds at most 254 characters in a field, and row 2, column 2 (c2) has 255."},
+        {VM_SAVE_WKS, "a.wks", {.rows = 2048}, 0, ""},
+        {VM_SAVE_WKS, "a.wks", {.rows = 2049}, 0, "WKS holds at most 2048 rows, and row 2049 is one more."},
+        {VM_SAVE_WKS,
+         "a.wks",
+         {.rows = 2048},
+         VM_SAVE_HEADINGS,
+         "WKS holds at most 2048 rows, the headings among them, and row 2048 is one more."},
+        {VM_SAVE_WK1, "a.wk1", {.rows = 8193}, 0, "WK1 holds at most 8192 rows, and row 8193 is one more."},
+        {VM_SAVE_EXCEL5, "a.xls", {.rows = 16384}, 0, ""},
+        {VM_SAVE_EXCEL5, "a.xls", {.rows = 16385}, 0, "Excel 5 holds at most 16384 rows, and row 16385 is one more."},
+        {VM_SAVE_DBASE2, "a.dbf", {.rows = 65536}, 0, "dBase II holds at most 65535 rows, and row 65536 is one more."},
+        {VM_SAVE_EXCEL, "a.xls", {.columns = 256}, 0, ""},
+        {VM_SAVE_EXCEL,
+         "a.xls",
+         {.columns = 257},
+         0,
+         "Excel 2 holds at most 256 columns, and column 257 (c257) is one more."},
+        {VM_SAVE_DBASE2,
+         "a.dbf",
+         {.columns = 33},
+         0,
+         "dBase II holds at most 32 columns, and column 33 (c33) is one more."},
+        {VM_SAVE_DBASE3,
+         "a.dbf",
+         {.columns = 129},
+         0,
+         "dBase III holds at most 128 columns, and column 129 (c129) is one more."},
+        {VM_SAVE_DBASE2,
+         "a.dbf",
+         {.columns = 2, .rows = 2, .longText = 255},
+         0,
+         "dBase II holds at most 254 characters in a field, and row 2, column 2 (c2) has 255."},
+        {VM_SAVE_DBASE3, "a.dbf", {.columns = 128, .rows = 2, .longText = 254}, 0, ""},
+    };
+    for (const auto& [format, file, table, flags, reason] : cases) {
+        ASSERT_TRUE(writeWholeFile(file, "old"));
+        const auto [written, said] = saveTable(format, file, table, flags);
+        EXPECT_EQ(written, reason.empty()) << reason;
+        EXPECT_EQ(said, reason);
+        if (!written) {
+            EXPECT_EQ(readWholeFile(file), "old") << reason;
+        }
     }
     EXPECT_EQ(vmSaveAsOpen(VM_SAVE_TEXT, "no such folder\\a.txt", 0), nullptr);
+}
+
+TEST(SaveAs, ADbaseRecordHoldsWhatItsFieldsTakeAtTheirWidest) {
+    // 4 fields of 250 and the mark of deletion pass the 1000 of dBase II by one; 3 of 250 and one of 249 fill it.
+    const struct {
+        int format, columns;
+        size_t width;
+        const char* reason;
+    } cases[] = {
+        {VM_SAVE_DBASE2, 4, 249, ""},
+        {VM_SAVE_DBASE2, 4, 250,
+         "dBase II holds at most 1000 characters in a record, and the fields up to column 4 (c4) take 1001 at their "
+         "widest."},
+        {VM_SAVE_DBASE3, 16, 249, ""},
+        {VM_SAVE_DBASE3, 16, 250,
+         "dBase III holds at most 4000 characters in a record, and the fields up to column 16 (c16) take 4001 at their "
+         "widest."},
+    };
+    for (const auto& [format, columns, width, reason] : cases) {
+        VmTableWriter* writer = vmSaveAsOpen(format, "wide.dbf", 0);
+        for (int column = 1; column <= columns; ++column)
+            vmSaveAsHeading(writer, fmt::format("c{}", column).c_str(), 255, VM_SAVE_CHAR);
+        // The widest values of the fields lie in different rows, and the last field's is one narrower.
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 1; column <= columns; ++column) {
+                const size_t length = (column + row) % 2 ? (column == columns ? width : 250) : 1;
+                vmSaveAsValue(writer, std::string(length, 'w').c_str());
+            }
+        }
+        std::array<char, 512> said{};
+        EXPECT_EQ(vmSaveAsEndWithReason(writer, TRUE, said.data(), said.size()), std::string_view{reason}.empty());
+        EXPECT_EQ(std::string{said.data()}, reason);
+    }
+}
+
+TEST(SaveAs, ASpreadsheetProgramReadsTheLongestTextsWhole) {
+    for (const auto& [format, file, length] : {std::tuple{VM_SAVE_EXCEL, "long2.xls", 255},
+                                               {VM_SAVE_EXCEL5, "long5.xls", 255},
+                                               {VM_SAVE_WKS, "long.wks", 239},
+                                               {VM_SAVE_WK1, "long.wk1", 239},
+                                               {VM_SAVE_DBASE3, "long.dbf", 254}}) {
+        const std::string text(length, 'L');
+        VmTableWriter* writer = vmSaveAsOpen(format, file, 0);
+        vmSaveAsHeading(writer, "t", 255, VM_SAVE_CHAR);
+        vmSaveAsValue(writer, text.c_str());
+        ASSERT_TRUE(vmSaveAsEnd(writer, TRUE)) << file;
+        const std::string read = readAsSpreadsheet(file);
+        EXPECT_EQ(read.substr(read.find('L')), text + "\n") << file;
+    }
+}
+
+// ANSI text, as the writers are given it, in the UTF-8 that the reader prints.
+std::string utf8Of(std::string_view text) {
+    const std::wstring wide = toWide(text);
+    std::string utf8(wide.size() * 3, '\0');
+    utf8.resize(WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide.size(), utf8.data(), utf8.size(), nullptr, nullptr));
+    return utf8;
+}
+
+TEST(SaveAs, ALotusFileKeepsEveryCharacterOfItsSetAndMarksTheOthers) {
+    // Every character of the code page from the blank on. Of those above 127 the Lotus set lacks only the ones from
+    // 128 to 159 (all but the florin), such as the euro and the s and z with caron; they, and a control character
+    // other than a tab or a line break, become the stand-in.
+    std::string all;
+    for (int c = ' '; c <= 0xFF; ++c)
+        all += static_cast<char>(c);
+    std::string kept = all;
+    for (size_t index = 0x80 - ' '; index <= 0x9F - ' '; ++index)
+        kept[index] = all[index] == '\x83' ? '\x83' : '?';
+    const std::string kSeparated =
+        "a\x01"
+        "b\tc\x1B"
+        "d";
+    ASSERT_EQ(utf8Of("\x80\x9A\x9E"), "\u20AC\u0161\u017E");  // This code page has them, and a Lotus file cannot.
+
+    for (const char* file : {"chars.wks", "chars.wk1"}) {
+        VmTableWriter* writer =
+            vmSaveAsOpen(std::string_view{file}.ends_with("wks") ? VM_SAVE_WKS : VM_SAVE_WK1, file, 0);
+        vmSaveAsHeading(writer, "t", 255, VM_SAVE_CHAR);
+        for (const std::string& text : {all.substr(0, 112), all.substr(112), kSeparated})
+            vmSaveAsValue(writer, text.c_str());
+        ASSERT_TRUE(vmSaveAsEnd(writer, TRUE)) << file;
+        EXPECT_EQ(readAsSpreadsheet(file),
+                  utf8Of(kept.substr(0, 112)) + "\n" + utf8Of(kept.substr(112)) + "\na?b\tc?d\n")
+            << file;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <recordview/messages.h>
 #include <recordview/results.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,10 +146,18 @@ table(column=(type=char(10) name=a dbname="a"))
 column(band=detail id=1 x="0" y="0" height="16" width="100")
 data("Alpha", "Beta")
 )rv"};
-    EXPECT_FALSE(rvRenderEnhMetafile(view.instance()));
+    SIZE tooLarge{};
+    EXPECT_FALSE(rvRenderEnhMetafile(view.instance(), {}, &tooLarge));
+    EXPECT_EQ(tooLarge.cx, 108);  // The column's 100 and the margin.
+    EXPECT_GE(tooLarge.cy, 40000);
     writeTestFile("kept.wmf", "old");
     EXPECT_EQ(saveAs(view, RV_SAVE_METAFILE, "kept.wmf"), RV_ERROR);
     EXPECT_EQ(readTestFile("kept.wmf"), "old");
+    std::string reason(rvGetSaveAsErrorLength(view.window()), '\0');
+    rvGetSaveAsError(view.window(), reason.data(), static_cast<short>(reason.size() + 1));
+    EXPECT_EQ(reason, fmt::format("A Windows metafile holds at most 32767 pixels across and down, and this picture "
+                                  "would be 108 across and {} down.",
+                                  tooLarge.cy));
     EXPECT_TRUE(UniqueEnhMetafile{rvEnhMetaFile(view.window(), 0, 400, 300)});
 }
 

@@ -5,6 +5,7 @@
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
 #include <recordview/recordview.h>
+#include <recordview/results.h>
 #include <recordview/storage.h>
 #include <recordview/styles.h>
 
@@ -76,17 +77,36 @@ TEST(SaveAs, WritesTheDataRowsInQueryMode) {
     EXPECT_EQ(view.rowCount(), criteriaRows);
 }
 
-TEST(SaveAs, AFailedSaveKeepsTheOldFile) {
+std::string saveAsError(const View& view) {
+    std::string reason(rvGetSaveAsErrorLength(view), '\0');
+    EXPECT_EQ(rvGetSaveAsError(view, reason.data(), static_cast<short>(reason.size() + 1)), RV_OK);
+    return reason;
+}
+
+TEST(SaveAs, AFailedSaveKeepsTheOldFileAndSaysWhatTheFormatCannotHold) {
     // No dBase field holds a text this long.
     const View view{
-        fmt::format("release 6;\ndetail(height=16)\ntable(column=(type=char(300) name=t dbname=\"t\"))\n"
+        fmt::format("release 6;\ndetail(height=16)\ntable(column=(type=char(300) name=t dbname=\"t.title\"))\n"
                     "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
-                    "data(\"{}\")\n",
+                    "data(\"short\", \"{}\")\n",
                     std::string(299, 'x'))};
     writeTestFile("kept", "old");
     EXPECT_EQ(saveAs(view, RV_SAVE_DBASE3, "kept"), RV_ERROR);
     EXPECT_EQ(readTestFile("kept"), "old");
+    EXPECT_EQ(saveAsError(view),
+              "dBase III holds at most 254 characters in a field, and row 2, column 1 (title) has 299.");
+    EXPECT_EQ(saveAs(view, -RV_SAVE_WK1, "kept"), RV_ERROR);
+    EXPECT_EQ(saveAsError(view), "WK1 holds at most 239 characters in a cell, and row 2, column 1 (title) has 299.");
+
+    // A file that cannot be written is no fault of the format, and a save that succeeds leaves nothing to say.
     EXPECT_EQ(saveAs(view, RV_SAVE_TEXT, "no such folder\\a.txt"), RV_ERROR);
+    EXPECT_EQ(saveAsError(view), "");
+    EXPECT_EQ(saveAs(view, RV_SAVE_DBASE3, "kept"), RV_ERROR);
+    ASSERT_EQ(saveAs(view, RV_SAVE_TEXT, "written.txt"), 2);
+    EXPECT_EQ(saveAsError(view), "");
+    char buffer[8] = "?";
+    EXPECT_EQ(rvGetSaveAsError(nullptr, buffer, sizeof buffer), RV_BAD_ARGUMENT);
+    EXPECT_EQ(rvGetSaveAsError(view, nullptr, 8), RV_BAD_ARGUMENT);
 }
 
 TEST(SaveAs, AReportFileLoadsAgainWithItsRows) {

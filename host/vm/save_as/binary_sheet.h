@@ -1,6 +1,8 @@
 // What the binary spreadsheet formats share: typed records, and cells that are either a number or a label.
 #pragma once
 
+#include <fmt/format.h>
+
 #include "common/bytes.h"
 #include "vm/save_as/table_format.h"
 
@@ -27,7 +29,8 @@ public:
         } else if (!std::holds_alternative<std::monostate>(cell)) {
             const std::string text = plainText(cell);
             if (text.size() > longestLabel())
-                throw DoesNotFit{};
+                throw DoesNotFit{fmt::format("at most {} characters in a cell", longestLabel()),
+                                 fmt::format("{}", text.size())};
             bytes += labelRecord(place, text);
         }
     }

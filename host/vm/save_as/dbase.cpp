@@ -92,19 +92,29 @@ public:
         std::string text = number ? numberText(*number) : plainText(cell);
         if (field.type == 'D')
             std::erase(text, '-');
-        if (text.size() > (field.type == 'D' ? field.width : kMaxFieldWidth))
-            throw DoesNotFit{};
+        const size_t longest = field.type == 'D' ? field.width : kMaxFieldWidth;
+        if (text.size() > longest) {
+            throw DoesNotFit{
+                fmt::format("at most {} characters in a {}field", longest, field.type == 'D' ? "date " : ""),
+                fmt::format("{}", text.size())};
+        }
         field.values.push_back(std::move(text));
     }
 
     void finish(int rowCount) override {
         size_t recordLength = 1;
-        for (Field& field : fields_) {
+        for (size_t column = 0; column < fields_.size(); ++column) {
+            Field& field = fields_[column];
             if (field.type == 'N')
                 alignPoints(field);
             for (const std::string& value : field.values)
                 field.width = std::max(field.width, value.size());
             recordLength += field.width;
+            if (recordLength > longestRecord()) {
+                throw DoesNotFit{fmt::format("at most {} characters in a record", longestRecord()),
+                                 fmt::format("the fields up to column {} ({}) take {} at their widest", column + 1,
+                                             columns[column].heading, recordLength)};
+            }
         }
         SYSTEMTIME today{};
         GetLocalTime(&today);
@@ -116,6 +126,7 @@ public:
 
 protected:
     virtual bool hasDateFields() const = 0;
+    virtual size_t longestRecord() const = 0;  // With its mark of deletion.
     virtual std::string header(int rowCount, size_t recordLength, const SYSTEMTIME& today) const = 0;
 
     std::vector<Field> fields_;
@@ -136,12 +147,13 @@ class Dbase2 : public Dbase {
     static constexpr size_t kHeaderLength = 521;
     static constexpr size_t kMaxRecordLength = 1000;
 
-    Traits traits() const override { return {.maxRows = UINT16_MAX, .maxColumns = 32, .namesColumns = true}; }
+    Traits traits() const override {
+        return {.name = "dBase II", .maxRows = UINT16_MAX, .maxColumns = 32, .namesColumns = true};
+    }
     bool hasDateFields() const override { return false; }
+    size_t longestRecord() const override { return kMaxRecordLength; }
 
     std::string header(int rowCount, size_t recordLength, const SYSTEMTIME& today) const override {
-        if (recordLength > kMaxRecordLength)
-            throw DoesNotFit{};
         std::string head = packBytes(kVersion, uint16_t(rowCount), uint8_t(today.wMonth), uint8_t(today.wDay),
                                      uint8_t(today.wYear % 100), uint16_t(recordLength));
         for (const Field& field : fields_) {
@@ -159,12 +171,11 @@ class Dbase3 : public Dbase {
     static constexpr size_t kCodePageOffset = 29;
     static constexpr char kAnsiCodePage = '\x57';
 
-    Traits traits() const override { return {.maxColumns = 128, .namesColumns = true}; }
+    Traits traits() const override { return {.name = "dBase III", .maxColumns = 128, .namesColumns = true}; }
     bool hasDateFields() const override { return true; }
+    size_t longestRecord() const override { return kMaxRecordLength; }
 
     std::string header(int rowCount, size_t recordLength, const SYSTEMTIME& today) const override {
-        if (recordLength > kMaxRecordLength)
-            throw DoesNotFit{};
         const size_t headerLength = kEntryLength * (fields_.size() + 1) + 1;
         std::string head =
             padded(packBytes(kVersion, uint8_t(today.wYear - VM_BASE_YEAR), uint8_t(today.wMonth), uint8_t(today.wDay),

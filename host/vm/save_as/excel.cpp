@@ -48,17 +48,26 @@ std::string codePage() {
 
 class Excel : public BinarySheet {
 protected:
-    Traits traits() const override { return {.maxRows = 16384, .maxColumns = kMaxColumns}; }
+    explicit Excel(std::string_view name) : name_{name} {}
+
+    Traits traits() const override { return {.name = name_, .maxRows = 16384, .maxColumns = kMaxColumns}; }
     size_t longestLabel() const override { return UINT8_MAX; }
 
     std::string extent(int rowCount) const {
         return packBytes(kNone, uint16_t(rowCount), kNone, uint16_t(columnCount()));
     }
+
+private:
+    std::string_view name_;
 };
 
 class Excel2 : public Excel {
     static constexpr uint16_t kVersion = 2;
 
+public:
+    Excel2() : Excel{"Excel 2"} {}
+
+private:
     // The cell style and the number format have the same index.
     static std::string attributes(Picture picture) { return packBytes(picture, picture, uint8_t{0}); }
 
@@ -107,6 +116,10 @@ std::string compoundFileOf(const wchar_t* streamName, std::string_view contents)
 }
 
 class Excel5 : public Excel {
+public:
+    Excel5() : Excel{"Excel 5"} {}
+
+private:
     static constexpr uint16_t kVersion = 0x0500;
     static constexpr uint16_t kFirstOwnFormat = 164;
     static constexpr uint16_t kFirstCellStyle = 15;  // Those before it belong to named styles.

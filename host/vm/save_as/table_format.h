@@ -31,14 +31,19 @@ struct SqlLiteral {
 // A date holds only the parts that its column's kind has.
 using TableCell = std::variant<std::monostate, std::string_view, double, VmDecimal, VmDateTime, SqlLiteral>;
 
+// What the format cannot hold, in words for its user: its limit ("at most 255 characters in a cell") and what it was
+// given ("300"). The writer says where.
 struct DoesNotFit : std::length_error {
-    DoesNotFit() : std::length_error{"the format cannot hold the table"} {}
+    DoesNotFit(std::string limit, std::string given)
+        : std::length_error{limit}, limit{std::move(limit)}, given{std::move(given)} {}
+    std::string limit, given;
 };
 
 // Each operation appends to `bytes`, and throws DoesNotFit rather than cut anything off.
 class TableFormat {
 public:
     struct Traits {
+        std::string_view name;  // As its users know it: "dBase III".
         int maxRows = INT_MAX;
         int maxColumns = INT_MAX;
         bool namesColumns = false;  // It has a place for the headings, which are then never a row.

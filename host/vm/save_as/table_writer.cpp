@@ -1,4 +1,6 @@
 // The exported table writer: turns the flat sequence of values into cells, and owns the file.
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "common/clipboard.h"
@@ -79,9 +81,17 @@ struct VmTableWriter {
 
     bool failed() const { return failed_; }
 
+    // Why the format refused what it was given; empty after any other failure.
+    const std::string& reason() const { return reason_; }
+
     bool addColumn(vm::TableColumn column) {
-        if (begun_ || format_->columnCount() == traits_.maxColumns)
+        if (begun_)
             return false;
+        if (format_->columnCount() == traits_.maxColumns) {
+            reason_ = fmt::format("{} holds at most {} columns, and column {} ({}) is one more.", traits_.name,
+                                  traits_.maxColumns, traits_.maxColumns + 1, column.heading);
+            return false;
+        }
         format_->columns.push_back(std::move(column));
         return true;
     }
@@ -106,8 +116,13 @@ struct VmTableWriter {
 
     bool add(const vm::TableCell& cell) {
         begin();
-        if (format_->columns.empty() || row_ == traits_.maxRows)
+        if (format_->columns.empty())
             return false;
+        if (row_ == traits_.maxRows) {
+            reason_ = fmt::format("{} holds at most {} rows{}, and row {} is one more.", traits_.name, traits_.maxRows,
+                                  headingRow_ ? ", the headings among them" : "", dataRow());
+            return false;
+        }
         put(cell);
         return !traits_.streams || !file_ || format_->bytes.size() < kFlushSize || flush();
     }
@@ -116,7 +131,12 @@ struct VmTableWriter {
         begin();
         if (column_ != 0)
             return false;
-        format_->finish(row_);
+        try {
+            format_->finish(row_);
+        } catch (const vm::DoesNotFit& refusal) {
+            reason_ = fmt::format("{} holds {}, and {}.", traits_.name, refusal.limit, refusal.given);
+            throw;
+        }
         if (!target_)
             return setClipboardText(nullptr, format_->bytes);
         if (!flush())
@@ -137,9 +157,22 @@ private:
     }
 
     void put(const vm::TableCell& cell) {
-        format_->put(row_, column_, cell);
+        try {
+            format_->put(row_, column_, cell);
+        } catch (const vm::DoesNotFit& refusal) {
+            reason_ = fmt::format("{} holds {}, and {} has {}.", traits_.name, refusal.limit, place(), refusal.given);
+            throw;
+        }
         column_ = (column_ + 1) % format_->columnCount();
         row_ += column_ == 0;
+    }
+
+    // Rows as the caller counts them, from 1 and without the headings.
+    int dataRow() const { return row_ + (headingRow_ ? 0 : 1); }
+
+    std::string place() const {
+        const std::string column = fmt::format("column {} ({})", column_ + 1, format_->columns[column_].heading);
+        return headingRow_ && row_ == 0 ? "the heading of " + column : fmt::format("row {}, {}", dataRow(), column);
     }
 
     bool flush() {
@@ -157,6 +190,7 @@ private:
     int column_ = 0;
     bool begun_ = false;
     bool failed_ = false;
+    std::string reason_;
 };
 
 VmTableWriter* VM_API vmSaveAsOpen(int format, const char* fileName, unsigned flags) try {
@@ -190,6 +224,13 @@ BOOL VM_API vmSaveAsColumnType(VmTableWriter* writer, const char* sqlType) {
 }
 
 BOOL VM_API vmSaveAsEnd(VmTableWriter* writer, BOOL complete) {
+    return vmSaveAsEndWithReason(writer, complete, nullptr, 0);
+}
+
+BOOL VM_API vmSaveAsEndWithReason(VmTableWriter* writer, BOOL complete, char* reason, int size) {
     const std::unique_ptr<VmTableWriter> owner{writer};
-    return writer && complete && writer->attempt([&] { return writer->finish(); });
+    const bool ended = writer && complete && writer->attempt([&] { return writer->finish(); });
+    copyText(reason, size > 0 ? static_cast<size_t>(size) : 0,
+             ended || !writer ? std::string_view{} : writer->reason());
+    return ended;
 }

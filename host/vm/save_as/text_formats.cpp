@@ -19,7 +19,7 @@ bool isNull(const TableCell& cell) {
 class SeparatedText : public TableFormat {
 public:
     explicit SeparatedText(char separator) : separator_{separator} {}
-    Traits traits() const override { return {.streams = true}; }
+    Traits traits() const override { return {.name = separator_ == ',' ? "CSV" : "Text", .streams = true}; }
 
     void put(int, int column, const TableCell& cell) override {
         const auto* text = std::get_if<std::string_view>(&cell);
@@ -43,7 +43,7 @@ private:
 class Sql : public TableFormat {
 public:
     explicit Sql(std::string_view fileStem) : fileStem_{fileStem} {}
-    Traits traits() const override { return {.namesColumns = true, .streams = true}; }
+    Traits traits() const override { return {.name = "SQL", .namesColumns = true, .streams = true}; }
 
     void begin() override {
         table_ = quoteDoubling(tableName.empty() ? fileStem_ : tableName, '"');
@@ -94,7 +94,7 @@ private:
 
 class Sylk : public TableFormat {
 public:
-    Traits traits() const override { return {.streams = true}; }
+    Traits traits() const override { return {.name = "SYLK", .streams = true}; }
 
     // The pictures are numbered from 0: general, then one for each kind of date.
     void begin() override {
@@ -131,7 +131,7 @@ private:
 
 class Dif : public TableFormat {
 public:
-    Traits traits() const override { return {}; }
+    Traits traits() const override { return {.name = "DIF"}; }
 
     // The format has no dates, and no way to break a line inside a text. A text is its whole line: readers take off
     // the outer quotes only, so quotes inside stand as they are.

@@ -12,15 +12,36 @@ enum class Record : uint16_t { Begin = 0x00, End = 0x01, Range = 0x06, Number = 
 
 // By Picture. No picture shows both date and time.
 constexpr std::array<uint8_t, 4> kCellFormats{0xFF, 0xF2, 0xF2, 0xF7};
-constexpr UINT kLabelCodePage = 850;
 constexpr char kLeftAligned = '\'';
+
+// Readers take the bytes of a label above 127 for those of code page 850, and the control characters other than a tab
+// and a line break for the start of a sequence of their own, which swallows the next character. So a character that
+// this code page has no place for, or such a control character, is written as the stand-in, never as a look-alike.
+std::string labelText(std::string_view text) {
+    constexpr UINT kLabelCodePage = 850;
+    constexpr char kStandIn = '?';
+    const std::wstring wide = toWide(text);
+    std::string label(wide.size(), kStandIn);
+    for (size_t index = 0; index < wide.size(); ++index) {
+        char byte = kStandIn;
+        BOOL replaced = FALSE;
+        const bool converted = WideCharToMultiByte(kLabelCodePage, WC_NO_BEST_FIT_CHARS, &wide[index], 1, &byte, 1,
+                                                   nullptr, &replaced) == 1;
+        const bool control = static_cast<unsigned char>(byte) < ' ' && byte != '\t' && byte != '\r' && byte != '\n';
+        if (converted && !replaced && !control)
+            label[index] = byte;
+    }
+    return label;
+}
 
 class Worksheet : public BinarySheet {
 public:
-    Worksheet(uint16_t version, int maxRows) : version_{version}, maxRows_{maxRows} {}
+    Worksheet(std::string_view name, uint16_t version, int maxRows)
+        : name_{name}, version_{version}, maxRows_{maxRows} {}
 
 private:
-    Traits traits() const override { return {.maxRows = maxRows_, .maxColumns = kMaxColumns}; }
+    Traits traits() const override { return {.name = name_, .maxRows = maxRows_, .maxColumns = kMaxColumns}; }
+    // A label cell holds 240 characters, its mark of alignment among them.
     size_t longestLabel() const override { return 239; }
 
     std::string numberRecord(Place place, double number, Picture picture) const override {
@@ -28,8 +49,8 @@ private:
     }
 
     std::string labelRecord(Place place, std::string_view text) const override {
-        return sheetRecord(Record::Label, kCellFormats.front(), place.column, place.row, kLeftAligned,
-                           toAnsi(toWide(text), kLabelCodePage), '\0');
+        return sheetRecord(Record::Label, kCellFormats.front(), place.column, place.row, kLeftAligned, labelText(text),
+                           '\0');
     }
 
     void finish(int rowCount) override {
@@ -39,6 +60,7 @@ private:
         bytes += sheetRecord(Record::End);
     }
 
+    std::string_view name_;
     uint16_t version_;
     int maxRows_;
 };
@@ -46,10 +68,10 @@ private:
 }  // namespace
 
 std::unique_ptr<TableFormat> makeWks() {
-    return std::make_unique<Worksheet>(0x0404, 2048);
+    return std::make_unique<Worksheet>("WKS", 0x0404, 2048);
 }
 std::unique_ptr<TableFormat> makeWk1() {
-    return std::make_unique<Worksheet>(0x0406, 8192);
+    return std::make_unique<Worksheet>("WK1", 0x0406, 8192);
 }
 
 }  // namespace vm

@@ -3,6 +3,7 @@
 #include <recordview/exchange.h>
 #include <recordview/results.h>
 
+#include <array>
 #include <span>
 
 #include "common/files.h"
@@ -138,7 +139,10 @@ long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
         for (const WrittenColumn& column : columns)
             written = written && writeValue(writer, rows.view(record, column.number, scratch), literals, column.type);
     }
-    return vmSaveAsEnd(writer, written) ? rowCount : RV_ERROR;
+    std::array<char, 512> reason{};
+    const bool ended = vmSaveAsEndWithReason(writer, written, reason.data(), reason.size());
+    view.state<RvSaveAsOutcome>().reason = reason.data();
+    return ended ? rowCount : RV_ERROR;
 }
 
 long rvSaveAsHtmlFile(RvInstance& view, const std::string& fileName) {
@@ -169,6 +173,7 @@ long rvSaveAsReportFile(RvInstance& view, const std::string& fileName) {
 }
 
 long rvSaveAsDispatch(RvInstance& view, WPARAM wParam, LPARAM lParam) {
+    view.state<RvSaveAsOutcome>().reason.clear();
     RvSaveAsRequest request{lParam ? reinterpret_cast<const char*>(lParam) : "", static_cast<int>(wParam)};
     const bool clipboard = request.format == RV_SAVE_CLIPBOARD || request.format == -RV_SAVE_CLIPBOARD;
     if (!clipboard && (request.format == 0 || request.fileName.empty())) {
@@ -192,7 +197,7 @@ long rvSaveAsDispatch(RvInstance& view, WPARAM wParam, LPARAM lParam) {
     const RvDataRowsScope dataRows{view};
     switch (request.format) {
     case RV_SAVE_REPORT: return rvSaveAsReportFile(view, request.fileName);
-    case RV_SAVE_METAFILE: return rvSaveAsMetafile(view, request.fileName);
+    case RV_SAVE_METAFILE: return rvSaveAsMetafile(view, request.fileName, view.state<RvSaveAsOutcome>().reason);
     case RV_SAVE_HTML: return rvSaveAsHtmlFile(view, request.fileName);
     default: return rvSaveAsTable(view, request);
     }

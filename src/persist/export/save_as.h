@@ -14,6 +14,12 @@ struct RvSaveAsRequest {
     unsigned flags = 0;    // VM_SAVE_HEADINGS and what else the host's writer reads
 };
 
+// What the latest save left for its caller to ask: why the format refused the rows, empty after a save that succeeded
+// or failed for another reason.
+struct RvSaveAsOutcome {
+    std::string reason;
+};
+
 // The number of primary rows written, or RV_ERROR. In query mode the data rows are written.
 long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request);
 long rvSaveAsHtmlFile(RvInstance& view, const std::string& fileName);

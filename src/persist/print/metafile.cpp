@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/strings.h"
 #include "common/files.h"
 #include "model/graph_object.h"
 #include "model/instance.h"
@@ -19,7 +20,6 @@ namespace {
 
 // The application, an empty picture name, and the closing NUL.
 constexpr char kDescription[] = "Kestrelforge RecordView Enhanced Metafile\0\0";
-constexpr int kLargest = 32767;
 
 // Such a graph has a placeholder for its size, and is shown as large as the window.
 bool fillsTheDisplay(const RvInstance& view) {
@@ -27,9 +27,10 @@ bool fillsTheDisplay(const RvInstance& view) {
                                [](const RvGraph* graph) { return graph->flags.has(RvObjectFlag::SizeToDisplay); });
 }
 
-// Draws into the metafile that `create` makes on the screen's reference context; false when it is too large.
+// Draws into the metafile that `create` makes on the screen's reference context; false when it is too large, with
+// the size that it would have had in `tooLarge`.
 template <class Create>
-bool render(RvInstance& view, SIZE requested, Create create) {
+bool render(RvInstance& view, SIZE requested, Create create, SIZE* tooLarge = nullptr) {
     const RvPin pin{view};
     const WindowDc screen{nullptr};
     const SIZE client = rvViewport(view).client;
@@ -40,7 +41,12 @@ bool render(RvInstance& view, SIZE requested, Create create) {
         size = requested;
     else if (client.cx > 0 && client.cy > 0 && fillsTheDisplay(view))
         size = client;
-    if (size.cx <= 0 || size.cy <= 0 || size.cx > kLargest || size.cy > kLargest)
+    if (size.cx > kRvLargestMetafile || size.cy > kRvLargestMetafile) {
+        if (tooLarge)
+            *tooLarge = size;
+        return false;
+    }
+    if (size.cx <= 0 || size.cy <= 0)
         return false;
     const HDC target = create(screen, size);
     if (!target)
@@ -54,10 +60,11 @@ bool render(RvInstance& view, SIZE requested, Create create) {
 
 }  // namespace
 
-UniqueEnhMetafile rvRenderEnhMetafile(RvInstance& view, SIZE requested) {
+UniqueEnhMetafile rvRenderEnhMetafile(RvInstance& view, SIZE requested, SIZE* tooLarge) {
     HDC made = nullptr;
     const bool drawn = render(
-        view, requested, [&](HDC, SIZE) { return made = CreateEnhMetaFileA(nullptr, nullptr, nullptr, kDescription); });
+        view, requested, [&](HDC, SIZE) { return made = CreateEnhMetaFileA(nullptr, nullptr, nullptr, kDescription); },
+        tooLarge);
     if (!made)
         return {};
     UniqueEnhMetafile picture{CloseEnhMetaFile(made)};
@@ -96,8 +103,13 @@ UniqueGlobal rvRenderMetafilePicture(RvInstance& view, SIZE requested) {
     return block;
 }
 
-long rvSaveAsMetafile(RvInstance& view, const std::string& fileName) {
-    const UniqueEnhMetafile picture = rvRenderEnhMetafile(view);
+long rvSaveAsMetafile(RvInstance& view, const std::string& fileName, std::string& reason) {
+    SIZE tooLarge{};
+    const UniqueEnhMetafile picture = rvRenderEnhMetafile(view, {}, &tooLarge);
+    if (tooLarge.cx != 0) {
+        reason = rvMessageLoad(RvString::MetafileTooLarge,
+                               {kRvLargestMetafile, static_cast<int>(tooLarge.cx), static_cast<int>(tooLarge.cy)});
+    }
     if (!picture || fileName.empty())
         return RV_ERROR;
     const WindowDc reference{view.window};
