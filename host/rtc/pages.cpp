@@ -47,9 +47,31 @@ HENHMETAFILE pagePicture(HWND editor, HDC screen, SIZE page, int top, int bottom
     return CloseEnhMetaFile(picture);
 }
 
-// Text goes out without the advances recorded with it, by which glyphs are misplaced once the picture is scaled: the
-// font of the context that it is drawn into gives its own.
-int CALLBACK playRecord(HDC dc, HANDLETABLE* handles, const ENHMETARECORD* record, int count, LPARAM) {
+// The advance of each glyph of a run in the font that the editor laid the run out with: the picture's font, realised
+// in a context of the screen's resolution.
+std::vector<INT> screenAdvances(HDC screen, HDC dc, const wchar_t* chars, UINT length, bool glyphs) {
+    std::vector<INT> ends(length);
+    SIZE size{};
+    const SelectedObject font{screen, GetCurrentObject(dc, OBJ_FONT)};
+    const int count = static_cast<int>(length);
+    const bool measured = glyphs
+                              ? GetTextExtentExPointI(screen, const_cast<WORD*>(reinterpret_cast<const WORD*>(chars)),
+                                                      count, 0, nullptr, ends.data(), &size)
+                              : GetTextExtentExPointW(screen, chars, count, 0, nullptr, ends.data(), &size);
+    if (!measured)
+        return {};
+    std::vector<INT> advances(length);
+    for (UINT at = 0; at < length; ++at)
+        advances[at] = ends[at] - (at > 0 ? ends[at - 1] : 0);
+    return advances;
+}
+
+// The picture was drawn at the screen's resolution, where each run of text begins where the one before ends. The
+// printer's fonts are narrower than the screen's, so a run drawn with their own advances would end short of the next,
+// leaving a gap before a field or a stop; the advances recorded with the text cannot be relied on either, for some
+// recorders keep only half of those that come in pairs. Each run is drawn with the advances of the screen's font,
+// which the context scales as it scales the places.
+int CALLBACK playRecord(HDC dc, HANDLETABLE* handles, const ENHMETARECORD* record, int count, LPARAM screen) {
     if (record->iType != EMR_EXTTEXTOUTW)
         return PlayEnhMetaFileRecord(dc, handles, record, static_cast<UINT>(count));
     const auto& text = *reinterpret_cast<const EMREXTTEXTOUTW*>(record);
@@ -58,15 +80,19 @@ int CALLBACK playRecord(HDC dc, HANDLETABLE* handles, const ENHMETARECORD* recor
     const RECT clip{text.emrtext.rcl.left, text.emrtext.rcl.top, text.emrtext.rcl.right, text.emrtext.rcl.bottom};
     const UINT options = text.emrtext.fOptions & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX);
     const bool clipped = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+    const auto length = static_cast<UINT>(text.emrtext.nChars);
+    const std::vector<INT> advances =
+        screenAdvances(reinterpret_cast<HDC>(screen), dc, chars, length, (options & ETO_GLYPH_INDEX) != 0);
     ExtTextOutW(dc, text.emrtext.ptlReference.x, text.emrtext.ptlReference.y, options, clipped ? &clip : nullptr, chars,
-                text.emrtext.nChars, nullptr);
+                length, advances.empty() ? nullptr : advances.data());
     return 1;
 }
 
 }  // namespace
 
 void rtcPlayPage(HDC dc, HENHMETAFILE page, const RECT& area) {
-    EnumEnhMetaFile(dc, page, playRecord, nullptr, &area);
+    const UniqueDc screen{CreateCompatibleDC(nullptr)};
+    EnumEnhMetaFile(dc, page, playRecord, screen.get(), &area);
 }
 
 RtcHiddenEditor::RtcHiddenEditor(HWND parent)
@@ -102,13 +128,17 @@ std::vector<LONG> RtcHiddenEditor::starts(const std::vector<std::string>& letter
 RtcPaper rtcPaperOf(const RvRtePrintInfo& info, uint16_t unitsPerInch, int dpiX, int dpiY) {
     // The record is packed: its fields are copied, never referred to.
     const uint16_t size = info.paperSize, orientation = info.orientation;
-    const int32_t left = info.marginLeft, top = info.marginTop, right = info.marginRight, bottom = info.marginBottom;
     SIZE inches = paperSize(size);
     if (orientation == DMORIENT_LANDSCAPE)
         std::swap(inches.cx, inches.cy);
+    return rtcPaperOf(inches, info, unitsPerInch, dpiX, dpiY);
+}
+
+RtcPaper rtcPaperOf(SIZE sheet, const RvRtePrintInfo& info, uint16_t unitsPerInch, int dpiX, int dpiY) {
+    const int32_t left = info.marginLeft, top = info.marginTop, right = info.marginRight, bottom = info.marginBottom;
     const uint16_t units = unitsPerInch ? unitsPerInch : kThousandthsPerInch;
     RtcPaper paper;
-    paper.size = {MulDiv(inches.cx, dpiX, kThousandthsPerInch), MulDiv(inches.cy, dpiY, kThousandthsPerInch)};
+    paper.size = {MulDiv(sheet.cx, dpiX, kThousandthsPerInch), MulDiv(sheet.cy, dpiY, kThousandthsPerInch)};
     paper.text = {MulDiv(std::max(left, 0), dpiX, units), MulDiv(std::max(top, 0), dpiY, units),
                   paper.size.cx - MulDiv(std::max(right, 0), dpiX, units),
                   paper.size.cy - MulDiv(std::max(bottom, 0), dpiY, units)};

@@ -37,6 +37,8 @@ struct RtcPaper {
     RECT text{};
 };
 RtcPaper rtcPaperOf(const RvRtePrintInfo& info, uint16_t unitsPerInch, int dpiX, int dpiY);
+// The same for a sheet of a given size, in thousandths of an inch, as it lies.
+RtcPaper rtcPaperOf(SIZE sheet, const RvRtePrintInfo& info, uint16_t unitsPerInch, int dpiX, int dpiY);
 
 // Where each page of the letter in the editor begins, in the editor's pixels from its top: a page ends before the
 // first line that does not fit in its height.

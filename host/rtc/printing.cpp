@@ -12,20 +12,34 @@
 
 namespace {
 
-int pixels(int32_t units, uint16_t unitsPerInch, int dpi) {
-    return MulDiv(units, dpi, unitsPerInch);
-}
+// Where the letter goes on the printer's sheets: its text is laid out at the screen's resolution over the part of the
+// sheet inside the margins, which count from the sheet's edges as they do in the window, the preview and the ruler,
+// and is drawn into that part in the printer's pixels, from the corner that the printer can reach. Margins narrower
+// than the strips that the printer cannot reach end at those strips, and the text is laid out over what is left.
+struct PrintedPage {
+    SIZE layout{};
+    RECT area{};
+};
 
-// The part of the page inside the margins, in device pixels.
-RECT pageArea(HDC dc, const RvRtePrintInfo& info, uint16_t unitsPerInch) {
+PrintedPage printedPage(HDC dc, const RvRtePrintInfo& info, uint16_t unitsPerInch) {
+    constexpr int kThousandthsPerInch = 1000;
     const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-    const int width = GetDeviceCaps(dc, HORZRES), height = GetDeviceCaps(dc, VERTRES);
-    RECT area{pixels(info.marginLeft, unitsPerInch, dpiX), pixels(info.marginTop, unitsPerInch, dpiY),
-              width - pixels(info.marginRight, unitsPerInch, dpiX),
-              height - pixels(info.marginBottom, unitsPerInch, dpiY)};
-    if (area.right <= area.left || area.bottom <= area.top)
-        area = {0, 0, width, height};
-    return area;
+    const RECT reached{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
+    const bool physical = GetDeviceCaps(dc, PHYSICALWIDTH) > 0 && GetDeviceCaps(dc, PHYSICALHEIGHT) > 0;
+    const POINT offset =
+        physical ? POINT{GetDeviceCaps(dc, PHYSICALOFFSETX), GetDeviceCaps(dc, PHYSICALOFFSETY)} : POINT{};
+    const SIZE sheet{MulDiv(physical ? GetDeviceCaps(dc, PHYSICALWIDTH) : reached.right, kThousandthsPerInch, dpiX),
+                     MulDiv(physical ? GetDeviceCaps(dc, PHYSICALHEIGHT) : reached.bottom, kThousandthsPerInch, dpiY)};
+    const WindowDc screen{nullptr};
+    const int screenX = GetDeviceCaps(screen, LOGPIXELSX), screenY = GetDeviceCaps(screen, LOGPIXELSY);
+    const RECT shown = rtcPaperOf(sheet, info, unitsPerInch, screenX, screenY).text;
+    RECT placed = rtcPaperOf(sheet, info, unitsPerInch, dpiX, dpiY).text;
+    OffsetRect(&placed, -offset.x, -offset.y);
+    RECT area{};
+    IntersectRect(&area, &reached, &placed);
+    if (EqualRect(&area, &placed))
+        return {{shown.right - shown.left, shown.bottom - shown.top}, area};
+    return {{MulDiv(area.right - area.left, screenX, dpiX), MulDiv(area.bottom - area.top, screenY, dpiY)}, area};
 }
 
 // Which of the job's pages go out, and how often: pages count from the first letter's first page on.
@@ -48,19 +62,15 @@ private:
     bool collated_;
 };
 
-// The editor lays the letter out at the screen's resolution, over the width of the area, and its pages are drawn
-// into the printer's context scaled to the printer's.
-bool printLetter(HDC dc, HWND editor, const RECT& area, const PageChoice& choice, int& page) {
-    const WindowDc screen{nullptr};
-    const int screenDpiX = GetDeviceCaps(screen, LOGPIXELSX), screenDpiY = GetDeviceCaps(screen, LOGPIXELSY);
-    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-    const SIZE size{MulDiv(area.right - area.left, screenDpiX, dpiX), MulDiv(area.bottom - area.top, screenDpiY, dpiY)};
-    const std::vector<UniqueEnhMetafile> pages = rtcLetterPages(editor, size);
+// The editor lays the letter out at the screen's resolution, as it does for the window and the preview, and its pages
+// are drawn into the printer's context scaled to the printer's.
+bool printLetter(HDC dc, HWND editor, const PrintedPage& printed, const PageChoice& choice, int& page) {
+    const std::vector<UniqueEnhMetafile> pages = rtcLetterPages(editor, printed.layout);
     for (const UniqueEnhMetafile& picture : pages) {
         for (int sheet = choice.sheetsOf(++page); sheet > 0; --sheet) {
             if (StartPage(dc) <= 0)
                 return false;
-            rtcPlayPage(dc, picture.get(), area);
+            rtcPlayPage(dc, picture.get(), printed.area);
             if (EndPage(dc) <= 0)
                 return false;
         }
@@ -73,13 +83,13 @@ bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info) {
     if (!editor.get())
         return false;
     rtcSetDefaultFormat(editor.get());
-    const RECT area = pageArea(dc, info, control.unitsPerInch);
+    const PrintedPage printed = printedPage(dc, info, control.unitsPerInch);
     const PageChoice choice{info};
     for (int round = 0; round < choice.rounds(); ++round) {
         int page = 0;
         for (int row = 1, rows = control.rowCount(); row <= rows; ++row) {
             rtcShow(editor.get(), rtcLetter(control, row, RtcLook::Paper));
-            if (!printLetter(dc, editor.get(), area, choice, page))
+            if (!printLetter(dc, editor.get(), printed, choice, page))
                 return false;
         }
     }

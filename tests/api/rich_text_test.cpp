@@ -17,6 +17,7 @@
 
 #include "api/rich_text/bridge.h"
 #include "common/clipboard.h"
+#include "common/text.h"
 #include "model/instance.h"
 #include "services/rich_text.h"
 #include "support/canvas.h"
@@ -246,6 +247,54 @@ TEST_F(FormLetter, PrintsThePagesAndCopiesChosen) {
         ASSERT_EQ(printer.pageCount(), static_cast<int>(contacts.size())) << settings;
         for (size_t page = 0; page < contacts.size(); ++page)
             EXPECT_THAT(printer.text(static_cast<int>(page) + 1), HasSubstr(contacts[page])) << settings << page;
+    }
+}
+
+// A text with each run of blanks and line ends as one blank. Ghostscript writes a blank as a no-break space and a
+// hyphen as a soft one: here they are as typed.
+std::string words(std::string_view text) {
+    const std::string typed = replaceAll(replaceAll(text, "\u00a0", " "), "\u00ad", "-");
+    std::string collapsed;
+    for (const char c : typed) {
+        if (!isSpace(c))
+            collapsed += c;
+        else if (!collapsed.empty() && collapsed.back() != ' ')
+            collapsed += ' ';
+    }
+    return std::string{trim(collapsed)};
+}
+
+// The lines of a page as Ghostscript reads it, without the empty ones.
+std::vector<std::string> printedLines(const std::string& page) {
+    std::vector<std::string> lines;
+    for (const std::string_view line : split(page, '\n')) {
+        if (std::string found = words(line); !found.empty())
+            lines.push_back(std::move(found));
+    }
+    return lines;
+}
+
+TEST_F(FormLetter, PrintsItsWordsSpacedAsTheTextIs) {
+    const TestPrinter printer;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), rows);
+    // Every word of the letter, and no blank that its text does not hold, as before a field or after a change of font.
+    const std::string printed = words(printer.text(1));
+    EXPECT_EQ(printed, words(shownText(view)));
+    for (const char* part : {"1 Mill Road, Ashford", "Dear Marta Okafor,", "ordering from us. Your",
+                             "account number is C-0001.", "opens on Saturdays too.", "registered in Ashford."})
+        EXPECT_THAT(printed, HasSubstr(part));
+    // Nor a gap too narrow to be read as a blank: on a line, each character begins where the one before it ends, to
+    // the point to which Ghostscript rounds the places.
+    for (const int page : {1, rows}) {
+        const std::vector<TestPrinter::Character> characters = printer.characters(page);
+        ASSERT_GT(characters.size(), 200u) << page;
+        for (size_t at = 1; at < characters.size(); ++at) {
+            const TestPrinter::Character &before = characters[at - 1], &next = characters[at];
+            if (!before.blank && !next.blank && before.box.top == next.box.top) {
+                EXPECT_LE(next.box.left - before.box.right, 1) << "page " << page << ": " << before.text << next.text;
+            }
+        }
     }
 }
 
@@ -1067,6 +1116,35 @@ TEST_F(LetterWithBars, PreviewShowsEachPageAsASheetOfPaper) {
     EXPECT_EQ(view.modify("recordview.print.preview=no"), "");
     EXPECT_FALSE(IsWindowVisible(layout.preview()));
     EXPECT_EQ(layout.shown(view).size(), 4u);
+}
+
+TEST_F(LetterWithBars, PreviewBreaksTheLinesWhereThePrintDoes) {
+    const TestPrinter printer;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    const std::vector<std::string> printed = printedLines(printer.text(1));
+    ASSERT_GT(printed.size(), 8u);
+
+    EXPECT_EQ(view.modify("recordview.print.preview=yes"), "");
+    const Layout layout{view};
+    ASSERT_TRUE(layout.preview());
+    RECT client{};
+    GetClientRect(layout.preview(), &client);
+    const Canvas picture{client.right, client.bottom, RGB(1, 2, 3)};
+    SendMessageA(layout.preview(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(static_cast<HDC>(picture)), PRF_CLIENT);
+    // The first page drawn, its letter is the one laid out in the preview's editor.
+    HWND paperEditor = FindWindowExA(layout.preview(), nullptr, "RichEdit20A", nullptr);
+    ASSERT_TRUE(paperEditor);
+    std::vector<std::string> shown;
+    for (int line = 0, lines = static_cast<int>(SendMessageA(paperEditor, EM_GETLINECOUNT, 0, 0)); line < lines;
+         ++line) {
+        char text[512] = {};
+        *reinterpret_cast<WORD*>(text) = sizeof text - 1;
+        text[SendMessageA(paperEditor, EM_GETLINE, line, reinterpret_cast<LPARAM>(text))] = '\0';
+        if (std::string found = words(text); !found.empty())
+            shown.push_back(std::move(found));
+    }
+    EXPECT_EQ(shown, printed);
+    EXPECT_EQ(view.modify("recordview.print.preview=no"), "");
 }
 
 }  // namespace

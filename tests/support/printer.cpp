@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "printer/postscript_printer.h"
 #include "support/shell.h"
@@ -43,4 +44,42 @@ int TestPrinter::pageCount() const {
 std::string TestPrinter::text(int page) const {
     const std::string range = page ? fmt::format("-dFirstPage={0} -dLastPage={0}", page) : "";
     return runShell(fmt::format("gs -q -sDEVICE=txtwrite {} -o - {}", range, kOutputFile));
+}
+
+namespace {
+
+// A character of Ghostscript's XML: an entity or the character itself.
+std::string decoded(const std::string& written) {
+    static const std::pair<const char*, const char*> kNamed[] = {
+        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
+    for (const auto& [entity, text] : kNamed) {
+        if (written == entity)
+            return text;
+    }
+    if (!written.starts_with("&#x"))
+        return written;
+    const auto code = static_cast<char32_t>(std::stoul(written.substr(3), nullptr, 16));
+    if (code < 0x80)
+        return std::string(1, static_cast<char>(code));
+    if (code < 0x800)
+        return {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+    return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (code & 0x3F))};
+}
+
+}  // namespace
+
+std::vector<TestPrinter::Character> TestPrinter::characters(int page) const {
+    const std::string xml = runShell(fmt::format(
+        "gs -q -sDEVICE=txtwrite -dTextFormat=0 -dFirstPage={0} -dLastPage={0} -o - {1}", page, kOutputFile));
+    static const std::regex kCharacter{R"re(<char bbox="(-?\d+) (-?\d+) (-?\d+) (-?\d+)" c="([^"]*)"/>)re"};
+    std::vector<Character> found;
+    for (auto match = std::sregex_iterator{xml.begin(), xml.end(), kCharacter}; match != std::sregex_iterator{};
+         ++match) {
+        const auto& m = *match;
+        Character character{{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])}, decoded(m[5])};
+        character.blank = character.text == " " || character.text == "\u00a0";
+        found.push_back(std::move(character));
+    }
+    return found;
 }

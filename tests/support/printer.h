@@ -1,7 +1,10 @@
 // A PostScript printer that writes to a file.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
+#include <vector>
 
 // Makes the printer the default one, with nothing printed yet. It prints at 300 dpi on Letter (the default), Legal or
 // A4 paper, with a quarter of an inch that it cannot reach on every side.
@@ -16,4 +19,12 @@ public:
     int pageCount() const;
     // The text of a page, counted from 1, or of all pages, as Ghostscript reads it.
     std::string text(int page = 0) const;
+    // The characters of a page where Ghostscript places them, in points from the top left of the sheet; a blank or a
+    // no-break space is `blank`.
+    struct Character {
+        RECT box{};
+        std::string text;  // As Ghostscript writes it, in UTF-8.
+        bool blank = false;
+    };
+    std::vector<Character> characters(int page) const;
 };
