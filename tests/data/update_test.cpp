@@ -212,11 +212,14 @@ TEST_P(Conflict, RollsBackAndRetriesAfterReselect) {
 ON_EACH_DATABASE(Conflict);
 
 // The server ends the connection between two statements of an update.
-TEST(LostServer, KeepsEveryEdit) {
+using LostServer = DatabaseTest;
+ON_EACH_SERVER_DRIVER(LostServer);
+
+TEST_P(LostServer, KeepsEveryEdit) {
     const Database db{
         "create table counters(id $IDENTITY, name varchar(20), hits integer);"
         "insert into counters(name, hits) values ('a', 1), ('b', 2)",
-        Engine::Postgres};
+        GetParam()};
     View view{kCounters};
     connectByItself(view, db);
     ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);

@@ -328,7 +328,7 @@ TEST_P(Odbc, DefinitionsAndProceduresWaitForACommit) {
     db.rollback();
     EXPECT_EQ(execute(statement, "select n from u"), VM_DB_ERROR);
     db.rollback();
-    if (GetParam() == Engine::Postgres) {
+    if (isServer(GetParam())) {
         db.run(
             "create function add_one() returns setof integer as 'insert into t values (1) returning n' language sql");
         ASSERT_EQ(vmDbExecuteProcedure(statement, "execute add_one", 1), VM_DB_OK) << vmDbErrorText(statement);
@@ -380,7 +380,7 @@ TEST_P(Odbc, DescribesWithoutRunning) {
     vmDbPrepare(statement, "select id, name, d, b, timestamp, length(name) as n, p from t");
     ASSERT_EQ(vmDbDescribe(statement, VM_DB_DESCRIBE_ORIGINS, &columns, &count), VM_DB_OK) << vmDbErrorText(statement);
     // SQLite keeps numbers of a fixed scale as doubles.
-    const bool isExact = GetParam() == Engine::Postgres;
+    const bool isExact = isServer(GetParam());
     std::vector<std::string> all;
     for (const VmDbColumn& column : std::span{columns, count})
         all.push_back(fmt::format("{}.{} {} {}", column.table, column.name, static_cast<int>(column.type),
@@ -411,9 +411,12 @@ TEST_P(Odbc, BlobsKeepEveryByte) {
     EXPECT_EQ(vmDbUpdateBlob(db.transaction(), "t", "b", "id = 2", {"x", 1}), VM_DB_NO_ROW);
 }
 
-TEST(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
+using OdbcServer = DatabaseTest;
+ON_EACH_SERVER_DRIVER(OdbcServer);
+
+TEST_P(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
     Database db{"create function twice(n integer) returns setof integer as 'select n * 2' language sql",
-                Engine::Postgres};
+                GetParam()};
     VmDbStatement* const statement = db.transaction();
     EXPECT_EQ(vmDbExecuteProcedure(statement, "execute twice 21", 1), VM_DB_OK) << vmDbErrorText(statement);
     EXPECT_EQ(next(statement), "42");
@@ -424,11 +427,11 @@ TEST(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
 }
 
 // Numbers and times come as plain text; one longer than a bound buffer is read whole, in the midst of short ones.
-TEST(OdbcServer, NumbersLongerThanTheirBufferComeThroughWhole) {
+TEST_P(OdbcServer, NumbersLongerThanTheirBufferComeThroughWhole) {
     Database db{
         "create table t(id integer, n numeric(80, 70), d timestamp(6));"
         "insert into t values (1, 1.5, '2001-03-05 10:00:00.25'), (2, 2.25, null), (3, null, '2001-03-06')",
-        Engine::Postgres};
+        GetParam()};
     VmDbStatement* const statement = db.transaction();
     ASSERT_EQ(execute(statement, "select n, d from t order by id"), VM_DB_OK) << vmDbErrorText(statement);
     vmDbBindColumn(statement, 0, VM_DB_DECIMAL, VM_DECIMAL_MAX_SCALE);
@@ -443,8 +446,8 @@ TEST(OdbcServer, NumbersLongerThanTheirBufferComeThroughWhole) {
 }
 
 // A read that locks is a change: its locks are held until the transaction ends.
-TEST(OdbcServer, ALockingReadHoldsItsLocksUntilTheCommit) {
-    Database db{"create table t(n integer); insert into t values (1)", Engine::Postgres};
+TEST_P(OdbcServer, ALockingReadHoldsItsLocksUntilTheCommit) {
+    Database db{"create table t(n integer); insert into t values (1)", GetParam()};
     const Database other = db.connectAgain();
     const char* locking = "select n from t for update nowait";
     ASSERT_EQ(execute(db.transaction(), "select n from t for update"), VM_DB_OK) << vmDbErrorText(db.transaction());
@@ -457,8 +460,8 @@ TEST(OdbcServer, ALockingReadHoldsItsLocksUntilTheCommit) {
     other.rollback();
 }
 
-TEST(OdbcServer, ALostConnectionIsAnError) {
-    Database db{"create table t(n integer)", Engine::Postgres};
+TEST_P(OdbcServer, ALostConnectionIsAnError) {
+    Database db{"create table t(n integer)", GetParam()};
     db.rows("insert into t values (1)");
     db.connectAgain().dropOtherConnections();
     EXPECT_EQ(execute(db.transaction(), "insert into t values (2)"), VM_DB_ERROR);
@@ -466,8 +469,8 @@ TEST(OdbcServer, ALostConnectionIsAnError) {
     EXPECT_EQ(vmDbCommit(db.transaction()), VM_DB_ERROR);
 }
 
-TEST(OdbcServer, ARefusedLoginNamesTheUserButNotThePassword) {
-    const Database db{"", Engine::Postgres};
+TEST_P(OdbcServer, ARefusedLoginNamesTheUserButNotThePassword) {
+    const Database db{"", GetParam()};
     const Cursor statement{vmDbStatementCreate("odbc", "", "not_s3cret", "s3cret", db.connectionString().c_str())};
     EXPECT_EQ(vmDbStatementConnect(statement.get(), "", "", ""), VM_DB_ERROR);
     EXPECT_THAT(vmDbErrorText(statement.get()), HasSubstr("\"not_****\""));

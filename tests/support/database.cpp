@@ -30,14 +30,17 @@ std::string newConnectionString(Engine engine, std::string_view options) {
         return fmt::format("DRIVER=SQLite3;Database={}.db;SyncPragma=OFF;Timeout=200;{}", name, options);
     const char* server = std::getenv("RV_TEST_POSTGRES");
     EXPECT_TRUE(server) << "this test folder has no PostgreSQL server: see rv_add_tests";
-    return fmt::format("{0};pqopt={{application_name={1} options=-csearch_path={1}}};{2}", textOf(server), name,
+    std::string driver{textOf(server)};
+    if (engine == Engine::PostgresAnsi)
+        driver = replaceAll(driver, "DRIVER=PostgreSQL Unicode", "DRIVER=PostgreSQL ANSI");
+    return fmt::format("{0};pqopt={{application_name={1} options=-csearch_path={1}}};{2}", driver, name,
                        options);
 }
 
 }  // namespace
 
 void PrintTo(Engine engine, std::ostream* out) {
-    *out << (engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+    *out << (engine == Engine::Sqlite ? "SQLite" : engine == Engine::Postgres ? "PostgreSQL" : "PostgreSQLAnsi");
 }
 
 void PrintTo(const EngineAndBinding& c, std::ostream* out) {
@@ -54,7 +57,7 @@ Database::Database(Engine engine, std::string connectionString)
 
 Database::Database(std::string_view script, Engine engine, std::string_view options)
     : Database{engine, newConnectionString(engine, options)} {
-    if (engine == Engine::Postgres)
+    if (isServer(engine))
         run(fmt::format("create schema test_{}", databasesMade));
     run(script);
 }
