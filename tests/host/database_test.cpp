@@ -476,6 +476,75 @@ TEST_P(OdbcServer, ARefusedLoginNamesTheUserButNotThePassword) {
     EXPECT_THAT(vmDbErrorText(statement.get()), HasSubstr("\"not_****\""));
 }
 
+TEST_P(Odbc, SaysHowTextsTravel) {
+    const Database db{"", GetParam()};
+    EXPECT_STREQ(vmDbTextEncoding(db.transaction()), GetParam() == Engine::PostgresAnsi ? "UTF8" : "wide");
+    EXPECT_EQ(vmDbTextEncoding(nullptr), nullptr);
+}
+
+// A driver without wide data types speaks the plain text of its client encoding, to which the server converts. A text
+// crosses exactly, or is refused, or comes as a stand-in that is never written back; it is never changed.
+TEST(OdbcPlainText, TextsCrossInTheClientEncodingOrNotAtAll) {
+    ASSERT_EQ(GetACP(), 1252u) << "the texts below are in code page 1252";
+    // é, š and € are in the code page; ś, Ж and 日本 are not, and the server makes them.
+    const char* const inCodePage[] = {"\xE9", "\x9A", "\x80"};
+    const char* const inUtf8[] = {"\xC3\xA9", "\xC5\xA1", "\xE2\x82\xAC"};
+    const char* const outside[] = {"chr(347)", "chr(1046)", "chr(26085) || chr(26412)"};
+    const struct {
+        const char* encoding;
+        const char* named;
+        std::vector<bool> sent;  // of the texts in the code page
+        std::vector<std::string> fetched;  // of those outside it: the text and its stand-in mark, or "refused"
+    } cases[] = {
+        {"UTF8", "UTF8", {true, true, true}, {"? 1", "? 1", "?? 1"}},
+        {"WIN1252", "WIN1252", {true, true, true}, {"refused", "refused", "refused"}},
+        {"LATIN2", "LATIN2", {true, true, false}, {"? 1", "refused", "refused"}},
+        {"SQL_ASCII", "unknown (SQL_ASCII)", {false, false, false},
+         {"\xC5\x9B 1", "\xD0\x96 1", "\xE6\x97\xA5\xE6\x9C\xAC 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const Database db{"create table t(id integer, v varchar(10))", Engine::PostgresAnsi,
+                          fmt::format("ConnSettings=set client_encoding to '{}'", c.encoding)};
+        VmDbStatement* const statement = db.transaction();
+        EXPECT_STREQ(vmDbTextEncoding(statement), c.named);
+        std::string stored;
+        for (size_t at = 0; at < std::size(inCodePage); ++at) {
+            const int id = static_cast<int>(at) + 1;
+            const int bound = execute(statement, "insert into t values (?, ?)",
+                                      {valueOf(VM_DB_LONG, std::to_string(id).c_str()),
+                                       valueOf(VM_DB_VARCHAR, inCodePage[at])});
+            const std::string literal = fmt::format("insert into t values ({}, {})", id + 10,
+                                                    vmDbStringLiteral(statement, inCodePage[at]));
+            const int written = execute(statement, literal.c_str());
+            EXPECT_EQ(bound == VM_DB_OK, c.sent[at]) << inCodePage[at] << ": " << vmDbErrorText(statement);
+            EXPECT_EQ(written == VM_DB_OK, c.sent[at]) << inCodePage[at];
+            if (c.sent[at])
+                stored += fmt::format("{}|{}\n{}|{}\n", id, inUtf8[at], id + 10, inUtf8[at]);
+            else
+                EXPECT_THAT(vmDbErrorText(statement), HasSubstr(c.encoding));
+            db.commit();
+        }
+        EXPECT_EQ(db.clientQuery("select id, v from t order by id % 10, id"), stored);
+
+        for (size_t at = 0; at < std::size(inCodePage); ++at) {
+            if (!c.sent[at])
+                continue;
+            ASSERT_EQ(execute(statement, fmt::format("select v from t where id = {}", at + 1).c_str()), VM_DB_OK);
+            EXPECT_EQ(next(statement), inCodePage[at]);
+        }
+        std::vector<std::string> fetched;
+        for (const char* made : outside) {
+            const VmDbValue* row = nullptr;
+            const bool isRead = execute(statement, fmt::format("select {}", made).c_str()) == VM_DB_OK &&
+                                vmDbFetch(statement, &row, nullptr) == VM_DB_OK;
+            fetched.push_back(isRead ? fmt::format("{} {}", shown(row[0]), row[0].hasReplacements) : "refused");
+            db.rollback();
+        }
+        EXPECT_EQ(fetched, c.fetched);
+    }
+}
+
 TEST(OdbcHandles, ThoseThatLeadNowhereAreRefused) {
     VmDbStatement* statement = vmDbStatementCreate("other", nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(vmDbStatementConnect(statement, nullptr, nullptr, nullptr), VM_DB_ERROR);
