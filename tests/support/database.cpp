@@ -4,6 +4,7 @@
 #include <recordview/database.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "common/text.h"
@@ -135,6 +136,18 @@ void Database::dropOtherConnections() const {
     rows(
         "select pg_terminate_backend(pid, 5000) from pg_stat_activity "
         "where application_name = current_setting('application_name') and pid <> pg_backend_pid()");
+}
+
+Arguments::Arguments(const char* text, std::vector<double> numbers) : numbers_{std::move(numbers)} {
+    for (const double& number : numbers_)
+        pointers_.push_back(&number);
+    std::vector<RvArgSlot> slots{{RV_ARG_STRING, RV_ARG_SINGLE, text}};
+    if (!numbers_.empty())
+        slots.push_back({RV_ARG_NUMBER, static_cast<uint16_t>(pointers_.size()), pointers_.data()});
+    bytes_.resize(RV_ARG_BLOCK_SIZE(slots.size()));
+    const auto count = static_cast<uint16_t>(slots.size());
+    std::memcpy(bytes_.data(), &count, sizeof count);
+    std::memcpy(bytes_.data() + offsetof(RvArgBlock, slots), slots.data(), slots.size() * sizeof(RvArgSlot));
 }
 
 int retrieveThrough(HWND view, const Database& db) {

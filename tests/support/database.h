@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <kfvm/database.h>
+#include <recordview/database.h>
 
 #include <ostream>
 #include <string>
@@ -57,6 +58,18 @@ private:
     Engine engine_;
     std::string connectionString_;
     VmDbStatement* transaction_;
+};
+
+// The arguments of a retrieve: a text, and a list of numbers when there are any.
+class Arguments {
+public:
+    explicit Arguments(const char* text, std::vector<double> numbers = {});
+    operator const RvArgBlock*() const { return reinterpret_cast<const RvArgBlock*>(bytes_.data()); }
+
+private:
+    std::vector<double> numbers_;
+    std::vector<const void*> pointers_;
+    std::vector<unsigned char> bytes_;
 };
 
 // Gives the view the database's transaction and retrieves: the rows retrieved, or -1 when the view refuses the
