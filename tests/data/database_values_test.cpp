@@ -193,8 +193,7 @@ TEST_P(DatabaseText, AQueryDescriptionFindsItsRowsByATextArgument) {
     ASSERT_EQ(rvRetrieve(named, Arguments{"Barth\xE9lemy"}, FALSE), 1);
     EXPECT_EQ(named.column("id"), (std::vector<std::string>{"2"}));
     ASSERT_EQ(rvSetItemString(named, 1, 3, "\x80 5"), 0);
-    EXPECT_EQ(written(named, "select id, name, note from places where id = 2"),
-              "2|Barth\xC3\xA9lemy|\xE2\x82\xAC 5\n");
+    EXPECT_EQ(written(named, "select id, name, note from places where id = 2"), "2|Barth\xC3\xA9lemy|\xE2\x82\xAC 5\n");
     EXPECT_TRUE(named.eventsOf(RVN_DB_ERROR).empty());
 }
 
@@ -230,7 +229,8 @@ TEST_P(ClientEncoding, TextsOfTheCodePageAreEditedExactlyAndOthersNeverWrittenOv
     const std::string row4 = before.substr(before.find("\n4|"));
     EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"),
               "1|\xC3\x85land|a\n2|Barth\xC3\xA9lemy \xC5\xA1\xE2\x82\xAC|b\n3|Cura\xC3\xA7"
-              "ao|\xC3\xA9\xC5\xA1\xE2\x82\xAC" + row4);
+              "ao|\xC3\xA9\xC5\xA1\xE2\x82\xAC" +
+                  row4);
 }
 
 constexpr char kNumbers[] = R"rv(release 6;

@@ -415,8 +415,7 @@ using OdbcServer = DatabaseTest;
 ON_EACH_SERVER_DRIVER(OdbcServer);
 
 TEST_P(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
-    Database db{"create function twice(n integer) returns setof integer as 'select n * 2' language sql",
-                GetParam()};
+    Database db{"create function twice(n integer) returns setof integer as 'select n * 2' language sql", GetParam()};
     VmDbStatement* const statement = db.transaction();
     EXPECT_EQ(vmDbExecuteProcedure(statement, "execute twice 21", 1), VM_DB_OK) << vmDbErrorText(statement);
     EXPECT_EQ(next(statement), "42");
@@ -493,13 +492,15 @@ TEST(OdbcPlainText, TextsCrossInTheClientEncodingOrNotAtAll) {
     const struct {
         const char* encoding;
         const char* named;
-        std::vector<bool> sent;  // of the texts in the code page
+        std::vector<bool> sent;            // of the texts in the code page
         std::vector<std::string> fetched;  // of those outside it: the text and its stand-in mark, or "refused"
     } cases[] = {
         {"UTF8", "UTF8", {true, true, true}, {"? 1", "? 1", "?? 1"}},
         {"WIN1252", "WIN1252", {true, true, true}, {"refused", "refused", "refused"}},
         {"LATIN2", "LATIN2", {true, true, false}, {"? 1", "refused", "refused"}},
-        {"SQL_ASCII", "unknown (SQL_ASCII)", {false, false, false},
+        {"SQL_ASCII",
+         "unknown (SQL_ASCII)",
+         {false, false, false},
          {"\xC5\x9B 1", "\xD0\x96 1", "\xE6\x97\xA5\xE6\x9C\xAC 1"}},
     };
     for (const auto& c : cases) {
@@ -511,11 +512,11 @@ TEST(OdbcPlainText, TextsCrossInTheClientEncodingOrNotAtAll) {
         std::string stored;
         for (size_t at = 0; at < std::size(inCodePage); ++at) {
             const int id = static_cast<int>(at) + 1;
-            const int bound = execute(statement, "insert into t values (?, ?)",
-                                      {valueOf(VM_DB_LONG, std::to_string(id).c_str()),
-                                       valueOf(VM_DB_VARCHAR, inCodePage[at])});
-            const std::string literal = fmt::format("insert into t values ({}, {})", id + 10,
-                                                    vmDbStringLiteral(statement, inCodePage[at]));
+            const int bound =
+                execute(statement, "insert into t values (?, ?)",
+                        {valueOf(VM_DB_LONG, std::to_string(id).c_str()), valueOf(VM_DB_VARCHAR, inCodePage[at])});
+            const std::string literal =
+                fmt::format("insert into t values ({}, {})", id + 10, vmDbStringLiteral(statement, inCodePage[at]));
             const int written = execute(statement, literal.c_str());
             EXPECT_EQ(bound == VM_DB_OK, c.sent[at]) << inCodePage[at] << ": " << vmDbErrorText(statement);
             EXPECT_EQ(written == VM_DB_OK, c.sent[at]) << inCodePage[at];

@@ -34,8 +34,7 @@ std::string newConnectionString(Engine engine, std::string_view options) {
     std::string driver{textOf(server)};
     if (engine == Engine::PostgresAnsi)
         driver = replaceAll(driver, "DRIVER=PostgreSQL Unicode", "DRIVER=PostgreSQL ANSI");
-    return fmt::format("{0};pqopt={{application_name={1} options=-csearch_path={1}}};{2}", driver, name,
-                       options);
+    return fmt::format("{0};pqopt={{application_name={1} options=-csearch_path={1}}};{2}", driver, name, options);
 }
 
 }  // namespace

@@ -79,12 +79,12 @@ int retrieveThrough(HWND view, const Database& db);
 // Derive a suite from it, write its cases with TEST_P, and name the suite in ON_EACH_DATABASE.
 using DatabaseTest = testing::TestWithParam<Engine>;
 
-#define ON_EACH_DATABASE(suite)                                                                               \
+#define ON_EACH_DATABASE(suite)                                                                                \
     INSTANTIATE_TEST_SUITE_P(, suite, testing::Values(Engine::Sqlite, Engine::Postgres, Engine::PostgresAnsi), \
                              testing::PrintToStringParamName())
 
 // For cases that need the server: each of its drivers.
-#define ON_EACH_SERVER_DRIVER(suite)                                                                \
+#define ON_EACH_SERVER_DRIVER(suite)                                                           \
     INSTANTIATE_TEST_SUITE_P(, suite, testing::Values(Engine::Postgres, Engine::PostgresAnsi), \
                              testing::PrintToStringParamName())
 
@@ -100,11 +100,10 @@ void PrintTo(const EngineAndBinding& c, std::ostream* out);
 // Derive a suite from it, write its cases with TEST_P, and name the suite in ON_EACH_DATABASE_AND_BINDING.
 using DatabaseAndBindingTest = testing::TestWithParam<EngineAndBinding>;
 
-#define ON_EACH_DATABASE_AND_BINDING(suite)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(                                                                                 \
-        , suite,                                                                                              \
-        testing::Values(EngineAndBinding{Engine::Sqlite, false}, EngineAndBinding{Engine::Sqlite, true},      \
-                        EngineAndBinding{Engine::Postgres, false}, EngineAndBinding{Engine::Postgres, true},  \
-                        EngineAndBinding{Engine::PostgresAnsi, false},                                        \
-                        EngineAndBinding{Engine::PostgresAnsi, true}),                                        \
+#define ON_EACH_DATABASE_AND_BINDING(suite)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(                                                                                         \
+        , suite,                                                                                                      \
+        testing::Values(EngineAndBinding{Engine::Sqlite, false}, EngineAndBinding{Engine::Sqlite, true},              \
+                        EngineAndBinding{Engine::Postgres, false}, EngineAndBinding{Engine::Postgres, true},          \
+                        EngineAndBinding{Engine::PostgresAnsi, false}, EngineAndBinding{Engine::PostgresAnsi, true}), \
         testing::PrintToStringParamName())

@@ -51,8 +51,8 @@ std::string plainAnswer(const OdbcHandle& connection, const char* query) {
     SQLLEN length = 0;
     if (!SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query)), SQL_NTS)) ||
         !SQL_SUCCEEDED(SQLFetch(statement)) ||
-        !SQL_SUCCEEDED(SQLGetData(statement, 1, SQL_C_CHAR, answer.data(), static_cast<SQLLEN>(answer.size()),
-                                  &length)) ||
+        !SQL_SUCCEEDED(
+            SQLGetData(statement, 1, SQL_C_CHAR, answer.data(), static_cast<SQLLEN>(answer.size()), &length)) ||
         length < 0)
         length = 0;
     SQLFreeStmt(statement, SQL_CLOSE);

@@ -18,15 +18,13 @@ struct NamedCodePage {
 // The encodings that a server may name, with the Windows code page of each. SQL_ASCII is no encoding at all: the
 // server hands over whatever bytes were stored.
 constexpr NamedCodePage kCodePages[] = {
-    {"UTF8", CP_UTF8},       {"UNICODE", CP_UTF8},   {"WIN1250", 1250},      {"WIN1251", 1251},
-    {"WIN1252", 1252},       {"WIN1253", 1253},      {"WIN1254", 1254},      {"WIN1255", 1255},
-    {"WIN1256", 1256},       {"WIN1257", 1257},      {"WIN1258", 1258},      {"WIN866", 866},
-    {"WIN874", 874},         {"LATIN1", 28591},      {"LATIN2", 28592},      {"LATIN3", 28593},
-    {"LATIN4", 28594},       {"LATIN5", 28599},      {"LATIN7", 28603},      {"LATIN9", 28605},
-    {"ISO_8859_5", 28595},   {"ISO_8859_6", 28596},  {"ISO_8859_7", 28597},  {"ISO_8859_8", 28598},
-    {"KOI8R", 20866},        {"KOI8U", 21866},       {"SJIS", 932},          {"GBK", 936},
-    {"UHC", 949},            {"BIG5", 950},          {"EUC_JP", 20932},      {"EUC_KR", 51949},
-    {"GB18030", 54936},
+    {"UTF8", CP_UTF8},     {"UNICODE", CP_UTF8},  {"WIN1250", 1250},     {"WIN1251", 1251},     {"WIN1252", 1252},
+    {"WIN1253", 1253},     {"WIN1254", 1254},     {"WIN1255", 1255},     {"WIN1256", 1256},     {"WIN1257", 1257},
+    {"WIN1258", 1258},     {"WIN866", 866},       {"WIN874", 874},       {"LATIN1", 28591},     {"LATIN2", 28592},
+    {"LATIN3", 28593},     {"LATIN4", 28594},     {"LATIN5", 28599},     {"LATIN7", 28603},     {"LATIN9", 28605},
+    {"ISO_8859_5", 28595}, {"ISO_8859_6", 28596}, {"ISO_8859_7", 28597}, {"ISO_8859_8", 28598}, {"KOI8R", 20866},
+    {"KOI8U", 21866},      {"SJIS", 932},         {"GBK", 936},          {"UHC", 949},          {"BIG5", 950},
+    {"EUC_JP", 20932},     {"EUC_KR", 51949},     {"GB18030", 54936},
 };
 
 bool isAscii(std::string_view text) {
@@ -38,14 +36,16 @@ bool holdsEverything(UINT codePage) {
     return codePage == CP_UTF8 || codePage == 54936;
 }
 
+// The bytes are not empty.
 std::wstring wideOf(std::string_view bytes, UINT codePage, bool& isDamaged) {
     std::wstring wide(bytes.size(), L'\0');
     const int size = static_cast<int>(bytes.size());
-    int units = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), size);
+    const char* const first = &bytes.front();
+    int units = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, first, size, wide.data(), size);
     if (units == 0) {
         // Bytes that are not of the encoding become stand-ins, and say so.
         isDamaged = true;
-        units = MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), size);
+        units = MultiByteToWideChar(codePage, 0, first, size, wide.data(), size);
     }
     wide.resize(static_cast<size_t>(std::max(units, 0)));
     return wide;
@@ -86,9 +86,8 @@ std::string DriverText::toDriver(std::string_view text) const {
     BOOL replaced = FALSE;
     const int size = static_cast<int>(wide.size());
     std::string bytes(wide.size() * bytesFor(1), '\0');
-    const int written = WideCharToMultiByte(codePage_, asks ? WC_NO_BEST_FIT_CHARS : 0, wide.data(), size,
-                                            bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                            asks ? &replaced : nullptr);
+    const int written = WideCharToMultiByte(codePage_, asks ? WC_NO_BEST_FIT_CHARS : 0, wide.data(), size, bytes.data(),
+                                            static_cast<int>(bytes.size()), nullptr, asks ? &replaced : nullptr);
     if (written == 0 && size > 0)
         throw DbError{fmt::format("A text could not be written in the database's encoding {}.", encoding_)};
     if (replaced)

@@ -15,7 +15,8 @@ public:
     DriverText() = default;
     // Plain text in the encoding that the database names so, held by that code page; a code page of 0 when the
     // encoding is not known.
-    DriverText(std::string encoding, UINT codePage) : isWide_{false}, encoding_{std::move(encoding)}, codePage_{codePage} {}
+    DriverText(std::string encoding, UINT codePage)
+        : isWide_{false}, encoding_{std::move(encoding)}, codePage_{codePage} {}
     // The database's name of an encoding, such as "UTF8" or "WIN1252"; the road is unknown for names we cannot map.
     static DriverText plainNamed(std::string_view encoding);
 
