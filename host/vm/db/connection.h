@@ -24,6 +24,7 @@ public:
     const DriverText& text() const { return text_; }
     // Called when the driver refused a wide text that it was given or asked for after all.
     void speakPlainText();
+    void speakWideText() { text_ = {}; }
     // A bound column can be read again, which is how a text too long for its buffer is completed.
     bool rereadsBoundColumns() const { return rereadsBoundColumns_; }
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "vm/db/parameters.h"
 #include "vm/sql/scanner.h"
 
@@ -32,6 +34,16 @@ SQLCHAR* plainText(std::string& text) {
     return reinterpret_cast<SQLCHAR*>(text.data());
 }
 
+bool isText(const VmDbValue& value) {
+    switch (value.type) {
+    case VM_DB_CHAR:
+    case VM_DB_VARCHAR:
+    case VM_DB_LONG_TEXT:
+    case VM_DB_TIMESTAMP: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void Statement::sendText() {
@@ -58,12 +70,19 @@ void Statement::run(std::span<const VmDbValue> values) {
     try {
         runOnce(values);
     } catch (const DbError& error) {
-        // Nothing was run: the driver refused a wide value before it began.
-        if (!error.refusesType || !connection_->text().isWide())
+        // Nothing was run: the driver refused a wide value before it began. Should the plain text be refused too, the
+        // refusal was of something else.
+        if (!error.refusesType || !connection_->text().isWide() || std::ranges::none_of(values, isText))
             throw;
         connection_->speakPlainText();
         isPrepared_ = false;
-        runOnce(values);
+        try {
+            runOnce(values);
+        } catch (const DbError& again) {
+            if (again.refusesType)
+                connection_->speakWideText();
+            throw;
+        }
     }
 }
 
