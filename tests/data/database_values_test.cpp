@@ -1,5 +1,6 @@
 // Values as the database holds them: its characters, and numbers and dates at the edges of their ranges.
 #include <gtest/gtest.h>
+#include <kfvm/database.h>
 #include <recordview/connection.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
@@ -172,7 +173,65 @@ TEST_P(DatabaseText, LiteralsInSelectsAndCriteriaFindTheirRows) {
     EXPECT_TRUE(errors.empty());
 }
 
+// The places of one name, found by a query description with an argument.
+constexpr char kPlacesNamed[] = R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="places.id")
+    column=(type=char(30) update=yes name=name dbname="places.name")
+    column=(type=char(30) update=yes name=note dbname="places.note")
+    retrieve="KFSELECT(TABLE(NAME=~"places~") COLUMN(NAME=~"places.id~") COLUMN(NAME=~"places.name~")
+        COLUMN(NAME=~"places.note~") WHERE(EXP1=~"places.name~" OP=~"=~" EXP2=~":name~")) ARG(NAME=~"name~" TYPE=string)"
+    update="places" updatewhere=1
+    arguments=(("name", string)))
+column(band=detail id=2 x="0" y="0" height="16" width="90" tabsequence=10)
+)rv";
+
+TEST_P(DatabaseText, AQueryDescriptionFindsItsRowsByATextArgument) {
+    View named{kPlacesNamed};
+    ASSERT_EQ(rvSetTrans(named, db.transaction()), 0);
+    named.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(named, Arguments{"Barth\xE9lemy"}, FALSE), 1);
+    EXPECT_EQ(named.column("id"), (std::vector<std::string>{"2"}));
+    ASSERT_EQ(rvSetItemString(named, 1, 3, "\x80 5"), 0);
+    EXPECT_EQ(written(named, "select id, name, note from places where id = 2"), "2|Barth\xC3\xA9lemy|\xE2\x82\xAC 5\n");
+    EXPECT_TRUE(named.eventsOf(RVN_DB_ERROR).empty());
+}
+
 ON_EACH_DATABASE_AND_BINDING(DatabaseText);
+
+// Through the driver without wide data types, with the code page's encoding for its client: the texts that it holds
+// are edited exactly; the server cannot hand over one that it does not hold, so that one is never written over.
+class ClientEncoding : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(, ClientEncoding, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Bound" : "Literal"; });
+
+TEST_P(ClientEncoding, TextsOfTheCodePageAreEditedExactlyAndOthersNeverWrittenOver) {
+    const EngineAndBinding road{Engine::PostgresAnsi, GetParam()};
+    const Database db{places(road.engine), road.engine,
+                      fmt::format("{};ConnSettings=set client_encoding to 'WIN1252'", road.bindOption())};
+    ASSERT_STREQ(vmDbTextEncoding(db.transaction()), "WIN1252");
+    const std::string before = db.clientQuery("select id, name, note from places order by id");
+    View view{placesDefinition()};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    view.reply(RVN_DB_ERROR, 1);
+    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), -1);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_NE(view.eventsOf(RVN_DB_ERROR)[0].text(1).find("WIN1252"), std::string::npos);
+
+    ASSERT_EQ(view.send(RVM_SETSQLSELECT, 0, "select id, name, note from places where id < 4 order by id"), 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    EXPECT_EQ(view.item(2, "name"), "Barth\xE9lemy");
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "Barth\xE9lemy \x9A\x80"), 0);
+    ASSERT_EQ(rvSetItemString(view, 3, 3, "\xE9\x9A\x80"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
+    const std::string row4 = before.substr(before.find("\n4|"));
+    EXPECT_EQ(db.clientQuery("select id, name, note from places order by id"),
+              "1|\xC3\x85land|a\n2|Barth\xC3\xA9lemy \xC5\xA1\xE2\x82\xAC|b\n3|Cura\xC3\xA7"
+              "ao|\xC3\xA9\xC5\xA1\xE2\x82\xAC" +
+                  row4);
+}
 
 constexpr char kNumbers[] = R"rv(release 6;
 table(

@@ -4,33 +4,10 @@
 #include <recordview/database.h>
 #include <recordview/items.h>
 
-#include <cstring>
-
 #include "support/database.h"
 #include "support/view.h"
 
 namespace {
-
-// The arguments of a retrieve: a name and a list of numbers.
-class Arguments {
-public:
-    Arguments(const char* name, std::vector<double> numbers) : numbers_{std::move(numbers)} {
-        for (const double& number : numbers_)
-            pointers_.push_back(&number);
-        const RvArgSlot slots[] = {{RV_ARG_STRING, RV_ARG_SINGLE, name},
-                                   {RV_ARG_NUMBER, static_cast<uint16_t>(pointers_.size()), pointers_.data()}};
-        bytes_.resize(RV_ARG_BLOCK_SIZE(2));
-        const uint16_t count = 2;
-        std::memcpy(bytes_.data(), &count, sizeof count);
-        std::memcpy(bytes_.data() + offsetof(RvArgBlock, slots), slots, sizeof slots);
-    }
-    operator const RvArgBlock*() const { return reinterpret_cast<const RvArgBlock*>(bytes_.data()); }
-
-private:
-    std::vector<double> numbers_;
-    std::vector<const void*> pointers_;
-    std::vector<unsigned char> bytes_;
-};
 
 constexpr char kEveryType[] = R"rv(release 6;
 table(
@@ -212,11 +189,14 @@ TEST_P(Conflict, RollsBackAndRetriesAfterReselect) {
 ON_EACH_DATABASE(Conflict);
 
 // The server ends the connection between two statements of an update.
-TEST(LostServer, KeepsEveryEdit) {
+using LostServer = DatabaseTest;
+ON_EACH_SERVER_DRIVER(LostServer);
+
+TEST_P(LostServer, KeepsEveryEdit) {
     const Database db{
         "create table counters(id $IDENTITY, name varchar(20), hits integer);"
         "insert into counters(name, hits) values ('a', 1), ('b', 2)",
-        Engine::Postgres};
+        GetParam()};
     View view{kCounters};
     connectByItself(view, db);
     ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);

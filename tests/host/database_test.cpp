@@ -328,7 +328,7 @@ TEST_P(Odbc, DefinitionsAndProceduresWaitForACommit) {
     db.rollback();
     EXPECT_EQ(execute(statement, "select n from u"), VM_DB_ERROR);
     db.rollback();
-    if (GetParam() == Engine::Postgres) {
+    if (isServer(GetParam())) {
         db.run(
             "create function add_one() returns setof integer as 'insert into t values (1) returning n' language sql");
         ASSERT_EQ(vmDbExecuteProcedure(statement, "execute add_one", 1), VM_DB_OK) << vmDbErrorText(statement);
@@ -380,7 +380,7 @@ TEST_P(Odbc, DescribesWithoutRunning) {
     vmDbPrepare(statement, "select id, name, d, b, timestamp, length(name) as n, p from t");
     ASSERT_EQ(vmDbDescribe(statement, VM_DB_DESCRIBE_ORIGINS, &columns, &count), VM_DB_OK) << vmDbErrorText(statement);
     // SQLite keeps numbers of a fixed scale as doubles.
-    const bool isExact = GetParam() == Engine::Postgres;
+    const bool isExact = isServer(GetParam());
     std::vector<std::string> all;
     for (const VmDbColumn& column : std::span{columns, count})
         all.push_back(fmt::format("{}.{} {} {}", column.table, column.name, static_cast<int>(column.type),
@@ -411,9 +411,11 @@ TEST_P(Odbc, BlobsKeepEveryByte) {
     EXPECT_EQ(vmDbUpdateBlob(db.transaction(), "t", "b", "id = 2", {"x", 1}), VM_DB_NO_ROW);
 }
 
-TEST(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
-    Database db{"create function twice(n integer) returns setof integer as 'select n * 2' language sql",
-                Engine::Postgres};
+using OdbcServer = DatabaseTest;
+ON_EACH_SERVER_DRIVER(OdbcServer);
+
+TEST_P(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
+    Database db{"create function twice(n integer) returns setof integer as 'select n * 2' language sql", GetParam()};
     VmDbStatement* const statement = db.transaction();
     EXPECT_EQ(vmDbExecuteProcedure(statement, "execute twice 21", 1), VM_DB_OK) << vmDbErrorText(statement);
     EXPECT_EQ(next(statement), "42");
@@ -424,11 +426,11 @@ TEST(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
 }
 
 // Numbers and times come as plain text; one longer than a bound buffer is read whole, in the midst of short ones.
-TEST(OdbcServer, NumbersLongerThanTheirBufferComeThroughWhole) {
+TEST_P(OdbcServer, NumbersLongerThanTheirBufferComeThroughWhole) {
     Database db{
         "create table t(id integer, n numeric(80, 70), d timestamp(6));"
         "insert into t values (1, 1.5, '2001-03-05 10:00:00.25'), (2, 2.25, null), (3, null, '2001-03-06')",
-        Engine::Postgres};
+        GetParam()};
     VmDbStatement* const statement = db.transaction();
     ASSERT_EQ(execute(statement, "select n, d from t order by id"), VM_DB_OK) << vmDbErrorText(statement);
     vmDbBindColumn(statement, 0, VM_DB_DECIMAL, VM_DECIMAL_MAX_SCALE);
@@ -443,8 +445,8 @@ TEST(OdbcServer, NumbersLongerThanTheirBufferComeThroughWhole) {
 }
 
 // A read that locks is a change: its locks are held until the transaction ends.
-TEST(OdbcServer, ALockingReadHoldsItsLocksUntilTheCommit) {
-    Database db{"create table t(n integer); insert into t values (1)", Engine::Postgres};
+TEST_P(OdbcServer, ALockingReadHoldsItsLocksUntilTheCommit) {
+    Database db{"create table t(n integer); insert into t values (1)", GetParam()};
     const Database other = db.connectAgain();
     const char* locking = "select n from t for update nowait";
     ASSERT_EQ(execute(db.transaction(), "select n from t for update"), VM_DB_OK) << vmDbErrorText(db.transaction());
@@ -457,8 +459,8 @@ TEST(OdbcServer, ALockingReadHoldsItsLocksUntilTheCommit) {
     other.rollback();
 }
 
-TEST(OdbcServer, ALostConnectionIsAnError) {
-    Database db{"create table t(n integer)", Engine::Postgres};
+TEST_P(OdbcServer, ALostConnectionIsAnError) {
+    Database db{"create table t(n integer)", GetParam()};
     db.rows("insert into t values (1)");
     db.connectAgain().dropOtherConnections();
     EXPECT_EQ(execute(db.transaction(), "insert into t values (2)"), VM_DB_ERROR);
@@ -466,11 +468,82 @@ TEST(OdbcServer, ALostConnectionIsAnError) {
     EXPECT_EQ(vmDbCommit(db.transaction()), VM_DB_ERROR);
 }
 
-TEST(OdbcServer, ARefusedLoginNamesTheUserButNotThePassword) {
-    const Database db{"", Engine::Postgres};
+TEST_P(OdbcServer, ARefusedLoginNamesTheUserButNotThePassword) {
+    const Database db{"", GetParam()};
     const Cursor statement{vmDbStatementCreate("odbc", "", "not_s3cret", "s3cret", db.connectionString().c_str())};
     EXPECT_EQ(vmDbStatementConnect(statement.get(), "", "", ""), VM_DB_ERROR);
     EXPECT_THAT(vmDbErrorText(statement.get()), HasSubstr("\"not_****\""));
+}
+
+TEST_P(Odbc, SaysHowTextsTravel) {
+    const Database db{"", GetParam()};
+    EXPECT_STREQ(vmDbTextEncoding(db.transaction()), GetParam() == Engine::PostgresAnsi ? "UTF8" : "wide");
+    EXPECT_EQ(vmDbTextEncoding(nullptr), nullptr);
+}
+
+// A driver without wide data types speaks the plain text of its client encoding, to which the server converts. A text
+// crosses exactly, or is refused, or comes as a stand-in that is never written back; it is never changed.
+TEST(OdbcPlainText, TextsCrossInTheClientEncodingOrNotAtAll) {
+    ASSERT_EQ(GetACP(), 1252u) << "the texts below are in code page 1252";
+    // é, š and € are in the code page; ś, Ж and 日本 are not, and the server makes them.
+    const char* const inCodePage[] = {"\xE9", "\x9A", "\x80"};
+    const char* const inUtf8[] = {"\xC3\xA9", "\xC5\xA1", "\xE2\x82\xAC"};
+    const char* const outside[] = {"chr(347)", "chr(1046)", "chr(26085) || chr(26412)"};
+    const struct {
+        const char* encoding;
+        const char* named;
+        std::vector<bool> sent;            // of the texts in the code page
+        std::vector<std::string> fetched;  // of those outside it: the text and its stand-in mark, or "refused"
+    } cases[] = {
+        {"UTF8", "UTF8", {true, true, true}, {"? 1", "? 1", "?? 1"}},
+        {"WIN1252", "WIN1252", {true, true, true}, {"refused", "refused", "refused"}},
+        {"LATIN2", "LATIN2", {true, true, false}, {"? 1", "refused", "refused"}},
+        {"SQL_ASCII",
+         "unknown (SQL_ASCII)",
+         {false, false, false},
+         {"\xC5\x9B 1", "\xD0\x96 1", "\xE6\x97\xA5\xE6\x9C\xAC 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const Database db{"create table t(id integer, v varchar(10))", Engine::PostgresAnsi,
+                          fmt::format("ConnSettings=set client_encoding to '{}'", c.encoding)};
+        VmDbStatement* const statement = db.transaction();
+        EXPECT_STREQ(vmDbTextEncoding(statement), c.named);
+        std::string stored;
+        for (size_t at = 0; at < std::size(inCodePage); ++at) {
+            const int id = static_cast<int>(at) + 1;
+            const int bound =
+                execute(statement, "insert into t values (?, ?)",
+                        {valueOf(VM_DB_LONG, std::to_string(id).c_str()), valueOf(VM_DB_VARCHAR, inCodePage[at])});
+            const std::string literal =
+                fmt::format("insert into t values ({}, {})", id + 10, vmDbStringLiteral(statement, inCodePage[at]));
+            const int written = execute(statement, literal.c_str());
+            EXPECT_EQ(bound == VM_DB_OK, c.sent[at]) << inCodePage[at] << ": " << vmDbErrorText(statement);
+            EXPECT_EQ(written == VM_DB_OK, c.sent[at]) << inCodePage[at];
+            if (c.sent[at])
+                stored += fmt::format("{}|{}\n{}|{}\n", id, inUtf8[at], id + 10, inUtf8[at]);
+            else
+                EXPECT_THAT(vmDbErrorText(statement), HasSubstr(c.encoding));
+            db.commit();
+        }
+        EXPECT_EQ(db.clientQuery("select id, v from t order by id % 10, id"), stored);
+
+        for (size_t at = 0; at < std::size(inCodePage); ++at) {
+            if (!c.sent[at])
+                continue;
+            ASSERT_EQ(execute(statement, fmt::format("select v from t where id = {}", at + 1).c_str()), VM_DB_OK);
+            EXPECT_EQ(next(statement), inCodePage[at]);
+        }
+        std::vector<std::string> fetched;
+        for (const char* made : outside) {
+            const VmDbValue* row = nullptr;
+            const bool isRead = execute(statement, fmt::format("select {}", made).c_str()) == VM_DB_OK &&
+                                vmDbFetch(statement, &row, nullptr) == VM_DB_OK;
+            fetched.push_back(isRead ? fmt::format("{} {}", shown(row[0]), row[0].hasReplacements) : "refused");
+            db.rollback();
+        }
+        EXPECT_EQ(fetched, c.fetched);
+    }
 }
 
 TEST(OdbcHandles, ThoseThatLeadNowhereAreRefused) {

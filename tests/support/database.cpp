@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "common/text.h"
@@ -29,14 +30,16 @@ std::string newConnectionString(Engine engine, std::string_view options) {
         return fmt::format("DRIVER=SQLite3;Database={}.db;SyncPragma=OFF;Timeout=200;{}", name, options);
     const char* server = std::getenv("RV_TEST_POSTGRES");
     EXPECT_TRUE(server) << "this test folder has no PostgreSQL server: see rv_add_tests";
-    return fmt::format("{0};pqopt={{application_name={1} options=-csearch_path={1}}};{2}", textOf(server), name,
-                       options);
+    std::string driver{textOf(server)};
+    if (engine == Engine::PostgresAnsi)
+        driver = replaceAll(driver, "DRIVER=PostgreSQL Unicode", "DRIVER=PostgreSQL ANSI");
+    return fmt::format("{0};pqopt={{application_name={1} options=-csearch_path={1}}};{2}", driver, name, options);
 }
 
 }  // namespace
 
 void PrintTo(Engine engine, std::ostream* out) {
-    *out << (engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+    *out << (engine == Engine::Sqlite ? "SQLite" : engine == Engine::Postgres ? "PostgreSQL" : "PostgreSQLAnsi");
 }
 
 void PrintTo(const EngineAndBinding& c, std::ostream* out) {
@@ -53,7 +56,7 @@ Database::Database(Engine engine, std::string connectionString)
 
 Database::Database(std::string_view script, Engine engine, std::string_view options)
     : Database{engine, newConnectionString(engine, options)} {
-    if (engine == Engine::Postgres)
+    if (isServer(engine))
         run(fmt::format("create schema test_{}", databasesMade));
     run(script);
 }
@@ -131,4 +134,16 @@ void Database::dropOtherConnections() const {
     rows(
         "select pg_terminate_backend(pid, 5000) from pg_stat_activity "
         "where application_name = current_setting('application_name') and pid <> pg_backend_pid()");
+}
+
+Arguments::Arguments(const char* text, std::vector<double> numbers) : numbers_{std::move(numbers)} {
+    for (const double& number : numbers_)
+        pointers_.push_back(&number);
+    std::vector<RvArgSlot> slots{{RV_ARG_STRING, RV_ARG_SINGLE, text}};
+    if (!numbers_.empty())
+        slots.push_back({RV_ARG_NUMBER, static_cast<uint16_t>(pointers_.size()), pointers_.data()});
+    bytes_.resize(RV_ARG_BLOCK_SIZE(slots.size()));
+    const auto count = static_cast<uint16_t>(slots.size());
+    std::memcpy(bytes_.data(), &count, sizeof count);
+    std::memcpy(bytes_.data() + offsetof(RvArgBlock, slots), slots.data(), slots.size() * sizeof(RvArgSlot));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <kfvm/database.h>
+#include <recordview/database.h>
 
 #include <ostream>
 #include <string>
@@ -11,8 +12,13 @@
 
 #include "common/scope.h"
 
-enum class Engine { Sqlite, Postgres };
+// The PostgreSQL server is reached through either of its drivers: the one that speaks wide text and the one that
+// speaks only the plain text of its client encoding.
+enum class Engine { Sqlite, Postgres, PostgresAnsi };
 void PrintTo(Engine engine, std::ostream* out);
+inline bool isServer(Engine engine) {
+    return engine != Engine::Sqlite;
+}
 
 // A failed statement fails the test. In scripts, $IDENTITY is a generated integer key and $BLOB the type of blobs.
 class Database : NonCopyable {
@@ -54,11 +60,28 @@ private:
     VmDbStatement* transaction_;
 };
 
+// The arguments of a retrieve: a text, and a list of numbers when there are any.
+class Arguments {
+public:
+    explicit Arguments(const char* text, std::vector<double> numbers = {});
+    operator const RvArgBlock*() const { return reinterpret_cast<const RvArgBlock*>(bytes_.data()); }
+
+private:
+    std::vector<double> numbers_;
+    std::vector<const void*> pointers_;
+    std::vector<unsigned char> bytes_;
+};
+
 // Derive a suite from it, write its cases with TEST_P, and name the suite in ON_EACH_DATABASE.
 using DatabaseTest = testing::TestWithParam<Engine>;
 
-#define ON_EACH_DATABASE(suite)                                                          \
-    INSTANTIATE_TEST_SUITE_P(, suite, testing::Values(Engine::Sqlite, Engine::Postgres), \
+#define ON_EACH_DATABASE(suite)                                                                                \
+    INSTANTIATE_TEST_SUITE_P(, suite, testing::Values(Engine::Sqlite, Engine::Postgres, Engine::PostgresAnsi), \
+                             testing::PrintToStringParamName())
+
+// For cases that need the server: each of its drivers.
+#define ON_EACH_SERVER_DRIVER(suite)                                                           \
+    INSTANTIATE_TEST_SUITE_P(, suite, testing::Values(Engine::Postgres, Engine::PostgresAnsi), \
                              testing::PrintToStringParamName())
 
 // A database, and whether the statements bind their values or write them as literals.
@@ -73,9 +96,10 @@ void PrintTo(const EngineAndBinding& c, std::ostream* out);
 // Derive a suite from it, write its cases with TEST_P, and name the suite in ON_EACH_DATABASE_AND_BINDING.
 using DatabaseAndBindingTest = testing::TestWithParam<EngineAndBinding>;
 
-#define ON_EACH_DATABASE_AND_BINDING(suite)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(                                                                                 \
-        , suite,                                                                                              \
-        testing::Values(EngineAndBinding{Engine::Sqlite, false}, EngineAndBinding{Engine::Sqlite, true},      \
-                        EngineAndBinding{Engine::Postgres, false}, EngineAndBinding{Engine::Postgres, true}), \
+#define ON_EACH_DATABASE_AND_BINDING(suite)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(                                                                                         \
+        , suite,                                                                                                      \
+        testing::Values(EngineAndBinding{Engine::Sqlite, false}, EngineAndBinding{Engine::Sqlite, true},              \
+                        EngineAndBinding{Engine::Postgres, false}, EngineAndBinding{Engine::Postgres, true},          \
+                        EngineAndBinding{Engine::PostgresAnsi, false}, EngineAndBinding{Engine::PostgresAnsi, true}), \
         testing::PrintToStringParamName())

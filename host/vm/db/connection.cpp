@@ -1,5 +1,6 @@
 #include "vm/db/connection.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "vm/db/result.h"
@@ -25,6 +26,38 @@ std::string textInfo(SQLHDBC connection, SQLUSMALLINT kind) {
         *length /= sizeof(SQLWCHAR);
         return result;
     });
+}
+
+enum class Probe { Taken, Refused, NotPossible };
+
+// Reads the first type name of the driver's list of types as that C type. The list is made by the driver, and a text
+// like any other.
+Probe readsTypeNameAs(const OdbcHandle& connection, SQLSMALLINT type) {
+    const OdbcHandle probe{SQL_HANDLE_STMT, &connection};
+    if (!SQL_SUCCEEDED(SQLGetTypeInfo(probe, SQL_ALL_TYPES)) || !SQL_SUCCEEDED(SQLFetch(probe)))
+        return Probe::NotPossible;
+    constexpr SQLLEN kRoom = 256;
+    char name[kRoom];
+    SQLLEN length = 0;
+    const SQLRETURN result = SQLGetData(probe, 1, type, name, kRoom, &length);
+    SQLFreeStmt(probe, SQL_CLOSE);
+    return SQL_SUCCEEDED(result) ? Probe::Taken : Probe::Refused;
+}
+
+// The first value of a query that the server answers in plain ASCII; empty when it does not.
+std::string plainAnswer(const OdbcHandle& connection, const char* query) {
+    const OdbcHandle statement{SQL_HANDLE_STMT, &connection};
+    std::string answer(64, '\0');
+    SQLLEN length = 0;
+    if (!SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query)), SQL_NTS)) ||
+        !SQL_SUCCEEDED(SQLFetch(statement)) ||
+        !SQL_SUCCEEDED(
+            SQLGetData(statement, 1, SQL_C_CHAR, answer.data(), static_cast<SQLLEN>(answer.size()), &length)) ||
+        length < 0)
+        length = 0;
+    SQLFreeStmt(statement, SQL_CLOSE);
+    answer.resize(std::min(static_cast<size_t>(length), answer.size() - 1));
+    return answer;
 }
 
 }  // namespace
@@ -64,6 +97,23 @@ void Connection::learnAbilities() {
         options_.keepsCursors &&
         numberInfo<SQLUSMALLINT>(handle_, SQL_CURSOR_COMMIT_BEHAVIOR, SQL_CB_CLOSE) == SQL_CB_PRESERVE &&
         numberInfo<SQLUSMALLINT>(handle_, SQL_CURSOR_ROLLBACK_BEHAVIOR, SQL_CB_CLOSE) == SQL_CB_PRESERVE;
+
+    // A driver without wide data types refuses wide text at the first value, which is too late for a retrieve that
+    // has rows to hand out; so it is asked for a text before any is sent.
+    if (readsTypeNameAs(handle_, SQL_C_WCHAR) == Probe::Refused && readsTypeNameAs(handle_, SQL_C_CHAR) == Probe::Taken)
+        text_ = plainText();
+}
+
+void Connection::speakPlainText() {
+    if (text_.isWide())
+        text_ = plainText();
+}
+
+// The server converts to the encoding of its client, which a connection may set when it starts.
+DriverText Connection::plainText() const {
+    if (dialect_.dbms == Dbms::PostgreSql)
+        return DriverText::plainNamed(plainAnswer(handle_, "SHOW client_encoding"));
+    return DriverText::plainNamed({});
 }
 
 // Reads run in autocommit mode, since a driver may hold the whole result of a read that is part of a transaction. The

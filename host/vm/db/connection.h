@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vm/db/dialect.h"
+#include "vm/db/driver_text.h"
 #include "vm/db/login.h"
 #include "vm/db/odbc.h"
 
@@ -19,6 +20,11 @@ public:
     const OdbcHandle& handle() const { return handle_; }
     const Dialect& dialect() const { return dialect_; }
     const ConnectionOptions& options() const { return options_; }
+    // Wide, unless the driver has no wide data types.
+    const DriverText& text() const { return text_; }
+    // Called when the driver refused a wide text that it was given or asked for after all.
+    void speakPlainText();
+    void speakWideText() { text_ = {}; }
     // A bound column can be read again, which is how a text too long for its buffer is completed.
     bool rereadsBoundColumns() const { return rereadsBoundColumns_; }
 
@@ -36,6 +42,7 @@ public:
 
 private:
     void learnAbilities();
+    DriverText plainText() const;
     SQLRETURN setAutocommit(bool on) noexcept;
     void endTransaction(SQLSMALLINT completion);
     void spoolOpenResults();
@@ -44,6 +51,7 @@ private:
     OdbcHandle handle_;
     ConnectionOptions options_;
     Dialect dialect_;
+    DriverText text_;
     bool rereadsBoundColumns_ = false;
     bool hasSeveralCursors_ = false;
     bool cursorsOutliveTransactions_ = false;

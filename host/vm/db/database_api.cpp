@@ -120,6 +120,15 @@ int VM_API vmDbRequest(VmDbStatement* statement, int code) {
     }
 }
 
+const char* VM_API vmDbTextEncoding(VmDbStatement* statement) try {
+    Session* session = vm::findSession(statement);
+    if (!session || !session->connected)
+        return nullptr;
+    return (session->answers.encoding = session->connection().text().name()).c_str();
+} catch (const std::bad_alloc&) {
+    return nullptr;
+}
+
 int VM_API vmDbBeginTransaction(VmDbStatement* statement) {
     return withSession(statement, [](Session& session) { session.connection().beginTransaction(); });
 }

@@ -12,6 +12,16 @@ namespace {
 // Plain ASCII is the same in every ANSI code page, and most texts are nothing else.
 constexpr wchar_t kFirstBeyondAscii = 0x80;
 
+// What a driver says when it does not take a C type: restricted data type, program type out of range, SQL data type
+// out of range, optional feature not implemented, or the PostgreSQL drivers' own words.
+bool refusesType(std::wstring_view state, std::string_view message) {
+    for (const std::wstring_view refusal : {L"07006", L"HY003", L"HY004", L"HYC00"}) {
+        if (state == refusal)
+            return true;
+    }
+    return message.find("unsupported type") != std::string_view::npos;
+}
+
 }  // namespace
 
 OdbcHandle::OdbcHandle(SQLSMALLINT type, const OdbcHandle* parent) : type_{type} {
@@ -19,20 +29,22 @@ OdbcHandle::OdbcHandle(SQLSMALLINT type, const OdbcHandle* parent) : type_{type}
         throw DbError{parent ? parent->diagnostics() : "ODBC is not available."};
 }
 
-std::string OdbcHandle::diagnostics() const {
+DbError OdbcHandle::error() const {
     constexpr SQLSMALLINT kMaxRecords = 8;
     std::vector<std::string> messages;
+    bool isRefusal = false;
     for (SQLSMALLINT record = 1; record <= kMaxRecords; ++record) {
+        SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
         const std::string message = readOdbcText([&](SQLWCHAR* buffer, SQLSMALLINT size, SQLSMALLINT* length) {
-            SQLWCHAR state[SQL_SQLSTATE_SIZE + 1];
             SQLINTEGER nativeCode = 0;
             return SQLGetDiagRecW(type_, handle_, record, state, &nativeCode, buffer, size, length);
         });
         if (message.empty())
             break;
+        isRefusal = isRefusal || refusesType(state, message);
         messages.emplace_back(trim(message));
     }
-    return messages.empty() ? "The ODBC driver failed without a message." : join(messages, "\r\n");
+    return {messages.empty() ? "The ODBC driver failed without a message." : join(messages, "\r\n"), isRefusal};
 }
 
 std::wstring wideText(std::string_view text) {

@@ -17,6 +17,10 @@ namespace vm {
 
 struct DbError : std::runtime_error {
     using runtime_error::runtime_error;
+    DbError(const std::string& text, bool refusesType) : runtime_error{text}, refusesType{refusesType} {}
+
+    // The driver refused the C type of a value or a column, which a driver without wide data types does for texts.
+    bool refusesType = false;
 };
 
 class OdbcHandle : NonCopyable {
@@ -29,12 +33,13 @@ public:
     // Throws the driver's text on failure; false for "no data".
     bool check(SQLRETURN result) const {
         if (!SQL_SUCCEEDED(result) && result != SQL_NO_DATA)
-            throw DbError{diagnostics()};
+            throw error();
         return result != SQL_NO_DATA;
     }
 
 private:
-    std::string diagnostics() const;
+    std::string diagnostics() const { return error().what(); }
+    DbError error() const;
 
     SQLSMALLINT type_;
     SQLHANDLE handle_ = SQL_NULL_HANDLE;

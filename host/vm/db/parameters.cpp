@@ -32,7 +32,8 @@ std::string temporalText(VmDateTime value, VmDbType type) {
 
 }  // namespace
 
-BoundParameters::BoundParameters(const OdbcHandle& statement, Dbms dbms, std::span<const VmDbValue> values)
+BoundParameters::BoundParameters(const OdbcHandle& statement, Dbms dbms, const DriverText& road,
+                                 std::span<const VmDbValue> values)
     : statement_{statement}, parameters_(values.size()) {
     ScopeExit unbind{[&] { SQLFreeStmt(statement, SQL_RESET_PARAMS); }};
     for (size_t index = 0; index < values.size(); ++index) {
@@ -40,7 +41,7 @@ BoundParameters::BoundParameters(const OdbcHandle& statement, Dbms dbms, std::sp
         if (value.isNull)
             value.as = {.decimal = {}};
         Parameter& parameter = parameters_[index];
-        parameter.set(value, dbms);
+        parameter.set(value, dbms, road);
         const SQLLEN room = parameter.length;
         if (value.isNull)
             parameter.length = SQL_NULL_DATA;
@@ -51,7 +52,7 @@ BoundParameters::BoundParameters(const OdbcHandle& statement, Dbms dbms, std::sp
     unbind.dismiss();
 }
 
-void BoundParameters::Parameter::set(const VmDbValue& value, Dbms dbms) {
+void BoundParameters::Parameter::set(const VmDbValue& value, Dbms dbms, const DriverText& road) {
     switch (value.type) {
     case VM_DB_DOUBLE: return setNumber(SQL_DOUBLE, value.as.number);
     case VM_DB_REAL: return setNumber(SQL_REAL, widenedReal(value.as.real));
@@ -70,8 +71,10 @@ void BoundParameters::Parameter::set(const VmDbValue& value, Dbms dbms) {
         transferType = SQL_C_BINARY;
         sqlType = SQL_LONGVARBINARY;
         return setBytes({value.as.bytes.data, value.as.bytes.size});
-    default: return setWide({value.as.bytes.data, value.as.bytes.size});
+    default: break;
     }
+    const std::string_view text{value.as.bytes.data, value.as.bytes.size};
+    return road.isWide() ? setWide(text) : setPlain(road.toDriver(text));
 }
 
 void BoundParameters::Parameter::setBytes(std::string_view bytes) {
@@ -93,6 +96,12 @@ void BoundParameters::Parameter::setWide(std::string_view ansi) {
     data = wide.c_str();
     length = wideBytes(wide.size());
     size = std::max<SQLULEN>(wide.size(), 1);
+}
+
+void BoundParameters::Parameter::setPlain(std::string converted) {
+    text = std::move(converted);
+    sqlType = text.size() > kLongestShortValue ? SQL_LONGVARCHAR : SQL_VARCHAR;
+    setBytes(text);
 }
 
 void BoundParameters::Parameter::setNumber(SQLSMALLINT type, double value) {

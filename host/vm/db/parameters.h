@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vm/db/dialect.h"
+#include "vm/db/driver_text.h"
 #include "vm/db/odbc.h"
 
 namespace vm {
@@ -15,7 +16,7 @@ namespace vm {
 // Holds them bound for as long as it lives. The bytes of texts and blobs stay the caller's.
 class BoundParameters : NonCopyable {
 public:
-    BoundParameters(const OdbcHandle& statement, Dbms dbms, std::span<const VmDbValue> values);
+    BoundParameters(const OdbcHandle& statement, Dbms dbms, const DriverText& road, std::span<const VmDbValue> values);
     ~BoundParameters() { SQLFreeStmt(statement_, SQL_RESET_PARAMS); }
 
 private:
@@ -31,10 +32,11 @@ private:
         double number = 0;
         int64_t integer = 0;
 
-        void set(const VmDbValue& value, Dbms dbms);
+        void set(const VmDbValue& value, Dbms dbms, const DriverText& road);
         void setBytes(std::string_view bytes);
         void setText(std::string converted);
         void setWide(std::string_view text);
+        void setPlain(std::string converted);
         void setNumber(SQLSMALLINT type, double value);
         void setInteger(SQLSMALLINT type, int64_t value);
     };

@@ -34,7 +34,11 @@ bool isWrittenInAscii(VmDbType type) {
 }  // namespace
 
 Result::Result(Connection& connection, const OdbcHandle& statement, std::span<const VmDbColumn> columns)
-    : connection_{connection}, statement_{statement}, columns_(columns.size()), values_(columns.size()) {
+    : connection_{connection},
+      statement_{statement},
+      road_{connection.text()},
+      columns_(columns.size()),
+      values_(columns.size()) {
     ScopeExit close{[&] { closeCursor(); }};
     for (size_t index = 0; index < columns.size(); ++index) {
         const VmDbColumn& described = columns[index];
@@ -50,8 +54,11 @@ Result::Result(Connection& connection, const OdbcHandle& statement, std::span<co
         values_[index].type = isBlob ? VM_DB_BLOB : VM_DB_VARCHAR;
         if (column.holdsAscii)
             column.ascii.resize(kAsciiBuffer);
-        if (!isBlob)
-            column.wide.resize(std::clamp<size_t>(described.length, kSmallestBuffer, kLargestBuffer));
+        const size_t characters = std::clamp<size_t>(described.length, kSmallestBuffer, kLargestBuffer);
+        if (!isBlob && road_.isWide())
+            column.wide.resize(characters);
+        else if (!isBlob)
+            column.plain.resize(road_.bytesFor(characters));
         bind(index);
     }
     connection.opened(*this);
@@ -70,9 +77,12 @@ void Result::bind(size_t index) {
     else if (column.transfer == Transfer::Ascii)
         statement_.check(SQLBindCol(statement_, number, SQL_C_CHAR, column.ascii.data(),
                                     static_cast<SQLLEN>(column.ascii.size()), &column.length));
-    else
+    else if (road_.isWide())
         statement_.check(SQLBindCol(statement_, number, SQL_C_WCHAR, column.wide.data(), wideBytes(column.wide.size()),
                                     &column.length));
+    else
+        statement_.check(SQLBindCol(statement_, number, SQL_C_CHAR, column.plain.data(),
+                                    static_cast<SQLLEN>(column.plain.size()), &column.length));
 }
 
 void Result::convert(size_t index, VmDbType type, int scale) {
@@ -158,8 +168,12 @@ bool Result::readColumn(size_t index) {
         return true;
     }
     const size_t units = size / sizeof(SQLWCHAR);
-    if (column.transfer == Transfer::Text && isWhole && units < column.wide.size()) {
+    if (column.transfer == Transfer::Text && isWhole && road_.isWide() && units < column.wide.size()) {
         column.hasReplacements = ansiTextInto({column.wide.data(), units}, column.text);
+        return true;
+    }
+    if (column.transfer == Transfer::Text && isWhole && !road_.isWide() && size < column.plain.size()) {
+        column.hasReplacements = road_.fromDriverInto({column.plain.data(), size}, column.text);
         return true;
     }
     Fetched whole = readWhole(index);
@@ -183,6 +197,18 @@ Result::Fetched Result::readWhole(size_t index) {
     }
     case Transfer::Ascii: return {readPieces<char>(index, SQL_C_CHAR)};
     case Transfer::Text: break;
+    }
+    return readText(index);
+}
+
+Result::Fetched Result::readText(size_t index) const {
+    if (!road_.isWide()) {
+        const std::optional<std::string> plain = readPieces<char>(index, SQL_C_CHAR);
+        if (!plain)
+            return {};
+        Fetched text{std::string{}};
+        text.hasReplacements = road_.fromDriverInto(*plain, *text.text);
+        return text;
     }
     const std::optional<std::wstring> wide = readPieces<SQLWCHAR>(index, SQL_C_WCHAR);
     if (!wide)

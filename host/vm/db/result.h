@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vm/db/driver_text.h"
 #include "vm/db/odbc.h"
 
 namespace vm {
@@ -19,7 +20,8 @@ class Connection;
 // text and converted here too: drivers hold text anyway, and their own conversions are slower, drop fractions of a
 // second and turn what they cannot read into null or zero without a word. A double would lose digits as text. A
 // number, date or time that the database keeps as one is written in plain ASCII, so it comes narrow: the same
-// characters, without the wide text's conversions.
+// characters, without the wide text's conversions. A driver without wide data types gives texts as plain text in its
+// encoding, which is converted as a wide text would be.
 class Result : NonCopyable {
 public:
     // The columns outlive the result.
@@ -51,6 +53,7 @@ private:
         int scale = 0;
         bool isBound = false;
         std::wstring wide;  // the bound buffer of a text
+        std::string plain;  // the bound buffer of a text from a driver without wide data types
         std::string ascii;  // the bound buffer of a value written in ASCII
         double number = 0;  // the bound buffer of a number
         SQLLEN length = 0;
@@ -64,12 +67,14 @@ private:
     Fetched readWhole(size_t index);
     template <class Unit>
     std::optional<std::basic_string<Unit>> readPieces(size_t index, SQLSMALLINT type) const;
+    Fetched readText(size_t index) const;
     bool takeSpooledRow();
     void store(size_t index, bool isNull);
     void closeCursor() noexcept;
 
     Connection& connection_;
     const OdbcHandle& statement_;
+    const DriverText road_;
     bool hasCursor_ = true;
     std::vector<Column> columns_;
     std::vector<VmDbValue> values_;

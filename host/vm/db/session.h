@@ -22,7 +22,7 @@ struct Session {
 
     // What the exports hand out, each kept until it is asked for again.
     struct {
-        std::string key, blob, keyColumns, literal, string, name, select;
+        std::string key, blob, keyColumns, literal, string, name, select, encoding;
     } answers;
 
     // These throw DbError without a connection.

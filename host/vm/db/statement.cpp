@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "vm/db/parameters.h"
 #include "vm/sql/scanner.h"
 
@@ -25,13 +27,66 @@ void Statement::prepare(std::string_view sql) {
         throw DbError{"The SQL statement is empty."};
 }
 
+namespace {
+
+// ODBC takes its input texts without const.
+SQLCHAR* plainText(std::string& text) {
+    return reinterpret_cast<SQLCHAR*>(text.data());
+}
+
+bool isText(const VmDbValue& value) {
+    switch (value.type) {
+    case VM_DB_CHAR:
+    case VM_DB_VARCHAR:
+    case VM_DB_LONG_TEXT:
+    case VM_DB_TIMESTAMP: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 void Statement::sendText() {
-    if (!isPrepared_)
+    if (isPrepared_)
+        return;
+    if (const DriverText& road = connection_->text(); road.isWide()) {
         handle_.check(SQLPrepareW(handle_, odbcText(wideText(sql_)), SQL_NTS));
+    } else {
+        std::string text = road.toDriver(sql_);
+        handle_.check(SQLPrepare(handle_, plainText(text), static_cast<SQLINTEGER>(text.size())));
+    }
     isPrepared_ = true;
 }
 
+SQLRETURN Statement::sendDirectly(const std::string& sql) {
+    const DriverText& road = connection_->text();
+    if (road.isWide())
+        return SQLExecDirectW(handle_, odbcText(wideText(sql)), SQL_NTS);
+    std::string text = road.toDriver(sql);
+    return SQLExecDirect(handle_, plainText(text), static_cast<SQLINTEGER>(text.size()));
+}
+
 void Statement::run(std::span<const VmDbValue> values) {
+    try {
+        runOnce(values);
+    } catch (const DbError& error) {
+        // Nothing was run: the driver refused a wide value before it began. Should the plain text be refused too, the
+        // refusal was of something else.
+        if (!error.refusesType || !connection_->text().isWide() || std::ranges::none_of(values, isText))
+            throw;
+        connection_->speakPlainText();
+        isPrepared_ = false;
+        try {
+            runOnce(values);
+        } catch (const DbError& again) {
+            if (again.refusesType)
+                connection_->speakWideText();
+            throw;
+        }
+    }
+}
+
+void Statement::runOnce(std::span<const VmDbValue> values) {
     if (sql_.empty())
         throw DbError{"No SQL statement is prepared."};
     connection_->makeRoom();
@@ -52,9 +107,8 @@ void Statement::run(std::span<const VmDbValue> values) {
         sendText();
     }
     ScopeExit forget{[&] { isPrepared_ = false; }};
-    const BoundParameters bound{handle_, connection_->dialect().dbms, values};
-    if (handle_.check(isPrepared_ ? SQLExecute(handle_)
-                                  : SQLExecDirectW(handle_, odbcText(wideText(onlyReads_ ? query : sql_)), SQL_NTS)))
+    const BoundParameters bound{handle_, connection_->dialect().dbms, connection_->text(), values};
+    if (handle_.check(isPrepared_ ? SQLExecute(handle_) : sendDirectly(onlyReads_ ? query : sql_)))
         handle_.check(SQLRowCount(handle_, &affectedRows_));
     forget.dismiss();
 }

@@ -35,7 +35,9 @@ public:
 
 private:
     void sendText();
+    SQLRETURN sendDirectly(const std::string& sql);
     void run(std::span<const VmDbValue> values);
+    void runOnce(std::span<const VmDbValue> values);
     bool hasColumns() const;
     void openResult();
 

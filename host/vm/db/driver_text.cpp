@@ -1,0 +1,110 @@
+#include "vm/db/driver_text.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "vm/db/odbc.h"
+
+namespace vm {
+namespace {
+
+struct NamedCodePage {
+    std::string_view name;
+    UINT codePage;
+};
+
+// The encodings that a server may name, with the Windows code page of each. SQL_ASCII is no encoding at all: the
+// server hands over whatever bytes were stored.
+constexpr NamedCodePage kCodePages[] = {
+    {"UTF8", CP_UTF8},     {"UNICODE", CP_UTF8},  {"WIN1250", 1250},     {"WIN1251", 1251},     {"WIN1252", 1252},
+    {"WIN1253", 1253},     {"WIN1254", 1254},     {"WIN1255", 1255},     {"WIN1256", 1256},     {"WIN1257", 1257},
+    {"WIN1258", 1258},     {"WIN866", 866},       {"WIN874", 874},       {"LATIN1", 28591},     {"LATIN2", 28592},
+    {"LATIN3", 28593},     {"LATIN4", 28594},     {"LATIN5", 28599},     {"LATIN7", 28603},     {"LATIN9", 28605},
+    {"ISO_8859_5", 28595}, {"ISO_8859_6", 28596}, {"ISO_8859_7", 28597}, {"ISO_8859_8", 28598}, {"KOI8R", 20866},
+    {"KOI8U", 21866},      {"SJIS", 932},         {"GBK", 936},          {"UHC", 949},          {"BIG5", 950},
+    {"EUC_JP", 20932},     {"EUC_KR", 51949},     {"GB18030", 54936},
+};
+
+bool isAscii(std::string_view text) {
+    return std::ranges::all_of(text, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// These take neither the flag nor the question, and hold every character anyway.
+bool holdsEverything(UINT codePage) {
+    return codePage == CP_UTF8 || codePage == 54936;
+}
+
+// The bytes are not empty.
+std::wstring wideOf(std::string_view bytes, UINT codePage, bool& isDamaged) {
+    std::wstring wide(bytes.size(), L'\0');
+    const int size = static_cast<int>(bytes.size());
+    const char* const first = &bytes.front();
+    int units = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, first, size, wide.data(), size);
+    if (units == 0) {
+        // Bytes that are not of the encoding become stand-ins, and say so.
+        isDamaged = true;
+        units = MultiByteToWideChar(codePage, 0, first, size, wide.data(), size);
+    }
+    wide.resize(static_cast<size_t>(std::max(units, 0)));
+    return wide;
+}
+
+}  // namespace
+
+DriverText DriverText::plainNamed(std::string_view encoding) {
+    const std::string name = toUpper(trim(encoding));
+    const auto* known = std::ranges::find(kCodePages, name, &NamedCodePage::name);
+    const UINT codePage = known != std::end(kCodePages) && IsValidCodePage(known->codePage) ? known->codePage : 0;
+    return {name.empty() ? "unknown" : name, codePage};
+}
+
+std::string DriverText::name() const {
+    if (isWide_)
+        return "wide";
+    return codePage_ ? encoding_ : fmt::format("unknown ({})", encoding_);
+}
+
+size_t DriverText::bytesFor(size_t characters) const {
+    constexpr size_t kMostBytesPerCharacter = 4;
+    CPINFO info{};
+    const bool isKnown = codePage_ && GetCPInfo(codePage_, &info) && info.MaxCharSize > 0;
+    return characters * (isKnown ? info.MaxCharSize : kMostBytesPerCharacter);
+}
+
+std::string DriverText::toDriver(std::string_view text) const {
+    if (isAscii(text) || codePage_ == GetACP())
+        return std::string{text};
+    if (!codePage_)
+        throw DbError{fmt::format(
+            "The driver speaks plain text in an encoding that is not known ({}), so a text with characters beyond "
+            "plain ASCII cannot be sent to it.",
+            encoding_)};
+    const std::wstring wide = wideText(text);
+    const bool asks = !holdsEverything(codePage_);
+    BOOL replaced = FALSE;
+    const int size = static_cast<int>(wide.size());
+    std::string bytes(wide.size() * bytesFor(1), '\0');
+    const int written = WideCharToMultiByte(codePage_, asks ? WC_NO_BEST_FIT_CHARS : 0, wide.data(), size, bytes.data(),
+                                            static_cast<int>(bytes.size()), nullptr, asks ? &replaced : nullptr);
+    if (written == 0 && size > 0)
+        throw DbError{fmt::format("A text could not be written in the database's encoding {}.", encoding_)};
+    if (replaced)
+        throw DbError{fmt::format("A text holds characters that the database's encoding {} cannot hold.", encoding_)};
+    bytes.resize(static_cast<size_t>(written));
+    return bytes;
+}
+
+bool DriverText::fromDriverInto(std::string_view bytes, std::string& text) const {
+    const bool isPlainAscii = isAscii(bytes);
+    if (isPlainAscii || !codePage_ || codePage_ == GetACP()) {
+        text.assign(bytes);
+        return !isPlainAscii && !codePage_;
+    }
+    bool isDamaged = false;
+    const std::wstring wide = wideOf(bytes, codePage_, isDamaged);
+    return ansiTextInto(wide, text) || isDamaged;
+}
+
+}  // namespace vm

@@ -1,0 +1,43 @@
+// How texts travel between our code page and a driver: through its wide calls, or as the plain text of an encoding
+// that a driver without wide data types speaks.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace vm {
+
+class DriverText {
+public:
+    // The road of drivers that take wide text.
+    DriverText() = default;
+    // Plain text in the encoding that the database names so, held by that code page; a code page of 0 when the
+    // encoding is not known.
+    DriverText(std::string encoding, UINT codePage)
+        : isWide_{false}, encoding_{std::move(encoding)}, codePage_{codePage} {}
+    // The database's name of an encoding, such as "UTF8" or "WIN1252"; the road is unknown for names we cannot map.
+    static DriverText plainNamed(std::string_view encoding);
+
+    bool isWide() const { return isWide_; }
+    bool knowsEncoding() const { return isWide_ || codePage_ != 0; }
+    // "wide", the encoding's name, or "unknown".
+    std::string name() const;
+
+    // The room that a text of so many characters may take as plain text.
+    size_t bytesFor(size_t characters) const;
+    // A text of our code page as the driver takes it. Throws DbError where it cannot hold a character, and where the
+    // encoding is not known for a text that is not plain ASCII.
+    std::string toDriver(std::string_view text) const;
+    // A plain text of the driver in our code page, into a buffer of the caller. True when a character was replaced,
+    // which is also what a text beyond plain ASCII in an unknown encoding is, since it may not be what it seems.
+    bool fromDriverInto(std::string_view bytes, std::string& text) const;
+
+private:
+    bool isWide_ = true;
+    std::string encoding_;
+    UINT codePage_ = 0;
+};
+
+}  // namespace vm
