@@ -16,6 +16,7 @@
 #include <string>
 
 #include "api/rich_text/bridge.h"
+#include "base/quoting.h"
 #include "common/clipboard.h"
 #include "common/text.h"
 #include "model/instance.h"
@@ -248,6 +249,21 @@ TEST_F(FormLetter, PrintsThePagesAndCopiesChosen) {
         for (size_t page = 0; page < contacts.size(); ++page)
             EXPECT_THAT(printer.text(static_cast<int>(page) + 1), HasSubstr(contacts[page])) << settings << page;
     }
+}
+
+TEST_F(FormLetter, ReplacesTheFileThatItPrintsInto) {
+    const TestPrinter printer;
+    ASSERT_EQ(
+        view.modify("recordview.print.filename=" + rvSyntaxString(std::filesystem::absolute("letters.prn").string())),
+        "");
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    EXPECT_THAT(TestPrinter::textOf("letters.prn"), HasSubstr("Lindqvist,"));
+    ASSERT_EQ(view.modify("recordview.print.page.range='1'"), "");
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    const std::string text = TestPrinter::textOf("letters.prn");
+    EXPECT_THAT(text, HasSubstr("Okafor,"));
+    EXPECT_THAT(text, Not(HasSubstr("Lindqvist")));
+    EXPECT_EQ(printer.pageCount(), 0);
 }
 
 // A text with each run of blanks and line ends as one blank. Ghostscript writes a blank as a no-break space and a

@@ -11,6 +11,9 @@
 #include <kfvm/context.h>
 #include <kfvm/printer.h>
 
+#include <filesystem>
+
+#include "base/quoting.h"
 #include "model/instance.h"
 #include "persist/print/page_range.h"
 #include "persist/print/print_dialog_ids.h"
@@ -296,6 +299,62 @@ TEST(PrintJob, PrintsIntoTheCallersDocument) {
     EXPECT_NE(printer.text(1).find("Row02"), std::string::npos);
     EXPECT_NE(printer.text(3).find("Row12"), std::string::npos);
     EXPECT_NE(printer.postScript().find("two reports"), std::string::npos);
+}
+
+// Files that a job left behind it in the test's folder.
+bool leftoversInFolder() {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA("rv*.tmp", &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+
+TEST(PrintJob, ReplacesTheFileThatItPrintsIntoOnlyWhenTheJobIsComplete) {
+    const TestPrinter printer;
+    View view{twelvePages("")};
+    ASSERT_EQ(
+        view.modify("recordview.print.filename=" + rvSyntaxString(std::filesystem::absolute("report.prn").string())),
+        "");
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    const std::string twelve = readTestFile("report.prn");
+    EXPECT_NE(TestPrinter::textOf("report.prn").find("Row12"), std::string::npos);
+
+    // A shorter job leaves nothing of the longer one before it.
+    ASSERT_EQ(view.modify("recordview.print.page.range='2'"), "");
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    const std::string one = readTestFile("report.prn");
+    EXPECT_LT(one.size(), twelve.size());
+    const std::string text = TestPrinter::textOf("report.prn");
+    EXPECT_NE(text.find("Row02"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Row12"), std::string::npos) << text;
+    EXPECT_EQ(printer.pageCount(), 0);
+    EXPECT_FALSE(leftoversInFolder());
+
+    // A job that ends before its last page leaves the file as the last complete one left it.
+    ASSERT_EQ(view.modify("recordview.print.page.range=''"), "");
+    view.on(RVN_PRINT_PAGE, [&](const Event& event) {
+        if (event.args[0] == 3)
+            view.send(RVM_PRINTCANCEL);
+        return 0L;
+    });
+    EXPECT_EQ(view.send(RVM_PRINT, 1), RV_ERROR);
+    EXPECT_TRUE(readTestFile("report.prn") == one) << "the file was changed";
+    EXPECT_FALSE(leftoversInFolder());
+
+    View destroyed{twelvePages("")};
+    ASSERT_EQ(destroyed.modify("recordview.print.filename=" +
+                               rvSyntaxString(std::filesystem::absolute("report.prn").string())),
+              "");
+    destroyed.on(RVN_PRINT_PAGE, [&](const Event& event) {
+        if (event.args[0] == 3)
+            DestroyWindow(destroyed.window());
+        return 0L;
+    });
+    EXPECT_EQ(destroyed.send(RVM_PRINT, 1), RV_ERROR);
+    EXPECT_TRUE(readTestFile("report.prn") == one) << "the file was changed";
+    EXPECT_FALSE(leftoversInFolder());
 }
 
 void setItem(HWND dialog, int id, const char* text) {

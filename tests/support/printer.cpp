@@ -42,8 +42,12 @@ int TestPrinter::pageCount() const {
 }
 
 std::string TestPrinter::text(int page) const {
+    return textOf(kOutputFile, page);
+}
+
+std::string TestPrinter::textOf(const std::string& file, int page) {
     const std::string range = page ? fmt::format("-dFirstPage={0} -dLastPage={0}", page) : "";
-    return runShell(fmt::format("gs -q -sDEVICE=txtwrite {} -o - {}", range, kOutputFile));
+    return runShell(fmt::format("gs -q -sDEVICE=txtwrite {} -o - '{}'", range, file));
 }
 
 namespace {

@@ -19,6 +19,8 @@ public:
     int pageCount() const;
     // The text of a page, counted from 1, or of all pages, as Ghostscript reads it.
     std::string text(int page = 0) const;
+    // The same of a file that a job printed into. A file that Ghostscript cannot read fails the test.
+    static std::string textOf(const std::string& file, int page = 0);
     // The characters of a page where Ghostscript places them, in points from the top left of the sheet; a blank or a
     // no-break space is `blank`.
     struct Character {

@@ -2,6 +2,8 @@
 #include <kfrtc/control.h>
 #include <kfrtc/messages.h>
 #include <kfvm/shell.h>
+#include <recordview/messages.h>
+#include <recordview/results.h>
 #include <recordview/rich_text.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "base/strings.h"
 #include "model/drawing_objects.h"
 #include "model/units.h"
+#include "persist/print/print_file.h"
 #include "services/frame.h"
 #include "services/rich_text.h"
 #include "services/window.h"
@@ -157,6 +160,13 @@ LRESULT RV_API rvrte_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return DefWindowProcA(window, message, wParam, lParam);
     if (message == RTC_REFRESHFIELDS)
         refreshHeads(window);
+    // The control has ended its job and deleted the printer's context when it answers.
+    if (message == RVM_PRINT || message == RVM_PRINTDIALOG) {
+        const LRESULT sent = CallWindowProcA(control, window, message, wParam, lParam);
+        RvInstance* view = RvInstance::fromWindow(window);
+        const bool kept = !view || rvEndRichTextPrint(*view, sent == 0);
+        return sent == 0 && !kept ? RV_ERROR : sent;
+    }
     if (message != WM_DESTROY)
         return CallWindowProcA(control, window, message, wParam, lParam);
     CallWindowProcA(control, window, message, wParam, lParam);

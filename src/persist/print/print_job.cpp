@@ -13,6 +13,7 @@
 #include "model/owner_context.h"
 #include "persist/print/cancel_dialog_ids.h"
 #include "persist/print/page_range.h"
+#include "persist/print/print_file.h"
 #include "services/events.h"
 #include "services/persist.h"
 #include "services/window.h"
@@ -316,12 +317,23 @@ long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
             return static_cast<long>(jobDc);
         return printTo(view, {dc, false, true, {}, {}});
     }
-    RvPrinter printer = rvGetPrinterDC(view, !view.isQuiet());
+    RvPrinter printer = rvGetPrinterJobDC(view, !view.isQuiet());
     if (!printer.dc)
         return RV_ERROR;
-    if (view.isRichText())
+    if (view.isRichText()) {
+        view.state<RvHandedOutPrintFile>().file = std::move(printer.printFile);
         return reinterpret_cast<long>(printer.dc.release());
-    return printTo(view, {printer.dc.get(), true, quietOrJob != 0, printer.device, printer.port});
+    }
+    const long result = printTo(view, {printer.dc.get(), true, quietOrJob != 0, printer.device, printer.port});
+    return rvEndPrinterJob(printer, result == 0) ? result : RV_ERROR;
+}
+
+bool rvEndRichTextPrint(RvInstance& view, bool sent) noexcept {
+    RvHandedOutPrintFile* handedOut = view.findState<RvHandedOutPrintFile>();
+    if (!handedOut || !handedOut->file)
+        return sent;
+    const std::unique_ptr<ReplacementFile> output = std::move(handedOut->file);
+    return sent && output->commit();
 }
 
 long rvPrintCancel(RvInstance& view) {

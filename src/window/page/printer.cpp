@@ -140,17 +140,17 @@ MarginPair marginsAlong(RvInstance& view, int (*toPixels)(const RvInstance&, int
     return int64_t{margins.before} + margins.after < length ? margins : MarginPair{};
 }
 
-}  // namespace
-
-RvPrinter rvGetPrinterDC(RvInstance& view, bool mayPrompt) {
+// The spooler opens the port's file without emptying it, so a job into a file is sent to `output` when there is one.
+RvPrinter printerFor(RvInstance& view, bool mayPrompt, const ReplacementFile* output) {
     VmPrinter names;
     if (!vmGetPrinter(&names))
         return {};
-    RvPrinter printer{nullptr, names.device, view.print.fileName.value_or("")};
+    RvPrinter printer{nullptr, nullptr, names.device, view.print.fileName.value_or("")};
     if (printer.port.empty())
         printer.port = names.port;
+    const std::string port = output ? output->path() : printer.port;
     const auto create = [&](const DEVMODEA* mode) {
-        printer.dc.reset(CreateDCA(names.driver, names.device, printer.port.c_str(), mode));
+        printer.dc.reset(CreateDCA(names.driver, names.device, port.c_str(), mode));
     };
 
     if (needsSettings(view, mayPrompt)) {
@@ -162,6 +162,32 @@ RvPrinter rvGetPrinterDC(RvInstance& view, bool mayPrompt) {
     if (!printer.dc)
         create(hostSettings(view, printer.device));
     return printer;
+}
+
+}  // namespace
+
+RvPrinter rvGetPrinterDC(RvInstance& view, bool mayPrompt) {
+    return printerFor(view, mayPrompt, nullptr);
+}
+
+RvPrinter rvGetPrinterJobDC(RvInstance& view, bool mayPrompt) {
+    // A device or a port named as the print file is written to as it is.
+    std::unique_ptr<ReplacementFile> output;
+    if (const std::string file = view.print.fileName.value_or(""); !file.empty()) {
+        output = std::make_unique<ReplacementFile>(file);
+        if (output->path().empty())
+            output.reset();
+    }
+    RvPrinter printer = printerFor(view, mayPrompt, output.get());
+    if (printer.dc)
+        printer.printFile = std::move(output);
+    return printer;
+}
+
+bool rvEndPrinterJob(RvPrinter& printer, bool sent) {
+    printer.dc.reset();
+    const std::unique_ptr<ReplacementFile> output = std::move(printer.printFile);
+    return sent && (!output || output->commit());
 }
 
 RECT rvUnprintableStrips(HDC dc) {

@@ -3,19 +3,30 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
+#include "common/files.h"
 #include "common/handles.h"
 
 struct RvInstance;
 
 struct RvPrinter {
-    UniqueDc dc;  // null without a printer, and when the user cancelled
-    std::string device, port;
+    // Where a job that prints into a file sends its pages until it is complete. Declared first, so that it is
+    // dropped after the context, through which the spooler may still write.
+    std::unique_ptr<ReplacementFile> printFile;
+    UniqueDc dc;               // null without a printer, and when the user cancelled
+    std::string device, port;  // the port is the print file when there is one
 };
 
 // With `mayPrompt`, the driver's dialog is shown where the settings ask for it.
 RvPrinter rvGetPrinterDC(RvInstance& view, bool mayPrompt);
+// The same for a job that will be sent. A print file is written beside itself: the old file stays as it was until
+// the job ends with every page sent, and a job never leaves the tail of a longer one behind it.
+RvPrinter rvGetPrinterJobDC(RvInstance& view, bool mayPrompt);
+// Deletes the context and, when the job sent every page, puts the print file in place. False when the job did not
+// complete or its file could not take the old one's place.
+bool rvEndPrinterJob(RvPrinter& printer, bool sent);
 
 // The four distances from the edges of the paper to what the device can print on.
 RECT rvUnprintableStrips(HDC dc);
