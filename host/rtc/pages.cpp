@@ -1,8 +1,10 @@
 #include "pages.h"
 
 #include <richedit.h>
+#include <usp10.h>
 
 #include <algorithm>
+#include <array>
 
 #include "common/rtf.h"
 #include "control.h"
@@ -47,12 +49,36 @@ HENHMETAFILE pagePicture(HWND editor, HDC screen, SIZE page, int top, int bottom
     return CloseEnhMetaFile(picture);
 }
 
+// Where the script engine places a run of glyphs in the font selected into `screen`, kerning included, as the editor
+// placed them when it laid the run out. The record keeps the glyphs but not their script: that of the Latin letters is
+// taken, whose positioning the others share or do without.
+bool placeGlyphs(HDC screen, const WORD* glyphs, std::vector<INT>& advances) {
+    std::array<SCRIPT_ITEM, 3> items{};
+    int itemCount = 0;
+    if (FAILED(ScriptItemize(L"a", 1, static_cast<int>(items.size()) - 1, nullptr, nullptr, items.data(), &itemCount)))
+        return false;
+    const int count = static_cast<int>(advances.size());
+    std::vector<SCRIPT_VISATTR> attributes(advances.size());
+    for (SCRIPT_VISATTR& attribute : attributes)
+        attribute.fClusterStart = 1;
+    std::vector<GOFFSET> offsets(advances.size());
+    ABC extent{};
+    SCRIPT_CACHE cache = nullptr;
+    const HRESULT placed = ScriptPlace(screen, &cache, glyphs, count, attributes.data(), &items[0].a, advances.data(),
+                                       offsets.data(), &extent);
+    ScriptFreeCache(&cache);
+    return SUCCEEDED(placed);
+}
+
 // The advance of each glyph of a run in the font that the editor laid the run out with: the picture's font, realised
 // in a context of the screen's resolution.
 std::vector<INT> screenAdvances(HDC screen, HDC dc, const wchar_t* chars, UINT length, bool glyphs) {
+    std::vector<INT> advances(length);
+    const SelectedObject font{screen, GetCurrentObject(dc, OBJ_FONT)};
+    if (glyphs && placeGlyphs(screen, reinterpret_cast<const WORD*>(chars), advances))
+        return advances;
     std::vector<INT> ends(length);
     SIZE size{};
-    const SelectedObject font{screen, GetCurrentObject(dc, OBJ_FONT)};
     const int count = static_cast<int>(length);
     const bool measured = glyphs
                               ? GetTextExtentExPointI(screen, const_cast<WORD*>(reinterpret_cast<const WORD*>(chars)),
@@ -60,7 +86,6 @@ std::vector<INT> screenAdvances(HDC screen, HDC dc, const wchar_t* chars, UINT l
                               : GetTextExtentExPointW(screen, chars, count, 0, nullptr, ends.data(), &size);
     if (!measured)
         return {};
-    std::vector<INT> advances(length);
     for (UINT at = 0; at < length; ++at)
         advances[at] = ends[at] - (at > 0 ? ends[at - 1] : 0);
     return advances;
@@ -69,8 +94,8 @@ std::vector<INT> screenAdvances(HDC screen, HDC dc, const wchar_t* chars, UINT l
 // The picture was drawn at the screen's resolution, where each run of text begins where the one before ends. The
 // printer's fonts are narrower than the screen's, so a run drawn with their own advances would end short of the next,
 // leaving a gap before a field or a stop; the advances recorded with the text cannot be relied on either, for some
-// recorders keep only half of those that come in pairs. Each run is drawn with the advances of the screen's font,
-// which the context scales as it scales the places.
+// recorders keep only half of those that come in pairs. Each run is drawn with the advances that it has in the screen's
+// font, kerned as the editor kerned it, which the context scales as it scales the places.
 int CALLBACK playRecord(HDC dc, HANDLETABLE* handles, const ENHMETARECORD* record, int count, LPARAM screen) {
     if (record->iType != EMR_EXTTEXTOUTW)
         return PlayEnhMetaFileRecord(dc, handles, record, static_cast<UINT>(count));

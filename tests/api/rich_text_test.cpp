@@ -352,6 +352,22 @@ TEST(LongLetter, GoesOnOverAsManyPagesAsItNeeds) {
         EXPECT_EQ(occurrences(all, fmt::format("Item{:03}.", line)), 2u) << line;
 }
 
+TEST(KernedLetter, EndsEachRunWhereTheNextBegins) {
+    // Each pair "AV" is kerned in the window; a run drawn without its kerning would run over the field after it.
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleWith("account number is ", "account number is AVAVAVAVAVAVAVAV"), {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_GT(view.send(RVM_RETRIEVE), 0);
+    const TestPrinter printer;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    EXPECT_THAT(words(printer.text(1)), HasSubstr("account number is AVAVAVAVAVAVAVAVC-0001."));
+    const std::vector<TestPrinter::Character> characters = printer.characters(1);
+    const auto field = std::ranges::adjacent_find(
+        characters, [](const auto& before, const auto& next) { return before.text == "V" && next.text == "C"; });
+    ASSERT_NE(field, characters.end());
+    EXPECT_NEAR(std::next(field)->box.left - field->box.right, 0, 1);
+}
+
 TEST(RichTextUnits, MarginsInBaseUnitsOrPixelsReachTheControlInItsOwnUnits) {
     const HDC screen = GetDC(nullptr);
     const int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
