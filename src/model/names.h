@@ -27,5 +27,5 @@ std::optional<int> rvParseBracketIndex(std::string_view name);
 // The object that defines a crosstab presentation; null in other styles.
 RvCrosstabDef* rvFindCrosstabObject(const RvDefinition& definition);
 // The first crosstab object of the foreground band, in any style and whether or not it is crosstab-only: what a
-// presentation can be generated from.
+// presentation is generated and modified from.
 RvCrosstabDef* rvFirstCrosstabObject(const RvDefinition& definition);

@@ -127,6 +127,18 @@ TEST(GraphFeed, DrawsThePieLabelsExpressionWhateverElseItsBlockSets) {
                     ElementsAre("1,000 (10%)", "2,000 (20%)", "7,000 (70%)"))
             << texts;
     }
+    // Written back as it was given, and changed on a running view.
+    const View view{definition("band=foreground", "", "kind",
+                               fmt::format(R"rv(graphtype="17" values="sum(n for graph)" {})rv", shares))};
+    const std::string syntax = view.describe("recordview.syntax");
+    EXPECT_NE(syntax.find(shares), std::string::npos) << syntax;
+    EXPECT_EQ(syntax.find("pie.dispattr.textcolor"), std::string::npos) << syntax;
+    const View again{syntax};
+    for (const View* shown : {&view, &again})
+        addRows(*shown, {{1000, 1, "a"}, {3000, 2, "a"}});
+    EXPECT_THAT(shownGraph(again).textsOf(BGR_OBJECT_PIE_LABEL), ElementsAre("1,000 (25%)", "3,000 (75%)"));
+    ASSERT_EQ(view.modify(R"rv(chart.pie.dispattr.displayexpression="'n ' + string(value)")rv"), "");
+    EXPECT_THAT(shownGraph(view).textsOf(BGR_OBJECT_PIE_LABEL), ElementsAre("n 1000", "n 3000"));
 }
 
 namespace {

@@ -204,19 +204,18 @@ TEST(CrosstabDefinition, AStaticOneTakesTheColumnValuesOfTheRows) {
     EXPECT_EQ(crosstab.view.item(1, "amount_1"), "5");
 }
 
-// Any definition whose foreground band holds a crosstab object can be defined from, whatever its style: the first
-// such object is the one used.
-TEST(CrosstabDefinition, AStaticOneIsDefinedFromTheFirstCrosstabObjectOfAnyDefinition) {
-    const Database db{R"(
-        create table sales(region varchar(10), year integer, qtr varchar(2), amount integer, qty integer, d date);
-        insert into sales values ('North', 1998, 'Q1', 10, 1, '1998-01-05');
-        insert into sales values ('North', 1999, 'Q2', 5, 2, '1999-04-05');
-        insert into sales values ('North', 2000, 'Q3', 7, 3, '2000-07-05');
-        insert into sales values ('South', 1998, 'Q4', 20, 4, '1998-10-05');
-        insert into sales values ('South', 1999, 'Q1', 4, 5, '1999-01-05');
-        insert into sales values ('South', 2000, 'Q2', 8, 6, '2000-04-05'))"};
-    const auto definition = [](std::string_view before) {
-        return fmt::format(R"x(release 6; recordview(units=1 processing=0) detail(height=20)
+constexpr const char* kSixColumns = R"(
+    create table sales(region varchar(10), year integer, qtr varchar(2), amount integer, qty integer, d date);
+    insert into sales values ('North', 1998, 'Q1', 10, 1, '1998-01-05');
+    insert into sales values ('North', 1999, 'Q2', 5, 2, '1999-04-05');
+    insert into sales values ('North', 2000, 'Q3', 7, 3, '2000-07-05');
+    insert into sales values ('South', 1998, 'Q4', 20, 4, '1998-10-05');
+    insert into sales values ('South', 1999, 'Q1', 4, 5, '1999-01-05');
+    insert into sales values ('South', 2000, 'Q2', 8, 6, '2000-04-05'))";
+
+// A definition in the default style over kSixColumns, whose foreground band holds a crosstab object after `before`.
+std::string plainWithCrosstab(std::string_view before) {
+    return fmt::format(R"x(release 6; recordview(units=1 processing=0) detail(height=20)
 table(column=(type=char(10) name=region dbname="region") column=(type=number name=year dbname="year")
       column=(type=char(2) name=qtr dbname="qtr") column=(type=number name=amount dbname="amount")
       column=(type=number name=qty dbname="qty") column=(type=date name=d dbname="d")
@@ -225,14 +224,22 @@ column(band=detail id=1 x="0" y="0" width="80" height="18" name=region)
 {}
 crosstab(band=foreground crosstabonly=yes columns="year" rows="region" values="sum(amount for crosstab)"
          sourcenames="region, year, qtr, amount, qty, d"))x",
-                           before);
-    };
-    // Ahead of the crosstab object: none, or another object and a crosstab object that is not crosstab-only.
-    for (const char* before : {"",
-                               "text(band=foreground x=\"0\" y=\"0\" width=\"10\" height=\"10\" text=\"t\" name=t)\n"
-                               "crosstab(band=foreground crosstabonly=no columns=\"qtr\" rows=\"region\" "
-                               "values=\"sum(qty for crosstab)\" sourcenames=\"region, year, qtr, amount, qty, d\")"}) {
-        const std::string text = definition(before);
+                       before);
+}
+
+// Another object, and a crosstab object that is not crosstab-only.
+constexpr const char* kAheadOfTheCrosstab =
+    "text(band=foreground x=\"0\" y=\"0\" width=\"10\" height=\"10\" text=\"t\" name=t)\n"
+    "crosstab(band=foreground crosstabonly=no columns=\"qtr\" rows=\"region\" values=\"sum(qty for crosstab)\" "
+    "sourcenames=\"region, year, qtr, amount, qty, d\")";
+
+// Any definition whose foreground band holds a crosstab object can be defined from, whatever its style: the first
+// such object is the one used.
+TEST(CrosstabDefinition, EitherKindIsDefinedFromTheFirstCrosstabObjectOfAnyDefinition) {
+    const Database db{kSixColumns};
+    // Ahead of the crosstab object: nothing, or other objects.
+    for (const char* before : {"", kAheadOfTheCrosstab}) {
+        const std::string text = plainWithCrosstab(before);
         const View view{text};
         RvHandle handle = nullptr;
         // Only over rows.
@@ -255,6 +262,19 @@ crosstab(band=foreground crosstabonly=yes columns="year" rows="region" values="s
             rvStgFree(made.window, data);
         }
     }
+    // A dynamic one needs no rows, and its presentation retrieves by the definition's select.
+    const View plain{plainWithCrosstab("")};
+    RvHandle handle = nullptr;
+    const Generated dynamic{rvCrosstabDefDynamic(plain.instance().handle(), &handle), handle};
+    ASSERT_TRUE(dynamic.window && dynamic.view);
+    EXPECT_TRUE(rvFirstCrosstabObject(plain.instance())->dynamic);
+    EXPECT_EQ(dynamic.names(), (std::vector<std::string>{"region", "amount"}));
+    EXPECT_EQ(dynamic.view->table().crosstabData.front(), "@year");
+    rvSetTrans(dynamic.window, db.transaction());
+    ASSERT_EQ(rvSendMessage(dynamic.window, RVM_RETRIEVE, 0, 0), 2);
+    char* data = rvDescribe(dynamic.window, "recordview.data");
+    EXPECT_STREQ(data, "North\t10\t5\t7\r\nSouth\t20\t4\t8");
+    rvStgFree(dynamic.window, data);
 }
 
 TEST(CrosstabDefinition, AStaticOneSurvivesItsSyntaxAndFillsOnlyTheValuesItKnows) {
@@ -552,6 +572,41 @@ TEST(CrosstabModel, AModifiedPresentationKeepsNamesAndLooks) {
     // A model serves once.
     EXPECT_EQ(rvCrosstabModifyDynamic(view.handle(), &handle, model), nullptr);
     EXPECT_EQ(handle, nullptr);
+}
+
+// As a presentation is defined from the first crosstab object of any definition, so it is modified from it, the other
+// crosstab object left as it was.
+TEST(CrosstabModel, ThePresentationOfAnyDefinitionIsModifiedFromItsFirstCrosstabObject) {
+    const Database db{kSixColumns};
+    for (const bool dynamic : {false, true}) {
+        const View view{plainWithCrosstab(kAheadOfTheCrosstab)};
+        rvSetTrans(view, db.transaction());
+        ASSERT_EQ(view.send(RVM_RETRIEVE, 0, 0), 6);
+        const RvHandle handle = view.instance().handle();
+        RvCrosstabModel* model = rvCrosstabBuildModel(handle, "year", "region", "sum(qty for crosstab)", nullptr);
+        ASSERT_TRUE(model) << dynamic;
+        RvHandle generated = nullptr;
+        const Generated made{dynamic ? rvCrosstabModifyDynamic(handle, &generated, model)
+                                     : rvCrosstabModifyStatic(handle, &generated, model),
+                             generated};
+        ASSERT_TRUE(made.window && made.view) << dynamic;
+        // The definition's own columns are no result columns: the sum of qty takes neither the name nor the looks
+        // of the column that stands where a result table would have had it.
+        if (dynamic) {
+            EXPECT_EQ(made.names(), (std::vector<std::string>{"region", "qty"}));
+            EXPECT_EQ(made.view->table().crosstabData.front(), "@year");
+        } else {
+            EXPECT_EQ(made.names(), (std::vector<std::string>{"region", "qty", "qty_1", "qty_2"}));
+            EXPECT_EQ(made.view->table().crosstabData.front(), "1998\t1999\t2000");
+        }
+        const RvCrosstabDef& first = *rvFirstCrosstabObject(view.instance());
+        EXPECT_EQ(
+            fmt::format("{} | {} | {}", rvSourceOf(first.columns), rvSourceOf(first.rows), rvSourceOf(first.values)),
+            "year | region | sum(qty for crosstab)");
+        EXPECT_EQ(first.dynamic, dynamic);
+        EXPECT_EQ(rvSourceOf(view.instance().foreground->objects.back()->as<RvCrosstabDef>()->values),
+                  "sum(amount for crosstab)");
+    }
 }
 
 TEST(CrosstabModel, AStaticModifyTakesTheColumnValuesOfTheKeptRows) {

@@ -395,6 +395,15 @@ crosstab(band=foreground crosstabonly=yes columns="year" rows="region" values="s
                                   rvSourceOf(crosstab.values)),
                       "year | region | sum(amount for crosstab)");
         }
+        if (processing == 4) {
+            // A crosstab with a title of its own gives it to the message.
+            const MessageBoxes boxes;
+            const DialogScripts none{};
+            ASSERT_EQ(view.modify("recordview.message.title='Sales'"), "");
+            EXPECT_EQ(rvCrosstabDLG(view), 0);
+            ASSERT_EQ(boxes.count(), 1u);
+            EXPECT_EQ(boxes.shown.back().caption, "Sales");
+        }
     }
 }
 

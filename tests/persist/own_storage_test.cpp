@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/files.h"
@@ -175,6 +176,63 @@ TEST(OwnStorage, HandsOutOnlyItsOwnInterfaces) {
             static_cast<IUnknown*>(out)->Release();
         }
     }
+}
+
+// Whatever an element refuses to hand out, the caller's pointer comes back null, on a flat tree and a compound one.
+TEST(OwnStorage, LeavesNoStalePointerWhenItHandsOutNothing) {
+    ComPtr<IStorage> flat, compound;
+    ASSERT_EQ(KFStgCreateDocfile(L"saved.lrf", kCreateMode, 0, &flat), S_OK);
+    ASSERT_EQ(StgCreateDocfile(L"compound", kCreateMode, 0, &compound), S_OK);
+    std::vector<Held> held;
+    addTree(held, "flat", flat.Get(), true);
+    addTree(held, "compound", compound.Get(), true);
+    held.clear();
+    compound.Reset();
+    ASSERT_EQ(KFStgOpenStorage(L"compound", nullptr, STGM_READWRITE, nullptr, 0, &compound), S_OK);
+
+    const auto stale = [](auto** out) {
+        *out = reinterpret_cast<std::remove_pointer_t<decltype(out)>>(1);
+        return out;
+    };
+    const auto refusals = [&](IStorage& storage, const std::string& kind) {
+        ComPtr<IStream> stream;
+        IStream* streamOut = nullptr;
+        IStorage* storageOut = nullptr;
+        const struct {
+            const char* what;
+            HRESULT answer;
+            const void* out;
+        } cases[] = {
+            {"a stream without a name", storage.CreateStream(nullptr, kCreateMode, 0, 0, stale(&streamOut)), streamOut},
+            {"a stream with a reserved word", storage.CreateStream(L"s", kCreateMode, 1, 0, stale(&streamOut)),
+             streamOut},
+            {"a missing stream", storage.OpenStream(L"none", nullptr, 0, 0, stale(&streamOut)), streamOut},
+            {"a stream opened with a reserved word", storage.OpenStream(L"s", nullptr, 0, 1, stale(&streamOut)),
+             streamOut},
+            {"a storage without a name", storage.CreateStorage(nullptr, kCreateMode, 0, 0, stale(&storageOut)),
+             storageOut},
+            {"a missing storage", storage.OpenStorage(L"none", nullptr, 0, nullptr, 0, stale(&storageOut)), storageOut},
+            {"a storage opened with a reserved word",
+             storage.OpenStorage(L"ops", nullptr, 0, nullptr, 1, stale(&storageOut)), storageOut},
+        };
+        for (const auto& [what, answer, out] : cases) {
+            EXPECT_TRUE(FAILED(answer)) << kind << ": " << what;
+            EXPECT_EQ(out, nullptr) << kind << ": " << what;
+        }
+        ASSERT_EQ(storage.OpenStream(L"s", nullptr, STGM_SHARE_EXCLUSIVE, 0, &stream), S_OK) << kind;
+        EXPECT_EQ(stream->Clone(stale(&streamOut)), E_NOTIMPL) << kind;
+        EXPECT_EQ(streamOut, nullptr) << kind;
+    };
+    refusals(*flat.Get(), "flat");
+    refusals(*compound.Get(), "compound");
+    IEnumSTATSTG* listed = nullptr;
+    EXPECT_EQ(flat->EnumElements(0, nullptr, 0, stale(&listed)), E_NOTIMPL);
+    EXPECT_EQ(listed, nullptr);
+    IStorage* opened = nullptr;
+    EXPECT_EQ(KFStgOpenStorage(nullptr, nullptr, STGM_READ, nullptr, 0, stale(&opened)), STG_E_INVALIDNAME);
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_EQ(KFStgOpenStorage(L"no such file", nullptr, STGM_READ, nullptr, 0, stale(&opened)), E_FAIL);
+    EXPECT_EQ(opened, nullptr);
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ const RvTableDesc& RvCrosstabSourceScope::source() const {
 
 std::unique_ptr<RvCrosstabModel> rvCrosstabMakeModel(RvInstance& mapped, RvInstance& compiler,
                                                      const RvCrosstabLists& lists) {
-    const RvCrosstabDef* crosstab = rvFindCrosstabObject(mapped);
+    const RvCrosstabDef* crosstab = rvFirstCrosstabObject(mapped);
     if (!crosstab)
         return nullptr;
     // The old lists refer to the source columns too, which the definition's own table need not have.
@@ -145,7 +145,8 @@ std::unique_ptr<RvCrosstabModel> rvCrosstabMakeModel(RvInstance& mapped, RvInsta
     model->rowFrom.assign(static_cast<size_t>(model->exprs.rowCount()), 0);
     model->valueFrom.assign(static_cast<size_t>(model->exprs.valueCount()), 0);
 
-    if (!before)
+    // Only a crosstab's own table is a result table whose columns the old lists made; any other maps nothing.
+    if (!before || mapped.processing != RvProcessing::Crosstab)
         return model;
     const std::vector<std::string> oldRows = textsOf(before->rows), oldValues = textsOf(before->values),
                                    oldColumns = textsOf(before->columns);
@@ -183,7 +184,7 @@ std::unique_ptr<RvCrosstabModel> rvCrosstabMakeModel(RvInstance& mapped, RvInsta
 
 std::optional<RvCrosstabPresentation> rvCrosstabModifyPresentation(RvInstance& view, const RvCrosstabModel& model,
                                                                    bool dynamic) {
-    RvCrosstabDef* crosstab = rvFindCrosstabObject(view);
+    RvCrosstabDef* crosstab = rvFirstCrosstabObject(view);
     if (!crosstab)
         return std::nullopt;
     const std::shared_ptr<RvInstance> mapped = model.mapped.lock();

@@ -42,6 +42,14 @@ HRESULT describe(STATSTG* status, DWORD flags, const std::string& name, STATSTG 
     });
 }
 
+// An element that it does not hand out leaves the caller's pointer null, so that a caller may release whatever it got.
+template <class Interface>
+HRESULT refuse(Interface** result, HRESULT reason) {
+    if (result)
+        *result = nullptr;
+    return reason;
+}
+
 // Every storage and stream refuses an interface other than its own with E_NOTIMPL and a null out pointer.
 template <class Interface>
 class Element : public ComObject<Interface> {
@@ -98,6 +106,7 @@ public:
     STDMETHODIMP Clone(IEnumSTATSTG** copy) override {
         if (!copy)
             return STG_E_INVALIDPOINTER;
+        *copy = nullptr;
         return comResultOf([&] {
             *copy = makeComObject<ElementList>(elements_, next_).Detach();
             return S_OK;
@@ -166,7 +175,7 @@ public:
     }
 
     STDMETHODIMP Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    STDMETHODIMP Clone(IStream**) override { return E_NOTIMPL; }
+    STDMETHODIMP Clone(IStream** copy) override { return refuse(copy, E_NOTIMPL); }
     STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
     STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
 
@@ -204,26 +213,26 @@ public:
 
     STDMETHODIMP CreateStream(const OLECHAR* name, DWORD, DWORD reserved1, DWORD reserved2, IStream** stream) override {
         if (!name || reserved1 || reserved2)
-            return STG_E_INVALIDPARAMETER;
+            return refuse(stream, STG_E_INVALIDPARAMETER);
         return handOut<Stream>(stream, [&] { return create(storage_->streams, name); });
     }
 
     STDMETHODIMP OpenStream(const OLECHAR* name, void* reserved1, DWORD, DWORD reserved2, IStream** stream) override {
         if (!name || reserved1 || reserved2)
-            return STG_E_INVALIDPARAMETER;
+            return refuse(stream, STG_E_INVALIDPARAMETER);
         return handOut<Stream>(stream, [&] { return storage_->streams.find(toAnsi(name)); });
     }
 
     STDMETHODIMP CreateStorage(const OLECHAR* name, DWORD, DWORD, DWORD, IStorage** storage) override {
         if (!name)
-            return STG_E_INVALIDNAME;
+            return refuse(storage, STG_E_INVALIDNAME);
         return handOut<Storage>(storage, [&] { return create(storage_->storages, name); });
     }
 
     STDMETHODIMP OpenStorage(const OLECHAR* name, IStorage* priority, DWORD, SNB excluded, DWORD reserved,
                              IStorage** storage) override {
         if (!name || priority || excluded || reserved)
-            return STG_E_INVALIDPARAMETER;
+            return refuse(storage, STG_E_INVALIDPARAMETER);
         return handOut<Storage>(storage, [&] { return storage_->storages.find(toAnsi(name)); });
     }
 
@@ -255,7 +264,7 @@ public:
     // Streams first, each kind in the order in which it was made.
     STDMETHODIMP EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** elements) override {
         if (!tree_->compound)
-            return E_NOTIMPL;
+            return refuse(elements, E_NOTIMPL);
         if (!elements)
             return STG_E_INVALIDPOINTER;
         *elements = nullptr;
@@ -449,7 +458,7 @@ HRESULT RV_API KFStgCreateDocfile(const WCHAR* name, DWORD, DWORD, IStorage** st
 
 HRESULT RV_API KFStgOpenStorage(const WCHAR* name, IStorage*, DWORD mode, SNB, DWORD, IStorage** storage) {
     if (!name)
-        return STG_E_INVALIDNAME;
+        return refuse(storage, STG_E_INVALIDNAME);
     // A compound file too is read whole by our own reader and kept in our own tree, so that a damaged one is refused
     // before anything is read from it, and a changed one is written whole beside the old one and put in its place.
     return handOutRoot(storage, [&] {
