@@ -546,6 +546,32 @@ TEST(OdbcPlainText, TextsCrossInTheClientEncodingOrNotAtAll) {
     }
 }
 
+// The names of tables and columns are texts of the client encoding too, as a select names them and as the catalog
+// gives them back.
+TEST(OdbcPlainText, NamesCrossInTheClientEncoding) {
+    ASSERT_EQ(GetACP(), 1252u) << "the names below are in code page 1252";
+    for (const char* encoding : {"UTF8", "WIN1252"}) {
+        SCOPED_TRACE(encoding);
+        const Database db{"create table \"caf\xE9\"(\"\x9Aum\x80\" integer primary key, \"pr\xE9nom\" varchar(10))",
+                          Engine::PostgresAnsi, fmt::format("ConnSettings=set client_encoding to '{}'", encoding)};
+        VmDbStatement* const statement = db.transaction();
+        ASSERT_EQ(vmDbPrepare(statement, "select \"\x9Aum\x80\", \"pr\xE9nom\", 1 as \"\xE0 part\" from \"caf\xE9\""),
+                  VM_DB_OK);
+        const VmDbColumn* columns = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(vmDbDescribe(statement, VM_DB_DESCRIBE_ORIGINS, &columns, &count), VM_DB_OK)
+            << vmDbErrorText(statement);
+        std::vector<std::string> names;
+        for (const VmDbColumn& column : std::span{columns, count})
+            names.push_back(fmt::format("{}.{}", column.table, column.name));
+        EXPECT_THAT(names, ElementsAre("caf\xE9.\x9Aum\x80", "caf\xE9.pr\xE9nom", ".\xE0 part"));
+
+        const char* keys = nullptr;
+        ASSERT_EQ(vmDbKeyColumns(statement, "", "\"caf\xE9\"", &keys), VM_DB_OK) << vmDbErrorText(statement);
+        EXPECT_STREQ(keys, "\x9Aum\x80");
+    }
+}
+
 TEST(OdbcHandles, ThoseThatLeadNowhereAreRefused) {
     VmDbStatement* statement = vmDbStatementCreate("other", nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(vmDbStatementConnect(statement, nullptr, nullptr, nullptr), VM_DB_ERROR);
