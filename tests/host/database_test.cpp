@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "vm/db/value_text.h"
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -523,7 +524,8 @@ TEST(OdbcPlainText, TextsCrossInTheClientEncodingOrNotAtAll) {
             if (c.sent[at])
                 stored += fmt::format("{}|{}\n{}|{}\n", id, inUtf8[at], id + 10, inUtf8[at]);
             else
-                EXPECT_THAT(vmDbErrorText(statement), HasSubstr(c.encoding));
+                EXPECT_THAT(vmDbErrorText(statement),
+                            AllOf(HasSubstr(c.encoding), HasSubstr(fmt::format("character \"{}\"", inCodePage[at]))));
             db.commit();
         }
         EXPECT_EQ(db.clientQuery("select id, v from t order by id % 10, id"), stored);
