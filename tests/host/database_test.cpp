@@ -548,8 +548,8 @@ TEST(OdbcPlainText, TextsCrossInTheClientEncodingOrNotAtAll) {
     }
 }
 
-// The names of tables and columns are texts of the client encoding too, as a select names them and as the catalog
-// gives them back.
+// The names of tables and columns are texts of the client encoding too, as a select names them, as the catalog gives
+// them back and as the server's messages quote them.
 TEST(OdbcPlainText, NamesCrossInTheClientEncoding) {
     ASSERT_EQ(GetACP(), 1252u) << "the names below are in code page 1252";
     for (const char* encoding : {"UTF8", "WIN1252"}) {
@@ -571,6 +571,14 @@ TEST(OdbcPlainText, NamesCrossInTheClientEncoding) {
         const char* keys = nullptr;
         ASSERT_EQ(vmDbKeyColumns(statement, "", "\"caf\xE9\"", &keys), VM_DB_OK) << vmDbErrorText(statement);
         EXPECT_STREQ(keys, "\x9Aum\x80");
+
+        db.run("alter table \"caf\xE9\" add constraint \"\xE9\x80 once\" unique (\"pr\xE9nom\")");
+        for (const char* id : {"1", "2"}) {
+            const VmDbValue values[] = {valueOf(VM_DB_LONG, id), valueOf(VM_DB_VARCHAR, "Zo\xEB")};
+            execute(statement, "insert into \"caf\xE9\" values (?, ?)", {std::begin(values), std::end(values)});
+        }
+        EXPECT_THAT(vmDbErrorText(statement), HasSubstr("\"\xE9\x80 once\""));
+        db.rollback();
     }
 }
 
