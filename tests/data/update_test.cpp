@@ -4,6 +4,7 @@
 #include <recordview/database.h>
 #include <recordview/items.h>
 
+#include "common/text.h"
 #include "support/database.h"
 #include "support/view.h"
 
@@ -121,6 +122,39 @@ TEST_P(Update, WritesEachKindOfChangeOnce) {
     EXPECT_TRUE(previews.empty());
     EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 0);
     EXPECT_EQ(view.send(RVM_DELETEDCOUNT), 0);
+}
+
+// The database refuses a row: the error event has the driver's words, the host's transaction is left to the host, and
+// the same changes are written once the row is mended.
+TEST_P(Update, AConstraintViolationIsReportedAndTheChangesWrittenOnceMended) {
+    ASSERT_EQ(GetACP(), 1252u) << "the texts of this test are in code page 1252";
+    constexpr std::string_view kNames = "select id, name from items order by id";
+    const std::string before = db.clientQuery(kNames);
+    ASSERT_EQ(rvRetrieve(view, Arguments{"O'Brien", {3}}, FALSE), 3);
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "\xC4nnchen"), 0);
+    ASSERT_EQ(view.insertRow(), 4);
+    const LONG taken = 2;
+    ASSERT_EQ(rvSetItemLong(view, 4, 1, &taken), 0);
+    ASSERT_EQ(rvSetItemString(view, 4, 2, "Zo\xEB \x80"), 0);
+    view.reply(RVN_DB_ERROR, 1);
+
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].args[0], VM_DB_ERROR);
+    EXPECT_NE(toLower(errors[0].text(1)).find("unique constraint"), std::string::npos) << errors[0].text(1);
+    EXPECT_NE(errors[0].text(1).find("No changes made to database."), std::string::npos);
+    EXPECT_EQ(errors[0].args[4], 4);
+    db.rollback();
+    EXPECT_EQ(db.clientQuery(kNames), before);
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 2);
+
+    const LONG free = 9;
+    ASSERT_EQ(rvSetItemLong(view, 4, 1, &free), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.clientQuery(kNames), "1|\xC3\x84nnchen\n2|Bob\n3|O'Brien\n4|O'Brien\n9|Zo\xC3\xAB \xE2\x82\xAC\n");
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
 }
 
 ON_EACH_DATABASE_AND_BINDING(Update);

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "vm/db/value_text.h"
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -523,7 +524,8 @@ TEST(OdbcPlainText, TextsCrossInTheClientEncodingOrNotAtAll) {
             if (c.sent[at])
                 stored += fmt::format("{}|{}\n{}|{}\n", id, inUtf8[at], id + 10, inUtf8[at]);
             else
-                EXPECT_THAT(vmDbErrorText(statement), HasSubstr(c.encoding));
+                EXPECT_THAT(vmDbErrorText(statement),
+                            AllOf(HasSubstr(c.encoding), HasSubstr(fmt::format("character \"{}\"", inCodePage[at]))));
             db.commit();
         }
         EXPECT_EQ(db.clientQuery("select id, v from t order by id % 10, id"), stored);
@@ -543,6 +545,40 @@ TEST(OdbcPlainText, TextsCrossInTheClientEncodingOrNotAtAll) {
             db.rollback();
         }
         EXPECT_EQ(fetched, c.fetched);
+    }
+}
+
+// The names of tables and columns are texts of the client encoding too, as a select names them, as the catalog gives
+// them back and as the server's messages quote them.
+TEST(OdbcPlainText, NamesCrossInTheClientEncoding) {
+    ASSERT_EQ(GetACP(), 1252u) << "the names below are in code page 1252";
+    for (const char* encoding : {"UTF8", "WIN1252"}) {
+        SCOPED_TRACE(encoding);
+        const Database db{"create table \"caf\xE9\"(\"\x9Aum\x80\" integer primary key, \"pr\xE9nom\" varchar(10))",
+                          Engine::PostgresAnsi, fmt::format("ConnSettings=set client_encoding to '{}'", encoding)};
+        VmDbStatement* const statement = db.transaction();
+        ASSERT_EQ(vmDbPrepare(statement, "select \"\x9Aum\x80\", \"pr\xE9nom\", 1 as \"\xE0 part\" from \"caf\xE9\""),
+                  VM_DB_OK);
+        const VmDbColumn* columns = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(vmDbDescribe(statement, VM_DB_DESCRIBE_ORIGINS, &columns, &count), VM_DB_OK)
+            << vmDbErrorText(statement);
+        std::vector<std::string> names;
+        for (const VmDbColumn& column : std::span{columns, count})
+            names.push_back(fmt::format("{}.{}", column.table, column.name));
+        EXPECT_THAT(names, ElementsAre("caf\xE9.\x9Aum\x80", "caf\xE9.pr\xE9nom", ".\xE0 part"));
+
+        const char* keys = nullptr;
+        ASSERT_EQ(vmDbKeyColumns(statement, "", "\"caf\xE9\"", &keys), VM_DB_OK) << vmDbErrorText(statement);
+        EXPECT_STREQ(keys, "\x9Aum\x80");
+
+        db.run("alter table \"caf\xE9\" add constraint \"\xE9\x80 once\" unique (\"pr\xE9nom\")");
+        for (const char* id : {"1", "2"}) {
+            const VmDbValue values[] = {valueOf(VM_DB_LONG, id), valueOf(VM_DB_VARCHAR, "Zo\xEB")};
+            execute(statement, "insert into \"caf\xE9\" values (?, ?)", {std::begin(values), std::end(values)});
+        }
+        EXPECT_THAT(vmDbErrorText(statement), HasSubstr("\"\xE9\x80 once\""));
+        db.rollback();
     }
 }
 

@@ -72,6 +72,7 @@ Connection::Connection(const Login& login)
     if (hasTransactions_)
         handle_.check(setAutocommit(true));
     learnAbilities();
+    handle_.speaksThrough(text_);
     disconnect.dismiss();
 }
 

@@ -14,15 +14,31 @@ constexpr SQLULEN kLongestText = 32766;
 // What the driver says of one column.
 class DriverColumn {
 public:
-    DriverColumn(const OdbcHandle& statement, SQLUSMALLINT number) : statement_{statement}, number_{number} {
-        name = readOdbcText([&](SQLWCHAR* buffer, SQLSMALLINT room, SQLSMALLINT* length) {
-            SQLSMALLINT nullable = 0;
-            statement.check(SQLDescribeColW(statement, number, buffer, room, length, &type, &size, &scale, &nullable));
-            return SQL_SUCCESS;
-        });
+    // Names are texts of the driver's like any other, and take the road of its texts.
+    DriverColumn(const OdbcHandle& statement, SQLUSMALLINT number, const DriverText& road)
+        : statement_{statement}, number_{number}, road_{road} {
+        SQLSMALLINT nullable = 0;
+        if (road.isWide()) {
+            name = readOdbcText([&](SQLWCHAR* buffer, SQLSMALLINT room, SQLSMALLINT* length) {
+                statement.check(
+                    SQLDescribeColW(statement, number, buffer, room, length, &type, &size, &scale, &nullable));
+                return SQL_SUCCESS;
+            });
+        } else {
+            name = road.readFromDriver([&](SQLCHAR* buffer, SQLSMALLINT room, SQLSMALLINT* length) {
+                statement.check(
+                    SQLDescribeCol(statement, number, buffer, room, length, &type, &size, &scale, &nullable));
+                return SQL_SUCCESS;
+            });
+        }
     }
 
     std::string text(SQLUSMALLINT attribute) const {
+        if (!road_.isWide()) {
+            return road_.readFromDriver([&](SQLCHAR* buffer, SQLSMALLINT room, SQLSMALLINT* length) {
+                return SQLColAttribute(statement_, number_, attribute, buffer, room, length, nullptr);
+            });
+        }
         // This call counts in bytes.
         return readOdbcText([&](SQLWCHAR* buffer, SQLSMALLINT room, SQLSMALLINT* length) {
             const SQLRETURN result =
@@ -46,6 +62,7 @@ public:
 private:
     SQLHSTMT statement_;
     SQLUSMALLINT number_;
+    const DriverText& road_;
 };
 
 VmDbType hostType(const DriverColumn& column, Dbms dbms) {
@@ -105,7 +122,8 @@ bool servesAsRowVersion(const VmDbColumn& column) {
 
 }  // namespace
 
-Description::Description(const OdbcHandle& statement, const Dialect& dialect, std::string_view sql, bool withOrigins) {
+Description::Description(const OdbcHandle& statement, const Dialect& dialect, const DriverText& road,
+                         std::string_view sql, bool withOrigins) {
     SQLSMALLINT count = 0;
     statement.check(SQLNumResultCols(statement, &count));
     const bool isSqlite = dialect.dbms == Dbms::Sqlite;
@@ -113,7 +131,7 @@ Description::Description(const OdbcHandle& statement, const Dialect& dialect, st
         isSqlite && count > 0 ? columnExpressions(SqlTokens{sql}) : std::vector<VmSqlSpan>{};
 
     for (size_t index = 0; index < static_cast<size_t>(count); ++index) {
-        const DriverColumn source{statement, static_cast<SQLUSMALLINT>(index + 1)};
+        const DriverColumn source{statement, static_cast<SQLUSMALLINT>(index + 1), road};
         VmDbColumn column{keep(source.name), "", hostType(source, dialect.dbms), 0, 0, 0};
         column.length = (source.size == 0 ? kLongestText : std::min(source.size, kLongestText)) + 1;
         if (column.type == VM_DB_DECIMAL)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vm/db/dialect.h"
+#include "vm/db/driver_text.h"
 #include "vm/db/odbc.h"
 
 namespace vm {
@@ -17,7 +18,8 @@ namespace vm {
 class Description : NonCopyable {
 public:
     // The statement is prepared or has been run, with that text.
-    Description(const OdbcHandle& statement, const Dialect& dialect, std::string_view sql, bool withOrigins);
+    Description(const OdbcHandle& statement, const Dialect& dialect, const DriverText& road, std::string_view sql,
+                bool withOrigins);
 
     std::span<const VmDbColumn> columns() const { return columns_; }
 

@@ -36,6 +36,37 @@ bool holdsEverything(UINT codePage) {
     return codePage == CP_UTF8 || codePage == 54936;
 }
 
+// Whether the code page holds one character, given as its one or two units; the code page 0 holds plain ASCII.
+bool holds(UINT codePage, std::wstring_view character) {
+    if (codePage == 0)
+        return character.size() == 1 && character.front() < 0x80;
+    if (holdsEverything(codePage))
+        return true;
+    char bytes[8];
+    BOOL replaced = FALSE;
+    return WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, character.data(), static_cast<int>(character.size()),
+                               bytes, sizeof bytes, nullptr, &replaced) > 0 &&
+           !replaced;
+}
+
+// Why a text cannot be sent: the first character that the code page does not hold, and the part of the text around
+// it, both in our code page.
+std::string refusal(std::wstring_view wide, UINT codePage, std::string_view reason) {
+    constexpr size_t kShownAround = 20;
+    size_t at = 0;
+    size_t units = 1;
+    for (; at < wide.size(); at += units) {
+        units = IS_HIGH_SURROGATE(wide[at]) && at + 1 < wide.size() ? 2 : 1;
+        if (!holds(codePage, wide.substr(at, units)))
+            break;
+    }
+    const size_t first = at > kShownAround ? at - kShownAround : 0;
+    const size_t last = std::min(wide.size(), at + units + kShownAround);
+    return fmt::format("The character \"{}\" of the text \"{}{}{}\" cannot be sent: {}.",
+                       ansiText(wide.substr(std::min(at, wide.size()), units)).text, first > 0 ? "..." : "",
+                       ansiText(wide.substr(first, last - first)).text, last < wide.size() ? "..." : "", reason);
+}
+
 // The bytes are not empty.
 std::wstring wideOf(std::string_view bytes, UINT codePage, bool& isDamaged) {
     std::wstring wide(bytes.size(), L'\0');
@@ -76,12 +107,13 @@ size_t DriverText::bytesFor(size_t characters) const {
 std::string DriverText::toDriver(std::string_view text) const {
     if (isAscii(text) || codePage_ == GetACP())
         return std::string{text};
-    if (!codePage_)
-        throw DbError{fmt::format(
-            "The driver speaks plain text in an encoding that is not known ({}), so a text with characters beyond "
-            "plain ASCII cannot be sent to it.",
-            encoding_)};
     const std::wstring wide = wideText(text);
+    if (!codePage_)
+        throw DbError{refusal(
+            wide, codePage_,
+            fmt::format(
+                "the driver speaks plain text in an encoding that is not known ({}), and takes only plain ASCII",
+                encoding_))};
     const bool asks = !holdsEverything(codePage_);
     BOOL replaced = FALSE;
     const int size = static_cast<int>(wide.size());
@@ -91,7 +123,7 @@ std::string DriverText::toDriver(std::string_view text) const {
     if (written == 0 && size > 0)
         throw DbError{fmt::format("A text could not be written in the database's encoding {}.", encoding_)};
     if (replaced)
-        throw DbError{fmt::format("A text holds characters that the database's encoding {} cannot hold.", encoding_)};
+        throw DbError{refusal(wide, codePage_, fmt::format("the database's encoding {} cannot hold it", encoding_))};
     bytes.resize(static_cast<size_t>(written));
     return bytes;
 }

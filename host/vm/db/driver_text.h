@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <sql.h>
+
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -33,11 +36,35 @@ public:
     // A plain text of the driver in our code page, into a buffer of the caller. True when a character was replaced,
     // which is also what a text beyond plain ASCII in an unknown encoding is, since it may not be what it seems.
     bool fromDriverInto(std::string_view bytes, std::string& text) const;
+    // Calls read(buffer, bytes, &length in bytes), a plain call of the driver that answers a text such as a name, with
+    // as much room as the text needs, and gives the text in our code page. Empty when the call fails.
+    template <class Read>
+    std::string readFromDriver(Read read) const;
 
 private:
     bool isWide_ = true;
     std::string encoding_;
     UINT codePage_ = 0;
 };
+
+template <class Read>
+std::string DriverText::readFromDriver(Read read) const {
+    constexpr size_t kUsualSize = 512;
+    // It must still fit an SQLSMALLINT.
+    constexpr size_t kLargestSize = 32767;
+    std::string bytes;
+    for (const size_t size : {kUsualSize, kLargestSize}) {
+        bytes.assign(size, '\0');
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(read(reinterpret_cast<SQLCHAR*>(bytes.data()), static_cast<SQLSMALLINT>(size), &length)))
+            return {};
+        if (static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)) + 1 < size)
+            break;
+    }
+    bytes.resize(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0'));
+    std::string text;
+    fromDriverInto(bytes, text);
+    return text;
+}
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "common/wide.h"
+#include "vm/db/driver_text.h"
 
 namespace vm {
 namespace {
@@ -24,7 +25,8 @@ bool refusesType(std::wstring_view state, std::string_view message) {
 
 }  // namespace
 
-OdbcHandle::OdbcHandle(SQLSMALLINT type, const OdbcHandle* parent) : type_{type} {
+OdbcHandle::OdbcHandle(SQLSMALLINT type, const OdbcHandle* parent)
+    : type_{type}, road_{parent ? parent->road_ : nullptr} {
     if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent ? parent->handle_ : SQL_NULL_HANDLE, &handle_)))
         throw DbError{parent ? parent->diagnostics() : "ODBC is not available."};
 }
@@ -35,10 +37,19 @@ DbError OdbcHandle::error() const {
     bool isRefusal = false;
     for (SQLSMALLINT record = 1; record <= kMaxRecords; ++record) {
         SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
-        const std::string message = readOdbcText([&](SQLWCHAR* buffer, SQLSMALLINT size, SQLSMALLINT* length) {
-            SQLINTEGER nativeCode = 0;
-            return SQLGetDiagRecW(type_, handle_, record, state, &nativeCode, buffer, size, length);
-        });
+        SQLINTEGER nativeCode = 0;
+        std::string message;
+        if (road_ && !road_->isWide()) {
+            SQLCHAR plainState[SQL_SQLSTATE_SIZE + 1] = {};
+            message = road_->readFromDriver([&](SQLCHAR* buffer, SQLSMALLINT size, SQLSMALLINT* length) {
+                return SQLGetDiagRec(type_, handle_, record, plainState, &nativeCode, buffer, size, length);
+            });
+            std::ranges::copy(plainState, state);
+        } else {
+            message = readOdbcText([&](SQLWCHAR* buffer, SQLSMALLINT size, SQLSMALLINT* length) {
+                return SQLGetDiagRecW(type_, handle_, record, state, &nativeCode, buffer, size, length);
+            });
+        }
         if (message.empty())
             break;
         isRefusal = isRefusal || refusesType(state, message);

@@ -15,6 +15,8 @@
 
 namespace vm {
 
+class DriverText;
+
 struct DbError : std::runtime_error {
     using runtime_error::runtime_error;
     DbError(const std::string& text, bool refusesType) : runtime_error{text}, refusesType{refusesType} {}
@@ -29,6 +31,9 @@ public:
     ~OdbcHandle() { SQLFreeHandle(type_, handle_); }
 
     operator SQLHANDLE() const { return handle_; }
+    // The driver's messages are texts of the road that its connection takes, which the handles made from this one
+    // follow too. It outlives them.
+    void speaksThrough(const DriverText& road) { road_ = &road; }
 
     // Throws the driver's text on failure; false for "no data".
     bool check(SQLRETURN result) const {
@@ -43,6 +48,7 @@ private:
 
     SQLSMALLINT type_;
     SQLHANDLE handle_ = SQL_NULL_HANDLE;
+    const DriverText* road_ = nullptr;  // wide without one
 };
 
 // Our texts are in the process's ANSI code page, and drivers differ in what they make of one. Their wide calls all

@@ -143,9 +143,16 @@ void Statement::listKeys(const std::string& owner, const std::string& table) {
     isPrepared_ = false;
     connection_->makeRoom();
     isActive_ = true;
-    const std::wstring wideOwner = wideText(owner);
-    handle_.check(SQLPrimaryKeysW(handle_, nullptr, 0, owner.empty() ? nullptr : odbcText(wideOwner),
-                                  owner.empty() ? 0 : SQL_NTS, odbcText(wideText(table)), SQL_NTS));
+    if (const DriverText& road = connection_->text(); !road.isWide()) {
+        std::string plainOwner = road.toDriver(owner);
+        std::string plainTable = road.toDriver(table);
+        handle_.check(SQLPrimaryKeys(handle_, nullptr, 0, owner.empty() ? nullptr : plainText(plainOwner),
+                                     owner.empty() ? 0 : SQL_NTS, plainText(plainTable), SQL_NTS));
+    } else {
+        const std::wstring wideOwner = wideText(owner);
+        handle_.check(SQLPrimaryKeysW(handle_, nullptr, 0, owner.empty() ? nullptr : odbcText(wideOwner),
+                                      owner.empty() ? 0 : SQL_NTS, odbcText(wideText(table)), SQL_NTS));
+    }
     openResult();
 }
 
@@ -156,7 +163,7 @@ bool Statement::hasColumns() const {
 }
 
 void Statement::openResult() {
-    types_.emplace(handle_, connection_->dialect(), sql_, false);
+    types_.emplace(handle_, connection_->dialect(), connection_->text(), sql_, false);
     result_.emplace(*connection_, handle_, types_->columns());
 }
 
@@ -164,14 +171,14 @@ std::span<const VmDbColumn> Statement::describe(bool withOrigins) {
     if (result_ && (!withOrigins || !result_->hasCursor()))
         return types_->columns();
     if (result_)
-        return described_.emplace(handle_, connection_->dialect(), sql_, true).columns();
+        return described_.emplace(handle_, connection_->dialect(), connection_->text(), sql_, true).columns();
     if (sql_.empty())
         throw DbError{"No SQL statement is prepared."};
     connection_->makeRoom();
     isActive_ = true;
     const ScopeExit finish{[&] { close(); }};
     sendText();
-    return described_.emplace(handle_, connection_->dialect(), sql_, withOrigins).columns();
+    return described_.emplace(handle_, connection_->dialect(), connection_->text(), sql_, withOrigins).columns();
 }
 
 Result& Statement::result() {
