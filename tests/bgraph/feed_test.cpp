@@ -198,6 +198,9 @@ TEST(GraphFeed, EachTextKeywordChangesOnlyItsOwnPart) {
              look.font.lfWeight = FW_BOLD;
              look.textColor = kRed;
          }},
+        // Pie labels with a colour of their own take nothing from the legend.
+        {"17", R"(pie.dispattr.textcolor="255" legend.dispattr.font.italic="1" legend.dispattr.backcolor="65280")",
+         BGR_TEXT_PIE_LABELS, [](auto& look) { look.textColor = kRed; }},
     };
     for (const auto& [type, written, kind, change] : cases)
         EXPECT_EQ(shownLook(type, written, kind, [](auto&) {}), shownLook(type, "", kind, change)) << written;

@@ -112,9 +112,12 @@ constexpr RvAttr RvGraphText::*kTextParts[] = {
     &RvGraphText::format,    &RvGraphText::autoSize,  &RvGraphText::displayExpression,
 };
 
-// On a pie graph, what the pie labels' own block leaves out they take from the legend's.
+// On a pie graph, the pie labels look like the legend until their own block gives them a colour; whatever else their
+// block writes is theirs either way.
 RvGraphText pieTextOf(const RvGraph& object) {
     RvGraphText text = object.pieText;
+    if (text.backColor || text.textColor)
+        return text;
     const auto fill = [](RvAttr& own, const RvAttr& legend) {
         if (!own)
             own = legend;
