@@ -275,8 +275,8 @@ TEST(SaveAs, ALotusFileKeepsEveryCharacterOfTheCodePage) {
         for (const std::string& text : {all.substr(0, 112), all.substr(112), kSeparated})
             vmSaveAsValue(writer, text.c_str());
         ASSERT_TRUE(vmSaveAsEnd(writer, TRUE)) << file;
-        EXPECT_EQ(readAsSpreadsheet(file), utf8Of(all.substr(0, 112)) + "\n" + utf8Of(all.substr(112)) + "\n" +
-                                               kSeparated + "\n")
+        EXPECT_EQ(readAsSpreadsheet(file),
+                  utf8Of(all.substr(0, 112)) + "\n" + utf8Of(all.substr(112)) + "\n" + kSeparated + "\n")
             << file;
     }
 }

@@ -25,8 +25,8 @@ std::string labelText(std::string_view text) {
     for (const wchar_t character : toWide(text)) {
         char byte = 0;
         BOOL replaced = FALSE;
-        const bool converted = WideCharToMultiByte(kLabelCodePage, WC_NO_BEST_FIT_CHARS, &character, 1, &byte, 1,
-                                                   nullptr, &replaced) == 1;
+        const bool converted =
+            WideCharToMultiByte(kLabelCodePage, WC_NO_BEST_FIT_CHARS, &character, 1, &byte, 1, nullptr, &replaced) == 1;
         const bool control = static_cast<unsigned char>(byte) < ' ' && byte != '\t' && byte != '\r' && byte != '\n';
         if (converted && !replaced && !control) {
             label += byte;
