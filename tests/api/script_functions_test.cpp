@@ -1194,6 +1194,7 @@ TEST_F(ScriptCalls, RowsAreSavedAndImportedThroughFilesAndTheTransactionLetGo) {
     EXPECT_EQ(readTestFile("plain.csv").substr(0, 2), "1,");
     EXPECT_EQ(number(RV_SaveAs, saveAs("headed.csv", 2, TRUE)), 1);
     EXPECT_EQ(readTestFile("headed.csv").substr(0, 5), "\"id\",");
+    EXPECT_EQ(number(RV_SaveAs, saveAs("no such folder\\rows.csv", 2, FALSE)), -1);
     {
         // Without arguments the user is asked for the file; a cancel is no success.
         const DialogScripts scripts{[](HWND dialog) { clickButton(dialog, IDCANCEL); }};

@@ -230,22 +230,6 @@ TEST(SaveAs, ADbaseRecordHoldsWhatItsFieldsTakeAtTheirWidest) {
     }
 }
 
-TEST(SaveAs, ASpreadsheetProgramReadsTheLongestTextsWhole) {
-    for (const auto& [format, file, length] : {std::tuple{VM_SAVE_EXCEL, "long2.xls", 255},
-                                               {VM_SAVE_EXCEL5, "long5.xls", 255},
-                                               {VM_SAVE_WKS, "long.wks", 239},
-                                               {VM_SAVE_WK1, "long.wk1", 239},
-                                               {VM_SAVE_DBASE3, "long.dbf", 254}}) {
-        const std::string text(length, 'L');
-        VmTableWriter* writer = vmSaveAsOpen(format, file, 0);
-        vmSaveAsHeading(writer, "t", 255, VM_SAVE_CHAR);
-        vmSaveAsValue(writer, text.c_str());
-        ASSERT_TRUE(vmSaveAsEnd(writer, TRUE)) << file;
-        const std::string read = readAsSpreadsheet(file);
-        EXPECT_EQ(read.substr(read.find('L')), text + "\n") << file;
-    }
-}
-
 // ANSI text, as the writers are given it, in the UTF-8 that the reader prints.
 std::string utf8Of(std::string_view text) {
     const std::wstring wide = toWide(text);
@@ -254,21 +238,35 @@ std::string utf8Of(std::string_view text) {
     return utf8;
 }
 
-TEST(SaveAs, ALotusFileKeepsEveryCharacterOfItsSetAndMarksTheOthers) {
-    // Every character of the code page from the blank on. Of those above 127 the Lotus set lacks only the ones from
-    // 128 to 159 (all but the florin), such as the euro and the s and z with caron; they, and a control character
-    // other than a tab or a line break, become the stand-in.
+TEST(SaveAs, ASpreadsheetProgramReadsTheLongestTextsWhole) {
+    // A Lotus label of euro signs takes three bytes for each.
+    for (const auto& [format, file, text] : {std::tuple{VM_SAVE_EXCEL, "long2.xls", std::string(255, 'L')},
+                                             {VM_SAVE_EXCEL5, "long5.xls", std::string(255, 'L')},
+                                             {VM_SAVE_WKS, "long.wks", std::string(239, 'L')},
+                                             {VM_SAVE_WK1, "long.wk1", std::string(239, 'L')},
+                                             {VM_SAVE_WK1, "euros.wk1", std::string(239, '\x80')},
+                                             {VM_SAVE_DBASE3, "long.dbf", std::string(254, 'L')}}) {
+        VmTableWriter* writer = vmSaveAsOpen(format, file, 0);
+        vmSaveAsHeading(writer, "t", 255, VM_SAVE_CHAR);
+        vmSaveAsValue(writer, text.c_str());
+        ASSERT_TRUE(vmSaveAsEnd(writer, TRUE)) << file;
+        const std::string read = readAsSpreadsheet(file);
+        const std::string expected = utf8Of(text) + "\n";
+        EXPECT_EQ(read.substr(read.find(expected.front())), expected) << file;
+    }
+}
+
+TEST(SaveAs, ALotusFileKeepsEveryCharacterOfTheCodePage) {
+    // Every character of the code page from the blank on, among them those that code page 850 lacks, such as the
+    // euro and the s and z with caron, and control characters, which the Lotus set begins its sequences with.
     std::string all;
     for (int c = ' '; c <= 0xFF; ++c)
         all += static_cast<char>(c);
-    std::string kept = all;
-    for (size_t index = 0x80 - ' '; index <= 0x9F - ' '; ++index)
-        kept[index] = all[index] == '\x83' ? '\x83' : '?';
     const std::string kSeparated =
         "a\x01"
         "b\tc\x1B"
         "d";
-    ASSERT_EQ(utf8Of("\x80\x9A\x9E"), "\u20AC\u0161\u017E");  // This code page has them, and a Lotus file cannot.
+    ASSERT_EQ(utf8Of("\x80\x9A\x9E"), "\u20AC\u0161\u017E");
 
     for (const char* file : {"chars.wks", "chars.wk1"}) {
         VmTableWriter* writer =
@@ -278,7 +276,7 @@ TEST(SaveAs, ALotusFileKeepsEveryCharacterOfItsSetAndMarksTheOthers) {
             vmSaveAsValue(writer, text.c_str());
         ASSERT_TRUE(vmSaveAsEnd(writer, TRUE)) << file;
         EXPECT_EQ(readAsSpreadsheet(file),
-                  utf8Of(kept.substr(0, 112)) + "\n" + utf8Of(kept.substr(112)) + "\na?b\tc?d\n")
+                  utf8Of(all.substr(0, 112)) + "\n" + utf8Of(all.substr(112)) + "\n" + kSeparated + "\n")
             << file;
     }
 }

@@ -161,6 +161,38 @@ data("Alpha", "Beta")
     EXPECT_TRUE(UniqueEnhMetafile{rvEnhMetaFile(view.window(), 0, 400, 300)});
 }
 
+// A row of the given height whose text stands at its foot.
+std::string oneTallRow(int height) {
+    return fmt::format(R"rv(release 6;
+recordview(units=1)
+detail(height={0})
+table(column=(type=char(10) name=a dbname="a"))
+column(band=detail id=1 x="0" y="{1}" height="16" width="100")
+data("Bottom")
+)rv",
+                       height, height - 16);
+}
+
+TEST(Metafile, APictureAsHighAsAMetafileAddressesIsWrittenAndOneMoreIsNot) {
+    SIZE probed{};
+    ASSERT_FALSE(rvRenderEnhMetafile(View{oneTallRow(40000)}.instance(), {}, &probed));
+    const int tallest = 40000 - (probed.cy - kRvLargestMetafile);
+
+    const View fits{oneTallRow(tallest)};
+    ASSERT_EQ(saveAs(fits, RV_SAVE_METAFILE, "tallest.wmf"), 1);
+    const Drawing drawing = drawingOf("tallest.wmf");
+    ASSERT_EQ(drawing.texts.size(), 1u);
+    EXPECT_EQ(drawing.texts[0].text, "Bottom");
+    // At its place, near the foot of the picture, and not wrapped round to the top.
+    EXPECT_NEAR(drawing.texts[0].at.y, tallest - 16, 16);
+
+    const View tooHigh{oneTallRow(tallest + 1)};
+    writeTestFile("tallest.wmf", "old");
+    EXPECT_EQ(saveAs(tooHigh, RV_SAVE_METAFILE, "tallest.wmf"), RV_ERROR);
+    EXPECT_EQ(readTestFile("tallest.wmf"), "old");
+    EXPECT_GT(rvGetSaveAsErrorLength(tooHigh.window()), 0);
+}
+
 TEST(Metafile, HoldsAWholeGraphAtItsPlace) {
     const View view{R"rv(release 6;
 recordview(units=1)

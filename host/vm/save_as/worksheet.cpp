@@ -14,22 +14,25 @@ enum class Record : uint16_t { Begin = 0x00, End = 0x01, Range = 0x06, Number = 
 constexpr std::array<uint8_t, 4> kCellFormats{0xFF, 0xF2, 0xF2, 0xF7};
 constexpr char kLeftAligned = '\'';
 
-// Readers take the bytes of a label above 127 for those of code page 850, and the control characters other than a tab
-// and a line break for the start of a sequence of their own, which swallows the next character. So a character that
-// this code page has no place for, or such a control character, is written as the stand-in, never as a look-alike.
+// A label is in the Lotus multi-byte set: a byte above 127 stands for the character of code page 850, and a byte
+// below the blank other than a tab or a line break opens a sequence. A character that code page 850 has no place for,
+// or a control character, is written as the sequence that carries its UTF-16 code, so that every character is kept.
 std::string labelText(std::string_view text) {
     constexpr UINT kLabelCodePage = 850;
-    constexpr char kStandIn = '?';
-    const std::wstring wide = toWide(text);
-    std::string label(wide.size(), kStandIn);
-    for (size_t index = 0; index < wide.size(); ++index) {
-        char byte = kStandIn;
+    constexpr char kUnicodeGroup = '\x14';
+    std::string label;
+    label.reserve(text.size());
+    for (const wchar_t character : toWide(text)) {
+        char byte = 0;
         BOOL replaced = FALSE;
-        const bool converted = WideCharToMultiByte(kLabelCodePage, WC_NO_BEST_FIT_CHARS, &wide[index], 1, &byte, 1,
-                                                   nullptr, &replaced) == 1;
+        const bool converted =
+            WideCharToMultiByte(kLabelCodePage, WC_NO_BEST_FIT_CHARS, &character, 1, &byte, 1, nullptr, &replaced) == 1;
         const bool control = static_cast<unsigned char>(byte) < ' ' && byte != '\t' && byte != '\r' && byte != '\n';
-        if (converted && !replaced && !control)
-            label[index] = byte;
+        if (converted && !replaced && !control) {
+            label += byte;
+        } else {
+            label += {kUnicodeGroup, static_cast<char>(character >> 8), static_cast<char>(character & 0xFF)};
+        }
     }
     return label;
 }
