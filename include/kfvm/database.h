@@ -91,8 +91,8 @@ enum { VM_DB_BIND_LITERALS = 0, VM_DB_BIND_MARKERS = 2 };
 int VM_API vmDbRequest(VmDbStatement* statement, int code);
 /* How texts travel to the driver: "wide" through its wide calls; for a driver without wide data types, the encoding of
    its plain text as the database names it ("UTF8", "WIN1252"), or "unknown (NAME)" for one that cannot be mapped to
-   a code page. On that road a text beyond plain ASCII in an unknown encoding is fetched as a stand-in (see
-   hasReplacements) and refused when it is sent. Null when not connected. */
+   a code page. On that road a text beyond plain ASCII in an unknown encoding is fetched as the driver's bytes, marked
+   as a stand-in (see hasReplacements), and refused when it is sent. Null when not connected. */
 const char* VM_API vmDbTextEncoding(VmDbStatement* statement);
 
 /* ---- Transactions. The first statement that writes begins one by itself. ---- */

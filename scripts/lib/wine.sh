@@ -40,16 +40,25 @@ postgres_tool() {
     if ((EUID == 0)); then (cd / && runuser -u postgres -- "${tool[-1]}" "$@"); else "${tool[-1]}" "$@"; fi
 }
 
-# Starts a throw-away cluster on a free loopback port and sets RV_TEST_POSTGRES.
+# Starts a throw-away cluster on a free loopback port and sets RV_TEST_POSTGRES. RV_TEST_POSTGRES_SERVER names a
+# script that a test runs with "stop" or "start" to stop the server and start it again on the same port.
 start_postgres() {
     cluster=$(mktemp -d -t recordview-postgres.XXXXXX)
     ((EUID != 0)) || chown postgres "$cluster"
     postgres_tool initdb -D "$cluster" -U recordview -A trust -E UTF8 --no-locale --no-sync >/dev/null
-    local port
+    local port options
     for port in $(shuf -i 20000-30000 -n 10); do
-        postgres_tool pg_ctl -D "$cluster" -l "$cluster/log" -w start \
-            -o "-p $port -h 127.0.0.1 -k '' -F -c shared_buffers=16MB" &>/dev/null || continue
+        options="-p $port -h 127.0.0.1 -k '' -F -c shared_buffers=16MB"
+        postgres_tool pg_ctl -D "$cluster" -l "$cluster/log" -w start -o "$options" &>/dev/null || continue
         export RV_TEST_POSTGRES="DRIVER=PostgreSQL Unicode;Server=127.0.0.1;Port=$port;UID=recordview;Database=postgres"
+        export RV_TEST_POSTGRES_SERVER=$scratch/postgres-server
+        local tool=(/usr/lib/postgresql/*/bin/pg_ctl) as=
+        ((EUID != 0)) || as='runuser -u postgres --'
+        printf '%s\n' '#!/bin/sh' 'cd / || exit 1' 'case $1 in' \
+            "stop) exec $as ${tool[-1]} -D $cluster -m fast -w stop ;;" \
+            "start) exec $as ${tool[-1]} -D $cluster -l $cluster/log -w start -o \"$options\" ;;" \
+            'esac' 'exit 2' >"$RV_TEST_POSTGRES_SERVER"
+        chmod +x "$RV_TEST_POSTGRES_SERVER"
         return
     done
     cat "$cluster/log" >&2

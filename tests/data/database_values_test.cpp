@@ -233,6 +233,62 @@ TEST_P(ClientEncoding, TextsOfTheCodePageAreEditedExactlyAndOthersNeverWrittenOv
                   row4);
 }
 
+// Through the driver without wide data types, in an encoding that cannot be known: a text of plain ASCII is edited and
+// written; one beyond it comes as the bytes that the server holds, marked as a stand-in, so that it is neither written
+// back nor used to find its row, and a new one is refused before it is sent.
+TEST_P(ClientEncoding, AnUnknownEncodingWritesNoTextBeyondAsciiNorFindsARowByOne) {
+    const EngineAndBinding road{Engine::PostgresAnsi, GetParam()};
+    const Database db{"create table places(id integer primary key, name varchar(30), note varchar(30))", road.engine,
+                      fmt::format("{};ConnSettings=set client_encoding to 'SQL_ASCII'", road.bindOption())};
+    ASSERT_STREQ(vmDbTextEncoding(db.transaction()), "unknown (SQL_ASCII)");
+    db.clientQuery(
+        "insert into places values (1, '\xC3\x85land', 'a'), (2, 'Barth\xC3\xA9lemy', 'b'), (3, 'Cura\xC3\xA7"
+        "ao', 'c'), (4, 'Dolno\xC5\x9Bl\xC4\x85skie', 'd')");
+    constexpr std::string_view kEveryPlace = "select id, name, note from places order by id";
+    View view{placesDefinition()};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+
+    ASSERT_EQ(rvSetItemString(view, 2, 3, "b2"), 0);
+    ASSERT_EQ(rvSetItemString(view, 4, 2, "Lower Silesia"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    const std::string written =
+        "1|\xC3\x85land|a\n2|Barth\xC3\xA9lemy|b2\n3|Cura\xC3\xA7"
+        "ao|c\n4|Lower Silesia|d\n";
+    EXPECT_EQ(db.clientQuery(kEveryPlace), written);
+    EXPECT_TRUE(view.eventsOf(RVN_DB_ERROR).empty());
+
+    ASSERT_EQ(rvSetItemString(view, 3, 3, "\xE9"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_NE(view.eventsOf(RVN_DB_ERROR)[0].text(1).find("SQL_ASCII"), std::string::npos);
+    db.rollback();
+    ASSERT_EQ(rvSetItemString(view, 3, 3, "c"), 0);
+    const LONG newKey = 10;
+    ASSERT_EQ(rvSetItemLong(view, 1, 1, &newKey), 0);  // a DELETE and an INSERT of the whole row
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 2u);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR)[1].args[0], RV_SQLCODE_STAND_IN);
+    db.rollback();
+    EXPECT_EQ(db.clientQuery(kEveryPlace), written);
+
+    // Found by its name, the row cannot be told apart, nor read again.
+    View byName{placesDefinition(true)};
+    ASSERT_EQ(rvSetTrans(byName, db.transaction()), 0);
+    byName.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(byName, nullptr, FALSE), 4);
+    ASSERT_EQ(rvSetItemString(byName, 2, 3, "x"), 0);
+    EXPECT_EQ(byName.send(RVM_UPDATE), -1);
+    EXPECT_EQ(byName.send(RVM_RESELECTROW, 0, 2), -1);
+    ASSERT_EQ(byName.eventsOf(RVN_DB_ERROR).size(), 2u);
+    EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
+    EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[1].args[0], RV_SQLCODE_STAND_IN);
+    db.rollback();
+    EXPECT_EQ(db.clientQuery(kEveryPlace), written);
+}
+
 constexpr char kNumbers[] = R"rv(release 6;
 table(
     column=(type=long key=yes name=id dbname="numbers.id")

@@ -4,6 +4,8 @@
 #include <recordview/database.h>
 #include <recordview/items.h>
 
+#include <functional>
+
 #include "common/text.h"
 #include "support/database.h"
 #include "support/view.h"
@@ -222,37 +224,53 @@ TEST_P(Conflict, RollsBackAndRetriesAfterReselect) {
 
 ON_EACH_DATABASE(Conflict);
 
-// The server ends the connection between two statements of an update.
+// The server goes between two statements of an update: it ends the connection, or stops and starts again. Nothing is
+// written, every edit is kept, and the same update is written whole once the server is back.
 using LostServer = DatabaseTest;
 ON_EACH_SERVER_DRIVER(LostServer);
 
-TEST_P(LostServer, KeepsEveryEdit) {
-    const Database db{
-        "create table counters(id $IDENTITY, name varchar(20), hits integer);"
-        "insert into counters(name, hits) values ('a', 1), ('b', 2)",
-        GetParam()};
-    View view{kCounters};
-    connectByItself(view, db);
-    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
-    ASSERT_EQ(rvSetItemString(view, 1, 2, "a2"), 0);
-    ASSERT_EQ(rvSetItemString(view, 2, 2, "b2"), 0);
-    ASSERT_EQ(view.insertRow(), 3);
-    ASSERT_EQ(rvSetItemString(view, 3, 2, "c"), 0);
-    int statements = 0;
-    view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
-        if (event.args[0] == RV_PREVIEW_UPDATE && ++statements == 2)
-            db.dropOtherConnections();
-        return 0L;
-    });
-    view.reply(RVN_DB_ERROR, 1);
-    EXPECT_EQ(view.send(RVM_UPDATE), -1);
-    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
-    EXPECT_EQ(db.rows("select name from counters order by id"), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(view.column("name"), (std::vector<std::string>{"a2", "b2", "c"}));
-    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 3);
+TEST_P(LostServer, KeepsEveryEditAndWritesThemOnceTheServerIsBack) {
+    ASSERT_EQ(GetACP(), 1252u) << "the texts of this test are in code page 1252";
+    const struct {
+        const char* name;
+        std::function<void(const Database&)> lose;
+        std::function<void()> comeBack;
+    } cases[] = {
+        {"its connections ended", [](const Database& db) { db.connectAgain().dropOtherConnections(); }, [] {}},
+        {"stopped", [](const Database&) { Database::stopServer(); }, [] { Database::startServer(); }},
+    };
+    constexpr std::string_view kNames = "select name from counters order by id";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Database db{
+            "create table counters(id $IDENTITY, name varchar(20), hits integer);"
+            "insert into counters(name, hits) values ('a', 1), ('b', 2)",
+            GetParam()};
+        View view{kCounters};
+        connectByItself(view, db);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+        ASSERT_EQ(rvSetItemString(view, 1, 2, "\xC5sa"), 0);
+        ASSERT_EQ(rvSetItemString(view, 2, 2, "b2"), 0);
+        ASSERT_EQ(view.insertRow(), 3);
+        ASSERT_EQ(rvSetItemString(view, 3, 2, "Zo\xEB \x80"), 0);
+        int statements = 0;
+        view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
+            if (event.args[0] == RV_PREVIEW_UPDATE && ++statements == 2)
+                c.lose(db);
+            return 0L;
+        });
+        view.reply(RVN_DB_ERROR, 1);
+        EXPECT_EQ(view.send(RVM_UPDATE), -1);
+        EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
+        c.comeBack();
+        EXPECT_EQ(db.clientQuery(kNames), "a\nb\n");
+        EXPECT_EQ(view.column("name"), (std::vector<std::string>{"\xC5sa", "b2", "Zo\xEB \x80"}));
+        EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 3);
 
-    EXPECT_EQ(view.send(RVM_UPDATE), 0);
-    EXPECT_EQ(db.rows("select name from counters order by id"), (std::vector<std::string>{"a2", "b2", "c"}));
+        EXPECT_EQ(view.send(RVM_UPDATE), 0);
+        EXPECT_EQ(db.clientQuery(kNames), "\xC3\x85sa\nb2\nZo\xC3\xAB \xE2\x82\xAC\n");
+        EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
+    }
 }
 
 }  // namespace

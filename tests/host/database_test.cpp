@@ -548,6 +548,45 @@ TEST(OdbcPlainText, TextsCrossInTheClientEncodingOrNotAtAll) {
     }
 }
 
+// A statement that sets the client's encoding changes the road's encoding with it, and so does a rollback that takes
+// the setting back.
+TEST(OdbcPlainText, FollowsTheClientEncodingThatTheSessionSets) {
+    ASSERT_EQ(GetACP(), 1252u) << "the texts below are in code page 1252";
+    const Database db{"create table t(id integer, v varchar(10))", Engine::PostgresAnsi};
+    VmDbStatement* const statement = db.transaction();
+    const struct {
+        const char* statement;
+        const char* named;  // once it has run
+        bool commits;
+        const char* kept;  // once it has been committed or rolled back
+    } cases[] = {
+        {"set client_encoding to 'WIN1252'", "WIN1252", false, "UTF8"},
+        {"set client_encoding to 'LATIN1'", "LATIN1", true, "LATIN1"},
+        {"set client_encoding to 'SQL_ASCII'", "unknown (SQL_ASCII)", false, "LATIN1"},
+        {"reset client_encoding", "UTF8", true, "UTF8"},
+    };
+    std::string stored;
+    for (int id = 1; const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ASSERT_EQ(execute(statement, c.statement), VM_DB_OK) << vmDbErrorText(statement);
+        EXPECT_STREQ(vmDbTextEncoding(statement), c.named);
+        if (c.commits)
+            db.commit();
+        else
+            db.rollback();
+        EXPECT_STREQ(vmDbTextEncoding(statement), c.kept);
+        ASSERT_EQ(execute(statement, "insert into t values (?, ?)",
+                          {valueOf(VM_DB_LONG, std::to_string(id).c_str()), valueOf(VM_DB_VARCHAR, "Zo\xEB")}),
+                  VM_DB_OK)
+            << vmDbErrorText(statement);
+        db.commit();
+        ASSERT_EQ(execute(statement, fmt::format("select v from t where id = {}", id).c_str()), VM_DB_OK);
+        EXPECT_EQ(next(statement), "Zo\xEB");
+        stored += fmt::format("{}|Zo\xC3\xAB\n", id++);
+    }
+    EXPECT_EQ(db.clientQuery("select id, v from t order by id"), stored);
+}
+
 // The names of tables and columns are texts of the client encoding too, as a select names them, as the catalog gives
 // them back and as the server's messages quote them.
 TEST(OdbcPlainText, NamesCrossInTheClientEncoding) {

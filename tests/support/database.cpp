@@ -136,6 +136,24 @@ void Database::dropOtherConnections() const {
         "where application_name = current_setting('application_name') and pid <> pg_backend_pid()");
 }
 
+namespace {
+
+void controlServer(std::string_view action) {
+    const char* control = std::getenv("RV_TEST_POSTGRES_SERVER");
+    ASSERT_TRUE(control) << "this test folder has no PostgreSQL server: see rv_add_tests";
+    runShell(fmt::format("'{}' {}", control, action));
+}
+
+}  // namespace
+
+void Database::stopServer() {
+    controlServer("stop");
+}
+
+void Database::startServer() {
+    controlServer("start");
+}
+
 Arguments::Arguments(const char* text, std::vector<double> numbers) : numbers_{std::move(numbers)} {
     for (const double& number : numbers_)
         pointers_.push_back(&number);

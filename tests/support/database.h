@@ -51,6 +51,9 @@ public:
 
     // Has a PostgreSQL server end every other connection to this database.
     void dropOtherConnections() const;
+    // Stops the PostgreSQL server of the test run, which ends every connection, and starts it again on its port.
+    static void stopServer();
+    static void startServer();
 
 private:
     Database(Engine engine, std::string connectionString);

@@ -110,6 +110,18 @@ void Connection::speakPlainText() {
         text_ = plainText();
 }
 
+// The plain text of the driver is in the encoding that the server converts to, which a statement may change and a
+// rollback may change back. Should the server not say, no text beyond plain ASCII is taken for one of the code page.
+void Connection::settingsChanged() noexcept {
+    if (text_.isWide())
+        return;
+    try {
+        text_ = plainText();
+    } catch (...) {
+        text_ = DriverText{std::string{}, 0};
+    }
+}
+
 // The server converts to the encoding of its client, which a connection may set when it starts.
 DriverText Connection::plainText() const {
     if (dialect_.dbms == Dbms::PostgreSql)
@@ -153,6 +165,10 @@ void Connection::endTransaction(SQLSMALLINT completion) {
     SQLGetConnectAttr(handle_, SQL_ATTR_CONNECTION_DEAD, &isDead, 0, nullptr);
     if (isDead == SQL_CD_TRUE && completion == SQL_COMMIT)
         throw DbError{"The connection to the database has been lost."};
+    const ScopeExit changeBack{[&] {
+        if (completion == SQL_ROLLBACK)
+            settingsChanged();
+    }};
     handle_.check(SQLEndTran(SQL_HANDLE_DBC, handle_, completion));
     // Should that fail, reads stay within transactions, which costs memory but nothing else.
     if (std::exchange(hasWork_, false) && hasTransactions_)

@@ -25,6 +25,8 @@ public:
     // Called when the driver refused a wide text that it was given or asked for after all.
     void speakPlainText();
     void speakWideText() { text_ = {}; }
+    // Called after a statement that may have changed the settings of the session, such as the client's encoding.
+    void settingsChanged() noexcept;
     // A bound column can be read again, which is how a text too long for its buffer is completed.
     bool rereadsBoundColumns() const { return rereadsBoundColumns_; }
 

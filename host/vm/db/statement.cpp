@@ -21,6 +21,7 @@ void Statement::prepare(std::string_view sql) {
     isPrepared_ = false;
     const SqlTokens tokens{text};
     onlyReads_ = onlyReads(tokens);
+    setsSession_ = tokens.isAnyKeyword(0, {"set", "reset"});
     markers_ = countMarkers(tokens);
     sql_ = tokens.size() > 0 ? std::move(text) : std::string{};
     if (sql_.empty())
@@ -111,6 +112,8 @@ void Statement::runOnce(std::span<const VmDbValue> values) {
     if (handle_.check(isPrepared_ ? SQLExecute(handle_) : sendDirectly(onlyReads_ ? query : sql_)))
         handle_.check(SQLRowCount(handle_, &affectedRows_));
     forget.dismiss();
+    if (setsSession_)
+        connection_->settingsChanged();
 }
 
 void Statement::execute(std::span<const VmDbValue> values) {

@@ -45,6 +45,7 @@ private:
     OdbcHandle handle_;
     std::string sql_;
     bool onlyReads_ = false;
+    bool setsSession_ = false;  // a SET or RESET, which may change the client's encoding
     size_t markers_ = 0;
     bool isPrepared_ = false;  // the driver holds sql_ ready to run
     bool isActive_ = false;    // something was sent that close() has to end
