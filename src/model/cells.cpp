@@ -1,6 +1,7 @@
 #include "model/cells.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -16,6 +17,23 @@ std::string_view storedBytes(const RvValueView& value) {
                 return held;
             else
                 return {reinterpret_cast<const char*>(&held), sizeof held};
+        },
+        value);
+}
+
+// Writes the bytes of a value at `to`, and gives their count. Those of a fixed size are copied as their type is, which
+// takes no call of the library.
+size_t storeBytes(const RvValueView& value, char* to) {
+    return std::visit(
+        [to]<class T>(const T& held) -> size_t {
+            if constexpr (std::is_same_v<T, RvNull>) {
+                return 0;
+            } else if constexpr (std::is_same_v<T, std::string_view>) {
+                return held.copy(to, held.size());
+            } else {
+                std::memcpy(to, &held, sizeof held);
+                return sizeof held;
+            }
         },
         value);
 }
@@ -39,8 +57,7 @@ std::unique_ptr<char[]> RvCells::pack(std::span<const RvValueView> values) {
     Word end = directorySize;
     describe(end);
     for (const RvValueView& value : values) {
-        const std::string_view bytes = storedBytes(value);
-        end += bytes.copy(block.get() + end, bytes.size());
+        end += storeBytes(value, block.get() + end);
         describe(value.index() << kKindShift | end);
     }
     return block;

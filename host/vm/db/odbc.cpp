@@ -69,11 +69,14 @@ AnsiText ansiText(std::wstring_view wide) {
 }
 
 bool ansiTextInto(std::wstring_view wide, std::string& text) {
-    if (std::ranges::all_of(wide, [](wchar_t unit) { return unit < kFirstBeyondAscii; })) {
-        text.resize(wide.size());
-        std::ranges::transform(wide, text.begin(), [](wchar_t unit) { return static_cast<char>(unit); });
+    // Most texts are plain ASCII, which is copied unit by unit in one pass.
+    text.resize(wide.size());
+    char* const bytes = text.data();
+    size_t at = 0;
+    for (; at < wide.size() && wide[at] < kFirstBeyondAscii; ++at)
+        bytes[at] = static_cast<char>(wide[at]);
+    if (at == wide.size())
         return false;
-    }
     // UTF-8 holds every character, and takes neither the flag nor the question.
     const bool isUtf8 = GetACP() == CP_UTF8;
     constexpr size_t kMostBytesPerUnit = 3;

@@ -145,6 +145,7 @@ bool Result::takeSpooledRow() {
         column.hasReplacements = row[index].hasReplacements;
         if (row[index].text)
             column.text = std::move(*row[index].text);
+        column.read = column.text;
         store(index, !row[index].text);
     }
     return true;
@@ -163,24 +164,25 @@ bool Result::readColumn(size_t index) {
     const bool isWhole = column.isBound && column.length >= 0;
     const auto size = static_cast<size_t>(column.length);
     if (column.transfer == Transfer::Ascii && isWhole && size < column.ascii.size()) {
-        column.text.assign(column.ascii.data(), size);
+        column.read = {column.ascii.data(), size};
         column.hasReplacements = false;
         return true;
     }
+    const auto readInText = [&column](bool hasReplacements) {
+        column.hasReplacements = hasReplacements;
+        column.read = column.text;
+        return true;
+    };
     const size_t units = size / sizeof(SQLWCHAR);
-    if (column.transfer == Transfer::Text && isWhole && road_.isWide() && units < column.wide.size()) {
-        column.hasReplacements = ansiTextInto({column.wide.data(), units}, column.text);
-        return true;
-    }
-    if (column.transfer == Transfer::Text && isWhole && !road_.isWide() && size < column.plain.size()) {
-        column.hasReplacements = road_.fromDriverInto({column.plain.data(), size}, column.text);
-        return true;
-    }
+    if (column.transfer == Transfer::Text && isWhole && road_.isWide() && units < column.wide.size())
+        return readInText(ansiTextInto({column.wide.data(), units}, column.text));
+    if (column.transfer == Transfer::Text && isWhole && !road_.isWide() && size < column.plain.size())
+        return readInText(road_.fromDriverInto({column.plain.data(), size}, column.text));
     Fetched whole = readWhole(index);
-    column.hasReplacements = whole.hasReplacements;
-    if (whole.text)
-        column.text = std::move(*whole.text);
-    return whole.text.has_value();
+    if (!whole.text)
+        return false;
+    column.text = std::move(*whole.text);
+    return readInText(whole.hasReplacements);
 }
 
 Result::Fetched Result::readWhole(size_t index) {
@@ -250,9 +252,9 @@ void Result::store(size_t index, bool isNull) {
     } else if (column.transfer == Transfer::Number) {
         value.isNull = false;
         value.as.number = column.number;
-    } else if (!readValue(column.text, column.scale, value)) {
+    } else if (!readValue(column.read, column.scale, value)) {
         throw DbError{fmt::format("The value '{}' of column {} does not fit the type that it is read as.",
-                                  std::string_view{column.text}.substr(0, kShownLength), column.name)};
+                                  column.read.substr(0, kShownLength), column.name)};
     } else {
         value.hasReplacements = column.hasReplacements && column.transfer == Transfer::Text;
     }

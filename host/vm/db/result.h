@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vm/db/driver_text.h"
@@ -58,6 +59,8 @@ private:
         double number = 0;  // the bound buffer of a number
         SQLLEN length = 0;
         std::string text;  // the value in the code page, or the bytes of a blob
+        // The value as read: `text`, or the bound buffer of a value written in ASCII, which is read in place.
+        std::string_view read;
         bool hasReplacements = false;
     };
 

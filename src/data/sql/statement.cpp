@@ -143,23 +143,6 @@ VmDbType rvDbTypeOf(RvColumnType type) {
     }
 }
 
-RvValueView rvValueOfDb(const VmDbValue& value) {
-    if (value.isNull)
-        return RvNull{};
-    switch (value.type) {
-    case VM_DB_DOUBLE: return value.as.number;
-    case VM_DB_DATETIME:
-    case VM_DB_DATE:
-    case VM_DB_TIME: return RvDateTime{value.as.dateTime};
-    case VM_DB_DECIMAL: return RvDecimal{value.as.decimal};
-    case VM_DB_REAL: return value.as.real;
-    case VM_DB_SMALLINT:
-    case VM_DB_LONG: return value.as.integer;
-    case VM_DB_ULONG: return value.as.unsignedInteger;
-    default: return std::string_view{value.as.bytes.data, value.as.bytes.size};
-    }
-}
-
 std::string rvSqlName(VmDbStatement* statement, std::string_view name) {
     return hostText(vmDbQualifyName(statement, std::string{name}.c_str()));
 }
