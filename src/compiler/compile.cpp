@@ -82,7 +82,7 @@ RvSortKeyList compileSort(RvInstance& view, const RvUnfinished& unfinished, std:
 
 void finish(RvInstance& view, const RvUnfinished& unfinished) {
     // A crosstab that only defines, and shows its source, names the source columns; one that calculates keeps them.
-    if (const RvCrosstabDef* crosstab = rvForegroundCrosstab(view);
+    if (const RvCrosstabDef* crosstab = rvFirstCrosstabObject(view);
         crosstab && view.processing == RvProcessing::Crosstab && !crosstab->crosstabOnly)
         rvRebuildCrosstabNames(view);
     for (int level = 0; const auto& group : view.groups)

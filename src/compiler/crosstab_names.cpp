@@ -5,6 +5,7 @@
 
 #include "model/composite_objects.h"
 #include "model/definition.h"
+#include "model/names.h"
 
 namespace {
 
@@ -20,18 +21,8 @@ bool isSourceName(std::string_view name) {
 
 }  // namespace
 
-RvCrosstabDef* rvForegroundCrosstab(const RvDefinition& definition) {
-    if (!definition.foreground)
-        return nullptr;
-    for (const auto& object : definition.foreground->objects) {
-        if (auto* crosstab = object->as<RvCrosstabDef>())
-            return crosstab;
-    }
-    return nullptr;
-}
-
 std::vector<std::string> rvCrosstabSourceNameList(const RvDefinition& definition) {
-    const RvCrosstabDef* crosstab = rvForegroundCrosstab(definition);
+    const RvCrosstabDef* crosstab = rvFirstCrosstabObject(definition);
     if (!crosstab || !crosstab->sourceNames)
         return {};
     std::vector<std::string_view> fields = split(*crosstab->sourceNames, ',');

@@ -5,10 +5,6 @@
 #include <vector>
 
 class RvDefinition;
-struct RvCrosstabDef;
-
-// The first crosstab object of the foreground band, whatever the processing style; null when there is none.
-RvCrosstabDef* rvForegroundCrosstab(const RvDefinition& definition);
 
 // As they are written. Empty when one of them is invalid, reserved or repeated.
 std::vector<std::string> rvCrosstabSourceNameList(const RvDefinition& definition);

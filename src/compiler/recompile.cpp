@@ -3,13 +3,13 @@
 #include <unordered_set>
 
 #include "compiler/context.h"
-#include "compiler/crosstab_names.h"
 #include "compiler/placement.h"
 #include "expr/attributes.h"
 #include "expr/dependencies.h"
 #include "expr/scope.h"
 #include "expr/tree.h"
 #include "model/attributes/tables.h"
+#include "model/names.h"
 #include "model/objects.h"
 
 namespace {
@@ -121,7 +121,7 @@ std::vector<RvAttr*> rvRecompileExpressions(RvInstance& view) {
 void rvBindExpressions(RvInstance& view) {
     rvForEachOwnAttribute(view, [&](RvAttr& value) { rvExprBindAggregates(view, value); });
     // The objects of a dynamic crosstab are only patterns for those that it generates.
-    if (const RvCrosstabDef* crosstab = rvForegroundCrosstab(view); crosstab && crosstab->dynamic)
+    if (const RvCrosstabDef* crosstab = rvFirstCrosstabObject(view); crosstab && crosstab->dynamic)
         return;
     for (RvObject* object : view.objects())
         rvRegisterObjectDeps(view, *object);

@@ -43,6 +43,23 @@ std::string places(Engine engine) {
         character);
 }
 
+// In a view keyed by name, the row whose name came as a stand-in can neither be updated nor read again, and keeps its
+// edit.
+void expectNotFoundByItsName(const Database& db, int row) {
+    View byName{placesDefinition(true)};
+    ASSERT_EQ(rvSetTrans(byName, db.transaction()), 0);
+    byName.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(byName, nullptr, FALSE), 4);
+    ASSERT_EQ(rvSetItemString(byName, row, 3, "x"), 0);
+    EXPECT_EQ(byName.send(RVM_UPDATE), -1);
+    EXPECT_EQ(byName.send(RVM_RESELECTROW, 0, row), -1);
+    EXPECT_EQ(byName.item(row, "note"), "x");
+    const auto errors = byName.eventsOf(RVN_DB_ERROR);
+    ASSERT_EQ(errors.size(), 2u);
+    for (const auto& error : errors)
+        EXPECT_EQ(error.args[0], RV_SQLCODE_STAND_IN);
+}
+
 class DatabaseText : public DatabaseAndBindingTest {
 protected:
     void SetUp() override {
@@ -106,19 +123,7 @@ TEST_P(DatabaseText, StandInsAreNeverWritten) {
     db.rollback();
     EXPECT_EQ(db.clientQuery(kEveryPlace), before);
 
-    // Found by its name, the row cannot be told apart.
-    View byName{placesDefinition(true)};
-    ASSERT_EQ(rvSetTrans(byName, db.transaction()), 0);
-    byName.reply(RVN_DB_ERROR, 1);
-    ASSERT_EQ(rvRetrieve(byName, nullptr, FALSE), 4);
-    ASSERT_EQ(rvSetItemString(byName, 4, 3, "x"), 0);
-    EXPECT_EQ(byName.send(RVM_UPDATE), -1);
-    // Nor can it be read again.
-    EXPECT_EQ(byName.send(RVM_RESELECTROW, 0, 4), -1);
-    EXPECT_EQ(byName.item(4, "note"), "x");
-    ASSERT_EQ(byName.eventsOf(RVN_DB_ERROR).size(), 2u);
-    EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
-    EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[1].args[0], RV_SQLCODE_STAND_IN);
+    expectNotFoundByItsName(db, 4);
     db.rollback();
     EXPECT_EQ(db.clientQuery(kEveryPlace), before);
 }
@@ -274,17 +279,7 @@ TEST_P(ClientEncoding, AnUnknownEncodingWritesNoTextBeyondAsciiNorFindsARowByOne
     db.rollback();
     EXPECT_EQ(db.clientQuery(kEveryPlace), written);
 
-    // Found by its name, the row cannot be told apart, nor read again.
-    View byName{placesDefinition(true)};
-    ASSERT_EQ(rvSetTrans(byName, db.transaction()), 0);
-    byName.reply(RVN_DB_ERROR, 1);
-    ASSERT_EQ(rvRetrieve(byName, nullptr, FALSE), 4);
-    ASSERT_EQ(rvSetItemString(byName, 2, 3, "x"), 0);
-    EXPECT_EQ(byName.send(RVM_UPDATE), -1);
-    EXPECT_EQ(byName.send(RVM_RESELECTROW, 0, 2), -1);
-    ASSERT_EQ(byName.eventsOf(RVN_DB_ERROR).size(), 2u);
-    EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
-    EXPECT_EQ(byName.eventsOf(RVN_DB_ERROR)[1].args[0], RV_SQLCODE_STAND_IN);
+    expectNotFoundByItsName(db, 2);
     db.rollback();
     EXPECT_EQ(db.clientQuery(kEveryPlace), written);
 }

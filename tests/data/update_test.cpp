@@ -171,6 +171,11 @@ table(
 column(band=detail id=1 x="0" y="0" height="16" width="30")
 )rv";
 
+// The table of kCounters, with two rows.
+constexpr char kTwoCounters[] =
+    "create table counters(id $IDENTITY, name varchar(20), hits integer);"
+    "insert into counters(name, hits) values ('a', 1), ('b', 2)";
+
 class Conflict : public DatabaseTest {};
 
 void connectByItself(const View& view, const Database& db) {
@@ -183,10 +188,7 @@ void connectByItself(const View& view, const Database& db) {
 
 // On the RecordView's own connection, which it rolls back itself.
 TEST_P(Conflict, RollsBackAndRetriesAfterReselect) {
-    const Database db{
-        "create table counters(id $IDENTITY, name varchar(20), hits integer);"
-        "insert into counters(name, hits) values ('a', 1), ('b', 2)",
-        GetParam()};
+    const Database db{kTwoCounters, GetParam()};
     View view{kCounters};
     connectByItself(view, db);
     std::vector<Event> errors;
@@ -242,10 +244,7 @@ TEST_P(LostServer, KeepsEveryEditAndWritesThemOnceTheServerIsBack) {
     constexpr std::string_view kNames = "select name from counters order by id";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Database db{
-            "create table counters(id $IDENTITY, name varchar(20), hits integer);"
-            "insert into counters(name, hits) values ('a', 1), ('b', 2)",
-            GetParam()};
+        const Database db{kTwoCounters, GetParam()};
         View view{kCounters};
         connectByItself(view, db);
         ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);

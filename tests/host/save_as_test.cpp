@@ -10,7 +10,9 @@
 #include "support/shell.h"
 
 #include <array>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -106,51 +108,34 @@ std::pair<bool, std::string> saveTable(int format, const char* file, const Table
     return {written, reason.data()};
 }
 
+struct SaveCase {
+    int format;
+    const char* file;
+    Table table;
+    unsigned flags;
+    std::string reason;  // Empty: written whole.
+};
+
+// The text at row 2, column 2 as long as the format's cell holds is written; one character longer is refused.
+std::array<SaveCase, 2> longestText(int format, const char* file, std::string_view name, std::string_view cell,
+                                    size_t most, unsigned flags = 0) {
+    const Table fits{.columns = 2, .rows = 2, .longText = most};
+    Table over = fits;
+    ++over.longText;
+    return {SaveCase{format, file, fits, flags, ""},
+            SaveCase{format, file, over, flags,
+                     fmt::format("{} holds at most {} characters in a {}, and row 2, column 2 (c2) has {}.", name, most,
+                                 cell, most + 1)}};
+}
+
 TEST(SaveAs, RefusesWhatTheFormatCannotHoldAndSaysWhy) {
-    const struct {
-        int format;
-        const char* file;
-        Table table;
-        unsigned flags;
-        std::string reason;  // Empty: written whole.
-    } cases[] = {
-        {VM_SAVE_EXCEL, "a.xls", {.columns = 2, .rows = 3, .longText = 255}, 0, ""},
-        {VM_SAVE_EXCEL,
-         "a.xls",
-         {.columns = 2, .rows = 3, .longText = 256},
-         0,
-         "Excel 2 holds at most 255 characters in a cell, and row 2, column 2 (c2) has 256."},
-        {VM_SAVE_EXCEL5, "a.xls", {.columns = 2, .rows = 3, .longText = 255}, 0, ""},
-        {VM_SAVE_EXCEL5,
-         "a.xls",
-         {.columns = 2, .rows = 3, .longText = 256},
-         VM_SAVE_HEADINGS,
-         "Excel 5 holds at most 255 characters in a cell, and row 2, column 2 (c2) has 256."},
-        {VM_SAVE_WKS, "a.wks", {.columns = 2, .rows = 2, .longText = 239}, 0, ""},
-        {VM_SAVE_WKS,
-         "a.wks",
-         {.columns = 2, .rows = 2, .longText = 240},
-         0,
-         "WKS holds at most 239 characters in a cell, and row 2, column 2 (c2) has 240."},
-        {VM_SAVE_WK1, "a.wk1", {.columns = 2, .rows = 2, .longText = 239}, 0, ""},
-        {VM_SAVE_WK1,
-         "a.wk1",
-         {.columns = 2, .rows = 2, .longText = 240},
-         0,
-         "WK1 holds at most 239 characters in a cell, and row 2, column 2 (c2) has 240."},
+    std::vector<SaveCase> cases = {
         {VM_SAVE_WK1,
          "a.wk1",
          {.headingLength = 240},
          VM_SAVE_HEADINGS,
          "WK1 holds at most 239 characters in a cell, and the heading of column 1 (" + std::string(240, 'h') +
              ") has 240."},
-        {VM_SAVE_DBASE2, "a.dbf", {.columns = 2, .rows = 2, .longText = 254}, 0, ""},
-        {VM_SAVE_DBASE3, "a.dbf", {.columns = 2, .rows = 2, .longText = 254}, 0, ""},
-        {VM_SAVE_DBASE3,
-         "a.dbf",
-         {.columns = 2, .rows = 2, .longText = 255},
-         0,
-         "dBase III holds at most 254 characters in a field, and row 2, column 2 (c2) has 255."},
         {VM_SAVE_WKS, "a.wks", {.rows = 2048}, 0, ""},
         {VM_SAVE_WKS, "a.wks", {.rows = 2049}, 0, "WKS holds at most 2048 rows, and row 2049 is one more."},
         {VM_SAVE_WKS,
@@ -178,13 +163,15 @@ TEST(SaveAs, RefusesWhatTheFormatCannotHoldAndSaysWhy) {
          {.columns = 129},
          0,
          "dBase III holds at most 128 columns, and column 129 (c129) is one more."},
-        {VM_SAVE_DBASE2,
-         "a.dbf",
-         {.columns = 2, .rows = 2, .longText = 255},
-         0,
-         "dBase II holds at most 254 characters in a field, and row 2, column 2 (c2) has 255."},
         {VM_SAVE_DBASE3, "a.dbf", {.columns = 128, .rows = 2, .longText = 254}, 0, ""},
     };
+    for (const auto& limit :
+         {longestText(VM_SAVE_EXCEL, "a.xls", "Excel 2", "cell", 255),
+          longestText(VM_SAVE_EXCEL5, "a.xls", "Excel 5", "cell", 255, VM_SAVE_HEADINGS),
+          longestText(VM_SAVE_WKS, "a.wks", "WKS", "cell", 239), longestText(VM_SAVE_WK1, "a.wk1", "WK1", "cell", 239),
+          longestText(VM_SAVE_DBASE2, "a.dbf", "dBase II", "field", 254),
+          longestText(VM_SAVE_DBASE3, "a.dbf", "dBase III", "field", 254)})
+        cases.insert(cases.end(), limit.begin(), limit.end());
     for (const auto& [format, file, table, flags, reason] : cases) {
         ASSERT_TRUE(writeWholeFile(file, "old"));
         const auto [written, said] = saveTable(format, file, table, flags);

@@ -13,8 +13,8 @@ namespace {
 // Plain ASCII is the same in every ANSI code page, and most texts are nothing else.
 constexpr wchar_t kFirstBeyondAscii = 0x80;
 
-// What a driver says when it does not take a C type: restricted data type, program type out of range, SQL data type
-// out of range, optional feature not implemented, or the PostgreSQL drivers' own words.
+// What a driver says when it does not take a C type: a restricted data type, a program or SQL data type out of range,
+// an optional feature that the driver lacks, or the PostgreSQL drivers' own words.
 bool refusesType(std::wstring_view state, std::string_view message) {
     for (const std::wstring_view refusal : {L"07006", L"HY003", L"HY004", L"HYC00"}) {
         if (state == refusal)

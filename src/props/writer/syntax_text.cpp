@@ -2,7 +2,7 @@
 
 #include "base/quoting.h"
 #include "compiler/context.h"
-#include "compiler/crosstab_names.h"
+#include "model/names.h"
 #include "props/writer/syntax_writer.h"
 
 RvSyntaxText::RvSyntaxText(RvInstance& instance) : view{instance} {
@@ -68,5 +68,5 @@ std::string RvSyntaxText::valueText(const RvAttribute& attribute) const {
 }
 
 const RvCrosstabDef* rvWrittenCrosstab(const RvInstance& view) {
-    return view.processing == RvProcessing::Crosstab ? rvForegroundCrosstab(view) : nullptr;
+    return view.processing == RvProcessing::Crosstab ? rvFirstCrosstabObject(view) : nullptr;
 }
