@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "database_file.h"
+
 namespace {
 
 // The connection string as it may be shown: a password is not. A value in braces may hold a ';'.
@@ -30,6 +32,10 @@ std::string withoutPassword(std::string_view text) {
 Connection::Connection(const std::string& text) {
     if (text.empty())
         return;
+    if (const auto missing = missingSqliteFile(text)) {
+        error_ = withoutPassword(text) + ": The database file " + *missing + " does not exist.";
+        return;
+    }
     statement_ = vmDbStatementCreate("ODBC", "", "", "", text.c_str());
     if (!statement_) {
         error_ = "There is not enough memory to connect.";

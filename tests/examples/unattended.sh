@@ -25,6 +25,7 @@ faults=(
     "--connect|DRIVER=SQLite3;Database=$scratch/no/folder/sales.db;PWD=hunter2|Database=$scratch/no/folder/sales.db;PWD=...:"
     "--connect|DRIVER=NoSuchDriver;Database=x|NoSuchDriver"
     "--connect|DRIVER=PostgreSQL ANSI;Server=127.0.0.1;Port=1;Database=x;UID=x|Port=1;"
+    "--connect| driver = {SQLite3} ;database= $scratch/missing.db ;x=1|The database file $scratch/missing.db does not exist."
 )
 failures=0
 for mode in "--save-as $scratch/rows.csv" "--print $scratch/rows.ps" "--screenshot $scratch/rows.png"; do
@@ -36,8 +37,9 @@ for mode in "--save-as $scratch/rows.csv" "--print $scratch/rows.ps" "--screensh
         status=0
         # A run that waits for an answer never ends by itself.
         timeout 120 "$root/scripts/run" "${words[@]}" $mode >"$scratch/output" 2>&1 || status=$?
+        # The SQLite driver would make a database file that is missing; nothing may be made.
         if ((status == 0 || status == 124)) || ! grep -qF "$expected" "$scratch/output" ||
-            grep -qF hunter2 "$scratch/output"; then
+            grep -qF hunter2 "$scratch/output" || [[ -e $scratch/missing.db ]]; then
             echo "${words[*]} $mode: exit $status, said:" && cat "$scratch/output"
             failures=$((failures + 1))
         fi
@@ -65,4 +67,26 @@ for refusal in "${refusals[@]}"; do
         failures=$((failures + 1))
     fi
 done
+# A database in memory is no file, and is connected to as before.
+status=0
+"$root/scripts/run" --connect "DRIVER=SQLite3;Database=:memory:" --sql "select 1 as one" --save-as "$scratch/one.csv" \
+    >"$scratch/output" 2>&1 || status=$?
+if ((status != 0)) || [[ $(tr -d '\r' <"$scratch/one.csv" | tail -n 1) != 1 ]]; then
+    echo ":memory:: exit $status, said:" && cat "$scratch/output"
+    failures=$((failures + 1))
+fi
+# Without a file, --screenshot puts the picture in build/screenshots/, named as the definition.
+name=default-picture-$$
+printf '%s\n' 'release 6; recordview(units=1) detail(height=20)' \
+    'table(column=(type=long name=id dbname="id") retrieve="select id from products")' \
+    'column(band=detail id=1 x="1" y="1" width="40" height="16")' >"$scratch/$name.rvd"
+picture=$root/build/screenshots/$name.png
+status=0
+"$root/scripts/run" --screenshot "$scratch/$name.rvd" >"$scratch/output" 2>&1 || status=$?
+if ((status != 0)) || [[ $(od -An -N8 -tx1 "$picture" 2>/dev/null | tr -d ' \n') != 89504e470d0a1a0a ]] ||
+    ! grep -qF "the screenshot is in $picture" "$scratch/output"; then
+    echo "--screenshot without a file: exit $status, said:" && cat "$scratch/output"
+    failures=$((failures + 1))
+fi
+rm -f "$picture"
 ((failures == 0))

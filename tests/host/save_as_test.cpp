@@ -10,6 +10,7 @@
 #include "support/shell.h"
 
 #include <array>
+#include <map>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -57,6 +58,61 @@ TEST(SaveAs, ASpreadsheetProgramReadsWhatWeWrite) {
                 fmt::format("{}O'Brien; \"a\",b|2001/03/05|12.75|-2.5\ncaf\xC3\xA9|{}|1000000\n", headings, nulls);
             EXPECT_EQ(toLower(readAsSpreadsheet(file)), toLower(expected)) << file << ' ' << flags;
         }
+    }
+}
+
+// The texts of a SYLK file's cells by row, read by the format's rule: a field ends at a ';' that is not doubled, and
+// ESC and two characters stand for a control character, counted from a blank and from '0'.
+std::map<int, std::string> sylkTexts(std::string_view file) {
+    std::map<int, std::string> texts;
+    const std::string bytes = readWholeFile(std::string{file}).value_or("");
+    for (const std::string_view record : split(bytes, '\n')) {
+        std::vector<std::string> fields(1);
+        for (size_t at = 0; at < record.size() && record[at] != '\r'; ++at) {
+            if (record[at] != ';') {
+                fields.back() += record[at];
+            } else if (at + 1 < record.size() && record[at + 1] == ';') {
+                fields.back() += record[at++];
+            } else {
+                fields.emplace_back();
+            }
+        }
+        if (fields.size() < 4 || fields[0] != "C" || !fields[1].starts_with('Y') || !fields[3].starts_with("K\""))
+            continue;
+        std::string& text = texts[std::stoi(fields[1].substr(1))];
+        const std::string_view quoted{fields[3]};
+        for (size_t at = 2; at + 1 < quoted.size(); ++at) {
+            if (quoted[at] == '\x1B' && at + 3 < quoted.size()) {
+                text += static_cast<char>((quoted[at + 1] - ' ') * 16 + quoted[at + 2] - '0');
+                at += 2;
+            } else {
+                text += quoted[at];
+            }
+        }
+        if (!quoted.ends_with('"'))
+            text += "<no closing quote>";
+    }
+    return texts;
+}
+
+TEST(SaveAs, ASylkCellHoldsItsWholeTextAroundEachControlCharacter) {
+    VmTableWriter* writer = vmSaveAsOpen(VM_SAVE_SYLK, "controls.slk", 0);
+    vmSaveAsHeading(writer, "t", 255, VM_SAVE_CHAR);
+    std::map<int, std::string> written;
+    for (int c = 1; c < ' '; ++c) {
+        written[c] = fmt::format("before{}after;end", static_cast<char>(c));
+        vmSaveAsValue(writer, written[c].c_str());
+    }
+    ASSERT_TRUE(vmSaveAsEnd(writer, TRUE));
+    EXPECT_EQ(sylkTexts("controls.slk"), written);
+
+    // This reader drops the ESC and shows the two characters after it, but keeps what follows.
+    const std::string read = readAsSpreadsheet("controls.slk");
+    const std::vector<std::string_view> lines = split(read, '\n');
+    ASSERT_EQ(lines.size(), 32u);
+    for (int c = 1; c < ' '; ++c) {
+        EXPECT_TRUE(lines[c - 1].starts_with("before") && lines[c - 1].ends_with("after;end"))
+            << c << ": " << lines[c - 1];
     }
 }
 

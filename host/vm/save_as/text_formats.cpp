@@ -115,14 +115,18 @@ public:
     void finish(int) override { bytes += "E\r\n"; }
 
 private:
-    // A control character is ESC and its two hexadecimal digits, counted from a blank and from '0'.
+    // A control character is ESC and its two hexadecimal digits, counted from a blank and from '0'. A field ends at a
+    // single ';', so every ';' is doubled, the second digit of 0x0B and 0x1B too.
     static std::string quoted(std::string_view text) {
         std::string result = "\"";
+        const auto add = [&result](char c) { result.append(c == ';' ? 2 : 1, c); };
         for (const char c : text) {
             if (static_cast<unsigned char>(c) < ' ') {
-                result += {'\x1B', static_cast<char>(' ' + c / 16), static_cast<char>('0' + c % 16)};
+                result += '\x1B';
+                add(static_cast<char>(' ' + c / 16));
+                add(static_cast<char>('0' + c % 16));
             } else {
-                result.append(c == ';' ? 2 : 1, c);
+                add(c);
             }
         }
         return result + '"';

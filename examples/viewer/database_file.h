@@ -1,0 +1,12 @@
+// The file of a SQLite database that a connection string names. The SQLite driver makes an empty one where there is
+// none, and the user then reads that a table is missing; the viewer says that the file is.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The file that the string's Database key names, read as the SQLite driver reads it, when the driver is SQLite's and
+// no such file exists. Empty for a file that exists or cannot be looked at, another driver, a database in memory or
+// given as a URI, and a string without a database file: those go to the driver as they are.
+std::optional<std::string> missingSqliteFile(std::string_view connection);
