@@ -2,7 +2,8 @@
 
      sales_table "DRIVER=SQLite3;Database=sales.db" [--close]
 
-   With --close the window closes itself once it has been shown, as it does when run unattended. */
+   With --close the window closes itself once it has been shown, as it does when run unattended. A database error is
+   printed, and the exit code is then 1. */
 #include <kfvm/database.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
@@ -34,9 +35,24 @@ enum { kNameColumn = 2, kCloseTimer = 1 };
 
 static HWND view;
 
+/* The message of a database error is kept only while its event is delivered, so it is printed here. The reply keeps
+   the RecordView from showing it in a message box, which nobody may be there to answer. */
+static void reportDatabaseError(void) {
+    char message[1024];
+    const LONG code = rvGetDBError(view, message, sizeof message);
+    message[sizeof message - 1] = 0;
+    printf("database error %ld: %s\n", (long)code, message);
+    rvSetRC(view, 1);
+}
+
 static LRESULT CALLBACK frameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE: MoveWindow(view, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE); return 0;
+    /* The RecordView reports its events to its parent window, this frame. */
+    case WM_COMMAND:
+        if ((HWND)lParam == view && HIWORD(wParam) == RVN_DB_ERROR)
+            reportDatabaseError();
+        return 0;
     case WM_TIMER: DestroyWindow(frame); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcA(frame, message, wParam, lParam);
@@ -58,7 +74,6 @@ static HWND createFrame(HINSTANCE module) {
 /* Renames the first product and writes the change to the database. */
 static int renameFirstProduct(void) {
     char name[31];
-    char error[256];
     if (rvGetItemString(view, 1, kNameColumn, name, sizeof name, RV_BUFFER_PRIMARY, FALSE) < 0)
         return 0;
     name[sizeof name - 1] = 0;
@@ -68,11 +83,9 @@ static int renameFirstProduct(void) {
         strcpy(name, "Oak desk");
     if (rvSetItemString(view, 1, kNameColumn, name) < 0)
         return 0;
-    if (SendMessageA(view, RVM_UPDATE, 0, 0) < 0) {
-        rvGetDBError(view, error, sizeof error);
-        printf("the update failed: %s\n", error);
+    /* When the database refuses the change, the handler of its error has said why. */
+    if (SendMessageA(view, RVM_UPDATE, 0, 0) < 0)
         return 0;
-    }
     printf("product 1 is now \"%s\"\n", name);
     return 1;
 }
@@ -109,7 +122,8 @@ int main(int argc, char** argv) {
     rvSetTrans(view, transaction);
 
     const LONG rows = rvRetrieve(view, NULL, FALSE);
-    printf("%ld products\n", (long)rows);
+    if (rows >= 0)
+        printf("%ld products\n", (long)rows);
     const int updated = rows > 0 && renameFirstProduct() && vmDbCommit(transaction) == VM_DB_OK;
 
     ShowWindow(frame, SW_SHOWNORMAL);

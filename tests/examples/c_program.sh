@@ -1,12 +1,79 @@
 #!/usr/bin/env bash
-# Runs the C example on a fresh sales database, and reads back the row that it renamed.
+# Runs the C example on a fresh sales database, and reads back the row that it renamed. Where the database refuses the
+# retrieve or the change, on SQLite and on PostgreSQL, the program must print the database's reason and end with a
+# failure, and must not wait for anybody to answer a message box.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/rv-sales.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-sqlite3 -bail "$scratch/sales.db" <"$root/examples/sales.sql"
+source "$(dirname "$0")/../../scripts/lib/common.sh"
+source "$root/scripts/lib/wine.sh"
+mkdir -p "$cache"
+scratch=$(mktemp -d "$cache/sales-table.XXXXXX")
+trap stop_all EXIT
+start_postgres
+guard_run
 
-"$root/scripts/lib/run-isolated" "$RV_SALES_TABLE" "DRIVER=SQLite3;Database=$scratch/sales.db" --close
+# run NAME CONNECTION: runs the program, with its output in $scratch/NAME.out and its exit code in $status. A run that
+# waits for an answer is ended after 45 seconds, with status 124.
+run() {
+    status=0
+    timeout --foreground 45 "$root/scripts/lib/run-isolated" "$RV_SALES_TABLE" "$2" --close \
+        >"$scratch/$1.out" 2>&1 || status=$?
+}
+
+# said NAME: what the run NAME printed, and how it ended.
+said() {
+    if ((status == 124)); then
+        echo "$1: the program did not end by itself, and said:"
+    else
+        echo "$1: the program ended with $status, and said:"
+    fi
+    cat "$scratch/$1.out"
+}
+
+sqlite3 -bail "$scratch/sales.db" <"$root/examples/sales.sql"
+run renamed "DRIVER=SQLite3;Database=$scratch/sales.db"
+((status == 0)) || { said renamed && exit 1; }
 name=$(sqlite3 "$scratch/sales.db" "select name from products where id = 1")
 [[ $name == "Oak writing desk" ]] || { echo "product 1 is \"$name\" in the database" && exit 1; }
 [[ $(sqlite3 "$scratch/sales.db" "select count(*) from products where name = 'Oak desk'") == 0 ]]
+
+failures=0
+# refused NAME REASON: the run NAME ended by itself with a failure, said REASON and renamed nothing.
+refused() {
+    local output=$scratch/$1.out
+    if ((status == 0 || status == 124)) || ! grep -qF "$2" "$output" || grep -qF "is now" "$output"; then
+        said "$1"
+        failures=$((failures + 1))
+    fi
+}
+# unchanged NAME VALUE: product 1 is still called "Oak desk".
+unchanged() {
+    [[ $2 == "Oak desk" ]] || { echo "$1: product 1 is \"$2\" in the database" && failures=$((failures + 1)); }
+}
+
+sqlite3 -bail "$scratch/frozen.db" <"$root/examples/sales.sql"
+sqlite3 -bail "$scratch/frozen.db" "create trigger frozen before update on products
+    begin select raise(abort, 'the products are frozen until Monday'); end"
+run sqlite-trigger "DRIVER=SQLite3;Database=$scratch/frozen.db"
+refused sqlite-trigger "the products are frozen until Monday"
+unchanged sqlite-trigger "$(sqlite3 "$scratch/frozen.db" "select name from products where id = 1")"
+
+sqlite3 -bail "$scratch/empty.db" "create table customers (id integer primary key)"
+run sqlite-no-table "DRIVER=SQLite3;Database=$scratch/empty.db"
+refused sqlite-no-table "no such table: products"
+
+port=${RV_TEST_POSTGRES#*Port=} && port=${port%%;*}
+postgres=(psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U recordview -d postgres)
+"${postgres[@]}" >/dev/null <<'SQL'
+create table products (id integer primary key, name varchar(30) not null, category varchar(20) not null,
+                       price numeric(10, 2) not null);
+insert into products values (1, 'Oak desk', 'Furniture', 429.00), (2, 'Task chair', 'Furniture', 189.50);
+create function frozen() returns trigger language plpgsql as $$
+    begin raise exception 'the products are frozen until Monday'; end $$;
+create trigger frozen before update on products for each row execute function frozen();
+SQL
+for driver in "PostgreSQL Unicode" "PostgreSQL ANSI"; do
+    run "postgres-trigger-${driver#* }" "${RV_TEST_POSTGRES/PostgreSQL Unicode/$driver}"
+    refused "postgres-trigger-${driver#* }" "the products are frozen until Monday"
+    unchanged "postgres-trigger-${driver#* }" "$("${postgres[@]}" -At -c "select name from products where id = 1")"
+done
+((failures == 0))
