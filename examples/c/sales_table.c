@@ -71,8 +71,8 @@ static HWND createFrame(HINSTANCE module) {
                          NULL, module, NULL);
 }
 
-/* Renames the first product and writes the change to the database. */
-static int renameFirstProduct(void) {
+/* Renames the first product, writes the change to the database and commits it. */
+static int renameFirstProduct(VmDbStatement* transaction) {
     char name[31];
     if (rvGetItemString(view, 1, kNameColumn, name, sizeof name, RV_BUFFER_PRIMARY, FALSE) < 0)
         return 0;
@@ -86,6 +86,10 @@ static int renameFirstProduct(void) {
     /* When the database refuses the change, the handler of its error has said why. */
     if (SendMessageA(view, RVM_UPDATE, 0, 0) < 0)
         return 0;
+    if (vmDbCommit(transaction) != VM_DB_OK) {
+        printf("the commit failed: %s\n", vmDbErrorText(transaction));
+        return 0;
+    }
     printf("product 1 is now \"%s\"\n", name);
     return 1;
 }
@@ -124,7 +128,7 @@ int main(int argc, char** argv) {
     const LONG rows = rvRetrieve(view, NULL, FALSE);
     if (rows >= 0)
         printf("%ld products\n", (long)rows);
-    const int updated = rows > 0 && renameFirstProduct() && vmDbCommit(transaction) == VM_DB_OK;
+    const int updated = rows > 0 && renameFirstProduct(transaction);
 
     ShowWindow(frame, SW_SHOWNORMAL);
     if (argc > 2 && strcmp(argv[2], "--close") == 0)
