@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the C example on a fresh sales database, and reads back the row that it renamed. Where the database refuses the
-# retrieve or the change, on SQLite and on PostgreSQL, the program must print the database's reason and end with a
+# retrieve, the change or its commit, on SQLite and on PostgreSQL, the program must print the database's reason and end with a
 # failure, and must not wait for anybody to answer a message box.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/common.sh"
@@ -76,4 +76,16 @@ for driver in "PostgreSQL Unicode" "PostgreSQL ANSI"; do
     refused "postgres-trigger-${driver#* }" "the products are frozen until Monday"
     unchanged "postgres-trigger-${driver#* }" "$("${postgres[@]}" -At -c "select name from products where id = 1")"
 done
+
+# A check that waits for the commit refuses the change only then.
+"${postgres[@]}" >/dev/null <<'SQL'
+drop trigger frozen on products;
+create function checked() returns trigger language plpgsql as $$
+    begin raise exception 'the products are checked at the commit'; end $$;
+create constraint trigger checked after update on products deferrable initially deferred
+    for each row execute function checked();
+SQL
+run postgres-commit "$RV_TEST_POSTGRES"
+refused postgres-commit "the commit failed: ERROR: the products are checked at the commit"
+unchanged postgres-commit "$("${postgres[@]}" -At -c "select name from products where id = 1")"
 ((failures == 0))
