@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the C example on a fresh sales database, and reads back the row that it renamed. Where the database refuses the
-# retrieve, the change or its commit, on SQLite and on PostgreSQL, the program must print the database's reason and end with a
-# failure, and must not wait for anybody to answer a message box.
+# retrieve, the change or its commit, on SQLite and on PostgreSQL, the program must print the database's reason and end
+# with a failure, and must not wait for anybody to answer a message box.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/common.sh"
 source "$root/scripts/lib/wine.sh"
