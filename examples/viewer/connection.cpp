@@ -9,17 +9,28 @@
 
 namespace {
 
-// The connection string as it may be shown: a password is not. A value in braces may hold a ';'.
+// The connection string as it may be shown: a password is not. A value in braces may hold ';', and "}}" in it stands
+// for '}', so only a single '}' closes it.
 std::string withoutPassword(std::string_view text) {
+    constexpr size_t npos = std::string_view::npos;
     std::string shown;
     while (!text.empty()) {
-        const size_t equals = text.find('=');
-        const size_t braced = equals + 1 < text.size() && text[equals + 1] == '{' ? text.find('}', equals) : equals;
-        const size_t end = std::min(text.find(';', braced == std::string_view::npos ? equals : braced), text.size());
-        const std::string key{text.substr(0, std::min(equals, end))};
+        const size_t equals = std::min(text.find('='), text.size());
+        size_t end = std::min(text.find(';'), text.size());
+        if (const size_t value = text.find_first_not_of(" \t", equals + 1);
+            equals < end && value != npos && text[value] == '{') {
+            size_t closing = value + 1;
+            while ((closing = text.find('}', closing)) != npos && text.substr(closing).starts_with("}}"))
+                closing += 2;
+            end = closing == npos ? text.size() : std::min(text.find(';', closing), text.size());
+        }
+        std::string_view key = text.substr(0, std::min(equals, end));
+        key.remove_prefix(std::min(key.find_first_not_of(" \t"), key.size()));
+        key = key.substr(0, key.find_last_not_of(" \t") + 1);
+        const std::string name{key};
         const bool secret =
-            equals < end && (_stricmp(key.c_str(), "PWD") == 0 || _stricmp(key.c_str(), "PASSWORD") == 0);
-        shown += secret ? key + "=..." : std::string{text.substr(0, end)};
+            equals < end && (_stricmp(name.c_str(), "PWD") == 0 || _stricmp(name.c_str(), "PASSWORD") == 0);
+        shown += secret ? std::string{text.substr(0, equals)} + "=..." : std::string{text.substr(0, end)};
         if (end < text.size())
             shown += ';';
         text.remove_prefix(std::min(end + 1, text.size()));

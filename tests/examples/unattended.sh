@@ -13,6 +13,7 @@ printf '%s\n' 'release 6; recordview(units=1) detail(height=20)' \
     'column(band=detail id=1 x="1" y="1" width="40" height="16")' >"$scratch/missing_table.rvd"
 # A report file cut short after the signature of its compound file.
 printf '\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00' >"$scratch/damaged.lrf"
+sqlite3 "$scratch/other.db" 'create table other(n integer)'
 
 # Each fault: the arguments, and a part of the message that must name it.
 faults=(
@@ -23,9 +24,12 @@ faults=(
     "$scratch/missing_table.rvd|no such table: nowhere"
     "$scratch/damaged.lrf|damaged.lrf is a damaged report file"
     "--connect|DRIVER=SQLite3;Database=$scratch/no/folder/sales.db;PWD=hunter2|Database=$scratch/no/folder/sales.db;PWD=...:"
+    "--connect|DRIVER=SQLite3;Database=$scratch/no/folder/sales.db;PWD={x}};hunter2}|sales.db;PWD=...:"
+    "--sql|select name from nosuchtable|--connect|DRIVER=SQLite3;Database=$scratch/other.db;PWD=e|[SQLite]no such table: nosuchtable (1)"
     "--connect|DRIVER=NoSuchDriver;Database=x|NoSuchDriver"
     "--connect|DRIVER=PostgreSQL ANSI;Server=127.0.0.1;Port=1;Database=x;UID=x|Port=1;"
     "--connect| driver = {SQLite3} ;database= $scratch/missing.db ;x=1|The database file $scratch/missing.db does not exist."
+    "--connect|DRIVER=PostgreSQL Unicode;Server=127.0.0.1;Port=1;Database=x;UID=x;PWD=e|Port=1;Database=x;UID=x;PWD=...: connection to server at \"127.0.0.1\", port 1 failed: Connection refused"
 )
 failures=0
 for mode in "--save-as $scratch/rows.csv" "--print $scratch/rows.ps" "--screenshot $scratch/rows.png"; do

@@ -356,6 +356,76 @@ TEST_P(Odbc, CountsRowsAndReportsErrorsInTheDriversWords) {
     EXPECT_EQ(shown(key), db.scalar("select id from t where n = 7"));
 }
 
+// Passwords that a message must not garble: a letter, a word that messages use, a long one, and braced ones.
+const std::vector<std::string> kPasswords = {"e", "password", "correct horse battery staple " + std::string(60, 'e'),
+                                             "a;b}}c", "}"};
+
+std::string written(std::string_view password) {
+    return password.find_first_of(";{}") == std::string_view::npos ? std::string{password}
+                                                                   : '{' + replaceAll(password, "}", "}}") + '}';
+}
+
+// A connection to the test's database with the password in its string, or with the password given on its own.
+Cursor connectedWith(const Database& db, const std::string& password, bool onItsOwn) {
+    const std::string parm = onItsOwn ? db.connectionString() : db.connectionString() + ";PWD=" + written(password);
+    Cursor statement{vmDbStatementCreate("odbc", "", "", onItsOwn ? password.c_str() : "", parm.c_str())};
+    EXPECT_EQ(vmDbStatementConnect(statement.get(), "", "", ""), VM_DB_OK) << vmDbErrorText(statement.get());
+    return statement;
+}
+
+// Where a driver's message repeats a connection string, its password alone is hidden; the rest is the driver's.
+TEST_P(Odbc, AMessageHidesOnlyThePasswordOfAConnectionStringThatItRepeats) {
+    const Database db{"", GetParam()};
+    // Each driver repeats a text that it cannot read: SQLite as a path into JSON, PostgreSQL as a number.
+    const char* repeating = GetParam() == Engine::Sqlite ? "select json_extract('1', ?)" : "select cast(? as integer)";
+    const auto messageOf = [](VmDbStatement* statement, const char* sql, const std::string& text = {}) {
+        EXPECT_EQ(execute(statement, sql, {valueOf(VM_DB_VARCHAR, text.c_str())}), VM_DB_ERROR) << sql;
+        return std::string{vmDbErrorText(statement)};
+    };
+    const std::string plain = messageOf(db.transaction(), "select name from nosuchtable");
+    const std::string hidden = messageOf(db.transaction(), repeating, "DRIVER={x};Database=e.db;PWD=****;UID=e");
+    ASSERT_THAT(hidden, HasSubstr("DRIVER={x};Database=e.db;PWD=****;UID=e"));
+    for (const std::string& password : kPasswords) {
+        for (const bool onItsOwn : {false, true}) {
+            const Cursor statement = connectedWith(db, password, onItsOwn);
+            const std::string echo = fmt::format("DRIVER={{x}};Database=e.db;PWD={};UID=e", written(password));
+            EXPECT_EQ(messageOf(statement.get(), "select name from nosuchtable"), plain) << password;
+            EXPECT_EQ(messageOf(statement.get(), repeating, echo), hidden) << password;
+        }
+    }
+}
+
+// A connection that fails is reported in the driver's words, whatever the password.
+TEST_P(Odbc, AFailedConnectionKeepsTheDriversWords) {
+    const Database db{"", GetParam()};
+    const std::string failing =
+        isServer(GetParam()) ? db.connectionString() + ";UID=nobody" : "DRIVER=SQLite3;Database=no/folder/x.db";
+    const auto messageOf = [](const std::string& parm, const char* password) {
+        const Cursor statement{vmDbStatementCreate("odbc", "", "", password, parm.c_str())};
+        EXPECT_EQ(vmDbStatementConnect(statement.get(), "", "", ""), VM_DB_ERROR) << parm;
+        return std::string{vmDbErrorText(statement.get())};
+    };
+    const std::string plain = messageOf(failing, "");
+    EXPECT_THAT(plain, HasSubstr(isServer(GetParam()) ? "\"nobody\" does not exist" : "connect failed"));
+    for (const std::string& password : kPasswords) {
+        EXPECT_EQ(messageOf(failing + ";PWD=" + written(password), ""), plain) << password;
+        EXPECT_EQ(messageOf(failing, password.c_str()), plain) << password;
+    }
+}
+
+// The driver manager repeats the driver that it cannot load, here with what looks like a password in it.
+TEST(OdbcMessages, AFailedConnectionThatRepeatsItsStringHidesThePassword) {
+    for (const std::string& password : kPasswords) {
+        const std::string parm =
+            fmt::format("DRIVER={{NoSuchDriver;PWD={}}};UID=e", replaceAll(written(password), "}", "}}"));
+        const Cursor statement{vmDbStatementCreate("odbc", "", "", password.c_str(), parm.c_str())};
+        EXPECT_EQ(vmDbStatementConnect(statement.get(), "", "", ""), VM_DB_ERROR);
+        EXPECT_EQ(std::string{vmDbErrorText(statement.get())},
+                  "[unixODBC][Driver Manager]Can't open lib 'NoSuchDriver;PWD=****' : file not found")
+            << password;
+    }
+}
+
 TEST_P(Odbc, AnOpenCursorOutlivesOtherStatementsAndACommit) {
     for (const char* options : {"", "KF_KEEPCURSORS=no"}) {
         Database db{"create table t(v varchar(9)); insert into t values ('a'), (null), ('c')", GetParam(), options};
@@ -469,11 +539,12 @@ TEST_P(OdbcServer, ALostConnectionIsAnError) {
     EXPECT_EQ(vmDbCommit(db.transaction()), VM_DB_ERROR);
 }
 
-TEST_P(OdbcServer, ARefusedLoginNamesTheUserButNotThePassword) {
+// A user name is no password, even where it holds one.
+TEST_P(OdbcServer, ARefusedLoginNamesTheUserWhole) {
     const Database db{"", GetParam()};
     const Cursor statement{vmDbStatementCreate("odbc", "", "not_s3cret", "s3cret", db.connectionString().c_str())};
     EXPECT_EQ(vmDbStatementConnect(statement.get(), "", "", ""), VM_DB_ERROR);
-    EXPECT_THAT(vmDbErrorText(statement.get()), HasSubstr("\"not_****\""));
+    EXPECT_THAT(vmDbErrorText(statement.get()), HasSubstr("\"not_s3cret\""));
 }
 
 TEST_P(Odbc, SaysHowTextsTravel) {

@@ -173,11 +173,54 @@ TEST(Dialect, WritesNamesLiteralsAndCalls) {
     EXPECT_EQ(vm::Dialect{vm::Dbms::MySql}.stringLiteral("a\\'"), "'a\\\\'''");
 }
 
-TEST(Login, QuotesWhatItAddsAndHidesPasswords) {
+TEST(Login, QuotesWhatItAddsAndHidesItsPasswordsWhereAMessageRepeatsThem) {
     const vm::Login login{" DSN=x; uid=old;PWD={o;l}}d};KF_BIND=no", "me;DSN=y", "p}w;d"};
     EXPECT_EQ(login.connectionString(), "DSN=x;UID={me;DSN=y};PWD={p}}w;d}");
     EXPECT_FALSE(login.options().bindsValues);
-    EXPECT_EQ(login.withoutSecrets("no: p}w;d {p}}w;d} o;l}d"), "no: **** **** ****");
+    // As written in the string, as the library wrote the one given on its own, and as a driver may echo them.
+    EXPECT_EQ(login.withoutSecrets("[x] DSN=x;UID={me;DSN=y};PWD={p}}w;d} Pwd = {o;l}}d}; pwd=p}w;d. p}w;d o;l}d"),
+              "[x] DSN=x;UID={me;DSN=y};PWD=**** Pwd = ****; pwd=****. p}w;d o;l}d");
+}
+
+// Only the value of a password key of a connection string is hidden, and every other character stays.
+TEST(Login, HidesOnlyTheValuesOfPasswordKeys) {
+    const std::string longPassword = "correct horse battery staple, " + std::string(200, 'e');
+    const struct {
+        std::string message;
+        std::vector<std::string> known;
+        std::string shown;
+    } cases[] = {
+        {"[SQLite]no such table: nosuchtable (1)", {"e"}, "[SQLite]no such table: nosuchtable (1)"},
+        {"connection to server at \"127.0.0.1\", port 1 failed: Connection refused",
+         {"e"},
+         "connection to server at \"127.0.0.1\", port 1 failed: Connection refused"},
+        {"no such table: DRIVER=SQLite3;Database=e.db;PWD=e;UID=e (1)",
+         {"e"},
+         "no such table: DRIVER=SQLite3;Database=e.db;PWD=****;UID=e (1)"},
+        {"password authentication failed for user \"password\" (Server=db;Password=password)",
+         {"password"},
+         "password authentication failed for user \"password\" (Server=db;Password=****)"},
+        {"bad: UID=u;PWD=" + longPassword + " (1)", {longPassword}, "bad: UID=u;PWD=**** (1)"},
+        // Braced as the library writes it, or echoed with its braces and nothing undone.
+        {"Database=x;PWD={a;b}}c};UID=u", {"a;b}c"}, "Database=x;PWD=****;UID=u"},
+        {"Database=x;PWD={a;b}c};UID=u", {"a;b}c"}, "Database=x;PWD=****;UID=u"},
+        // A password that is not known runs as a connection string reads it.
+        {"Database=x;PWD={a;b}}c};UID=u", {}, "Database=x;PWD=****;UID=u"},
+        {"PWD={a;b", {}, "PWD=****"},
+        {"Key (dsn)=(DSN=x;pwd=s3cret) already exists.\r\nSee the log.",
+         {},
+         "Key (dsn)=(DSN=x;pwd=****\r\nSee the log."},
+        {"PWD=elephant;UID=e", {"e"}, "PWD=****;UID=e"},
+        // Keys in any case, with blanks around "=", and values nested in another key's braces.
+        {"pAsSwOrD = e ;pqopt={password=e sslmode=x}", {"e"}, "pAsSwOrD = **** ;pqopt={password=**** sslmode=x}"},
+        {"from DSN=a;PWD=e to DSN=b;PWD={f}", {"e"}, "from DSN=a;PWD=**** to DSN=b;PWD=****"},
+        // Neither another key that ends alike, nor a password key without a value, nor the word in a sentence.
+        {"DBPWD=e; MY_PASSWORD=e; PWD=;UID=e; the password is wrong; PWD is needed",
+         {"e"},
+         "DBPWD=e; MY_PASSWORD=e; PWD=;UID=e; the password is wrong; PWD is needed"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vm::withoutPasswords(c.message, c.known), c.shown) << c.message;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ Statement& Session::statement() {
 void Session::fail(const char* text) noexcept {
     sqlCode = VM_DB_ERROR;
     try {
-        errorText = login ? login->withoutSecrets(text) : text;
+        errorText = login ? login->withoutSecrets(text) : withoutPasswords(text);
     } catch (const std::bad_alloc&) {
         errorText.clear();
     }
