@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kHundredthsMmPerInch = 2540;
 constexpr int kThousandthsPerInch = 1000;
+// Of the RecordView's orientation settings: 2 is portrait, and 0 and 3 leave it to the printer or the user, whose
+// sheet is taken to be upright.
+constexpr uint16_t kLandscape = 1;
 
 // Width and height in thousandths of an inch of the paper sizes that a form letter is printed on.
 SIZE paperSize(uint16_t code) {
@@ -139,7 +142,7 @@ RtcPaper rtcPaperOf(const RvRtePrintInfo& info, uint16_t unitsPerInch, int dpiX,
     // The record is packed: its fields are copied, never referred to.
     const uint16_t size = info.paperSize, orientation = info.orientation;
     SIZE inches = paperSize(size);
-    if (orientation == DMORIENT_LANDSCAPE)
+    if (orientation == kLandscape)
         std::swap(inches.cx, inches.cy);
     return rtcPaperOf(inches, info, unitsPerInch, dpiX, dpiY);
 }

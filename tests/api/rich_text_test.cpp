@@ -1161,6 +1161,26 @@ TEST(LetterPreview, ShowsTheHeaderAndFooterOfEachPageWhereThePrintHasThem) {
     }
 }
 
+TEST(LetterPreview, LaysTheSheetAsThePrintOrientationSays) {
+    const Database db{exampleFile("sales.sql")};
+    for (const auto& [orientation, wide] : {std::pair{0, false}, {1, true}, {2, false}}) {
+        View view{exampleWith("from customers\"", "from customers where id = 1\""), {.width = 1000, .height = 1200}};
+        rvSetTrans(view, db.transaction());
+        ASSERT_EQ(view.send(RVM_RETRIEVE), 1);
+        EXPECT_EQ(view.modify(fmt::format("recordview.print.orientation={} recordview.print.preview=yes", orientation)),
+                  "");
+        const Layout layout{view};
+        const auto shown = std::ranges::find_if(layout.panels, IsWindowVisible);
+        ASSERT_NE(shown, layout.panels.end());
+        const RECT client = clientOf(*shown);
+        const Canvas picture{client.right, client.bottom, RGB(1, 2, 3)};
+        paint(*shown, picture);
+        const RECT sheet = picture.boundsOf(Canvas::kWhite);
+        ASSERT_GT(sheet.bottom - sheet.top, client.bottom / 2) << "the sheet is shown whole";
+        EXPECT_EQ(sheet.right - sheet.left > sheet.bottom - sheet.top, wide) << orientation;
+    }
+}
+
 TEST(LetterFile, GivesTheDetailOfALetterThatHasNone) {
     const std::string path = (std::filesystem::current_path() / "letter.rtf").string();
     writeTestFile(path, "{\\rtf1\\ansi From the file, {\\field{\\*\\fldinst INPUTFIELD CONTACT}{\\fldrslt }}.\\par}");
