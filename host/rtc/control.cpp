@@ -635,18 +635,33 @@ std::vector<std::string> rtcLetter(RtcControl& control, int row, RtcLook look) {
     return letter;
 }
 
+RtcPaperLetter rtcPaperLetter(RtcControl& control, int row) {
+    RtcPaperLetter letter;
+    const std::vector<std::string> documents = rtcLetter(control, row, RtcLook::Paper);
+    const std::vector<RtcSection> sections = rtcLetterSections(control);
+    for (size_t at = 0; at < documents.size() && at < sections.size(); ++at) {
+        std::string& part = sections[at] == RtcSection::Header   ? letter.header
+                            : sections[at] == RtcSection::Footer ? letter.footer
+                                                                 : letter.body;
+        part = documents[at];
+    }
+    return letter;
+}
+
+void rtcAppend(HWND editor, const std::string& document) {
+    if (!rtfGroupsWellFormed(document))
+        return;  // A section that the control could not read safely shows nothing.
+    SendMessageA(editor, EM_SETSEL, -1, -1);
+    SETTEXTEX replace{ST_SELECTION, CP_ACP};
+    SendMessageA(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&replace), reinterpret_cast<LPARAM>(document.c_str()));
+}
+
 void rtcShow(HWND editor, const std::vector<std::string>& documents) {
     if (!editor)
         return;
     SetWindowTextA(editor, "");
-    for (const std::string& document : documents) {
-        if (!rtfGroupsWellFormed(document))
-            continue;  // A section that the control could not read safely shows nothing.
-        SendMessageA(editor, EM_SETSEL, -1, -1);
-        SETTEXTEX replace{ST_SELECTION, CP_ACP};
-        SendMessageA(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&replace),
-                     reinterpret_cast<LPARAM>(document.c_str()));
-    }
+    for (const std::string& document : documents)
+        rtcAppend(editor, document);
     SendMessageA(editor, EM_SETSEL, 0, 0);
 }
 

@@ -13,6 +13,7 @@
 
 #include "bridge.h"
 #include "common/handles.h"
+#include "pages.h"
 
 enum class RtcSection { Detail, Header, Footer };
 
@@ -34,10 +35,10 @@ struct RtcBars {
     UniqueFont buttonFonts[3];
 };
 
-// A page of the preview: a part of a row's letter, from `top` to `bottom` of the letter laid out.
+// A page of the preview: one of the pages of a row's letter, counted from 0.
 struct RtcPage {
     int row = 0;
-    int top = 0, bottom = 0;
+    size_t page = 0;
 };
 
 // The preview's pages, every letter's one after the other, and how far down it has been scrolled. A page is drawn
@@ -46,6 +47,7 @@ struct RtcPreview {
     HWND window = nullptr;
     HWND editor = nullptr;
     int laidOut = 0;  // The row whose letter the editor holds; 0 for none.
+    RtcLetterLayout layout;
     std::vector<RtcPage> pages;
     SIZE paper{};  // At the screen's resolution, as is the text area of the pages.
     RECT text{};
@@ -113,8 +115,12 @@ std::vector<std::string> rtcLetter(RtcControl& control, int row, RtcLook look = 
 std::vector<RtcSection> rtcLetterSections(const RtcControl& control);
 // The RTF that stands for a field in a row.
 std::string rtcFieldRtfOf(RtcControl& control, std::string_view name, int row);
+// The letter of a row as it goes on paper, its header and footer apart from its body.
+RtcPaperLetter rtcPaperLetter(RtcControl& control, int row);
 // Puts the documents into a rich-edit window, one after the other.
 void rtcShow(HWND editor, const std::vector<std::string>& documents);
+// Puts a document at the end of the text of a rich-edit window.
+void rtcAppend(HWND editor, const std::string& document);
 
 // Shows the current row's letter again, or every letter in preview.
 void rtcRender(RtcControl& control);

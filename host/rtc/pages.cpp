@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kHundredthsMmPerInch = 2540;
 constexpr int kThousandthsPerInch = 1000;
+// Of the RecordView's orientation settings: 2 is portrait, and 0 and 3 leave it to the printer or the user, whose
+// sheet is taken to be upright.
+constexpr uint16_t kLandscape = 1;
 
 // Width and height in thousandths of an inch of the paper sizes that a form letter is printed on.
 SIZE paperSize(uint16_t code) {
@@ -32,21 +35,6 @@ int lineTop(HWND editor, int line) {
     POINTL place{};
     SendMessageA(editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&place), first);
     return place.y;
-}
-
-// A page of the letter, from `top` to `bottom` of the editor, as a picture at the screen's resolution: the editor
-// measures its fonts by the context that it draws into, and so must draw into one of the resolution at which it laid
-// the text out.
-HENHMETAFILE pagePicture(HWND editor, HDC screen, SIZE page, int top, int bottom) {
-    const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
-    const RECT frame{0, 0, MulDiv(page.cx, kHundredthsMmPerInch, dpiX), MulDiv(page.cy, kHundredthsMmPerInch, dpiY)};
-    const HDC picture = CreateEnhMetaFileA(screen, nullptr, &frame, nullptr);
-    if (!picture)
-        return nullptr;
-    SetViewportOrgEx(picture, 0, -top, nullptr);
-    IntersectClipRect(picture, 0, top, page.cx, bottom);
-    SendMessageA(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture), PRF_CLIENT);
-    return CloseEnhMetaFile(picture);
 }
 
 // Where the script engine places a run of glyphs in the font selected into `screen`, kerning included, as the editor
@@ -154,7 +142,7 @@ RtcPaper rtcPaperOf(const RvRtePrintInfo& info, uint16_t unitsPerInch, int dpiX,
     // The record is packed: its fields are copied, never referred to.
     const uint16_t size = info.paperSize, orientation = info.orientation;
     SIZE inches = paperSize(size);
-    if (orientation == DMORIENT_LANDSCAPE)
+    if (orientation == kLandscape)
         std::swap(inches.cx, inches.cy);
     return rtcPaperOf(inches, info, unitsPerInch, dpiX, dpiY);
 }
@@ -173,44 +161,136 @@ RtcPaper rtcPaperOf(SIZE sheet, const RvRtePrintInfo& info, uint16_t unitsPerInc
     return paper;
 }
 
-std::vector<int> rtcPageTops(HWND editor, int pageHeight) {
-    std::vector<int> tops{0};
-    const auto lines = static_cast<int>(SendMessageA(editor, EM_GETLINECOUNT, 0, 0));
+namespace {
+
+LONG textLength(HWND editor) {
+    GETTEXTLENGTHEX count{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+    return static_cast<LONG>(SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0));
+}
+
+int lineOf(HWND editor, LONG character) {
+    return static_cast<int>(SendMessageA(editor, EM_EXLINEFROMCHAR, 0, character));
+}
+
+// Puts a part of the letter at the end of the editor's text, and ends its paragraph when it did not, so that the next
+// part begins on a line of its own: where the part begins.
+LONG appendPart(HWND editor, const std::string& rtf) {
+    const LONG start = textLength(editor);
+    if (!rtf.empty())
+        rtcAppend(editor, rtf);
+    const LONG end = textLength(editor);
+    if (SendMessageA(editor, EM_LINEINDEX, lineOf(editor, end), 0) != end) {
+        SendMessageA(editor, EM_SETSEL, -1, -1);
+        SendMessageA(editor, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("\r"));
+    }
+    return start;
+}
+
+// Where each page's part of the body begins: before the first line that does not fit in the room that the header and
+// footer leave, each line reaching down to the next.
+std::vector<int> bodyTops(HWND editor, int firstLine, int footerLine, int room) {
     std::vector<int> lineTops;
-    lineTops.reserve(static_cast<size_t>(std::max(lines, 0)));
-    for (int line = 0; line < lines; ++line)
+    for (int line = firstLine; line <= footerLine; ++line)
         lineTops.push_back(lineTop(editor, line));
-    const int origin = lineTops.empty() ? 0 : lineTops.front();
-    for (int& top : lineTops)
-        top -= origin;
-    // The last line is taken to be as high as the one before it.
-    for (size_t line = 0; line < lineTops.size(); ++line) {
-        const int height = line + 1 < lineTops.size() ? lineTops[line + 1] - lineTops[line]
-                           : line > 0                 ? lineTops[line] - lineTops[line - 1]
-                                                      : 0;
-        if (lineTops[line] > tops.back() && lineTops[line] + height > tops.back() + pageHeight)
+    std::vector<int> tops{lineTops.front()};
+    for (size_t line = 0; line + 1 < lineTops.size(); ++line) {
+        if (lineTops[line] > tops.back() && lineTops[line + 1] > tops.back() + room)
             tops.push_back(lineTops[line]);
     }
     return tops;
 }
 
-std::vector<int> rtcLayOutPages(HWND editor, SIZE page) {
-    MoveWindow(editor, 0, 0, page.cx, page.cy, FALSE);
-    std::vector<int> tops = rtcPageTops(editor, page.cy);
-    // Tall enough to hold every page, for the editor draws only what its window shows.
-    MoveWindow(editor, 0, 0, page.cx, tops.back() + page.cy, FALSE);
-    return tops;
+// The height of the lines from the first to the last, or of as many of them as fit in `most`; `most` when not even
+// the first fits, which is then cut.
+int wholeLines(HWND editor, int first, int last, int most) {
+    const int top = lineTop(editor, first);
+    int kept = 0;
+    for (int line = first + 1; line <= last; ++line) {
+        const int height = lineTop(editor, line) - top;
+        if (height > most)
+            return line == first + 1 ? most : kept;
+        kept = height;
+    }
+    return kept;
 }
 
-std::vector<UniqueEnhMetafile> rtcLetterPages(HWND editor, SIZE page) {
-    std::vector<UniqueEnhMetafile> pages;
+// A page of the letter as a picture at the screen's resolution: the editor measures its fonts by the context that it
+// draws into, and so must draw into one of the resolution at which it laid the text out.
+HENHMETAFILE pagePicture(HWND editor, HDC screen, const RtcLetterLayout& layout, size_t page) {
+    const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+    const RECT frame{0, 0, MulDiv(layout.page.cx, kHundredthsMmPerInch, dpiX),
+                     MulDiv(layout.page.cy, kHundredthsMmPerInch, dpiY)};
+    const HDC picture = CreateEnhMetaFileA(screen, nullptr, &frame, nullptr);
+    if (!picture)
+        return nullptr;
+    rtcDrawPage(editor, layout, page, picture);
+    return CloseEnhMetaFile(picture);
+}
+
+}  // namespace
+
+RtcLetterLayout rtcLayOutLetter(HWND editor, const RtcPaperLetter& letter, SIZE page) {
+    RtcLetterLayout layout;
+    layout.page = page;
     if (page.cx <= 0 || page.cy <= 0)
-        return pages;
+        return layout;
+    MoveWindow(editor, 0, 0, page.cx, page.cy, FALSE);
+    SetWindowTextA(editor, "");
+    const LONG headerStart = appendPart(editor, letter.header);
+    const LONG bodyStart = appendPart(editor, letter.body);
+    const LONG footerStart = appendPart(editor, letter.footer);
+    const LONG end = textLength(editor);
+    SendMessageA(editor, EM_SETSEL, 0, 0);
+    layout.headerTop = lineTop(editor, lineOf(editor, headerStart));
+    layout.bodyTop = lineTop(editor, lineOf(editor, bodyStart));
+    layout.footerTop = lineTop(editor, lineOf(editor, footerStart));
+    layout.end = lineTop(editor, lineOf(editor, end));
+    // The header and footer leave at least half of the page to the body. Each keeps a quarter of the page, or more when
+    // the other leaves it room, and is cut after its last line that fits.
+    const int header = layout.bodyTop - layout.headerTop, footer = layout.end - layout.footerTop;
+    const int half = page.cy / 2, quarter = page.cy / 4;
+    layout.headerHeight =
+        wholeLines(editor, lineOf(editor, headerStart), lineOf(editor, bodyStart), std::max(quarter, half - footer));
+    layout.footerHeight =
+        wholeLines(editor, lineOf(editor, footerStart), lineOf(editor, end), std::max(quarter, half - header));
+    layout.bodyTops = bodyTops(editor, lineOf(editor, bodyStart), lineOf(editor, footerStart),
+                               page.cy - layout.headerHeight - layout.footerHeight);
+    // Tall enough to hold every page, for the editor draws only what its window shows.
+    MoveWindow(editor, 0, 0, page.cx, layout.end + page.cy, FALSE);
+    return layout;
+}
+
+void rtcDrawPage(HWND editor, const RtcLetterLayout& layout, size_t page, HDC dc,
+                 const std::function<void(HDC)>& over) {
+    if (page >= layout.pageCount())
+        return;
+    const auto [bodyTop, bodyBottom] = layout.bodyOf(page);
+    const int room = layout.page.cy - layout.headerHeight - layout.footerHeight;
+    // Each part: where it is in the editor, how much of it is shown, and where on the page.
+    const struct {
+        int from, height, at;
+    } parts[] = {{layout.headerTop, layout.headerHeight, 0},
+                 {bodyTop, std::min(bodyBottom - bodyTop, room), layout.headerHeight},
+                 {layout.footerTop, layout.footerHeight, layout.page.cy - layout.footerHeight}};
+    for (const auto& [from, height, at] : parts) {
+        if (height <= 0)
+            continue;
+        const SavedDc saved{dc};
+        POINT origin{};
+        GetViewportOrgEx(dc, &origin);
+        SetViewportOrgEx(dc, origin.x, origin.y + at - from, nullptr);
+        IntersectClipRect(dc, 0, from, layout.page.cx, from + height);
+        SendMessageA(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        if (over)
+            over(dc);
+    }
+}
+
+std::vector<UniqueEnhMetafile> rtcLetterPages(HWND editor, const RtcLetterLayout& layout) {
+    std::vector<UniqueEnhMetafile> pages;
     const WindowDc screen{nullptr};
-    const std::vector<int> tops = rtcLayOutPages(editor, page);
-    for (size_t at = 0; at < tops.size(); ++at) {
-        const int bottom = at + 1 < tops.size() ? tops[at + 1] : tops[at] + page.cy;
-        UniqueEnhMetafile picture{pagePicture(editor, screen, page, tops[at], bottom)};
+    for (size_t page = 0; page < layout.pageCount(); ++page) {
+        UniqueEnhMetafile picture{pagePicture(editor, screen, layout, page)};
         if (!picture)
             return {};
         pages.push_back(std::move(picture));

@@ -5,7 +5,9 @@
 
 #include <recordview/rich_text.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/handles.h"
@@ -40,16 +42,39 @@ RtcPaper rtcPaperOf(const RvRtePrintInfo& info, uint16_t unitsPerInch, int dpiX,
 // The same for a sheet of a given size, in thousandths of an inch, as it lies.
 RtcPaper rtcPaperOf(SIZE sheet, const RvRtePrintInfo& info, uint16_t unitsPerInch, int dpiX, int dpiY);
 
-// Where each page of the letter in the editor begins, in the editor's pixels from its top: a page ends before the
-// first line that does not fit in its height.
-std::vector<int> rtcPageTops(HWND editor, int pageHeight);
+// A row's letter as it goes on paper: its body, and the header and footer that each of its pages repeats, empty for
+// none.
+struct RtcPaperLetter {
+    std::string header, body, footer;
+};
 
-// Lays the document in the editor out at the width of the page, and answers where its pages begin; the editor is
-// left tall enough to draw each of them.
-std::vector<int> rtcLayOutPages(HWND editor, SIZE page);
+// A letter laid out in an editor for its pages, in the editor's pixels from its top. Each page shows the header at the
+// top of its text area, the footer at the foot, and a part of the body between them; the body's part of a page ends
+// before the first line that does not fit.
+struct RtcLetterLayout {
+    SIZE page{};  // The text area of a page.
+    int headerTop = 0, bodyTop = 0, footerTop = 0, end = 0;
+    int headerHeight = 0, footerHeight = 0;  // As they are drawn on each page.
+    std::vector<int> bodyTops;               // Where each page's part of the body begins.
 
-// The pages of the document in the editor, each a picture `page` big at the screen's resolution.
-std::vector<UniqueEnhMetafile> rtcLetterPages(HWND editor, SIZE page);
+    size_t pageCount() const { return bodyTops.size(); }
+    // The part of the body that a page shows, from its top to its bottom.
+    std::pair<int, int> bodyOf(size_t page) const {
+        return {bodyTops[page], page + 1 < bodyTops.size() ? bodyTops[page + 1] : footerTop};
+    }
+};
+
+// Shows the letter in the editor, each of its parts from a line of its own, and lays it out in pages of the size of
+// the text area; the editor is left tall enough to draw each of them. No pages for an empty area.
+RtcLetterLayout rtcLayOutLetter(HWND editor, const RtcPaperLetter& letter, SIZE page);
+
+// Draws a page of the letter laid out in the editor into a context of the screen's resolution, with the text area's
+// top left corner at the context's origin. `over` draws what goes over each part, in the editor's coordinates.
+void rtcDrawPage(HWND editor, const RtcLetterLayout& layout, size_t page, HDC dc,
+                 const std::function<void(HDC)>& over = {});
+
+// The pages of the letter laid out in the editor, each a picture of the text area at the screen's resolution.
+std::vector<UniqueEnhMetafile> rtcLetterPages(HWND editor, const RtcLetterLayout& layout);
 
 // Draws a page into the area of a context, scaled to it.
 void rtcPlayPage(HDC dc, HENHMETAFILE page, const RECT& area);

@@ -3,6 +3,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "control.h"
@@ -60,8 +61,7 @@ bool layOut(RtcControl& control, int row) {
         rtcSetDefaultFormat(preview.editor);
     }
     if (preview.laidOut != row) {
-        rtcShow(preview.editor, rtcLetter(control, row, RtcLook::Paper));
-        rtcLayOutPages(preview.editor, textSize(preview));
+        preview.layout = rtcLayOutLetter(preview.editor, rtcPaperLetter(control, row), textSize(preview));
         preview.laidOut = row;
     }
     return true;
@@ -82,17 +82,13 @@ void drawPage(RtcControl& control, HDC dc, const RtcPage& page, const RECT& area
         const SelectedObject selected{drawn.get(), bitmap.get()};
         const RECT full{0, 0, whole.cx, whole.cy};
         FillRect(drawn.get(), &full, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        {
-            const SavedDc saved{drawn.get()};
-            SetViewportOrgEx(drawn.get(), 0, -page.top, nullptr);
-            IntersectClipRect(drawn.get(), 0, page.top, whole.cx, page.bottom);
-            SendMessageA(preview.editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(drawn.get()), PRF_CLIENT);
-            // The frames of the pictures are the screen's, drawn over the page as they are over the letter.
-            if (control.option(RTC_PICTUREFRAME))
-                rtcFramePictures(preview.editor,
-                                 reinterpret_cast<WNDPROC>(GetWindowLongPtrA(preview.editor, GWLP_WNDPROC)),
-                                 drawn.get());
-        }
+        // The frames of the pictures are the screen's, drawn over the page as they are over the letter.
+        const auto frames = [&](HDC part) {
+            rtcFramePictures(preview.editor, reinterpret_cast<WNDPROC>(GetWindowLongPtrA(preview.editor, GWLP_WNDPROC)),
+                             part);
+        };
+        rtcDrawPage(preview.editor, preview.layout, page.page, drawn.get(),
+                    control.option(RTC_PICTUREFRAME) ? std::function<void(HDC)>{frames} : nullptr);
         const SIZE shown{area.right - area.left, area.bottom - area.top};
         SetStretchBltMode(dc, HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
@@ -111,13 +107,11 @@ void rtcBuildPreview(RtcControl& control) {
                                       GetDeviceCaps(screen, LOGPIXELSY));
     preview.paper = paper.size;
     preview.text = paper.text;
-    const SIZE whole = textSize(preview);
     for (int row = 1, rows = control.rowCount(); row <= rows && preview.window; ++row) {
         if (!layOut(control, row))
             break;
-        const std::vector<int> tops = rtcPageTops(preview.editor, whole.cy);
-        for (size_t at = 0; at < tops.size(); ++at)
-            preview.pages.push_back({row, tops[at], at + 1 < tops.size() ? tops[at + 1] : tops[at] + whole.cy});
+        for (size_t page = 0; page < preview.layout.pageCount(); ++page)
+            preview.pages.push_back({row, page});
     }
     rtcFitPreview(control);
     if (preview.window)

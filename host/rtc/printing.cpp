@@ -1,5 +1,6 @@
-// Printing: one letter a row, each starting on a new page and going on over as many as it needs, into the device
-// context that the RecordView gives; the pages and copies that the print settings choose.
+// Printing: one letter a row, each starting on a new page and going on over as many as it needs, with its header and
+// footer on each, into the device context that the RecordView gives; the pages and copies that the print settings
+// choose.
 #include <recordview/messages.h>
 #include <richedit.h>
 
@@ -64,8 +65,10 @@ private:
 
 // The editor lays the letter out at the screen's resolution, as it does for the window and the preview, and its pages
 // are drawn into the printer's context scaled to the printer's.
-bool printLetter(HDC dc, HWND editor, const PrintedPage& printed, const PageChoice& choice, int& page) {
-    const std::vector<UniqueEnhMetafile> pages = rtcLetterPages(editor, printed.layout);
+bool printLetter(HDC dc, HWND editor, const RtcPaperLetter& letter, const PrintedPage& printed,
+                 const PageChoice& choice, int& page) {
+    const std::vector<UniqueEnhMetafile> pages =
+        rtcLetterPages(editor, rtcLayOutLetter(editor, letter, printed.layout));
     for (const UniqueEnhMetafile& picture : pages) {
         for (int sheet = choice.sheetsOf(++page); sheet > 0; --sheet) {
             if (StartPage(dc) <= 0)
@@ -88,8 +91,7 @@ bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info) {
     for (int round = 0; round < choice.rounds(); ++round) {
         int page = 0;
         for (int row = 1, rows = control.rowCount(); row <= rows; ++row) {
-            rtcShow(editor.get(), rtcLetter(control, row, RtcLook::Paper));
-            if (!printLetter(dc, editor.get(), printed, choice, page))
+            if (!printLetter(dc, editor.get(), rtcPaperLetter(control, row), printed, choice, page))
                 return false;
         }
     }

@@ -12,6 +12,7 @@
 #include <richedit.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -314,6 +315,9 @@ TEST_F(FormLetter, PrintsItsWordsSpacedAsTheTextIs) {
     }
 }
 
+// Lines enough to take the example's letter over three pages.
+constexpr int kLongLetterItems = 110;
+
 // The example with something of its text replaced.
 std::string exampleWith(std::string_view from, std::string_view to,
                         std::string text = exampleFile("definitions/richtext.rvd")) {
@@ -329,9 +333,95 @@ size_t occurrences(std::string_view text, std::string_view part) {
     return count;
 }
 
+// The lines of a printed page, each on its baseline in points from the top of the sheet, from the top down.
+struct PrintedLine {
+    int baseline = 0;
+    std::string text;
+};
+
+std::vector<PrintedLine> linesOf(const std::vector<TestPrinter::Character>& characters) {
+    std::map<int, std::string> lines;
+    for (const TestPrinter::Character& character : characters)
+        lines[character.box.top] += character.text;
+    std::vector<PrintedLine> found;
+    found.reserve(lines.size());
+    for (const auto& [baseline, text] : lines)
+        found.push_back({baseline, words(text)});
+    return found;
+}
+
+// Each page of the example's letters, however many a letter takes, has the header at the top of the text, inside the
+// top margin, the footer at the foot, inside the bottom margin, and the body between them: on Letter paper, with
+// margins of 0.8 inch at the top and the bottom.
+void expectHeaderAndFooterOnEveryPage(const TestPrinter& printer) {
+    constexpr int kSheet = 11 * 72, kMargin = 58;
+    constexpr int kLine = 8;  // No line of the body comes nearer the header or the footer than this.
+    ASSERT_GT(printer.pageCount(), 0);
+    for (int page = 1; page <= printer.pageCount(); ++page) {
+        SCOPED_TRACE(fmt::format("page {}", page));
+        const std::vector<PrintedLine> lines = linesOf(printer.characters(page));
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[0].text, "Alder Paper Supply");
+        EXPECT_EQ(lines[1].text, "1 Mill Road, Ashford");
+        EXPECT_GT(lines[0].baseline, kMargin);
+        EXPECT_LT(lines[0].baseline, kMargin + 24);
+        const PrintedLine& footer = lines.back();
+        EXPECT_EQ(footer.text, "Alder Paper Supply, registered in Ashford.");
+        EXPECT_GT(footer.baseline, kSheet * 85 / 100);
+        EXPECT_LE(footer.baseline, kSheet - kMargin);
+        for (size_t line = 2; line + 1 < lines.size(); ++line) {
+            EXPECT_GE(lines[line].baseline, lines[1].baseline + kLine) << lines[line].text;
+            EXPECT_LE(lines[line].baseline, footer.baseline - kLine) << lines[line].text;
+        }
+    }
+}
+
+TEST(LetterOnPaper, PrintsItsHeaderAtTheTopAndItsFooterAtTheFootOfThePage) {
+    const Database db{exampleFile("sales.sql")};
+    // Parts that end without a paragraph's end still begin lines of their own on paper.
+    const std::string unended = exampleWith("Ashford\\par\\par}", "Ashford}", exampleWith("Alder\\par}", "Alder}"));
+    for (const std::string& definition : {exampleFile("definitions/richtext.rvd"), unended}) {
+        View view{definition, {.width = 600, .height = 500}};
+        rvSetTrans(view, db.transaction());
+        ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+        const TestPrinter printer;
+        ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+        ASSERT_EQ(printer.pageCount(), 12);
+        expectHeaderAndFooterOnEveryPage(printer);
+        EXPECT_EQ(linesOf(printer.characters(1))[2].text, "Alder & Finch Books");
+    }
+}
+
+TEST(LetterOnPaper, AFooterTallerThanThePageLeavesTheBodyItsRoom) {
+    std::string notes;
+    for (int line = 1; line <= 80; ++line)
+        notes += fmt::format("Note{:02}.\\par ", line);
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleWith("registered in Ashford.\\par", notes,
+                          exampleWith("from customers\"", "from customers where id = 1\"")),
+              {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 1);
+    const TestPrinter printer;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 1);
+    // The header is whole, the body whole under it, and the footer is cut at the foot of the page.
+    const std::vector<PrintedLine> lines = linesOf(printer.characters(1));
+    const auto isNote = [](const PrintedLine& line) { return line.text.find("Note") != std::string::npos; };
+    const auto footer = std::ranges::find_if(lines, isNote);
+    ASSERT_GE(footer - lines.begin(), 3);
+    EXPECT_EQ(lines[1].text, "1 Mill Road, Ashford");
+    EXPECT_EQ(lines[2].text, "Alder & Finch Books");
+    EXPECT_GE(lines[2].baseline, lines[1].baseline + 8);
+    EXPECT_EQ(std::prev(footer)->text, "Marta Alder");
+    EXPECT_GT(footer->baseline, 11 * 72 / 2);
+    EXPECT_LE(lines.back().baseline, 11 * 72 - 58);
+    EXPECT_LT(std::ranges::count_if(lines, isNote), 80);
+}
+
 TEST(LongLetter, GoesOnOverAsManyPagesAsItNeeds) {
     std::string paragraphs;
-    for (int line = 1; line <= 90; ++line)
+    for (int line = 1; line <= kLongLetterItems; ++line)
         paragraphs += fmt::format("Item{:03}.\\par\n", line);
     const Database db{exampleFile("sales.sql")};
     const std::string twoRows = exampleWith("from customers\"", "from customers where id < 3\"");
@@ -340,15 +430,15 @@ TEST(LongLetter, GoesOnOverAsManyPagesAsItNeeds) {
     ASSERT_EQ(view.send(RVM_RETRIEVE), 2);
     const TestPrinter printer;
     ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
-    ASSERT_GT(printer.pageCount(), 2);
-    ASSERT_EQ(printer.pageCount() % 2, 0);
+    ASSERT_EQ(printer.pageCount(), 6);
+    expectHeaderAndFooterOnEveryPage(printer);
     const int perLetter = printer.pageCount() / 2;
     EXPECT_THAT(printer.text(1), HasSubstr("Okafor,"));
-    EXPECT_THAT(printer.text(perLetter), HasSubstr("Item090."));
+    EXPECT_THAT(printer.text(perLetter), HasSubstr(fmt::format("Item{:03}.", kLongLetterItems)));
     EXPECT_THAT(printer.text(perLetter + 1), HasSubstr("Lindqvist,"));
     // Each line is printed once, none lost and none twice where a page breaks.
     const std::string all = printer.text();
-    for (int line = 1; line <= 90; ++line)
+    for (int line = 1; line <= kLongLetterItems; ++line)
         EXPECT_EQ(occurrences(all, fmt::format("Item{:03}.", line)), 2u) << line;
 }
 
@@ -1013,6 +1103,82 @@ TEST(LetterPictures, HaveTheirFrameInThePreviewToo) {
     };
     EXPECT_EQ(framed("no"), (std::vector<bool>{false, false, false, false, false}));
     EXPECT_EQ(framed("yes"), (std::vector<bool>{true, true, true, true, false}));
+}
+
+// The preview shows the header and footer of each page where the print has them: the header's heading, in its colour,
+// at the top of the text, and the footer, the last ink on the sheet, at its foot inside the bottom margin.
+TEST(LetterPreview, ShowsTheHeaderAndFooterOfEachPageWhereThePrintHasThem) {
+    std::string paragraphs;
+    for (int line = 1; line <= kLongLetterItems; ++line)
+        paragraphs += fmt::format("Item{:03}.\\par\n", line);
+    const Database db{exampleFile("sales.sql")};
+    const std::string oneRow = exampleWith("from customers\"", "from customers where id = 1\"");
+    for (const auto& [definition, pages] :
+         {std::pair{oneRow, 1}, {exampleWith("Yours sincerely,", paragraphs + "Yours sincerely,", oneRow), 3}}) {
+        SCOPED_TRACE(fmt::format("{} pages", pages));
+        // Narrow, so that each sheet is shown smaller and every one of them is in the window.
+        View view{definition, {.width = 400, .height = 1600}};
+        rvSetTrans(view, db.transaction());
+        ASSERT_EQ(view.send(RVM_RETRIEVE), 1);
+        EXPECT_EQ(view.modify("recordview.print.preview=yes"), "");
+        // The preview is the one panel shown; its scroll bar goes when its sheets fit in it.
+        const Layout layout{view};
+        const auto shown = std::ranges::find_if(layout.panels, IsWindowVisible);
+        ASSERT_NE(shown, layout.panels.end());
+        const RECT client = clientOf(*shown);
+        const Canvas picture{client.right, client.bottom, RGB(1, 2, 3)};
+        paint(*shown, picture);
+        // The sheets, one under the other: white down their left margin, inside their frames.
+        const int margin = picture.boundsOf(Canvas::kWhite).left + 2;
+        std::vector<RECT> sheets;
+        for (int y = 0; y < client.bottom; ++y) {
+            if (picture.at(margin, y) != Canvas::kWhite)
+                continue;
+            if (sheets.empty() || sheets.back().bottom < y)
+                sheets.push_back({margin, y, 0, y});
+            sheets.back().bottom = y + 1;
+        }
+        ASSERT_EQ(sheets.size(), static_cast<size_t>(pages));
+        for (RECT& sheet : sheets) {
+            sheet.right = picture.boundsOf(Canvas::kWhite, {margin, sheet.top, client.right, sheet.top + 1}).right;
+            const double height = sheet.bottom - sheet.top;
+            const RECT ink =
+                picture.boundsWhere([&](int x, int y) { return picture.at(x, y) != Canvas::kWhite; }, sheet);
+            const RECT heading = picture.boundsWhere(
+                [&](int x, int y) {
+                    const COLORREF c = picture.at(x, y);
+                    return GetRValue(c) > GetGValue(c) && GetGValue(c) > GetBValue(c) &&
+                           GetRValue(c) - GetBValue(c) > 30;
+                },
+                sheet);
+            ASSERT_GT(heading.bottom, heading.top);
+            EXPECT_NEAR(heading.top, ink.top, 1);
+            EXPECT_GT((ink.top - sheet.top) / height, 0.8 / 11);
+            EXPECT_LT((ink.top - sheet.top) / height, 1.2 / 11);
+            EXPECT_GT((ink.bottom - sheet.top) / height, 0.85);
+            EXPECT_LE((ink.bottom - sheet.top) / height, 10.2 / 11 + 1 / height);
+        }
+    }
+}
+
+TEST(LetterPreview, LaysTheSheetAsThePrintOrientationSays) {
+    const Database db{exampleFile("sales.sql")};
+    for (const auto& [orientation, wide] : {std::pair{0, false}, {1, true}, {2, false}}) {
+        View view{exampleWith("from customers\"", "from customers where id = 1\""), {.width = 1000, .height = 1200}};
+        rvSetTrans(view, db.transaction());
+        ASSERT_EQ(view.send(RVM_RETRIEVE), 1);
+        EXPECT_EQ(view.modify(fmt::format("recordview.print.orientation={} recordview.print.preview=yes", orientation)),
+                  "");
+        const Layout layout{view};
+        const auto shown = std::ranges::find_if(layout.panels, IsWindowVisible);
+        ASSERT_NE(shown, layout.panels.end());
+        const RECT client = clientOf(*shown);
+        const Canvas picture{client.right, client.bottom, RGB(1, 2, 3)};
+        paint(*shown, picture);
+        const RECT sheet = picture.boundsOf(Canvas::kWhite);
+        ASSERT_GT(sheet.bottom - sheet.top, client.bottom / 2) << "the sheet is shown whole";
+        EXPECT_EQ(sheet.right - sheet.left > sheet.bottom - sheet.top, wide) << orientation;
+    }
 }
 
 TEST(LetterFile, GivesTheDetailOfALetterThatHasNone) {
