@@ -506,8 +506,7 @@ TEST(CrosstabExample, ItsTextsFitAndItsValuesLineUp) {
     for (const auto& object : view.headers.back()->objects) {
         if (const auto* heading = object->as<RvText>()) {
             const LOGFONTA font = rvFontAttrToLogFont(crosstab.view.instance(), heading->font, 0);
-            EXPECT_GE(unitsOf(heading->width), textWidth(font, heading->text->source) + kGap)
-                << heading->text->source;
+            EXPECT_GE(unitsOf(heading->width), textWidth(font, heading->text->source) + kGap) << heading->text->source;
         }
     }
     // Totals of a year stand in the detail as its cells do, and each grand total under the field that it adds up.
