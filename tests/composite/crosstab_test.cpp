@@ -18,6 +18,7 @@
 #include "model/instance.h"
 #include "model/objects.h"
 #include "services/crosstab.h"
+#include "support/canvas.h"
 #include "support/database.h"
 #include "support/message_boxes.h"
 #include "support/test_files.h"
@@ -147,6 +148,31 @@ TEST_P(DynamicCrosstab, GeneratedColumnsTakeTheLookOfTheDefinition) {
     EXPECT_EQ(rvSourceOf(generated->format), "#,##0");
     EXPECT_EQ(generated->column, 8);
     EXPECT_EQ(view.describe("region.color"), "255");
+}
+
+// The generator colours no band, yet the bands keep the colours of the definition at every calculation: each header
+// band that the definition has not, that of its first.
+TEST(DynamicCrosstabBands, KeepTheColoursOfTheDefinition) {
+    const Database db{kSales};
+    std::string definition = dynamicCrosstab();
+    const std::string bands = "header(height=20) detail(height=20) summary(height=20)";
+    definition.replace(definition.find(bands), bands.size(),
+                       R"(header(height=20 color="16711680") detail(height=20) summary(height=20 color="65535"))");
+    const Crosstab crosstab{db, definition};
+    for (int retrieve = 0; retrieve < 2; ++retrieve) {
+        ASSERT_EQ(crosstab.retrieve(), 2);
+        // The levels yr and qtr of two values have four bands of headings, above the two regions.
+        ASSERT_EQ(crosstab.view.instance().headers.size(), 4u);
+        pumpMessages();
+        const Canvas shown{crosstab.view.window()};
+        const RECT headers = shown.boundsOf(RGB(0, 0, 255));
+        EXPECT_LE(headers.top, 1);
+        EXPECT_GE(headers.bottom - headers.top, 4 * (20 - 1));
+        // Below the rows of the regions.
+        const RECT summary = shown.boundsOf(RGB(255, 255, 0));
+        EXPECT_GE(summary.top, 6 * 20);
+        EXPECT_GE(summary.bottom - summary.top, 20 - 1);
+    }
 }
 
 TEST_P(DynamicCrosstab, ObjectsBesideTheColumnsAreCopiedOnceIntoEachPresentation) {
@@ -427,8 +453,8 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
     const Crosstab crosstab{db, readTestFile(root + "/examples/definitions/crosstab.rvd")};
     ASSERT_EQ(crosstab.retrieve(), 4);
     const RvInstance& view = crosstab.view.instance();
-    // Two years of four quarters, each with a sum and a count, after the region.
-    EXPECT_EQ(view.table().columnCount(), 1 + 2 * 4 * 2);
+    // Two years of four quarters after the region.
+    EXPECT_EQ(view.table().columnCount(), 1 + 2 * 4);
     EXPECT_EQ(rvCrosstabSourceValues(view, 2), (std::vector<std::string>{"2024", "Q1"}));
     const std::string total = db.scalar(
         "select sum(quantity * price) from orders, customers where customers.id = customer_id and region = 'North'");
@@ -438,18 +464,17 @@ TEST(CrosstabExample, ShowsRegionsByYearAndQuarter) {
     const auto formatOf = [&](const RvObject& object) {
         return std::string{rvSourceOf(object.as<RvCompute>()->format)};
     };
-    const RvObject* subtotal = view.findObject("sum_val");
+    const RvObject* subtotal = view.findObject("sum_sales");
     ASSERT_TRUE(subtotal);
     EXPECT_EQ(formatOf(*subtotal), "$#,##0");
     for (const auto& object : view.summary->objects) {
         if (const auto* total = object->as<RvCompute>();
-            total && rvSourceOf(total->expression).starts_with("sum(val")) {
+            total && rvSourceOf(total->expression).starts_with("sum(sales")) {
             EXPECT_EQ(formatOf(*total), "$#,##0");
         }
     }
     // The cells of every combination show through onto the band, as the definition's columns do.
-    EXPECT_EQ(crosstab.view.describe("region.background.mode val_5.background.mode quantity_5.background.mode"),
-              "1\n1\n1");
+    EXPECT_EQ(crosstab.view.describe("region.background.mode sales_5.background.mode"), "1\n1");
 }
 
 // The pixels that a text takes in a font.
@@ -475,16 +500,18 @@ TEST(CrosstabExample, ItsTextsFitAndItsValuesLineUp) {
     const Crosstab crosstab{db, readTestFile(root + "/examples/definitions/crosstab.rvd")};
     ASSERT_EQ(crosstab.retrieve(), 4);
     const RvInstance& view = crosstab.view.instance();
-    // The headings over the columns are as wide as their texts, in the font that they show in.
+    // The headings over the columns are wider than their texts, in the font that they show in, by enough for the
+    // next heading to read apart from them: the years' totals among them, as wide as their column.
+    constexpr int kGap = 6;
     for (const auto& object : view.headers.back()->objects) {
         if (const auto* heading = object->as<RvText>()) {
             const LOGFONTA font = rvFontAttrToLogFont(crosstab.view.instance(), heading->font, 0);
-            EXPECT_GE(unitsOf(heading->width), textWidth(font, heading->text->source)) << heading->text->source;
+            EXPECT_GE(unitsOf(heading->width), textWidth(font, heading->text->source) + kGap) << heading->text->source;
         }
     }
     // Totals of a year stand in the detail as its cells do, and each grand total under the field that it adds up.
-    const RvColumn& cell = *view.findObject("val")->as<RvColumn>();
-    const RvCompute& subtotal = *view.findObject("sum_val")->as<RvCompute>();
+    const RvColumn& cell = *view.findObject("sales")->as<RvColumn>();
+    const RvCompute& subtotal = *view.findObject("sum_sales")->as<RvCompute>();
     EXPECT_EQ(unitsOf(subtotal.y), unitsOf(cell.y));
     EXPECT_EQ(unitsOf(subtotal.height), unitsOf(cell.height));
     std::vector<std::pair<int, int>> fields;
@@ -505,7 +532,7 @@ TEST(CrosstabExample, ItsTextsFitAndItsValuesLineUp) {
             EXPECT_GE(unitsOf(total->width), textWidth(font, "Grand Total"));
         }
     }
-    EXPECT_EQ(totals, 1 + 2 * 8 + 2 * 2 + 2);
+    EXPECT_EQ(totals, 1 + 8 + 2 + 1);
 }
 
 TEST(CrosstabNames, ADefinitionOverItsSourceTakesTheSourceNames) {

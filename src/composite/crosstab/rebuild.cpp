@@ -91,6 +91,30 @@ void takeBands(RvInstance& view, const RvInstance& generated) {
     }
 }
 
+// The generator colours no band, but the crosstab's bands stay those of its definition: each keeps the definition's
+// colour, and a header band that the definition lacks takes that of its first header, as it takes its height.
+void keepColours(RvInstance& view, const RvInstance& definition) {
+    const auto keep = [](RvBand& band, const RvBand* pattern) {
+        if (pattern && pattern->color)
+            band.color = pattern->color;
+    };
+    for (const auto& header : view.headers) {
+        const RvBand* own = definition.findHeader(header->index + 1);
+        keep(*header, own ? own : &definition.header());
+    }
+    keep(*view.detail, definition.detail.get());
+    keep(*view.footer, definition.footer.get());
+    keep(*view.summary, definition.summary.get());
+    for (const auto& group : view.groups) {
+        for (const auto& pattern : definition.groups) {
+            if (pattern->level == group->level) {
+                keep(group->header, &pattern->header);
+                keep(group->trailer, &pattern->trailer);
+            }
+        }
+    }
+}
+
 std::shared_ptr<RvTableDesc> resultTable(const RvInstance& generated, const RvTableDesc& previous) {
     RvTableSpec spec = previous;
     spec.columns = generated.table().columns;
@@ -193,6 +217,7 @@ void rvCrosstabAdopt(RvInstance& view, RvCrosstabPresentation& presentation, con
     RvInstance& generated = *presentation.view;
     destroyGenerated(view);
     takeBands(view, generated);
+    keepColours(view, definition);
     const std::shared_ptr<RvTableDesc> table = resultTable(generated, previous);
     appendRows(*table, cells.rows);
     view.retire(view.exchangeTable(table));

@@ -1,6 +1,6 @@
 // drawn_texts PICTURE.wmf [TEXT...]: reads a metafile that the viewer saved and checks what it draws. Every text
-// given must be drawn, and no two texts may cover each other unless RV_TEXTS_MAY_OVERLAP is set. Prints each text
-// drawn with its place, and the faults.
+// given must be drawn, and no two texts may cover each other unless RV_TEXTS_MAY_OVERLAP is set, nor stand so close
+// on a line that they read as one unless RV_TEXTS_MAY_TOUCH is. Prints each text drawn with its place, and the faults.
 #include <windows.h>
 
 #include <algorithm>
@@ -100,6 +100,7 @@ int main(int count, char** arguments) {
     int faults = 0;
     // The texts of a graph may touch where its axes meet.
     const bool apart = std::getenv("RV_TEXTS_MAY_OVERLAP") == nullptr;
+    const bool spaced = std::getenv("RV_TEXTS_MAY_TOUCH") == nullptr;
     for (const Drawn& each : drawn) {
         std::printf("(%ld, %ld, %ld, %ld) %s\n", each.bounds.left, each.bounds.top, each.bounds.right,
                     each.bounds.bottom, each.text.c_str());
@@ -113,11 +114,18 @@ int main(int count, char** arguments) {
             ++faults;
         }
     }
+    // Less than about two blanks between two texts on a line, and a reader takes them for one.
+    constexpr LONG kLeastGap = 5;
     for (size_t one = 0; apart && one < drawn.size(); ++one) {
+        RECT reach = drawn[one].bounds;
+        InflateRect(&reach, spaced ? kLeastGap : 0, 0);
         for (size_t other = one + 1; other < drawn.size(); ++other) {
             RECT common;
             if (IntersectRect(&common, &drawn[one].bounds, &drawn[other].bounds)) {
                 std::printf("overlap: \"%s\" and \"%s\"\n", drawn[one].text.c_str(), drawn[other].text.c_str());
+                ++faults;
+            } else if (IntersectRect(&common, &reach, &drawn[other].bounds)) {
+                std::printf("run together: \"%s\" and \"%s\"\n", drawn[one].text.c_str(), drawn[other].text.c_str());
                 ++faults;
             }
         }
