@@ -11,6 +11,7 @@
 #include "common/scope.h"
 #include "model/instance.h"
 #include "model/owner_context.h"
+#include "persist/export/save_as.h"
 #include "persist/print/cancel_dialog_ids.h"
 #include "persist/print/page_range.h"
 #include "persist/print/print_file.h"
@@ -317,15 +318,24 @@ long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
             return static_cast<long>(jobDc);
         return printTo(view, {dc, false, true, {}, {}});
     }
+    // Why a print into a file failed is asked as a save's is.
+    std::string& reason = view.state<RvSaveAsOutcome>().reason;
+    reason.clear();
     RvPrinter printer = rvGetPrinterJobDC(view, !view.isQuiet());
-    if (!printer.dc)
+    if (!printer.dc) {
+        reason = std::move(printer.fileFailure);
         return RV_ERROR;
+    }
     if (view.isRichText()) {
         view.state<RvHandedOutPrintFile>().file = std::move(printer.printFile);
         return reinterpret_cast<long>(printer.dc.release());
     }
     const long result = printTo(view, {printer.dc.get(), true, quietOrJob != 0, printer.device, printer.port});
-    return rvEndPrinterJob(printer, result == 0) ? result : RV_ERROR;
+    if (rvEndPrinterJob(printer, result == 0))
+        return result;
+    if (view.isAlive())
+        view.state<RvSaveAsOutcome>().reason = std::move(printer.fileFailure);
+    return RV_ERROR;
 }
 
 bool rvEndRichTextPrint(RvInstance& view, bool sent) noexcept {
@@ -333,7 +343,13 @@ bool rvEndRichTextPrint(RvInstance& view, bool sent) noexcept {
     if (!handedOut || !handedOut->file)
         return sent;
     const std::unique_ptr<ReplacementFile> output = std::move(handedOut->file);
-    return sent && output->commit();
+    if (!sent || output->commit())
+        return sent;
+    try {
+        view.state<RvSaveAsOutcome>().reason = output->reason();
+    } catch (const std::bad_alloc&) {  // The job still failed, and says so.
+    }
+    return false;
 }
 
 long rvPrintCancel(RvInstance& view) {

@@ -175,8 +175,10 @@ RvPrinter rvGetPrinterJobDC(RvInstance& view, bool mayPrompt) {
     std::unique_ptr<ReplacementFile> output;
     if (const std::string file = view.print.fileName.value_or(""); !file.empty()) {
         output = std::make_unique<ReplacementFile>(file);
-        if (output->path().empty())
+        if (output->namesDevice())
             output.reset();
+        else if (output->path().empty())
+            return {.fileFailure = output->reason()};
     }
     RvPrinter printer = printerFor(view, mayPrompt, output.get());
     if (printer.dc)
@@ -187,7 +189,10 @@ RvPrinter rvGetPrinterJobDC(RvInstance& view, bool mayPrompt) {
 bool rvEndPrinterJob(RvPrinter& printer, bool sent) {
     printer.dc.reset();
     const std::unique_ptr<ReplacementFile> output = std::move(printer.printFile);
-    return sent && (!output || output->commit());
+    if (!sent || !output || output->commit())
+        return sent;
+    printer.fileFailure = output->reason();
+    return false;
 }
 
 RECT rvUnprintableStrips(HDC dc) {
