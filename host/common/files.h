@@ -69,6 +69,7 @@ inline std::string fileErrorReason(DWORD error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return "The file is in use by another program.";
     case ERROR_INVALID_NAME: return "The file name is not valid.";
+    case ERROR_WRITE_FAULT: return "Nothing could be written into the file.";
     case ERROR_FILENAME_EXCED_RANGE: return "The file name is too long.";
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY: return "There is not enough memory.";
@@ -124,6 +125,7 @@ public:
     const std::string& path() const { return path_; }
     // A device, such as a printer's port, is no file to replace: it is written to as it is.
     bool namesDevice() const { return device_; }
+    DWORD error() const { return error_; }
     // Why the latest step failed; empty while none has.
     std::string reason() const {
         if (device_)
@@ -148,6 +150,24 @@ public:
         // A disk file that takes fewer bytes than it was given has run out of room.
         error_ = wrote ? ERROR_HANDLE_DISK_FULL : GetLastError();
         return false;
+    }
+    // For a file that another program filled, such as the spooler, which does not say when a write of its fails: the
+    // file must hold something, and its disk must have room left, or the last write may have been cut short.
+    bool filledByOthers() {
+        if (path_.empty())
+            return false;
+        const std::string folder = target_.substr(0, target_.size() - fileNameOf(target_).size());
+        ULARGE_INTEGER available{};
+        WIN32_FILE_ATTRIBUTE_DATA file{};
+        if (GetDiskFreeSpaceExA(folder.empty() ? ".\\" : folder.c_str(), &available, nullptr, nullptr) &&
+            available.QuadPart == 0) {
+            error_ = ERROR_DISK_FULL;
+        } else if (!GetFileAttributesExA(path_.c_str(), GetFileExInfoStandard, &file)) {
+            error_ = GetLastError();
+        } else if (file.nFileSizeLow == 0 && file.nFileSizeHigh == 0) {
+            error_ = ERROR_WRITE_FAULT;
+        }
+        return error_ == 0;
     }
     // Every handle to the file must be closed first. The target is looked at again: it may have become read-only.
     [[nodiscard]] bool commit() {

@@ -261,8 +261,9 @@ bool printPages(RvInstance& view, const PrintTarget& target) {
     if (target.ownDocument) {
         if (jobAborted)
             AbortDoc(dc);
-        else
-            EndDoc(dc);
+        // A document that the spooler could not deliver was not printed.
+        else if (EndDoc(dc) <= 0)
+            return false;
     }
     return !jobAborted;
 }
@@ -342,14 +343,11 @@ bool rvEndRichTextPrint(RvInstance& view, bool sent) noexcept {
     RvHandedOutPrintFile* handedOut = view.findState<RvHandedOutPrintFile>();
     if (!handedOut || !handedOut->file)
         return sent;
-    const std::unique_ptr<ReplacementFile> output = std::move(handedOut->file);
-    if (!sent || output->commit())
-        return sent;
     try {
-        view.state<RvSaveAsOutcome>().reason = output->reason();
-    } catch (const std::bad_alloc&) {  // The job still failed, and says so.
+        return rvEndPrintFile(std::move(handedOut->file), sent, view.state<RvSaveAsOutcome>().reason);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    return false;
 }
 
 long rvPrintCancel(RvInstance& view) {

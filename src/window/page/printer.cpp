@@ -188,10 +188,19 @@ RvPrinter rvGetPrinterJobDC(RvInstance& view, bool mayPrompt) {
 
 bool rvEndPrinterJob(RvPrinter& printer, bool sent) {
     printer.dc.reset();
-    const std::unique_ptr<ReplacementFile> output = std::move(printer.printFile);
-    if (!sent || !output || output->commit())
+    return rvEndPrintFile(std::move(printer.printFile), sent, printer.fileFailure);
+}
+
+bool rvEndPrintFile(std::unique_ptr<ReplacementFile> output, bool sent, std::string& failure) {
+    if (!output)
         return sent;
-    printer.fileFailure = output->reason();
+    // The spooler does not say why it could not write a document into its file, so the file and its disk are asked;
+    // a job that was cancelled has nothing to say.
+    const bool filled = output->filledByOthers();
+    if (sent && filled && output->commit())
+        return true;
+    if (sent || output->error() == ERROR_DISK_FULL)
+        failure = output->reason();
     return false;
 }
 

@@ -29,6 +29,8 @@ RvPrinter rvGetPrinterJobDC(RvInstance& view, bool mayPrompt);
 // Deletes the context and, when the job sent every page, puts the print file in place. False when the job did not
 // complete or its file could not take the old one's place, which `fileFailure` then tells.
 bool rvEndPrinterJob(RvPrinter& printer, bool sent);
+// The same for a print file alone, whose context is gone.
+bool rvEndPrintFile(std::unique_ptr<ReplacementFile> output, bool sent, std::string& failure);
 
 // The four distances from the edges of the paper to what the device can print on.
 RECT rvUnprintableStrips(HDC dc);
