@@ -16,11 +16,13 @@
 #include "compiler/compile.h"
 #include "model/column_object.h"
 #include "model/instance.h"
+#include "persist/export/displayed_text.h"
 #include "persist/image/library_images.h"
 #include "persist/report/elements.h"
 #include "persist/report/report_file.h"
 #include "support/allocation_failure.h"
 #include "support/shell.h"
+#include "support/small_disks.h"
 #include "support/test_files.h"
 #include "support/view.h"
 #include "window/edit/editors.h"
@@ -280,6 +282,46 @@ TEST(ReportFile, KeepsTheEarlierFileWhenTheDiskIsFull) {
     EXPECT_EQ(runShell("ls small"), "filler\nstaff.rvr\n") << "a replacement was left behind";
     runShell("rm small/filler");
     EXPECT_EQ(rvSaveData(L"small\\staff.rvr", view), 0);
+}
+
+TEST(ReportFile, EveryWriterOfAWholeFileLeavesAReadOnlyOneAsItWas) {
+    saveReport(L"staff.rvr");
+    const View view{definitionOf(L"staff.rvr")};
+    ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
+    ASSERT_TRUE(rvSaveToLibrary(view.instance(), "staff.kfd", "staff"));
+    IStorage* storage = nullptr;
+    const std::vector<std::pair<const char*, std::function<bool()>>> writers{
+        {"rvSaveFile", [&] { return rvSaveFile(L"locked", nullptr, view.instance().handle(), 0, 0) == 0; }},
+        {"rvSaveObjects", [&] { return rvSaveObjects(L"locked", view) == -8; }},
+        {"rvSaveOle", [&] { return rvSaveOle(L"locked", view) == -8; }},
+        {"rvSaveData", [&] { return rvSaveData(L"locked", view) == -8; }},
+        {"rvSaveData without rows", [&] { return rvSaveData(L"locked", nullptr) == -8; }},
+        {"rvSaveDataNamed", [&] { return rvSaveDataNamed(L"locked", view, L"named") == -8; }},
+        {"rvSaveDataCopy", [&] { return rvSaveDataCopy(L"locked", L"staff.rvr", nullptr, nullptr) == -8; }},
+        {"KFStgCreateDocfile", [&] { return KFStgCreateDocfile(L"locked", 0, 0, &storage) == E_FAIL && !storage; }},
+        {"KFStgOpenStorage",
+         [&] {
+             return FAILED(KFStgOpenStorage(L"locked", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                            &storage)) &&
+                    !storage;
+         }},
+        {"rvSaveLibrary", [&] { return rvSaveLibrary(view.instance().handle(), "locked", "other") == 0; }},
+        {"rvSaveAsAscii", [&] { return rvSaveAsAscii(view.instance(), "locked", {}) == RV_ERROR; }},
+    };
+    for (const auto& [what, write] : writers) {
+        // A report file, or a library for the library's writer.
+        const std::string before = readTestFile(std::string_view{what} == "rvSaveLibrary" ? "staff.kfd" : "staff.rvr");
+        writeTestFile("locked", before);
+        setReadOnly("locked", true);
+        EXPECT_TRUE(write()) << what;
+        EXPECT_TRUE(readTestFile("locked") == before) << what << " changed the file";
+        EXPECT_TRUE(isReadOnly("locked")) << what;
+        setReadOnly("locked", false);
+    }
+    // The storage opens for reading all the same.
+    setReadOnly("locked", true);
+    ASSERT_EQ(KFStgOpenStorage(L"locked", nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage), S_OK);
+    storage->Release();
 }
 
 TEST(ReportFile, KeepsChildNamesAsLongAsTheLookupHolds) {
