@@ -112,9 +112,9 @@ public:
             device_ = true;
             return;
         }
-        if ((error_ = replacementRefusal(target_)) != 0)
-            return;
-        path_ = createBeside();
+        error_ = replacementRefusal(target_);
+        if (error_ == 0)
+            path_ = createBeside();
     }
     ~ReplacementFile() {
         if (!path_.empty())
@@ -173,12 +173,11 @@ public:
     [[nodiscard]] bool commit() {
         if (path_.empty())
             return false;
-        if ((error_ = replacementRefusal(target_)) != 0 ||
-            !MoveFileExA(path_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-            if (error_ == 0)
-                error_ = GetLastError();
+        error_ = replacementRefusal(target_);
+        if (error_ == 0 && !MoveFileExA(path_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING))
+            error_ = GetLastError();
+        if (error_ != 0)
             return false;
-        }
         path_.clear();
         return true;
     }
@@ -193,7 +192,7 @@ private:
         for (DWORD tried = 0; tried < kNames; ++tried) {
             char name[16];
             std::snprintf(name, sizeof name, "rv%04lX.tmp", (start + tried) % kNames + 1);
-            const std::string path = folder + name;
+            std::string path = folder + name;
             if (const UniqueFile file = ownFile(
                     CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)))
                 return path;

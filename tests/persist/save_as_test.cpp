@@ -115,8 +115,8 @@ constexpr struct {
     int format;
     const char* file;
 } kEveryFileFormat[] = {
-    {RV_SAVE_EXCEL, "a.xls"},   {RV_SAVE_TEXT, "a.txt"},    {-RV_SAVE_CSV, "a.csv"},  {RV_SAVE_SYLK, "a.slk"},
-    {RV_SAVE_WKS, "a.wks"},     {RV_SAVE_WK1, "a.wk1"},     {RV_SAVE_DIF, "a.dif"},   {RV_SAVE_DBASE2, "a2.dbf"},
+    {RV_SAVE_EXCEL, "a.xls"},   {RV_SAVE_TEXT, "a.txt"},    {-RV_SAVE_CSV, "a.csv"},   {RV_SAVE_SYLK, "a.slk"},
+    {RV_SAVE_WKS, "a.wks"},     {RV_SAVE_WK1, "a.wk1"},     {RV_SAVE_DIF, "a.dif"},    {RV_SAVE_DBASE2, "a2.dbf"},
     {RV_SAVE_DBASE3, "a3.dbf"}, {RV_SAVE_SQL, "a.sql"},     {RV_SAVE_REPORT, "a.lrf"}, {RV_SAVE_METAFILE, "a.wmf"},
     {RV_SAVE_HTML, "a.htm"},    {RV_SAVE_EXCEL5, "a5.xls"},
 };

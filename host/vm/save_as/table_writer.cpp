@@ -204,8 +204,7 @@ VmTableWriter* VM_API vmSaveAsOpen(int format, const char* fileName, unsigned fl
     return vmSaveAsOpenWithReason(format, fileName, flags, nullptr, 0);
 }
 
-VmTableWriter* VM_API vmSaveAsOpenWithReason(int format, const char* fileName, unsigned flags, char* reason,
-                                             int size) {
+VmTableWriter* VM_API vmSaveAsOpenWithReason(int format, const char* fileName, unsigned flags, char* reason, int size) {
     std::string refusal;
     try {
         auto writer = std::make_unique<VmTableWriter>(format, textOf(fileName), flags);

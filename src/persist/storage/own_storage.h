@@ -17,8 +17,8 @@ enum class RvStorageForm { Flat, Compound };
 ComPtr<IStorage> rvCreateFileStorage(const std::string& path, RvStorageForm form = RvStorageForm::Flat,
                                      std::string* refusal = nullptr);
 // Null for a file that is missing, not a disk file, or neither a sound flat image nor a sound compound file, and for
-// a read-only one that is to be writable. A writable one is written back in the form it was read in: a flat image by its last Release, a compound file by
-// Commit or, unless it is transacted, by its last Release.
+// a read-only one that is to be writable. A writable one is written back in the form it was read in: a flat image by
+// its last Release, a compound file by Commit or, unless it is transacted, by its last Release.
 ComPtr<IStorage> rvOpenFileStorage(const std::string& path, bool writable, bool transacted = false);
 
 ComPtr<IStorage> rvCreateMemoryStorage();
