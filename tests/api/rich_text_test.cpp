@@ -287,6 +287,8 @@ TEST_F(FormLetter, LeavesAReadOnlyFileAsItWasAndSaysWhenTheDiskIsFull) {
     EXPECT_EQ(readTestFile("letters.prn"), "old");
     EXPECT_TRUE(isReadOnly("letters.prn"));
 
+    setReadOnly("letters.prn", false);
+
     const SmallDisk full{"full", SmallDisk::Kind::Full};
     EXPECT_LT(printInto("full\\letters.prn"), 0);
     EXPECT_EQ(reason(), "The disk is full.");

@@ -199,6 +199,10 @@ TEST(SaveAs, SaysWhyTheFileCannotBeWritten) {
     EXPECT_STREQ(reason.data(), "The file is read-only.");
     EXPECT_EQ(open("no such folder\\a.txt"), nullptr);
     EXPECT_STREQ(reason.data(), "The folder does not exist.");
+    std::array<char, 8> cut{};
+    EXPECT_EQ(vmSaveAsOpenWithReason(VM_SAVE_TEXT, "locked.txt", 0, cut.data(), static_cast<int>(cut.size())), nullptr);
+    EXPECT_STREQ(cut.data(), "The fil");
+    setReadOnly("locked.txt", false);
 
     // A file that becomes read-only while it is written is not replaced either.
     ASSERT_TRUE(writeWholeFile("later.txt", "old"));
@@ -211,6 +215,7 @@ TEST(SaveAs, SaysWhyTheFileCannotBeWritten) {
     EXPECT_FALSE(end(writer));
     EXPECT_STREQ(reason.data(), "The file is read-only.");
     EXPECT_EQ(readWholeFile("later.txt"), "old");
+    setReadOnly("later.txt", false);
 
     // A full disk stops a long text while it is written, and a short one when it is finished.
     const SmallDisk full{"full", SmallDisk::Kind::Full};
@@ -227,9 +232,6 @@ TEST(SaveAs, SaysWhyTheFileCannotBeWritten) {
         EXPECT_STREQ(reason.data(), "The disk is full.") << rows;
     }
     EXPECT_EQ(full.listing(), "") << "a replacement was left behind";
-    std::array<char, 8> cut{};
-    EXPECT_EQ(vmSaveAsOpenWithReason(VM_SAVE_TEXT, "locked.txt", 0, cut.data(), static_cast<int>(cut.size())), nullptr);
-    EXPECT_STREQ(cut.data(), "The fil");
 }
 
 TEST(SaveAs, ADbaseRecordHoldsWhatItsFieldsTakeAtTheirWidest) {

@@ -291,37 +291,40 @@ TEST(ReportFile, EveryWriterOfAWholeFileLeavesAReadOnlyOneAsItWas) {
     ASSERT_TRUE(rvSaveToLibrary(view.instance(), "staff.kfd", "staff"));
     IStorage* storage = nullptr;
     const std::vector<std::pair<const char*, std::function<bool()>>> writers{
-        {"rvSaveFile", [&] { return rvSaveFile(L"locked", nullptr, view.instance().handle(), 0, 0) == 0; }},
-        {"rvSaveObjects", [&] { return rvSaveObjects(L"locked", view) == -8; }},
-        {"rvSaveOle", [&] { return rvSaveOle(L"locked", view) == -8; }},
-        {"rvSaveData", [&] { return rvSaveData(L"locked", view) == -8; }},
-        {"rvSaveData without rows", [&] { return rvSaveData(L"locked", nullptr) == -8; }},
-        {"rvSaveDataNamed", [&] { return rvSaveDataNamed(L"locked", view, L"named") == -8; }},
-        {"rvSaveDataCopy", [&] { return rvSaveDataCopy(L"locked", L"staff.rvr", nullptr, nullptr) == -8; }},
-        {"KFStgCreateDocfile", [&] { return KFStgCreateDocfile(L"locked", 0, 0, &storage) == E_FAIL && !storage; }},
+        {"rvSaveFile", [&] { return rvSaveFile(L"read-only.rvr", nullptr, view.instance().handle(), 0, 0) == 0; }},
+        {"rvSaveObjects", [&] { return rvSaveObjects(L"read-only.rvr", view) == -8; }},
+        {"rvSaveOle", [&] { return rvSaveOle(L"read-only.rvr", view) == -8; }},
+        {"rvSaveData", [&] { return rvSaveData(L"read-only.rvr", view) == -8; }},
+        {"rvSaveData without rows", [&] { return rvSaveData(L"read-only.rvr", nullptr) == -8; }},
+        {"rvSaveDataNamed", [&] { return rvSaveDataNamed(L"read-only.rvr", view, L"named") == -8; }},
+        {"rvSaveDataCopy", [&] { return rvSaveDataCopy(L"read-only.rvr", L"staff.rvr", nullptr, nullptr) == -8; }},
+        {"KFStgCreateDocfile",
+         [&] { return KFStgCreateDocfile(L"read-only.rvr", 0, 0, &storage) == E_FAIL && !storage; }},
         {"KFStgOpenStorage",
          [&] {
-             return FAILED(KFStgOpenStorage(L"locked", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                            &storage)) &&
+             return FAILED(KFStgOpenStorage(L"read-only.rvr", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
+                                            0, &storage)) &&
                     !storage;
          }},
-        {"rvSaveLibrary", [&] { return rvSaveLibrary(view.instance().handle(), "locked", "other") == 0; }},
-        {"rvSaveAsAscii", [&] { return rvSaveAsAscii(view.instance(), "locked", {}) == RV_ERROR; }},
+        {"rvSaveLibrary", [&] { return rvSaveLibrary(view.instance().handle(), "read-only.rvr", "other") == 0; }},
+        {"rvSaveAsAscii", [&] { return rvSaveAsAscii(view.instance(), "read-only.rvr", {}) == RV_ERROR; }},
     };
     for (const auto& [what, write] : writers) {
         // A report file, or a library for the library's writer.
         const std::string before = readTestFile(std::string_view{what} == "rvSaveLibrary" ? "staff.kfd" : "staff.rvr");
-        writeTestFile("locked", before);
-        setReadOnly("locked", true);
+        writeTestFile("read-only.rvr", before);
+        setReadOnly("read-only.rvr", true);
         EXPECT_TRUE(write()) << what;
-        EXPECT_TRUE(readTestFile("locked") == before) << what << " changed the file";
-        EXPECT_TRUE(isReadOnly("locked")) << what;
-        setReadOnly("locked", false);
+        EXPECT_TRUE(readTestFile("read-only.rvr") == before) << what << " changed the file";
+        EXPECT_TRUE(isReadOnly("read-only.rvr")) << what;
+        setReadOnly("read-only.rvr", false);
     }
     // The storage opens for reading all the same.
-    setReadOnly("locked", true);
-    ASSERT_EQ(KFStgOpenStorage(L"locked", nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage), S_OK);
+    setReadOnly("read-only.rvr", true);
+    ASSERT_EQ(KFStgOpenStorage(L"read-only.rvr", nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage),
+              S_OK);
     storage->Release();
+    setReadOnly("read-only.rvr", false);
 }
 
 TEST(ReportFile, KeepsChildNamesAsLongAsTheLookupHolds) {

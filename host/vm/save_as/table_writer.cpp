@@ -205,19 +205,15 @@ VmTableWriter* VM_API vmSaveAsOpen(int format, const char* fileName, unsigned fl
 }
 
 VmTableWriter* VM_API vmSaveAsOpenWithReason(int format, const char* fileName, unsigned flags, char* reason, int size) {
-    std::string refusal;
+    const size_t room = size > 0 ? static_cast<size_t>(size) : 0;
     try {
         auto writer = std::make_unique<VmTableWriter>(format, textOf(fileName), flags);
-        if (!writer->failed()) {
-            copyText(reason, size > 0 ? static_cast<size_t>(size) : 0, {});
-            return writer.release();
-        }
-        refusal = writer->reason();
+        copyText(reason, room, writer->reason());
+        return writer->failed() ? nullptr : writer.release();
     } catch (const std::bad_alloc&) {
-        refusal = fileErrorReason(ERROR_NOT_ENOUGH_MEMORY);
+        copyText(reason, room, "There is not enough memory.");
+        return nullptr;
     }
-    copyText(reason, size > 0 ? static_cast<size_t>(size) : 0, refusal);
-    return nullptr;
 }
 
 BOOL VM_API vmSaveAsHeading(VmTableWriter* writer, const char* heading, int width, int kind) {
