@@ -309,6 +309,9 @@ long printTo(RvInstance& view, const PrintTarget& target) {
 long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
     if (jobRunning || cancelDialog || view.isPrinting())
         return RV_ERROR;
+    // Why a print into a file failed is asked as a save's is.
+    std::string& reason = view.state<RvSaveAsOutcome>().reason;
+    reason.clear();
     if (jobDc != 0) {
         auto* job = reinterpret_cast<VmPrintJob*>(quietOrJob);
         const HDC dc = reinterpret_cast<HDC>(jobDc);
@@ -319,9 +322,6 @@ long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
             return static_cast<long>(jobDc);
         return printTo(view, {dc, false, true, {}, {}});
     }
-    // Why a print into a file failed is asked as a save's is.
-    std::string& reason = view.state<RvSaveAsOutcome>().reason;
-    reason.clear();
     RvPrinter printer = rvGetPrinterJobDC(view, !view.isQuiet());
     if (!printer.dc) {
         reason = std::move(printer.fileFailure);
