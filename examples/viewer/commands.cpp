@@ -166,7 +166,9 @@ void toggleQueryMode(Viewer& viewer) {
 void print(Viewer& viewer) {
     if (!acceptText(viewer))
         return;
-    viewer.say(viewer.send(RVM_PRINTDIALOG) < 0 ? "The rows were not printed." : "");
+    const bool printed = viewer.send(RVM_PRINTDIALOG) >= 0;
+    const std::string reason = viewer.saveError();
+    viewer.say(printed ? "" : "The rows were not printed" + (reason.empty() ? "." : reason));
 }
 
 // The library asks for a text or dBase file and appends its rows.

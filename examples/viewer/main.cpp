@@ -99,8 +99,10 @@ int printRows(Viewer& viewer, const Options& options) {
         rvStgFree(viewer.view(), error);
         return fail(fmt::format("{} cannot be printed to", options.print));
     }
-    if (rvSendMessage(viewer.view(), RVM_PRINT, 1, 0) < 0)
-        return fail(fmt::format("{} cannot be printed", options.print));
+    if (rvSendMessage(viewer.view(), RVM_PRINT, 1, 0) < 0) {
+        const std::string reason = viewer.saveError();
+        return fail(fmt::format("{} cannot be {}{}", options.print, reason.empty() ? "printed" : "written", reason));
+    }
     std::printf("printed into %s\n", options.print.c_str());
     return 0;
 }

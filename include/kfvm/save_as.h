@@ -38,8 +38,11 @@ enum VmSaveAsKind {
     VM_SAVE_DECIMAL = 6 /* a VmDecimal; the width is its number of places */
 };
 
-/* Null when the file cannot be made. */
+/* Null when the file cannot be made. A file that is read-only is not replaced. */
 VmTableWriter* VM_API vmSaveAsOpen(int format, const char* fileName, unsigned flags);
+/* The same, and when the file cannot be made, leaves in `reason` (`size` bytes, cut to fit) why, in the system's words
+   for the user, such as "The folder does not exist."; an empty text with a writer. */
+VmTableWriter* VM_API vmSaveAsOpenWithReason(int format, const char* fileName, unsigned flags, char* reason, int size);
 
 /* These fail, for good, when the format cannot hold one more column or row, or all of the value. */
 BOOL VM_API vmSaveAsHeading(VmTableWriter* writer, const char* heading, int width, int kind);
@@ -56,9 +59,9 @@ BOOL VM_API vmSaveAsColumnType(VmTableWriter* writer, const char* sqlType);
 
 /* Frees the writer. Without `complete`, or after a failure, nothing is written and the answer is FALSE. */
 BOOL VM_API vmSaveAsEnd(VmTableWriter* writer, BOOL complete);
-/* The same, and when the format could not hold what it was given, leaves in `reason` (`size` bytes, cut to fit) why,
-   in words for the user: the format, its limit, and the row and column that pass it. The text is empty after success
-   and after any other failure, such as a file that cannot be written. */
+/* The same, and after a failure leaves in `reason` (`size` bytes, cut to fit) why, in words for the user: the format,
+   its limit, and the row and column that pass it, or the system's reason why the file could not be written, such as
+   "The disk is full.". The text is empty after success, and when only the caller gave up. */
 BOOL VM_API vmSaveAsEndWithReason(VmTableWriter* writer, BOOL complete, char* reason, int size);
 
 VM_END_DECLS

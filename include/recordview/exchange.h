@@ -73,10 +73,11 @@ RV_STATIC_ASSERT(sizeof(RvImportRecord) == 96 && offsetof(RvImportRecord, item) 
 
 RV_BEGIN_DECLS
 
-/* Why the latest RVM_SAVEAS answered RV_ERROR, in words for the user, as the other text getters hand a text over:
-   what the format cannot hold (its limit, and the row and column that pass it) or that the picture is too large for
-   a metafile. Empty after a save that succeeded, and after one that failed for another reason, such as a file that
-   cannot be written. */
+/* Why the latest RVM_SAVEAS, or the latest print into a file (RVM_PRINT), failed, in words for the user, as the
+   other text getters hand a text over: what the format cannot hold (its limit, and the row and column that pass it),
+   that the picture is too large for a metafile, or the system's reason why the file cannot be written ("The file is
+   read-only.", "The folder does not exist.", "Access is denied.", "The disk is full."). A read-only file is never
+   replaced. Empty after a save or print that succeeded, and after one that failed for another reason. */
 short RV_API rvGetSaveAsError(HWND window, char* buffer, short size);
 short RV_API rvGetSaveAsErrorLength(HWND window);
 

@@ -4,6 +4,7 @@
 #include <kfrtc/messages.h>
 #include <kfvm/context.h>
 #include <recordview/database.h>
+#include <recordview/exchange.h>
 #include <recordview/items.h>
 #include <recordview/objects.h>
 #include <recordview/rich_text.h>
@@ -25,6 +26,7 @@
 #include "support/canvas.h"
 #include "support/database.h"
 #include "support/printer.h"
+#include "support/small_disks.h"
 #include "support/test_files.h"
 #include "support/view.h"
 #include "window/frame/three_rows.h"
@@ -264,6 +266,34 @@ TEST_F(FormLetter, ReplacesTheFileThatItPrintsInto) {
     const std::string text = TestPrinter::textOf("letters.prn");
     EXPECT_THAT(text, HasSubstr("Okafor,"));
     EXPECT_THAT(text, Not(HasSubstr("Lindqvist")));
+    EXPECT_EQ(printer.pageCount(), 0);
+}
+
+TEST_F(FormLetter, LeavesAReadOnlyFileAsItWasAndSaysWhenTheDiskIsFull) {
+    const TestPrinter printer;
+    const auto printInto = [&](const std::string& file) {
+        EXPECT_EQ(view.modify("recordview.print.filename=" + rvSyntaxString(std::filesystem::absolute(file).string())),
+                  "");
+        return view.send(RVM_PRINT, 1);
+    };
+    const auto reason = [&] {
+        std::string text(rvGetSaveAsErrorLength(view), '\0');
+        EXPECT_EQ(rvGetSaveAsError(view, text.data(), static_cast<short>(text.size() + 1)), RV_OK);
+        return text;
+    };
+    writeTestFile("letters.prn", "old");
+    setReadOnly("letters.prn", true);
+    EXPECT_LT(printInto("letters.prn"), 0);
+    EXPECT_EQ(reason(), "The file is read-only.");
+    EXPECT_EQ(readTestFile("letters.prn"), "old");
+    EXPECT_TRUE(isReadOnly("letters.prn"));
+
+    setReadOnly("letters.prn", false);
+
+    const SmallDisk full{"full", SmallDisk::Kind::Full};
+    EXPECT_LT(printInto("full\\letters.prn"), 0);
+    EXPECT_EQ(reason(), "The disk is full.");
+    EXPECT_EQ(full.listing(), "");
     EXPECT_EQ(printer.pageCount(), 0);
 }
 

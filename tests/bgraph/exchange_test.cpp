@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "graph_fixture.h"
 #include "support/shell.h"
+#include "support/small_disks.h"
 
 using testing::ElementsAre;
 
@@ -106,6 +107,19 @@ TEST(GraphSave, KeepsValuesWithTheirCategories) {
     const Graph pasted;
     EXPECT_EQ(import(pasted, nullptr, {.kind = BGR_IMPORT_CLIPBOARD}), 3);
     EXPECT_THAT(pasted.series(), ElementsAre("x: - 2", "y: 10 - 30"));
+}
+
+TEST(GraphSave, LeavesAReadOnlyFileAsItWas) {
+    const Graph graph;
+    graph.add("s", {1});
+    ASSERT_TRUE(writeWholeFile("kept.csv", "old"));
+    setReadOnly("kept.csv", true);
+    EXPECT_EQ(BGR_SaveAs(graph, "kept.csv", VM_SAVE_CSV, 0), BGR_FAILED);
+    EXPECT_EQ(readWholeFile("kept.csv"), "old");
+    EXPECT_TRUE(isReadOnly("kept.csv"));
+    setReadOnly("kept.csv", false);
+    EXPECT_EQ(BGR_SaveAs(graph, "kept.csv", VM_SAVE_CSV, 0), BGR_OK);
+    EXPECT_NE(readWholeFile("kept.csv"), "old");
 }
 
 TEST(GraphSave, LeavesTheOldFileWhenAnItemHasNoCategory) {

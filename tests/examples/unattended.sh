@@ -93,4 +93,38 @@ if ((status != 0)) || [[ $(od -An -N8 -tx1 "$picture" 2>/dev/null | tr -d ' \n')
     failures=$((failures + 1))
 fi
 rm -f "$picture"
+# A file that cannot be written says why, in every format and in print, and names the file as it was typed. A read-only
+# file keeps its bytes and its mode; the disks of the full and the locked folder are file systems of their own.
+cd "$scratch"
+mkdir read-only full locked
+mount -t tmpfs -o size=64k tmpfs full
+dd if=/dev/zero of=full/filler bs=4096 2>/dev/null || true
+mount -t tmpfs -o size=64k,ro tmpfs locked
+trap 'umount "$scratch/full" "$scratch/locked"; rm -rf "$scratch"' EXIT
+cannot_write() {
+    local mode=--save-as status=0
+    [[ $1 != *.ps ]] || mode=--print
+    "$root/scripts/run" --sql "select id from products" $mode "$1" >"$scratch/output" 2>&1 || status=$?
+    if ((status == 0)) || ! grep -qxF "rvview: $1 cannot be written: $2" "$scratch/output"; then
+        echo "$1: exit $status, said:" && cat "$scratch/output"
+        failures=$((failures + 1))
+    fi
+}
+for extension in csv txt xls slk wks wk1 dif dbf sql htm wmf lrf ps; do
+    file=read-only/rows.$extension
+    echo old >"$file"
+    chmod a-w "$file"
+    cannot_write "$file" "The file is read-only."
+    if [[ $(cat "$file") != old || $(stat -c %A "$file") != -r--r--r-- ]]; then
+        echo "$file was changed: $(stat -c %A "$file")" && failures=$((failures + 1))
+    fi
+done
+for file in rows.csv rows.lrf rows.ps; do
+    cannot_write "missing/$file" "The folder does not exist."
+    cannot_write "locked/$file" "Access is denied."
+    cannot_write "full/$file" "The disk is full."
+done
+if [[ $(ls full) != filler ]]; then
+    echo "a replacement was left behind: $(ls full)" && failures=$((failures + 1))
+fi
 ((failures == 0))

@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/wide.h"
 #include "support/shell.h"
+#include "support/small_disks.h"
 
 #include <array>
 #include <map>
@@ -238,6 +239,55 @@ TEST(SaveAs, RefusesWhatTheFormatCannotHoldAndSaysWhy) {
         }
     }
     EXPECT_EQ(vmSaveAsOpen(VM_SAVE_TEXT, "no such folder\\a.txt", 0), nullptr);
+}
+
+TEST(SaveAs, SaysWhyTheFileCannotBeWritten) {
+    std::array<char, 64> reason{};
+    const auto open = [&](const char* file) {
+        return vmSaveAsOpenWithReason(VM_SAVE_TEXT, file, 0, reason.data(), static_cast<int>(reason.size()));
+    };
+    const auto end = [&](VmTableWriter* writer) {
+        return vmSaveAsEndWithReason(writer, TRUE, reason.data(), static_cast<int>(reason.size()));
+    };
+    ASSERT_TRUE(writeWholeFile("locked.txt", "old"));
+    setReadOnly("locked.txt", true);
+    EXPECT_EQ(open("locked.txt"), nullptr);
+    EXPECT_STREQ(reason.data(), "The file is read-only.");
+    EXPECT_EQ(open("no such folder\\a.txt"), nullptr);
+    EXPECT_STREQ(reason.data(), "The folder does not exist.");
+    std::array<char, 8> cut{};
+    EXPECT_EQ(vmSaveAsOpenWithReason(VM_SAVE_TEXT, "locked.txt", 0, cut.data(), static_cast<int>(cut.size())), nullptr);
+    EXPECT_STREQ(cut.data(), "The fil");
+    setReadOnly("locked.txt", false);
+
+    // A file that becomes read-only while it is written is not replaced either.
+    ASSERT_TRUE(writeWholeFile("later.txt", "old"));
+    VmTableWriter* writer = open("later.txt");
+    ASSERT_NE(writer, nullptr);
+    EXPECT_STREQ(reason.data(), "");
+    vmSaveAsHeading(writer, "t", 10, VM_SAVE_CHAR);
+    vmSaveAsValue(writer, "new");
+    setReadOnly("later.txt", true);
+    EXPECT_FALSE(end(writer));
+    EXPECT_STREQ(reason.data(), "The file is read-only.");
+    EXPECT_EQ(readWholeFile("later.txt"), "old");
+    setReadOnly("later.txt", false);
+
+    // A full disk stops a long text while it is written, and a short one when it is finished.
+    const SmallDisk full{"full", SmallDisk::Kind::Full};
+    for (const int rows : {1, 5000}) {
+        writer = open("full\\a.txt");
+        ASSERT_NE(writer, nullptr);
+        vmSaveAsHeading(writer, "t", 40, VM_SAVE_CHAR);
+        const std::string text(40, 'x');
+        bool written = true;
+        for (int row = 0; row < rows; ++row)
+            written = vmSaveAsValue(writer, text.c_str()) && written;
+        EXPECT_EQ(written, rows == 1);
+        EXPECT_FALSE(end(writer)) << rows;
+        EXPECT_STREQ(reason.data(), "The disk is full.") << rows;
+    }
+    EXPECT_EQ(full.listing(), "") << "a replacement was left behind";
 }
 
 TEST(SaveAs, ADbaseRecordHoldsWhatItsFieldsTakeAtTheirWidest) {

@@ -3,6 +3,7 @@
 
 #include <dlgs.h>
 #include <recordview/events.h>
+#include <recordview/exchange.h>
 #include <recordview/messages.h>
 #include <recordview/results.h>
 
@@ -19,6 +20,7 @@
 #include "persist/print/print_dialog_ids.h"
 #include "support/dialogs.h"
 #include "support/printer.h"
+#include "support/small_disks.h"
 #include "support/test_files.h"
 #include "support/view.h"
 #include "window/layout/viewport.h"
@@ -355,6 +357,51 @@ TEST(PrintJob, ReplacesTheFileThatItPrintsIntoOnlyWhenTheJobIsComplete) {
     EXPECT_EQ(destroyed.send(RVM_PRINT, 1), RV_ERROR);
     EXPECT_TRUE(readTestFile("report.prn") == one) << "the file was changed";
     EXPECT_FALSE(leftoversInFolder());
+}
+
+std::string saveAsError(const View& view) {
+    std::string reason(rvGetSaveAsErrorLength(view), '\0');
+    EXPECT_EQ(rvGetSaveAsError(view, reason.data(), static_cast<short>(reason.size() + 1)), RV_OK);
+    return reason;
+}
+
+TEST(PrintJob, LeavesAReadOnlyFileAsItWasAndSaysWhyAFileCannotBeWritten) {
+    const TestPrinter printer;
+    View view{twelvePages("")};
+    const auto printInto = [&](const std::string& file) {
+        EXPECT_EQ(view.modify("recordview.print.filename=" + rvSyntaxString(std::filesystem::absolute(file).string())),
+                  "");
+        return view.send(RVM_PRINT, 1);
+    };
+    writeTestFile("report.prn", "old");
+    setReadOnly("report.prn", true);
+    EXPECT_EQ(printInto("report.prn"), RV_ERROR);
+    EXPECT_EQ(saveAsError(view), "The file is read-only.");
+    EXPECT_EQ(readTestFile("report.prn"), "old");
+    EXPECT_TRUE(isReadOnly("report.prn"));
+    EXPECT_EQ(printer.pageCount(), 0) << "the pages went to the printer's port";
+
+    const SmallDisk full{"full", SmallDisk::Kind::Full};
+    const SmallDisk locked{"locked", SmallDisk::Kind::ReadOnly};
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"missing\\report.prn", "The folder does not exist."},
+        {"locked\\report.prn", "Access is denied."},
+        {"full\\report.prn", "The disk is full."},
+    };
+    for (const auto& [file, reason] : cases) {
+        EXPECT_EQ(printInto(file), RV_ERROR) << file;
+        EXPECT_EQ(saveAsError(view), reason) << file;
+    }
+    EXPECT_EQ(full.listing(), "") << "a replacement was left behind";
+    EXPECT_EQ(printer.pageCount(), 0);
+
+    setReadOnly("report.prn", false);
+    ASSERT_EQ(printInto("report.prn"), 0);
+    EXPECT_NE(TestPrinter::textOf("report.prn").find("Row12"), std::string::npos);
+    EXPECT_EQ(saveAsError(view), "");
 }
 
 void setItem(HWND dialog, int id, const char* text) {

@@ -16,11 +16,13 @@
 #include "compiler/compile.h"
 #include "model/column_object.h"
 #include "model/instance.h"
+#include "persist/export/displayed_text.h"
 #include "persist/image/library_images.h"
 #include "persist/report/elements.h"
 #include "persist/report/report_file.h"
 #include "support/allocation_failure.h"
 #include "support/shell.h"
+#include "support/small_disks.h"
 #include "support/test_files.h"
 #include "support/view.h"
 #include "window/edit/editors.h"
@@ -280,6 +282,49 @@ TEST(ReportFile, KeepsTheEarlierFileWhenTheDiskIsFull) {
     EXPECT_EQ(runShell("ls small"), "filler\nstaff.rvr\n") << "a replacement was left behind";
     runShell("rm small/filler");
     EXPECT_EQ(rvSaveData(L"small\\staff.rvr", view), 0);
+}
+
+TEST(ReportFile, EveryWriterOfAWholeFileLeavesAReadOnlyOneAsItWas) {
+    saveReport(L"staff.rvr");
+    const View view{definitionOf(L"staff.rvr")};
+    ASSERT_EQ(rvLoadData(L"staff.rvr", view), 0);
+    ASSERT_TRUE(rvSaveToLibrary(view.instance(), "staff.kfd", "staff"));
+    IStorage* storage = nullptr;
+    const std::vector<std::pair<const char*, std::function<bool()>>> writers{
+        {"rvSaveFile", [&] { return rvSaveFile(L"read-only.rvr", nullptr, view.instance().handle(), 0, 0) == 0; }},
+        {"rvSaveObjects", [&] { return rvSaveObjects(L"read-only.rvr", view) == -8; }},
+        {"rvSaveOle", [&] { return rvSaveOle(L"read-only.rvr", view) == -8; }},
+        {"rvSaveData", [&] { return rvSaveData(L"read-only.rvr", view) == -8; }},
+        {"rvSaveData without rows", [&] { return rvSaveData(L"read-only.rvr", nullptr) == -8; }},
+        {"rvSaveDataNamed", [&] { return rvSaveDataNamed(L"read-only.rvr", view, L"named") == -8; }},
+        {"rvSaveDataCopy", [&] { return rvSaveDataCopy(L"read-only.rvr", L"staff.rvr", nullptr, nullptr) == -8; }},
+        {"KFStgCreateDocfile",
+         [&] { return KFStgCreateDocfile(L"read-only.rvr", 0, 0, &storage) == E_FAIL && !storage; }},
+        {"KFStgOpenStorage",
+         [&] {
+             return FAILED(KFStgOpenStorage(L"read-only.rvr", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
+                                            0, &storage)) &&
+                    !storage;
+         }},
+        {"rvSaveLibrary", [&] { return rvSaveLibrary(view.instance().handle(), "read-only.rvr", "other") == 0; }},
+        {"rvSaveAsAscii", [&] { return rvSaveAsAscii(view.instance(), "read-only.rvr", {}) == RV_ERROR; }},
+    };
+    for (const auto& [what, write] : writers) {
+        // A report file, or a library for the library's writer.
+        const std::string before = readTestFile(std::string_view{what} == "rvSaveLibrary" ? "staff.kfd" : "staff.rvr");
+        writeTestFile("read-only.rvr", before);
+        setReadOnly("read-only.rvr", true);
+        EXPECT_TRUE(write()) << what;
+        EXPECT_TRUE(readTestFile("read-only.rvr") == before) << what << " changed the file";
+        EXPECT_TRUE(isReadOnly("read-only.rvr")) << what;
+        setReadOnly("read-only.rvr", false);
+    }
+    // The storage opens for reading all the same.
+    setReadOnly("read-only.rvr", true);
+    ASSERT_EQ(KFStgOpenStorage(L"read-only.rvr", nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage),
+              S_OK);
+    storage->Release();
+    setReadOnly("read-only.rvr", false);
 }
 
 TEST(ReportFile, KeepsChildNamesAsLongAsTheLookupHolds) {

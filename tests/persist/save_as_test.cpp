@@ -16,6 +16,7 @@
 #include "support/database.h"
 #include "support/dialogs.h"
 #include "support/shell.h"
+#include "support/small_disks.h"
 #include "support/test_files.h"
 #include "support/view.h"
 
@@ -100,13 +101,77 @@ TEST(SaveAs, AFailedSaveKeepsTheOldFileAndSaysWhatTheFormatCannotHold) {
 
     // A file that cannot be written is no fault of the format, and a save that succeeds leaves nothing to say.
     EXPECT_EQ(saveAs(view, RV_SAVE_TEXT, "no such folder\\a.txt"), RV_ERROR);
-    EXPECT_EQ(saveAsError(view), "");
+    EXPECT_EQ(saveAsError(view), "The folder does not exist.");
     EXPECT_EQ(saveAs(view, RV_SAVE_DBASE3, "kept"), RV_ERROR);
     ASSERT_EQ(saveAs(view, RV_SAVE_TEXT, "written.txt"), 2);
     EXPECT_EQ(saveAsError(view), "");
     char buffer[8] = "?";
     EXPECT_EQ(rvGetSaveAsError(nullptr, buffer, sizeof buffer), RV_BAD_ARGUMENT);
     EXPECT_EQ(rvGetSaveAsError(view, nullptr, 8), RV_BAD_ARGUMENT);
+}
+
+// Every format that a file is saved in, each under a name of its own.
+constexpr struct {
+    int format;
+    const char* file;
+} kEveryFileFormat[] = {
+    {RV_SAVE_EXCEL, "a.xls"},   {RV_SAVE_TEXT, "a.txt"},    {-RV_SAVE_CSV, "a.csv"},   {RV_SAVE_SYLK, "a.slk"},
+    {RV_SAVE_WKS, "a.wks"},     {RV_SAVE_WK1, "a.wk1"},     {RV_SAVE_DIF, "a.dif"},    {RV_SAVE_DBASE2, "a2.dbf"},
+    {RV_SAVE_DBASE3, "a3.dbf"}, {RV_SAVE_SQL, "a.sql"},     {RV_SAVE_REPORT, "a.lrf"}, {RV_SAVE_METAFILE, "a.wmf"},
+    {RV_SAVE_HTML, "a.htm"},    {RV_SAVE_EXCEL5, "a5.xls"},
+};
+
+bool replacementsLeftIn(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder + "\\rv*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+
+TEST(SaveAs, LeavesAReadOnlyFileAsItWasInEveryFormat) {
+    const View view{kOrders};
+    for (const auto& [format, file] : kEveryFileFormat) {
+        writeTestFile(file, "old");
+        setReadOnly(file, true);
+        EXPECT_EQ(saveAs(view, format, file), RV_ERROR) << file;
+        EXPECT_EQ(saveAsError(view), "The file is read-only.") << file;
+        EXPECT_EQ(readTestFile(file), "old") << file;
+        EXPECT_TRUE(isReadOnly(file)) << file;
+        // Once it may be written, it is.
+        setReadOnly(file, false);
+        EXPECT_EQ(saveAs(view, format, file), 2) << file;
+        EXPECT_NE(readTestFile(file), "old") << file;
+        EXPECT_EQ(saveAsError(view), "") << file;
+    }
+    EXPECT_FALSE(replacementsLeftIn("."));
+}
+
+TEST(SaveAs, SaysWhyTheSystemCannotWriteTheFile) {
+    const View view{kOrders};
+    const SmallDisk full{"full", SmallDisk::Kind::Full};
+    const SmallDisk locked{"locked", SmallDisk::Kind::ReadOnly};
+    CreateDirectoryA("folder.lrf", nullptr);
+    const struct {
+        std::string folder;
+        const char* reason;
+    } places[] = {
+        {"missing", "The folder does not exist."},
+        {"locked", "Access is denied."},
+        {"full", "The disk is full."},
+    };
+    for (const auto& [folder, reason] : places) {
+        for (const auto& [format, file] : kEveryFileFormat) {
+            const std::string path = folder + "\\" + file;
+            EXPECT_EQ(saveAs(view, format, path.c_str()), RV_ERROR) << path;
+            EXPECT_EQ(saveAsError(view), reason) << path;
+        }
+    }
+    EXPECT_EQ(full.listing(), "") << "a replacement was left behind";
+    // A folder in the file's place is no file to replace.
+    EXPECT_EQ(saveAs(view, RV_SAVE_REPORT, "folder.lrf"), RV_ERROR);
+    EXPECT_EQ(saveAsError(view), "Access is denied.");
 }
 
 TEST(SaveAs, AReportFileLoadsAgainWithItsRows) {

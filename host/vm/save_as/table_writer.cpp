@@ -66,6 +66,8 @@ struct VmTableWriter {
         if (!path.empty())
             file_ = target_.emplace(std::string{path}).open();
         failed_ = !file_;
+        if (target_)
+            reason_ = target_->reason();
     }
 
     // Runs a step unless an earlier one has failed.
@@ -81,7 +83,7 @@ struct VmTableWriter {
 
     bool failed() const { return failed_; }
 
-    // Why the format refused what it was given; empty after any other failure.
+    // Why the format refused what it was given, or why the file could not be written.
     const std::string& reason() const { return reason_; }
 
     bool addColumn(vm::TableColumn column) {
@@ -142,7 +144,10 @@ struct VmTableWriter {
         if (!flush())
             return false;
         file_.reset();
-        return target_->commit();
+        if (target_->commit())
+            return true;
+        reason_ = target_->reason();
+        return false;
     }
 
 private:
@@ -176,8 +181,10 @@ private:
     }
 
     bool flush() {
-        const bool written = writeAll(file_.get(), format_->bytes);
+        const bool written = target_->write(file_.get(), format_->bytes);
         format_->bytes.clear();
+        if (!written)
+            reason_ = target_->reason();
         return written;
     }
 
@@ -193,11 +200,20 @@ private:
     std::string reason_;
 };
 
-VmTableWriter* VM_API vmSaveAsOpen(int format, const char* fileName, unsigned flags) try {
-    auto writer = std::make_unique<VmTableWriter>(format, textOf(fileName), flags);
-    return writer->failed() ? nullptr : writer.release();
-} catch (const std::bad_alloc&) {
-    return nullptr;
+VmTableWriter* VM_API vmSaveAsOpen(int format, const char* fileName, unsigned flags) {
+    return vmSaveAsOpenWithReason(format, fileName, flags, nullptr, 0);
+}
+
+VmTableWriter* VM_API vmSaveAsOpenWithReason(int format, const char* fileName, unsigned flags, char* reason, int size) {
+    const size_t room = size > 0 ? static_cast<size_t>(size) : 0;
+    try {
+        auto writer = std::make_unique<VmTableWriter>(format, textOf(fileName), flags);
+        copyText(reason, room, writer->reason());
+        return writer->failed() ? nullptr : writer.release();
+    } catch (const std::bad_alloc&) {
+        copyText(reason, room, "There is not enough memory.");
+        return nullptr;
+    }
 }
 
 BOOL VM_API vmSaveAsHeading(VmTableWriter* writer, const char* heading, int width, int kind) {

@@ -119,9 +119,13 @@ long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
         statement = rvDbStatementBegin(view);
     view.checkAlive();
     VmDbStatement* literals = statement ? static_cast<VmDbStatement*>(*statement) : nullptr;
-    VmTableWriter* writer = vmSaveAsOpen(request.format, request.fileName.c_str(), request.flags);
-    if (!writer)
+    std::array<char, 512> reason{};
+    VmTableWriter* writer =
+        vmSaveAsOpenWithReason(request.format, request.fileName.c_str(), request.flags, reason.data(), reason.size());
+    if (!writer) {
+        view.state<RvSaveAsOutcome>().reason = reason.data();
         return RV_ERROR;
+    }
     bool written = true;
     for (const WrittenColumn& column : columns) {
         written = written &&
@@ -139,7 +143,6 @@ long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
         for (const WrittenColumn& column : columns)
             written = written && writeValue(writer, rows.view(record, column.number, scratch), literals, column.type);
     }
-    std::array<char, 512> reason{};
     const bool ended = vmSaveAsEndWithReason(writer, written, reason.data(), reason.size());
     view.state<RvSaveAsOutcome>().reason = reason.data();
     return ended ? rowCount : RV_ERROR;
@@ -149,7 +152,9 @@ long rvSaveAsHtmlFile(RvInstance& view, const std::string& fileName) {
     const RvHtmlTable html = rvGenerateHtmlTable(view);
     if (html.styleSheet.empty() || html.table.empty())
         return RV_ERROR;
-    return writeWholeFile(fileName, html.styleSheet + html.table) ? view.table().rowCount() : RV_ERROR;
+    FileOutcome written = writeWholeFile(fileName, html.styleSheet + html.table);
+    view.state<RvSaveAsOutcome>().reason = std::move(written.reason);
+    return written ? view.table().rowCount() : RV_ERROR;
 }
 
 long rvSaveAsReportFile(RvInstance& view, const std::string& fileName) {
@@ -165,10 +170,11 @@ long rvSaveAsReportFile(RvInstance& view, const std::string& fileName) {
         const ComPtr<IStorage> ole = rvOpenSubStorage(storage, rv_elements::kOleStorage, rv_elements::kOpenMode);
         return ole && rvSaveOleData(*ole.Get(), view);
     };
-    const bool saved = rvSaveNewCompoundFile(fileName, [&](IStorage& storage) {
+    FileOutcome saved = rvSaveNewCompoundFile(fileName, [&](IStorage& storage) {
         return rvSaveDefinition(storage, *copy.view, syntax) == 1 && saveOle(storage) &&
                rvSaveChildDefinitions(storage, view) == RV_OK && rvSaveRows(storage, &view) == RV_OK;
     });
+    view.state<RvSaveAsOutcome>().reason = std::move(saved.reason);
     return saved ? view.table().rowCount() : RV_ERROR;
 }
 

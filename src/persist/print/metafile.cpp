@@ -120,7 +120,9 @@ long rvSaveAsMetafile(RvInstance& view, const std::string& fileName, std::string
     if (GetWinMetaFileBits(picture.get(), size, reinterpret_cast<BYTE*>(bits.data()), MM_ANISOTROPIC, reference) !=
         size)
         return RV_ERROR;
-    return writeWholeFile(fileName, bits) ? view.table().rowCount() : RV_ERROR;
+    FileOutcome written = writeWholeFile(fileName, bits);
+    reason = std::move(written.reason);
+    return written ? view.table().rowCount() : RV_ERROR;
 }
 
 HGLOBAL RV_API rvMetaFile(HWND window, LONG, LONG width, LONG height) {

@@ -11,6 +11,7 @@
 #include "common/scope.h"
 #include "model/instance.h"
 #include "model/owner_context.h"
+#include "persist/export/save_as.h"
 #include "persist/print/cancel_dialog_ids.h"
 #include "persist/print/page_range.h"
 #include "persist/print/print_file.h"
@@ -260,8 +261,9 @@ bool printPages(RvInstance& view, const PrintTarget& target) {
     if (target.ownDocument) {
         if (jobAborted)
             AbortDoc(dc);
-        else
-            EndDoc(dc);
+        // A document that the spooler could not deliver was not printed.
+        else if (EndDoc(dc) <= 0)
+            return false;
     }
     return !jobAborted;
 }
@@ -307,6 +309,9 @@ long printTo(RvInstance& view, const PrintTarget& target) {
 long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
     if (jobRunning || cancelDialog || view.isPrinting())
         return RV_ERROR;
+    // Why a print into a file failed is asked as a save's is.
+    std::string& reason = view.state<RvSaveAsOutcome>().reason;
+    reason.clear();
     if (jobDc != 0) {
         auto* job = reinterpret_cast<VmPrintJob*>(quietOrJob);
         const HDC dc = reinterpret_cast<HDC>(jobDc);
@@ -318,22 +323,31 @@ long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
         return printTo(view, {dc, false, true, {}, {}});
     }
     RvPrinter printer = rvGetPrinterJobDC(view, !view.isQuiet());
-    if (!printer.dc)
+    if (!printer.dc) {
+        reason = std::move(printer.fileFailure);
         return RV_ERROR;
+    }
     if (view.isRichText()) {
         view.state<RvHandedOutPrintFile>().file = std::move(printer.printFile);
         return reinterpret_cast<long>(printer.dc.release());
     }
     const long result = printTo(view, {printer.dc.get(), true, quietOrJob != 0, printer.device, printer.port});
-    return rvEndPrinterJob(printer, result == 0) ? result : RV_ERROR;
+    if (rvEndPrinterJob(printer, result == 0))
+        return result;
+    if (view.isAlive())
+        view.state<RvSaveAsOutcome>().reason = std::move(printer.fileFailure);
+    return RV_ERROR;
 }
 
 bool rvEndRichTextPrint(RvInstance& view, bool sent) noexcept {
     RvHandedOutPrintFile* handedOut = view.findState<RvHandedOutPrintFile>();
     if (!handedOut || !handedOut->file)
         return sent;
-    const std::unique_ptr<ReplacementFile> output = std::move(handedOut->file);
-    return sent && output->commit();
+    try {
+        return rvEndPrintFile(std::move(handedOut->file), sent, view.state<RvSaveAsOutcome>().reason);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 long rvPrintCancel(RvInstance& view) {

@@ -360,10 +360,11 @@ short RV_API rvSaveFile(const WCHAR* file, const char* syntax, RvHandle definiti
                        if (!file)
                            return 0;
                        short result = 0;
-                       const bool saved = rvSaveNewCompoundFile(toAnsi(file), [&](IStorage& storage) {
-                           result = rvSaveDefinition(storage, view, syntax ? std::string{syntax} : syntaxOf(view));
-                           return result == 1;
-                       });
+                       const bool saved =
+                           rvSaveNewCompoundFile(toAnsi(file), [&](IStorage& storage) {
+                               result = rvSaveDefinition(storage, view, syntax ? std::string{syntax} : syntaxOf(view));
+                               return result == 1;
+                           }).written;
                        return saved || result != 1 ? result : 0;
                    });
 }

@@ -386,14 +386,20 @@ public:
     bool flush() noexcept {
         if (!writesFile_ || !tree_->changed)
             return true;
+        writeFailure_.clear();
         tree_->changed = FAILED(comResultOf([&] {
             const std::string file = tree_->compound ? rvEncodeCompoundFile(*storage_) : image();
-            return writeWholeFile(storage_->name, file) ? S_OK : E_FAIL;
+            FileOutcome written = writeWholeFile(storage_->name, file);
+            writeFailure_ = std::move(written.reason);
+            return written ? S_OK : E_FAIL;
         }));
         return !tree_->changed;
     }
+    // Why the latest flush could not write the file; empty when it did, or when memory ran out.
+    const std::string& writeFailure() const { return writeFailure_; }
 
 private:
+    std::string writeFailure_;
     bool writesFile_;
     bool transacted_;
 };
@@ -412,15 +418,23 @@ HRESULT handOutRoot(IStorage** storage, Make&& make) {
 
 }  // namespace
 
-ComPtr<IStorage> rvCreateFileStorage(const std::string& path, RvStorageForm form) {
-    if (path.empty() || ReplacementFile{path}.path().empty())
+ComPtr<IStorage> rvCreateFileStorage(const std::string& path, RvStorageForm form, std::string* refusal) {
+    if (path.empty())
         return nullptr;
+    if (const ReplacementFile trial{path}; trial.path().empty()) {
+        if (refusal)
+            *refusal = trial.reason();
+        return nullptr;
+    }
     const ComPtr<Root> root = makeComObject<Root>(path, STGTY_STORAGE, true, form);
     root->markChanged();
     return root.Get();
 }
 
 ComPtr<IStorage> rvOpenFileStorage(const std::string& path, bool writable, bool transacted) {
+    // As on Windows, a read-only file does not open for writing.
+    if (writable && replacementRefusal(path) != 0)
+        return nullptr;
     const std::optional<std::string> image = readWholeFile(path);
     const ComPtr<Root> root = makeComObject<Root>(path, STGTY_STORAGE, writable, RvStorageForm::Flat, transacted);
     return image && root->load(*image) ? root.Get() : nullptr;
@@ -440,11 +454,13 @@ std::optional<std::string> rvStorageImage(IStorage& root) {
     return own ? std::optional{own->image()} : std::nullopt;
 }
 
-bool rvFlushStorage(IStorage& root) {
-    if (const ComPtr<Root> own = Root::of(root))
-        return own->flush();
+FileOutcome rvFlushStorage(IStorage& root) {
+    if (const ComPtr<Root> own = Root::of(root)) {
+        const bool written = own->flush();
+        return {written, written ? std::string{} : own->writeFailure()};
+    }
     const HRESULT result = root.Commit(STGC_DEFAULT);
-    return SUCCEEDED(result) || result == E_NOTIMPL;  // A child of one of our roots goes out with that root.
+    return {SUCCEEDED(result) || result == E_NOTIMPL, {}};  // A child of one of our roots goes out with that root.
 }
 
 void rvAbandonStorage(IStorage& root) {

@@ -175,8 +175,10 @@ RvPrinter rvGetPrinterJobDC(RvInstance& view, bool mayPrompt) {
     std::unique_ptr<ReplacementFile> output;
     if (const std::string file = view.print.fileName.value_or(""); !file.empty()) {
         output = std::make_unique<ReplacementFile>(file);
-        if (output->path().empty())
+        if (output->namesDevice())
             output.reset();
+        else if (output->path().empty())
+            return {.fileFailure = output->reason()};
     }
     RvPrinter printer = printerFor(view, mayPrompt, output.get());
     if (printer.dc)
@@ -186,8 +188,20 @@ RvPrinter rvGetPrinterJobDC(RvInstance& view, bool mayPrompt) {
 
 bool rvEndPrinterJob(RvPrinter& printer, bool sent) {
     printer.dc.reset();
-    const std::unique_ptr<ReplacementFile> output = std::move(printer.printFile);
-    return sent && (!output || output->commit());
+    return rvEndPrintFile(std::move(printer.printFile), sent, printer.fileFailure);
+}
+
+bool rvEndPrintFile(std::unique_ptr<ReplacementFile> output, bool sent, std::string& failure) {
+    if (!output)
+        return sent;
+    // The spooler does not say why it could not write a document into its file, so the file and its disk are asked;
+    // a job that was cancelled has nothing to say.
+    const bool filled = output->filledByOthers();
+    if (sent && filled && output->commit())
+        return true;
+    if (sent || output->error() == ERROR_DISK_FULL)
+        failure = output->reason();
+    return false;
 }
 
 RECT rvUnprintableStrips(HDC dc) {
