@@ -97,7 +97,7 @@ stop_all() {
     # A test mounts small disks in its folder, which stay mounted when it is ended before it unmounts them.
     local mounted
     for mounted in $(awk -v under="$scratch/" 'index($2, under) == 1 { print $2 }' /proc/mounts | sort -r); do
-        umount -l "$mounted" 2>/dev/null || true
+        as_root umount -l "$mounted" 2>/dev/null || true
     done
     rm -rf "$scratch"
 }

@@ -22,7 +22,7 @@ faults=(
     "--sql|select id from products|--style|style(type=bogus)|Style string 'style(type=bogus)' is not valid."
     "$scratch/broken.rvd|incorrect syntax"
     "$scratch/missing_table.rvd|no such table: nowhere"
-    "$scratch/damaged.lrf|damaged.lrf is a damaged report file"
+    "$scratch/damaged.lrf|$scratch/damaged.lrf is a damaged report file"
     "--connect|DRIVER=SQLite3;Database=$scratch/no/folder/sales.db;PWD=hunter2|Database=$scratch/no/folder/sales.db;PWD=...:"
     "--connect|DRIVER=SQLite3;Database=$scratch/no/folder/sales.db;PWD={x}};hunter2}|sales.db;PWD=...:"
     "--sql|select name from nosuchtable|--connect|DRIVER=SQLite3;Database=$scratch/other.db;PWD=e|[SQLite]no such table: nosuchtable (1)"
@@ -97,10 +97,10 @@ rm -f "$picture"
 # file keeps its bytes and its mode; the disks of the full and the locked folder are file systems of their own.
 cd "$scratch"
 mkdir read-only full locked
-mount -t tmpfs -o size=64k tmpfs full
+as_root mount -t tmpfs -o size=64k tmpfs full
 dd if=/dev/zero of=full/filler bs=4096 2>/dev/null || true
-mount -t tmpfs -o size=64k,ro tmpfs locked
-trap 'umount "$scratch/full" "$scratch/locked"; rm -rf "$scratch"' EXIT
+as_root mount -t tmpfs -o size=64k,ro tmpfs locked
+trap 'as_root umount "$scratch/full" "$scratch/locked"; rm -rf "$scratch"' EXIT
 cannot_write() {
     local mode=--save-as status=0
     [[ $1 != *.ps ]] || mode=--print
@@ -119,7 +119,7 @@ for extension in csv txt xls slk wks wk1 dif dbf sql htm wmf lrf ps; do
         echo "$file was changed: $(stat -c %A "$file")" && failures=$((failures + 1))
     fi
 done
-for file in rows.csv rows.lrf rows.ps; do
+for file in rows.csv rows.lrf rows.ps "prix é.csv"; do
     cannot_write "missing/$file" "The folder does not exist."
     cannot_write "locked/$file" "Access is denied."
     cannot_write "full/$file" "The disk is full."

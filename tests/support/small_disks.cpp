@@ -7,15 +7,22 @@
 
 #include "support/shell.h"
 
+namespace {
+
+// Mounting needs root, which a developer may reach through sudo.
+constexpr std::string_view kAsRoot = R"sh($([ "$(id -u)" = 0 ] || echo sudo -n) )sh";
+
+}  // namespace
+
 SmallDisk::SmallDisk(std::string folder, Kind kind) : folder_{std::move(folder)} {
-    runShell(fmt::format("mkdir -p '{0}' && mount -t tmpfs -o size=64k{1} tmpfs '{0}'", folder_,
-                         kind == Kind::ReadOnly ? ",ro" : ""));
+    runShell(fmt::format("mkdir -p '{0}' && {2}mount -t tmpfs -o size=64k{1} tmpfs '{0}'", folder_,
+                         kind == Kind::ReadOnly ? ",ro" : "", kAsRoot));
     if (kind == Kind::Full)
         runShell(fmt::format("dd if=/dev/zero of='{}/.filler' bs=4096 2>/dev/null; true", folder_));
 }
 
 SmallDisk::~SmallDisk() {
-    runShell(fmt::format("umount '{}'", folder_));
+    runShell(fmt::format("{}umount '{}'", kAsRoot, folder_));
 }
 
 std::string SmallDisk::listing() const {

@@ -1,5 +1,5 @@
 // Files and folders that refuse to be written: a read-only file, a folder on a full disk, a folder on a disk that is
-// mounted read-only. The disks are file systems of their own in the test's folder, which needs root, as every
+// mounted read-only. The disks are file systems of their own in the test's folder, which needs root or sudo, as every
 // machine of ours runs the tests; one that cannot be mounted fails the test.
 #pragma once
 
