@@ -10,10 +10,12 @@
 namespace {
 
 // The connection string as it may be shown: a password is not. A value in braces may hold ';', and "}}" in it stands
-// for '}', so only a single '}' closes it.
+// for '}', so only a single '}' closes it. A piece without '=' after a password is no key of its own but the rest of
+// a password with a ';' that has no braces, and is hidden with it.
 std::string withoutPassword(std::string_view text) {
     constexpr size_t npos = std::string_view::npos;
     std::string shown;
+    bool hiding = false;
     while (!text.empty()) {
         const size_t equals = std::min(text.find('='), text.size());
         size_t end = std::min(text.find(';'), text.size());
@@ -24,12 +26,19 @@ std::string withoutPassword(std::string_view text) {
                 closing += 2;
             end = closing == npos ? text.size() : std::min(text.find(';', closing), text.size());
         }
+        if (hiding && equals >= end) {
+            if (end == text.size())
+                shown.pop_back();
+            text.remove_prefix(std::min(end + 1, text.size()));
+            continue;
+        }
         std::string_view key = text.substr(0, std::min(equals, end));
         key.remove_prefix(std::min(key.find_first_not_of(" \t"), key.size()));
         key = key.substr(0, key.find_last_not_of(" \t") + 1);
         const std::string name{key};
         const bool secret =
             equals < end && (_stricmp(name.c_str(), "PWD") == 0 || _stricmp(name.c_str(), "PASSWORD") == 0);
+        hiding = secret;
         shown += secret ? std::string{text.substr(0, equals)} + "=..." : std::string{text.substr(0, end)};
         if (end < text.size())
             shown += ';';

@@ -25,6 +25,7 @@ faults=(
     "$scratch/damaged.lrf|$scratch/damaged.lrf is a damaged report file"
     "--connect|DRIVER=SQLite3;Database=$scratch/no/folder/sales.db;PWD=hunter2|Database=$scratch/no/folder/sales.db;PWD=...:"
     "--connect|DRIVER=SQLite3;Database=$scratch/no/folder/sales.db;PWD={x}};hunter2}|sales.db;PWD=...:"
+    "--connect|DRIVER=SQLite3;Database=$scratch/other.db;PWD=x;hunter2}}|other.db;PWD=...: The connection string is not"
     "--sql|select name from nosuchtable|--connect|DRIVER=SQLite3;Database=$scratch/other.db;PWD=e|[SQLite]no such table: nosuchtable (1)"
     "--connect|DRIVER=NoSuchDriver;Database=x|NoSuchDriver"
     "--connect|DRIVER=PostgreSQL ANSI;Server=127.0.0.1;Port=1;Database=x;UID=x|Port=1;"
