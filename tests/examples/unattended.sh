@@ -72,6 +72,14 @@ for refusal in "${refusals[@]}"; do
         failures=$((failures + 1))
     fi
 done
+# A name that the Windows code page cannot hold is refused, and no look-alike is written in its place.
+status=0
+"$root/scripts/run" --sql "select id from products" --save-as "$scratch/ś.csv" >"$scratch/output" 2>&1 || status=$?
+if ((status == 0)) || [[ -e $scratch/s.csv || -e $scratch/ś.csv ]] ||
+    ! grep -qF "\"$scratch/ś.csv\" has a character that the Windows code page lacks" "$scratch/output"; then
+    echo "ś.csv: exit $status, said:" && cat "$scratch/output"
+    failures=$((failures + 1))
+fi
 # A database in memory is no file, and is connected to as before.
 status=0
 "$root/scripts/run" --connect "DRIVER=SQLite3;Database=:memory:" --sql "select 1 as one" --save-as "$scratch/one.csv" \
