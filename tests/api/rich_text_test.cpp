@@ -422,6 +422,25 @@ TEST(LetterOnPaper, PrintsItsHeaderAtTheTopAndItsFooterAtTheFootOfThePage) {
     }
 }
 
+TEST(LetterOnPaper, WithoutHeaderAndFooterIsTheBodyAloneFromTheTopMargin) {
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleWith("richtext.headerfooter=yes", "richtext.headerfooter=no",
+                          exampleWith("from customers\"", "from customers where id = 1\"")),
+              {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 1);
+    const TestPrinter printer;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 1);
+    const std::vector<PrintedLine> lines = linesOf(printer.characters(1));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front().text, "Alder & Finch Books");
+    EXPECT_GT(lines.front().baseline, 58);
+    EXPECT_LT(lines.front().baseline, 58 + 24);
+    EXPECT_EQ(lines.back().text, "Marta Alder");
+    EXPECT_THAT(printer.text(1), Not(HasSubstr("Supply")));
+}
+
 TEST(LetterOnPaper, AFooterTallerThanThePageLeavesTheBodyItsRoom) {
     std::string notes;
     for (int line = 1; line <= 80; ++line)
