@@ -23,6 +23,10 @@ constexpr bool isLetter(char c) {
 constexpr bool isSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+// Plain ASCII is the same in every code page and encoding.
+constexpr bool isAscii(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 inline std::string toLower(std::string_view text) {
     std::string result{text};

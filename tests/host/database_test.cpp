@@ -3,11 +3,16 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <span>
 
 #include "common/handles.h"
 #include "common/text.h"
+#include "common/wide.h"
+#include "support/shell.h"
+#include "support/test_files.h"
 #include "vm/db/value_text.h"
 
 using testing::AllOf;
@@ -426,6 +431,50 @@ TEST(OdbcMessages, AFailedConnectionThatRepeatsItsStringHidesThePassword) {
     }
 }
 
+// Every row of a select, its values separated by "|".
+std::vector<std::string> rowsOf(VmDbStatement* statement, const char* sql) {
+    EXPECT_EQ(execute(statement, sql), VM_DB_OK) << sql << ": " << vmDbErrorText(statement);
+    std::vector<std::string> rows;
+    const VmDbValue* row = nullptr;
+    for (size_t count = 0; vmDbFetch(statement, &row, &count) == VM_DB_OK;) {
+        std::vector<std::string> values;
+        std::transform(row, row + count, std::back_inserter(values), shown);
+        rows.push_back(join(values, "|"));
+    }
+    return rows;
+}
+
+std::string utf8(std::string_view text) {
+    return toAnsi(toWide(text), CP_UTF8);
+}
+
+// A file name with characters of the code page and blanks reaches the driver as it was written: the database that it
+// names is opened, and no other file is made beside it.
+TEST(OdbcConnectionString, ASqliteFileIsOpenedWhateverCharactersItsPathHolds) {
+    ASSERT_EQ(GetACP(), 1252u) << "the names below are in code page 1252";
+    writeTestFile("make.sql",
+                  "drop table if exists \"caf\xC3\xA9\";"
+                  "create table \"caf\xC3\xA9\"(\"n\xC2\xB0\" integer primary key, \"pr\xC3\xA9nom\" text);"
+                  "insert into \"caf\xC3\xA9\" values (1, 'Zo\xC3\xAB'), (2, 'Aim\xC3\xA9');");
+    // One character that takes two bytes in UTF-8, and several, of which \x80 and \x9A take three and two.
+    for (const auto& [folder, file] : {std::pair{"one", "sal\xE9s.db"}, {"\xE9t\xE9 \x80 \x9A", "ventes \xE0 5.db"}}) {
+        SCOPED_TRACE(file);
+        runShell(fmt::format("mkdir -p '{0}' && sqlite3 -bail '{0}/{1}' <make.sql", utf8(folder), utf8(file)));
+        const std::string parm = fmt::format("DRIVER=SQLite3;Database={}/{}", folder, file);
+        {
+            const Cursor statement{vmDbStatementCreate("odbc", "", "", "", parm.c_str())};
+            ASSERT_EQ(vmDbStatementConnect(statement.get(), "", "", ""), VM_DB_OK) << vmDbErrorText(statement.get());
+            EXPECT_THAT(rowsOf(statement.get(), "select * from \"caf\xE9\" order by 1"),
+                        ElementsAre("1|Zo\xEB", "2|Aim\xE9"));
+            const char* keys = nullptr;
+            ASSERT_EQ(vmDbKeyColumns(statement.get(), "", "\"caf\xE9\"", &keys), VM_DB_OK)
+                << vmDbErrorText(statement.get());
+            EXPECT_STREQ(keys, "n\xB0");
+        }
+        EXPECT_EQ(runShell(fmt::format("ls -A '{}'", utf8(folder))), utf8(file) + "\n");
+    }
+}
+
 TEST_P(Odbc, AnOpenCursorOutlivesOtherStatementsAndACommit) {
     for (const char* options : {"", "KF_KEEPCURSORS=no"}) {
         Database db{"create table t(v varchar(9)); insert into t values ('a'), (null), ('c')", GetParam(), options};
@@ -537,6 +586,28 @@ TEST_P(OdbcServer, ALostConnectionIsAnError) {
     EXPECT_EQ(execute(db.transaction(), "insert into t values (2)"), VM_DB_ERROR);
     EXPECT_THAT(vmDbErrorText(db.transaction()), HasSubstr("connection"));
     EXPECT_EQ(vmDbCommit(db.transaction()), VM_DB_ERROR);
+}
+
+// A database and a user whose names hold characters of the code page are reached by either driver, and one that does
+// not exist is named as it was written.
+TEST_P(OdbcServer, ADatabaseAndAUserNamedWithCharactersOfTheCodePageAreReached) {
+    ASSERT_EQ(GetACP(), 1252u) << "the names below are in code page 1252";
+    const Database db{"", GetParam()};
+    db.clientQuery(
+        "drop database if exists \"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\";"
+        "create database \"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\";"
+        "do $$ begin create role \"zo\xC3\xAB\xC5\xA1\" login; exception when duplicate_object then null; end $$");
+    const std::string theirs = replaceAll(db.connectionString(), "Database=postgres", "Database=\xE9t\xE9 \x80");
+    ASSERT_NE(theirs, db.connectionString());
+    const Cursor statement{vmDbStatementCreate("odbc", "", "zo\xEB\x9A", "", theirs.c_str())};
+    ASSERT_EQ(vmDbStatementConnect(statement.get(), "", "", ""), VM_DB_OK) << vmDbErrorText(statement.get());
+    EXPECT_THAT(rowsOf(statement.get(), "select current_database(), current_user"),
+                ElementsAre("\xE9t\xE9 \x80|zo\xEB\x9A"));
+
+    const std::string missing = replaceAll(theirs, "Database=\xE9t\xE9", "Database=\xE0 part");
+    const Cursor refused{vmDbStatementCreate("odbc", "", "", "", missing.c_str())};
+    EXPECT_EQ(vmDbStatementConnect(refused.get(), "", "", ""), VM_DB_ERROR);
+    EXPECT_THAT(vmDbErrorText(refused.get()), HasSubstr("database \"\xE0 part \x80\" does not exist"));
 }
 
 // A user name is no password, even where it holds one.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/text.h"
+#include "common/wide.h"
 #include "vm/db/result.h"
 
 namespace vm {
@@ -60,12 +62,33 @@ std::string plainAnswer(const OdbcHandle& connection, const char* query) {
     return answer;
 }
 
+// Whether the driver manager is the one of a Unix machine, to which Wine's ODBC hands every call. Its drivers take
+// plain text in UTF-8, and it answers an attribute of its own with its version.
+bool isUnixDriverManager(const OdbcHandle& environment) {
+    constexpr SQLINTEGER kUnixOdbcVersion = 65002;
+    char version[32] = {};
+    SQLINTEGER length = 0;
+    return SQL_SUCCEEDED(SQLGetEnvAttr(environment, kUnixOdbcVersion, version, sizeof version, &length));
+}
+
+// A wide connection string is converted by the driver manager for a driver that has no wide calls, such as SQLite's
+// or "PostgreSQL ANSI". The Unix one sizes that copy in characters, not in the bytes of UTF-8: a text beyond plain
+// ASCII comes cut short, unterminated or in Latin-1, and names another file, database or user. So such a string goes
+// to it through the plain call, which hands the driver its bytes as they are, and every driver here takes that call.
+SQLRETURN driverConnect(const OdbcHandle& connection, const OdbcHandle& environment, const std::string& text) {
+    if (isAscii(text) || !isUnixDriverManager(environment))
+        return SQLDriverConnectW(connection, nullptr, odbcText(wideText(text)), SQL_NTS, nullptr, 0, nullptr,
+                                 SQL_DRIVER_NOPROMPT);
+    std::string utf8 = toAnsi(wideText(text), CP_UTF8);
+    return SQLDriverConnect(connection, nullptr, reinterpret_cast<SQLCHAR*>(utf8.data()), SQL_NTS, nullptr, 0, nullptr,
+                            SQL_DRIVER_NOPROMPT);
+}
+
 }  // namespace
 
 Connection::Connection(const Login& login)
     : handle_{SQL_HANDLE_DBC, asVersion3(environment_)}, options_{login.options()} {
-    if (!handle_.check(SQLDriverConnectW(handle_, nullptr, odbcText(wideText(login.connectionString())), SQL_NTS,
-                                         nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+    if (!handle_.check(driverConnect(handle_, environment_, login.connectionString())))
         throw DbError{"The connection was not made."};
     ScopeExit disconnect{[&] { SQLDisconnect(handle_); }};
     hasTransactions_ = numberInfo<SQLUSMALLINT>(handle_, SQL_TXN_CAPABLE, SQL_TC_ALL) != SQL_TC_NONE;

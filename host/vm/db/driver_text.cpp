@@ -27,10 +27,6 @@ constexpr NamedCodePage kCodePages[] = {
     {"EUC_JP", 20932},     {"EUC_KR", 51949},     {"GB18030", 54936},
 };
 
-bool isAscii(std::string_view text) {
-    return std::ranges::all_of(text, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
-
 // These take neither the flag nor the question, and hold every character anyway.
 bool holdsEverything(UINT codePage) {
     return codePage == CP_UTF8 || codePage == 54936;
