@@ -596,13 +596,13 @@ TEST_P(OdbcServer, ADatabaseAndAUserNamedWithCharactersOfTheCodePageAreReached) 
     db.clientQuery(
         "drop database if exists \"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\";"
         "create database \"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\";"
-        "do $$ begin create role \"zo\xC3\xAB\xC5\xA1\" login; exception when duplicate_object then null; end $$");
+        "do $$ begin create role \"zo\xC3\xAB \xC5\xA1=\" login; exception when duplicate_object then null; end $$");
     const std::string theirs = replaceAll(db.connectionString(), "Database=postgres", "Database=\xE9t\xE9 \x80");
     ASSERT_NE(theirs, db.connectionString());
-    const Cursor statement{vmDbStatementCreate("odbc", "", "zo\xEB\x9A", "", theirs.c_str())};
+    const Cursor statement{vmDbStatementCreate("odbc", "", "zo\xEB \x9A=", "", theirs.c_str())};
     ASSERT_EQ(vmDbStatementConnect(statement.get(), "", "", ""), VM_DB_OK) << vmDbErrorText(statement.get());
     EXPECT_THAT(rowsOf(statement.get(), "select current_database(), current_user"),
-                ElementsAre("\xE9t\xE9 \x80|zo\xEB\x9A"));
+                ElementsAre("\xE9t\xE9 \x80|zo\xEB \x9A="));
 
     const std::string missing = replaceAll(theirs, "Database=\xE9t\xE9", "Database=\xE0 part");
     const Cursor refused{vmDbStatementCreate("odbc", "", "", "", missing.c_str())};

@@ -99,8 +99,10 @@ Login::Login(std::string_view parm, std::string_view logId, std::string_view pas
         if (!isReplaced && !takeOption(key, value))
             attributes.push_back(fmt::format("{}={}", key, value));
     }
-    // Some drivers keep the braces of a user name, so it has them only where it needs them.
-    if (logId.find_first_of(";{}= ") != std::string_view::npos)
+    // Some drivers keep the braces of a user name, so it has them only where it needs them: a value runs to the next
+    // ';' with the blanks at its ends taken off, and may hold '=' and blanks inside.
+    const bool needsBraces = logId.find_first_of(";{}") != std::string_view::npos || logId != trim(logId);
+    if (needsBraces)
         attributes.push_back("UID=" + braced(logId));
     else if (!logId.empty())
         attributes.push_back(fmt::format("UID={}", logId));
