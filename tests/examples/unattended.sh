@@ -80,6 +80,17 @@ if ((status == 0)) || [[ -e $scratch/s.csv || -e $scratch/ś.csv ]] ||
     echo "ś.csv: exit $status, said:" && cat "$scratch/output"
     failures=$((failures + 1))
 fi
+# A SYLK cell holds its whole text after a control character, for a spreadsheet program too, which shows the two
+# characters of the escape (of 0x0B and 0x1B a blank and ';', a '!' and ';') in place of the control character.
+status=0
+"$root/scripts/run" --sql "select 'before' || char(11) || 'after;end' as t union all select 'x' || char(27) || 'y;z'" \
+    --save-as "$scratch/controls.slk" >"$scratch/output" 2>&1 || status=$?
+read_back=$(ssconvert -T Gnumeric_stf:stf_assistant -O 'separator=| quoting-mode=never eol=unix' \
+    "$scratch/controls.slk" fd://1 2>/dev/null | tail -n +2 || true)
+if ((status != 0)) || [[ $read_back != "before ;after;end"$'\n'"x!;y;z" ]]; then
+    echo "controls.slk: exit $status, read back as \"$read_back\", said:" && cat "$scratch/output"
+    failures=$((failures + 1))
+fi
 # A database in memory is no file, and is connected to as before.
 status=0
 "$root/scripts/run" --connect "DRIVER=SQLite3;Database=:memory:" --sql "select 1 as one" --save-as "$scratch/one.csv" \
