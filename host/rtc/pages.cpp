@@ -108,9 +108,13 @@ void rtcPlayPage(HDC dc, HENHMETAFILE page, const RECT& area) {
     EnumEnhMetaFile(dc, page, playRecord, screen.get(), &area);
 }
 
-RtcHiddenEditor::RtcHiddenEditor(HWND parent)
-    : window_{CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, parent, nullptr, nullptr,
-                              nullptr)} {}
+HWND rtcLetterEditor(HWND parent) {
+    // Scrolled to each part of a page as it is drawn, which it allows only when it may scroll itself.
+    return CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 0, 0, parent,
+                           nullptr, nullptr, nullptr);
+}
+
+RtcHiddenEditor::RtcHiddenEditor(HWND parent) : window_{rtcLetterEditor(parent)} {}
 
 RtcHiddenEditor::~RtcHiddenEditor() {
     if (window_)
@@ -214,6 +218,15 @@ int wholeLines(HWND editor, int first, int last, int most) {
     return kept;
 }
 
+// Scrolls the editor so that its window shows the letter from `top` down, as far as the letter's end allows: where
+// its window then begins.
+int scrollTo(HWND editor, int top) {
+    POINT place{0, top};
+    SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&place));
+    SendMessageA(editor, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&place));
+    return place.y;
+}
+
 // A page of the letter as a picture at the screen's resolution: the editor measures its fonts by the context that it
 // draws into, and so must draw into one of the resolution at which it laid the text out.
 HENHMETAFILE pagePicture(HWND editor, HDC screen, const RtcLetterLayout& layout, size_t page) {
@@ -241,6 +254,7 @@ RtcLetterLayout rtcLayOutLetter(HWND editor, const RtcPaperLetter& letter, SIZE 
     const LONG footerStart = appendPart(editor, letter.footer);
     const LONG end = textLength(editor);
     SendMessageA(editor, EM_SETSEL, 0, 0);
+    scrollTo(editor, 0);
     layout.headerTop = lineTop(editor, lineOf(editor, headerStart));
     layout.bodyTop = lineTop(editor, lineOf(editor, bodyStart));
     layout.footerTop = lineTop(editor, lineOf(editor, footerStart));
@@ -255,8 +269,6 @@ RtcLetterLayout rtcLayOutLetter(HWND editor, const RtcPaperLetter& letter, SIZE 
         wholeLines(editor, lineOf(editor, footerStart), lineOf(editor, end), std::max(quarter, half - header));
     layout.bodyTops = bodyTops(editor, lineOf(editor, bodyStart), lineOf(editor, footerStart),
                                page.cy - layout.headerHeight - layout.footerHeight);
-    // Tall enough to hold every page, for the editor draws only what its window shows.
-    MoveWindow(editor, 0, 0, page.cx, layout.end + page.cy, FALSE);
     return layout;
 }
 
@@ -272,18 +284,21 @@ void rtcDrawPage(HWND editor, const RtcLetterLayout& layout, size_t page, HDC dc
     } parts[] = {{layout.headerTop, layout.headerHeight, 0},
                  {bodyTop, std::min(bodyBottom - bodyTop, room), layout.headerHeight},
                  {layout.footerTop, layout.footerHeight, layout.page.cy - layout.footerHeight}};
+    // The editor draws what its window shows, a page of the letter, and so each part from a window scrolled to it.
     for (const auto& [from, height, at] : parts) {
         if (height <= 0)
             continue;
+        const int shown = from - scrollTo(editor, from);
         const SavedDc saved{dc};
         POINT origin{};
         GetViewportOrgEx(dc, &origin);
-        SetViewportOrgEx(dc, origin.x, origin.y + at - from, nullptr);
-        IntersectClipRect(dc, 0, from, layout.page.cx, from + height);
+        SetViewportOrgEx(dc, origin.x, origin.y + at - shown, nullptr);
+        IntersectClipRect(dc, 0, shown, layout.page.cx, shown + height);
         SendMessageA(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
         if (over)
             over(dc);
     }
+    scrollTo(editor, 0);
 }
 
 std::vector<UniqueEnhMetafile> rtcLetterPages(HWND editor, const RtcLetterLayout& layout) {

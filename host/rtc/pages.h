@@ -12,6 +12,9 @@
 
 #include "common/handles.h"
 
+// A rich-edit window that is never shown, in which a letter is laid out in pages and drawn from them.
+HWND rtcLetterEditor(HWND parent);
+
 // A rich-edit window that is never shown, in which a document is laid out or measured.
 class RtcHiddenEditor {
 public:
@@ -64,12 +67,14 @@ struct RtcLetterLayout {
     }
 };
 
-// Shows the letter in the editor, each of its parts from a line of its own, and lays it out in pages of the size of
-// the text area; the editor is left tall enough to draw each of them. No pages for an empty area.
+// Shows the letter in an editor of `rtcLetterEditor`, each of its parts from a line of its own, and lays it out in
+// pages of the size of the text area; the editor is left as tall as a page, from which it draws each part of one. No
+// pages for an empty area.
 RtcLetterLayout rtcLayOutLetter(HWND editor, const RtcPaperLetter& letter, SIZE page);
 
 // Draws a page of the letter laid out in the editor into a context of the screen's resolution, with the text area's
-// top left corner at the context's origin. `over` draws what goes over each part, in the editor's coordinates.
+// top left corner at the context's origin. `over` draws what goes over each part, in the coordinates of the editor's
+// window, which is scrolled to the part meanwhile.
 void rtcDrawPage(HWND editor, const RtcLetterLayout& layout, size_t page, HDC dc,
                  const std::function<void(HDC)>& over = {});
 

@@ -54,8 +54,7 @@ SIZE textSize(const RtcPreview& preview) {
 bool layOut(RtcControl& control, int row) {
     RtcPreview& preview = control.pages;
     if (!preview.editor) {
-        preview.editor = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, preview.window,
-                                         nullptr, nullptr, nullptr);
+        preview.editor = rtcLetterEditor(preview.window);
         if (!preview.editor)
             return false;
         rtcSetDefaultFormat(preview.editor);
