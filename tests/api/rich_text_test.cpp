@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -356,6 +357,20 @@ std::string exampleWith(std::string_view from, std::string_view to,
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// The example's letters, or those of another definition, to the customers whose rows the condition keeps.
+std::string lettersTo(std::string_view customers, std::string text = exampleFile("definitions/richtext.rvd")) {
+    return exampleWith("from customers\"", fmt::format("from customers where {}\"", customers), std::move(text));
+}
+
+// Prints the letters of a definition over the sales database on the test printer; the retrieve gives `rows` letters.
+void printLetters(const std::string& definition, int rows) {
+    const Database db{exampleFile("sales.sql")};
+    View view{definition, {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), rows);
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+}
+
 size_t occurrences(std::string_view text, std::string_view part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
@@ -407,15 +422,11 @@ void expectHeaderAndFooterOnEveryPage(const TestPrinter& printer) {
 }
 
 TEST(LetterOnPaper, PrintsItsHeaderAtTheTopAndItsFooterAtTheFootOfThePage) {
-    const Database db{exampleFile("sales.sql")};
     // Parts that end without a paragraph's end still begin lines of their own on paper.
     const std::string unended = exampleWith("Ashford\\par\\par}", "Ashford}", exampleWith("Alder\\par}", "Alder}"));
     for (const std::string& definition : {exampleFile("definitions/richtext.rvd"), unended}) {
-        View view{definition, {.width = 600, .height = 500}};
-        rvSetTrans(view, db.transaction());
-        ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
         const TestPrinter printer;
-        ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+        ASSERT_NO_FATAL_FAILURE(printLetters(definition, 12));
         ASSERT_EQ(printer.pageCount(), 12);
         expectHeaderAndFooterOnEveryPage(printer);
         EXPECT_EQ(linesOf(printer.characters(1))[2].text, "Alder & Finch Books");
@@ -423,14 +434,9 @@ TEST(LetterOnPaper, PrintsItsHeaderAtTheTopAndItsFooterAtTheFootOfThePage) {
 }
 
 TEST(LetterOnPaper, WithoutHeaderAndFooterIsTheBodyAloneFromTheTopMargin) {
-    const Database db{exampleFile("sales.sql")};
-    View view{exampleWith("richtext.headerfooter=yes", "richtext.headerfooter=no",
-                          exampleWith("from customers\"", "from customers where id = 1\"")),
-              {.width = 600, .height = 500}};
-    rvSetTrans(view, db.transaction());
-    ASSERT_EQ(view.send(RVM_RETRIEVE), 1);
     const TestPrinter printer;
-    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        printLetters(exampleWith("richtext.headerfooter=yes", "richtext.headerfooter=no", lettersTo("id = 1")), 1));
     ASSERT_EQ(printer.pageCount(), 1);
     const std::vector<PrintedLine> lines = linesOf(printer.characters(1));
     ASSERT_GE(lines.size(), 2u);
@@ -445,14 +451,8 @@ TEST(LetterOnPaper, AFooterTallerThanThePageLeavesTheBodyItsRoom) {
     std::string notes;
     for (int line = 1; line <= 80; ++line)
         notes += fmt::format("Note{:02}.\\par ", line);
-    const Database db{exampleFile("sales.sql")};
-    View view{exampleWith("registered in Ashford.\\par", notes,
-                          exampleWith("from customers\"", "from customers where id = 1\"")),
-              {.width = 600, .height = 500}};
-    rvSetTrans(view, db.transaction());
-    ASSERT_EQ(view.send(RVM_RETRIEVE), 1);
     const TestPrinter printer;
-    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(printLetters(exampleWith("registered in Ashford.\\par", notes, lettersTo("id = 1")), 1));
     ASSERT_EQ(printer.pageCount(), 1);
     // The header is whole, the body whole under it, and the footer is cut at the foot of the page.
     const std::vector<PrintedLine> lines = linesOf(printer.characters(1));
@@ -472,13 +472,9 @@ TEST(LongLetter, GoesOnOverAsManyPagesAsItNeeds) {
     std::string paragraphs;
     for (int line = 1; line <= kLongLetterItems; ++line)
         paragraphs += fmt::format("Item{:03}.\\par\n", line);
-    const Database db{exampleFile("sales.sql")};
-    const std::string twoRows = exampleWith("from customers\"", "from customers where id < 3\"");
-    View view{exampleWith("Yours sincerely,", paragraphs + "Yours sincerely,", twoRows), {.width = 600, .height = 500}};
-    rvSetTrans(view, db.transaction());
-    ASSERT_EQ(view.send(RVM_RETRIEVE), 2);
     const TestPrinter printer;
-    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        printLetters(exampleWith("Yours sincerely,", paragraphs + "Yours sincerely,", lettersTo("id < 3")), 2));
     ASSERT_EQ(printer.pageCount(), 6);
     expectHeaderAndFooterOnEveryPage(printer);
     const int perLetter = printer.pageCount() / 2;
@@ -493,12 +489,8 @@ TEST(LongLetter, GoesOnOverAsManyPagesAsItNeeds) {
 
 TEST(KernedLetter, EndsEachRunWhereTheNextBegins) {
     // Each pair "AV" is kerned in the window; a run drawn without its kerning would run over the field after it.
-    const Database db{exampleFile("sales.sql")};
-    View view{exampleWith("account number is ", "account number is AVAVAVAVAVAVAVAV"), {.width = 600, .height = 500}};
-    rvSetTrans(view, db.transaction());
-    ASSERT_GT(view.send(RVM_RETRIEVE), 0);
     const TestPrinter printer;
-    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(printLetters(exampleWith("account number is ", "account number is AVAVAVAVAVAVAVAV"), 12));
     EXPECT_THAT(words(printer.text(1)), HasSubstr("account number is AVAVAVAVAVAVAVAVC-0001."));
     const std::vector<TestPrinter::Character> characters = printer.characters(1);
     const auto field = std::ranges::adjacent_find(
@@ -1156,12 +1148,24 @@ TEST(LetterPictures, HaveTheirFrameInThePreviewToo) {
 
 // The preview shows the header and footer of each page where the print has them: the header's heading, in its colour,
 // at the top of the text, and the footer, the last ink on the sheet, at its foot inside the bottom margin.
+// The preview, the one panel shown, painted afresh on a colour that it never uses; null when no panel is shown.
+std::unique_ptr<Canvas> paintedPreview(const View& view) {
+    const Layout layout{view};
+    const auto shown = std::ranges::find_if(layout.panels, IsWindowVisible);
+    if (shown == layout.panels.end())
+        return nullptr;
+    const RECT client = clientOf(*shown);
+    auto picture = std::make_unique<Canvas>(client.right, client.bottom, RGB(1, 2, 3));
+    paint(*shown, *picture);
+    return picture;
+}
+
 TEST(LetterPreview, ShowsTheHeaderAndFooterOfEachPageWhereThePrintHasThem) {
     std::string paragraphs;
     for (int line = 1; line <= kLongLetterItems; ++line)
         paragraphs += fmt::format("Item{:03}.\\par\n", line);
     const Database db{exampleFile("sales.sql")};
-    const std::string oneRow = exampleWith("from customers\"", "from customers where id = 1\"");
+    const std::string oneRow = lettersTo("id = 1");
     for (const auto& [definition, pages] :
          {std::pair{oneRow, 1}, {exampleWith("Yours sincerely,", paragraphs + "Yours sincerely,", oneRow), 3}}) {
         SCOPED_TRACE(fmt::format("{} pages", pages));
@@ -1170,13 +1174,11 @@ TEST(LetterPreview, ShowsTheHeaderAndFooterOfEachPageWhereThePrintHasThem) {
         rvSetTrans(view, db.transaction());
         ASSERT_EQ(view.send(RVM_RETRIEVE), 1);
         EXPECT_EQ(view.modify("recordview.print.preview=yes"), "");
-        // The preview is the one panel shown; its scroll bar goes when its sheets fit in it.
-        const Layout layout{view};
-        const auto shown = std::ranges::find_if(layout.panels, IsWindowVisible);
-        ASSERT_NE(shown, layout.panels.end());
-        const RECT client = clientOf(*shown);
-        const Canvas picture{client.right, client.bottom, RGB(1, 2, 3)};
-        paint(*shown, picture);
+        // Its scroll bar goes when its sheets fit in it.
+        const std::unique_ptr<Canvas> painted = paintedPreview(view);
+        ASSERT_TRUE(painted);
+        const Canvas& picture = *painted;
+        const RECT client{0, 0, picture.size().cx, picture.size().cy};
         // The sheets, one under the other: white down their left margin, inside their frames.
         const int margin = picture.boundsOf(Canvas::kWhite).left + 2;
         std::vector<RECT> sheets;
@@ -1213,19 +1215,15 @@ TEST(LetterPreview, ShowsTheHeaderAndFooterOfEachPageWhereThePrintHasThem) {
 TEST(LetterPreview, LaysTheSheetAsThePrintOrientationSays) {
     const Database db{exampleFile("sales.sql")};
     for (const auto& [orientation, wide] : {std::pair{0, false}, {1, true}, {2, false}}) {
-        View view{exampleWith("from customers\"", "from customers where id = 1\""), {.width = 1000, .height = 1200}};
+        View view{lettersTo("id = 1"), {.width = 1000, .height = 1200}};
         rvSetTrans(view, db.transaction());
         ASSERT_EQ(view.send(RVM_RETRIEVE), 1);
         EXPECT_EQ(view.modify(fmt::format("recordview.print.orientation={} recordview.print.preview=yes", orientation)),
                   "");
-        const Layout layout{view};
-        const auto shown = std::ranges::find_if(layout.panels, IsWindowVisible);
-        ASSERT_NE(shown, layout.panels.end());
-        const RECT client = clientOf(*shown);
-        const Canvas picture{client.right, client.bottom, RGB(1, 2, 3)};
-        paint(*shown, picture);
-        const RECT sheet = picture.boundsOf(Canvas::kWhite);
-        ASSERT_GT(sheet.bottom - sheet.top, client.bottom / 2) << "the sheet is shown whole";
+        const std::unique_ptr<Canvas> picture = paintedPreview(view);
+        ASSERT_TRUE(picture);
+        const RECT sheet = picture->boundsOf(Canvas::kWhite);
+        ASSERT_GT(sheet.bottom - sheet.top, picture->size().cy / 2) << "the sheet is shown whole";
         EXPECT_EQ(sheet.right - sheet.left > sheet.bottom - sheet.top, wide) << orientation;
     }
 }

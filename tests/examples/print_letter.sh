@@ -3,23 +3,16 @@
 # Ghostscript, with the place of each character: the letterhead must be at the top of the page inside the top margin,
 # the footer at its foot inside the bottom margin, and the letter between them. RV_VIEWER names the viewer.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/common.sh"
+source "$(dirname "$0")/printed.sh"
 
-need_packages ghostscript
-
-mkdir -p "$cache"
-output=$(mktemp -d "$cache/print.XXXXXX")
-trap 'rm -rf "$output"' EXIT
-"$root/scripts/run" richtext --print "$output/letters.ps"
-
-pages=$(grep -c '^%%Page:' "$output/letters.ps" || true)
+print_example richtext
 if ((pages != 12)); then
     echo "the letters took $pages pages, not one for each of the 12 customers" >&2
     exit 1
 fi
 # The lines of a page, each as its baseline in points from the top of the sheet and its text, from the top down.
 page_lines() {
-    gs -q -sDEVICE=txtwrite -dTextFormat=0 -dFirstPage="$1" -dLastPage="$1" -o - "$output/letters.ps" |
+    gs -q -sDEVICE=txtwrite -dTextFormat=0 -dFirstPage="$1" -dLastPage="$1" -o - "$printed" |
         sed -nE 's/.*<char bbox="-?[0-9]+ (-?[0-9]+) -?[0-9]+ -?[0-9]+" c="([^"]*)"\/>.*/\1 \2/p' |
         awk '{ c = substr($0, length($1) + 2); if (c ~ /^&#x(a0|20);$/) c = " "; else if (c == "&amp;") c = "&";
                text[$1] = text[$1] c } END { for (y in text) print y, text[y] }' | sort -n

@@ -3,21 +3,14 @@
 # each page must carry the report's heading, and the first page its first customer. RV_VIEWER names the viewer.
 # Ghostscript may write a blank between words as a no-break space.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/common.sh"
+source "$(dirname "$0")/printed.sh"
 
-need_packages ghostscript
-
-mkdir -p "$cache"
-output=$(mktemp -d "$cache/print.XXXXXX")
-trap 'rm -rf "$output"' EXIT
-"$root/scripts/run" report --print "$output/report.ps"
-
-pages=$(grep -c '^%%Page:' "$output/report.ps" || true)
+print_example report
 if ((pages < 2)); then
     echo "the report printed $pages pages, not two or more" >&2
     exit 1
 fi
-page_text() { gs -q -sDEVICE=txtwrite -dFirstPage="$1" -dLastPage="$1" -o - "$output/report.ps"; }
+page_text() { gs -q -sDEVICE=txtwrite -dFirstPage="$1" -dLastPage="$1" -o - "$printed"; }
 for page in $(seq 1 "$pages"); do
     grep -q 'Sales.*by.*region' <<<"$(page_text "$page")" || { echo "page $page has no heading" >&2 && exit 1; }
 done

@@ -381,21 +381,13 @@ TEST(PrintJob, LeavesAReadOnlyFileAsItWasAndSaysWhyAFileCannotBeWritten) {
     EXPECT_TRUE(isReadOnly("report.prn"));
     EXPECT_EQ(printer.pageCount(), 0) << "the pages went to the printer's port";
 
-    const SmallDisk full{"full", SmallDisk::Kind::Full};
-    const SmallDisk locked{"locked", SmallDisk::Kind::ReadOnly};
-    const struct {
-        const char* file;
-        const char* reason;
-    } cases[] = {
-        {"missing\\report.prn", "The folder does not exist."},
-        {"locked\\report.prn", "Access is denied."},
-        {"full\\report.prn", "The disk is full."},
-    };
-    for (const auto& [file, reason] : cases) {
+    const UnwritableFolders unwritable;
+    for (const auto& [folder, reason] : unwritable.folders()) {
+        const std::string file = folder + "\\report.prn";
         EXPECT_EQ(printInto(file), RV_ERROR) << file;
         EXPECT_EQ(saveAsError(view), reason) << file;
     }
-    EXPECT_EQ(full.listing(), "") << "a replacement was left behind";
+    EXPECT_EQ(unwritable.leftOnTheFullDisk(), "") << "a replacement was left behind";
     EXPECT_EQ(printer.pageCount(), 0);
 
     setReadOnly("report.prn", false);

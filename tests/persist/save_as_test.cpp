@@ -150,25 +150,16 @@ TEST(SaveAs, LeavesAReadOnlyFileAsItWasInEveryFormat) {
 
 TEST(SaveAs, SaysWhyTheSystemCannotWriteTheFile) {
     const View view{kOrders};
-    const SmallDisk full{"full", SmallDisk::Kind::Full};
-    const SmallDisk locked{"locked", SmallDisk::Kind::ReadOnly};
+    const UnwritableFolders unwritable;
     CreateDirectoryA("folder.lrf", nullptr);
-    const struct {
-        std::string folder;
-        const char* reason;
-    } places[] = {
-        {"missing", "The folder does not exist."},
-        {"locked", "Access is denied."},
-        {"full", "The disk is full."},
-    };
-    for (const auto& [folder, reason] : places) {
+    for (const auto& [folder, reason] : unwritable.folders()) {
         for (const auto& [format, file] : kEveryFileFormat) {
             const std::string path = folder + "\\" + file;
             EXPECT_EQ(saveAs(view, format, path.c_str()), RV_ERROR) << path;
             EXPECT_EQ(saveAsError(view), reason) << path;
         }
     }
-    EXPECT_EQ(full.listing(), "") << "a replacement was left behind";
+    EXPECT_EQ(unwritable.leftOnTheFullDisk(), "") << "a replacement was left behind";
     // A folder in the file's place is no file to replace.
     EXPECT_EQ(saveAs(view, RV_SAVE_REPORT, "folder.lrf"), RV_ERROR);
     EXPECT_EQ(saveAsError(view), "Access is denied.");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/scope.h"
 
@@ -20,6 +21,30 @@ public:
 
 private:
     std::string folder_;
+};
+
+// Folders in which no file can be made, each with the reason that a writer gives: one that does not exist, one on a
+// disk that is mounted read-only and one on a full disk, mounted while this lives.
+class UnwritableFolders : NonCopyable {
+public:
+    struct Folder {
+        std::string name;
+        std::string reason;
+    };
+
+    UnwritableFolders() : full_{"full", SmallDisk::Kind::Full}, locked_{"locked", SmallDisk::Kind::ReadOnly} {}
+
+    const std::vector<Folder>& folders() const { return folders_; }
+    // What a writer left behind on the full disk.
+    std::string leftOnTheFullDisk() const { return full_.listing(); }
+
+private:
+    SmallDisk full_, locked_;
+    std::vector<Folder> folders_{
+        {"missing", "The folder does not exist."},
+        {"locked", "Access is denied."},
+        {"full", "The disk is full."},
+    };
 };
 
 // The read-only attribute, as a Windows program sees it.
