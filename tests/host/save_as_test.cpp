@@ -7,10 +7,12 @@
 #include "common/clipboard.h"
 #include "common/files.h"
 #include "common/wide.h"
+#include "support/database.h"
 #include "support/shell.h"
 #include "support/small_disks.h"
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -371,6 +373,47 @@ TEST(SaveAs, ALotusFileKeepsEveryCharacterOfTheCodePage) {
         EXPECT_EQ(readAsSpreadsheet(file),
                   utf8Of(all.substr(0, 112)) + "\n" + utf8Of(all.substr(112)) + "\n" + kSeparated + "\n")
             << file;
+    }
+}
+
+// A text may be longer than its column's width, which a database that holds each column to its declared length
+// refuses; beyond the longest VARCHAR that a database may declare, the column is a TEXT.
+TEST(SaveAs, AnSqlFileDeclaresATextColumnAsWideAsItsLongestValue) {
+    constexpr size_t kLongestVarchar = 10485760;
+    const std::string longest(kLongestVarchar, 'x'), beyond(kLongestVarchar + 1, 'y');
+    const struct {
+        int width;
+        std::vector<const char*> values;
+        const char* declared;
+    } cases[] = {
+        {10, {"short", "a title longer than ten", nullptr}, "VARCHAR(23)"},
+        {30, {"short", nullptr}, "VARCHAR(30)"},
+        {0, {nullptr, ""}, "VARCHAR(1)"},
+        {5, {longest.c_str(), "a"}, "VARCHAR(10485760)"},
+        {5, {"a", beyond.c_str()}, "TEXT"},
+        {20000000, {"a"}, "TEXT"},
+    };
+    for (const auto& [width, values, declared] : cases) {
+        VmTableWriter* writer = vmSaveAsOpen(VM_SAVE_SQL, "widths.sql", 0);
+        vmSaveAsHeading(writer, "t", width, VM_SAVE_CHAR);
+        size_t characters = 0;
+        for (const char* value : values) {
+            vmSaveAsValue(writer, value);
+            characters += value ? std::strlen(value) : 0;
+        }
+        ASSERT_TRUE(vmSaveAsEnd(writer, TRUE)) << declared;
+        const std::string script = readWholeFile("widths.sql").value_or("");
+        EXPECT_TRUE(script.starts_with(fmt::format("CREATE TABLE \"widths\" (\r\n    \"t\" {});\r\n", declared)))
+            << script.substr(0, 60);
+
+        // Each database takes every row, and the whole of each text.
+        const std::string loaded = fmt::format("{}|{}", values.size(), characters);
+        EXPECT_EQ(runShell("sqlite3 -bail :memory: '.read widths.sql' 'select count(*), sum(length(t)) from widths'"),
+                  loaded + "\n")
+            << declared;
+        const Database server{{}, Engine::Postgres};
+        server.clientScript("widths.sql");
+        EXPECT_EQ(server.scalar("select count(*), coalesce(sum(length(t)), 0) from widths"), loaded) << declared;
     }
 }
 

@@ -235,6 +235,50 @@ TEST_P(SaveAsFromDatabase, WritesARealWithTheDigitsThatReadBackAsIt) {
     EXPECT_EQ(copy.scalar("select count(*) from t where r = cast(0.1 as real)"), "1");
 }
 
+// The rows may hold texts longer than their column's length, and an SQL file loads each of them whole into a database
+// that holds a column to its declared width.
+TEST_P(SaveAsFromDatabase, AnSqlFileLoadsTextsLongerThanTheirColumn) {
+    constexpr char kTitles[] =
+        "release 6; detail(height=16)\n"
+        "table(column=(type=long name=id dbname=\"titles.id\") column=(type=char(10) name=title "
+        "dbname=\"titles.title\")\n"
+        "    column=(type=char(8) name=note dbname=\"titles.note\") retrieve=\"select * from titles order by id\")\n"
+        "column(band=detail id=2 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n";
+    // The longest title, of 31 characters, has four that a database in UTF-8 holds in two bytes each.
+    const char* const rows[][2] = {
+        {"a title longer than ten", nullptr},
+        {"cr\xE8me br\xFBl\xE9"
+         "e \xE0 la carte du jour",
+         ""},
+        {"two\r\nlines, the first short", "brief"},
+        {nullptr, nullptr},
+    };
+    const View view{kTitles};
+    for (const LONG id : {1, 2, 3, 4}) {
+        ASSERT_EQ(view.insertRow(), id);
+        ASSERT_EQ(rvSetItemLong(view, id, 1, &id), RV_OK);
+        ASSERT_EQ(rvSetItemString(view, id, 2, rows[id - 1][0]), RV_OK);
+        ASSERT_EQ(rvSetItemString(view, id, 3, rows[id - 1][1]), RV_OK);
+    }
+    ASSERT_EQ(view.item(2, "title"), rows[1][0]);
+    ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "titles.sql"), 4);
+
+    const Database db{{}, GetParam()};
+    db.clientScript("titles.sql");
+    const View loaded{kTitles};
+    ASSERT_EQ(retrieveThrough(loaded, db), 4);
+    for (const char* column : {"id", "title", "note"})
+        EXPECT_EQ(loaded.column(column), view.column(column)) << column;
+    // As wide as the longest title, and the notes as wide as their column.
+    EXPECT_EQ(
+        isServer(GetParam()) ? db.scalar("select string_agg(data_type || coalesce('(' || "
+                                         "character_maximum_length || ')', ''), ',' order by ordinal_position) "
+                                         "from information_schema.columns where table_name = 'titles' and "
+                                         "table_schema = current_schema()")
+                             : db.scalar("select group_concat(type, ',') from pragma_table_info('titles')"),
+        isServer(GetParam()) ? "integer,character varying(31),character varying(8)" : "INTEGER,VARCHAR(31),VARCHAR(8)");
+}
+
 ON_EACH_DATABASE(SaveAsFromDatabase);
 
 TEST(SaveAs, TextAndDbaseFilesImportAgainAsTheyWere) {

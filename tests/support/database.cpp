@@ -1,5 +1,7 @@
 #include "support/database.h"
 
+#include <windows.h>
+
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -117,17 +119,38 @@ std::string Database::scalar(std::string_view query) const {
 
 std::string Database::clientQuery(std::string_view query) const {
     writeTestFile("client.sql", fmt::format("{};\n", query));
+    return runClient("client.sql", {});
+}
+
+void Database::clientScript(std::string_view file) const {
+    const UINT codePage = GetACP();
+    if (engine_ == Engine::Sqlite) {
+        // SQLite holds UTF-8, and its client drops the carriage return before each line end of a file that it reads,
+        // one inside a text too: it is given the file converted, as one text (of at most 128 KiB, as a Linux program
+        // takes one).
+        const std::string text = codePage == CP_UTF8
+                                     ? fmt::format("\"$(cat '{}')\"", file)
+                                     : fmt::format("\"$(iconv -f CP{} -t UTF-8 '{}')\"", codePage, file);
+        runShell(fmt::format("sqlite3 -bail '{}' {}", attribute(connectionString_, "Database"), text));
+        return;
+    }
+    // The server converts the file from the code page that it was written in.
+    runClient(file, codePage == CP_UTF8 ? std::string{"PGCLIENTENCODING=UTF8"}
+                                        : fmt::format("PGCLIENTENCODING=WIN{}", codePage));
+}
+
+std::string Database::runClient(std::string_view file, std::string_view environment) const {
     if (engine_ == Engine::Sqlite)
         return runShell(
-            fmt::format("sqlite3 -bail -nullvalue NULL '{}' <client.sql", attribute(connectionString_, "Database")));
+            fmt::format("sqlite3 -bail -nullvalue NULL '{}' <'{}'", attribute(connectionString_, "Database"), file));
     constexpr std::string_view kSchema = "search_path=";
     std::string_view schema = connectionString_;
     schema = schema.substr(schema.find(kSchema) + kSchema.size());
     schema = schema.substr(0, schema.find_first_of("} "));
     return runShell(fmt::format(
-        "PGOPTIONS=-csearch_path={} psql -X -q -A -t -v ON_ERROR_STOP=1 -h 127.0.0.1 -p {} -U {} -d {} -f client.sql",
-        schema, attribute(connectionString_, "Port"), attribute(connectionString_, "UID"),
-        attribute(connectionString_, "Database")));
+        "{} PGOPTIONS=-csearch_path={} psql -X -q -A -t -v ON_ERROR_STOP=1 -h 127.0.0.1 -p {} -U {} -d {} -f '{}'",
+        environment, schema, attribute(connectionString_, "Port"), attribute(connectionString_, "UID"),
+        attribute(connectionString_, "Database"), file));
 }
 
 void Database::dropOtherConnections() const {

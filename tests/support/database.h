@@ -48,6 +48,9 @@ public:
     // What the database's own command-line client prints for a query: a line for each row, with its values
     // separated by "|". Texts are as the database holds them, in UTF-8.
     std::string clientQuery(std::string_view query) const;
+    // Runs a file of statements in the code page through that client, which must run every one, as a user would
+    // give it a file of another code page than the database's.
+    void clientScript(std::string_view file) const;
 
     // Has a PostgreSQL server end every other connection to this database.
     void dropOtherConnections() const;
@@ -57,6 +60,8 @@ public:
 
 private:
     Database(Engine engine, std::string connectionString);
+    // Standard output of the client running the file, with the environment's assignments before it.
+    std::string runClient(std::string_view file, std::string_view environment) const;
 
     Engine engine_;
     std::string connectionString_;

@@ -2,9 +2,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "common/text.h"
+#include "common/wide.h"
 #include "vm/save_as/table_format.h"
 
 namespace vm {
@@ -40,33 +42,54 @@ private:
     char separator_;
 };
 
+// The table is declared before its rows, and a text column as wide as its longest value, since a database may hold
+// more than the column's length (SQLite holds any) while the one that loads the file holds each column to the width
+// declared. So the statements are kept until the last row.
 class Sql : public TableFormat {
 public:
     explicit Sql(std::string_view fileStem) : fileStem_{fileStem} {}
-    Traits traits() const override { return {.name = "SQL", .namesColumns = true, .streams = true}; }
+    Traits traits() const override { return {.name = "SQL", .namesColumns = true}; }
 
     void begin() override {
         table_ = quoteDoubling(tableName.empty() ? fileStem_ : tableName, '"');
-        std::vector<std::string> declarations;
-        declarations.reserve(columns.size());
-        std::set<std::string> taken;
-        for (const TableColumn& column : columns) {
-            declarations.push_back(
-                fmt::format("\r\n    {} {}", quoteDoubling(uniqueName(column.heading, taken), '"'), typeOf(column)));
-        }
-        if (!columns.empty())
-            bytes += fmt::format("CREATE TABLE {} ({});\r\n", table_, join(declarations, ","));
+        widths_.clear();
+        for (const TableColumn& column : columns)
+            widths_.push_back(std::max(column.width, 1));
     }
 
     void put(int, int column, const TableCell& cell) override {
         bytes += column == 0 ? fmt::format("INSERT INTO {} VALUES (", table_) : ", ";
-        const bool quoted = std::holds_alternative<std::string_view>(cell) || std::holds_alternative<VmDateTime>(cell);
+        const auto* text = std::get_if<std::string_view>(&cell);
+        if (text && columns[column].kind == VM_SAVE_CHAR) {
+            const size_t characters = characterCount(*text);
+            if (characters > static_cast<size_t>(widths_[column]))
+                widths_[column] = static_cast<int>(std::min<size_t>(characters, INT_MAX));
+        }
+        const bool quoted = text || std::holds_alternative<VmDateTime>(cell);
         bytes += isNull(cell) ? "NULL" : quoted ? quoteDoubling(plainText(cell), '\'') : plainText(cell);
         if (column + 1 == columnCount())
             bytes += ");\r\n";
     }
 
+    void finish(int) override {
+        if (columns.empty())
+            return;
+        std::vector<std::string> declarations;
+        declarations.reserve(columns.size());
+        std::set<std::string> taken;
+        for (size_t column = 0; column < columns.size(); ++column) {
+            declarations.push_back(fmt::format("\r\n    {} {}",
+                                               quoteDoubling(uniqueName(columns[column].heading, taken), '"'),
+                                               typeOf(columns[column], widths_[column])));
+        }
+        bytes.insert(0, fmt::format("CREATE TABLE {} ({});\r\n", table_, join(declarations, ",")));
+    }
+
 private:
+    // The longest text that a VARCHAR may be declared for in the databases that allow the longest; a longer one is
+    // declared as TEXT, which they hold to no length.
+    static constexpr int kLongestVarchar = 10485760;
+
     // Columns of two joined tables often share a name, which no table may; databases compare names without case.
     static std::string uniqueName(const std::string& heading, std::set<std::string>& taken) {
         std::string name = heading;
@@ -75,11 +98,22 @@ private:
         return name;
     }
 
-    static std::string typeOf(const TableColumn& column) {
+    // A database counts a VARCHAR's length in characters, and the file is in the code page, which may give one
+    // character several bytes.
+    static size_t characterCount(std::string_view text) {
+        if (isAscii(text))
+            return text.size();
+        const std::wstring wide = toWide(text);
+        // A character beyond the first 65536 is two wide characters.
+        return wide.size() - static_cast<size_t>(std::ranges::count_if(
+                                 wide, [](wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }));
+    }
+
+    static std::string typeOf(const TableColumn& column, int width) {
         if (!column.sqlType.empty())
             return column.sqlType;
         switch (column.kind) {
-        case VM_SAVE_CHAR: return fmt::format("VARCHAR({})", std::max(column.width, 1));
+        case VM_SAVE_CHAR: return width > kLongestVarchar ? "TEXT" : fmt::format("VARCHAR({})", width);
         case VM_SAVE_DECIMAL: return fmt::format("DECIMAL({}, {})", int{VM_DECIMAL_MAX_DIGITS}, column.width);
         case VM_SAVE_DATETIME: return "TIMESTAMP";
         case VM_SAVE_DATE: return "DATE";
@@ -90,6 +124,7 @@ private:
     }
 
     std::string fileStem_, table_;
+    std::vector<int> widths_;  // Of each text column: the longer of its own width and its longest value.
 };
 
 class Sylk : public TableFormat {
