@@ -171,13 +171,31 @@ void print(Viewer& viewer) {
     viewer.say(printed ? "" : "The rows were not printed" + (reason.empty() ? "." : reason));
 }
 
+// Why RVM_IMPORT refused the file that its dialog let the user name, in words for the user.
+std::string importRefusal(LRESULT code) {
+    switch (code) {
+    case -1: return "The file holds no rows.";
+    case -2: return "The file is empty.";
+    case -5: return "The file could not be opened.";
+    case -7: return "The file is damaged, or it is text in UTF-16.";
+    case -8:
+        return "Rows are imported only from tab-separated text (.txt) and from dBase II and III tables (.dbf); "
+               "the file's extension names neither.";
+    case -10: return "The file is a dBase table of a version other than II and III.";
+    default: return fmt::format("The file could not be imported (error {}).", code);
+    }
+}
+
 // The library asks for a text or dBase file and appends its rows.
 void importRows(Viewer& viewer) {
+    constexpr LRESULT kStoppedByTheUser = -9;  // at a value that its column refused; the rows before it stay
     if (!acceptText(viewer))
         return;
     const LRESULT rows = viewer.send(RVM_IMPORT);
-    if (rows < 0)
-        viewer.report(fmt::format("The file could not be imported (error {}).", rows));
+    if (rows == kStoppedByTheUser)
+        viewer.say("The import was stopped; the rows before the refused value were kept.");
+    else if (rows < 0)
+        viewer.report(importRefusal(rows));
     else
         viewer.say(rows > 0 ? fmt::format("{} rows imported", rows) : "");
     viewer.showCounts();
