@@ -242,6 +242,27 @@ bool hasColor(const Canvas& canvas, COLORREF color, const RECT& within) {
     return canvas.boundsOf(color, within).right != 0;
 }
 
+// A graph presentation is exactly as wide as the window: its graph fills the window at every size, and nothing
+// scrolls, however wide its other objects were designed.
+TEST(Scrolling, AGraphPresentationFillsTheWindowAndHasNoBars) {
+    const std::string definition = fmt::format(
+        R"~(release 6; recordview(units=1 color=16777215 processing=3) detail(height=0)
+        table(column=(type=char(10) name=kind dbname="kind") column=(type=long name=n dbname="n"))
+        data("a", 1, "b", 2,)
+        graph(band=background name=chart graphtype="7" category="kind" values="sum(n for graph)" sizetodisplay=1
+              backcolor="{}" x="0" y="0" width="10" height="10")
+        {})~",
+        kBlue, patch("foreground", "wide", at(0, 0, 2000, 9), kRed));
+    const View view{definition, {.style = kScrolling, .width = 520, .height = 400}};
+    for (const SIZE size : {SIZE{520, 400}, SIZE{300, 200}}) {
+        SetWindowPos(view, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        const Canvas canvas = shown(view);
+        EXPECT_FALSE(hasBar(view, WS_HSCROLL | WS_VSCROLL)) << size.cx;
+        EXPECT_EQ(view.instance().reportWidth, size.cx);
+        EXPECT_EQ(canvas.at(size.cx - 2, size.cy - 2), kBlue) << size.cx;
+    }
+}
+
 // The rows' graphs reach past a small window, which then scrolls to each of them and shows it as a large one does.
 TEST(Scrolling, TheGraphsOfTheExampleAreReachedInASmallWindow) {
     const Database db{exampleFile("sales.sql")};
