@@ -298,21 +298,32 @@ TEST(Scrolling, TheGraphsOfTheExampleAreReachedInASmallWindow) {
         {WM_VSCROLL, SB_BOTTOM, {pie.right - client.cx, end - client.cy}, months},
         {WM_HSCROLL, SB_LEFT, {0, end - client.cy}, months},
     };
+    // The window shows the part of the report at the scroll position as the large window showed it.
+    const auto expectShowsWhole = [&](const Canvas& small, const char* step) {
+        const RvScrollPosition position = rvScrollPosition(view.instance());
+        const RECT wrong = small.boundsWhere(
+            [&](int x, int y) { return small.at(x, y) != whole.at(x + position.left, y + position.y); });
+        EXPECT_EQ(wrong, RECT{}) << step;
+    };
     for (const auto& step : steps) {
         scroll(view, step.message, step.code);
         const RvScrollPosition position = rvScrollPosition(view.instance());
         EXPECT_EQ(position.left, step.at.x) << step.code;
         EXPECT_EQ(position.y, step.at.y) << step.code;
         const Canvas small = shown(view);
+        expectShowsWhole(small, "a scroll bar");
         RECT graph = step.graph;
         OffsetRect(&graph, -position.left, -position.y);
         const RECT window{0, 0, client.cx, client.cy};
         IntersectRect(&graph, &graph, &window);
         EXPECT_TRUE(hasColor(small, kRed, graph) && hasColor(small, kGreen, graph)) << step.code;
-        const RECT wrong = small.boundsWhere(
-            [&](int x, int y) { return small.at(x, y) != whole.at(x + position.left, y + position.y); });
-        EXPECT_EQ(wrong, RECT{}) << step.code;
     }
+
+    // The wheel scrolls it as it scrolls any report.
+    const int bottom = rvScrollPosition(view.instance()).y;
+    SendMessageA(view, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_LT(rvScrollPosition(view.instance()).y, bottom);
+    expectShowsWhole(shown(view), "the wheel");
 }
 
 }  // namespace
