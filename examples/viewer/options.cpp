@@ -6,7 +6,7 @@
 
 namespace {
 
-// The most that a window can be, on any screen the viewer is shown on.
+// Far beyond any screen, so that a mistyped size is refused rather than tried.
 constexpr int kLargestSide = 16384;
 
 // WIDTHxHEIGHT, each a whole number of pixels from 1 up.
