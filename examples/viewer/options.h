@@ -1,12 +1,14 @@
 // What the command line asks of the viewer.
 #pragma once
 
+#include <windows.h>
+
 #include <optional>
 #include <string>
 
 inline constexpr const char* kUsage =
-    "usage: rvview [--connect TEXT] [--libraries FILE;...] [--screenshot FILE.png] [--save-as FILE] [--print FILE.ps] "
-    "(DEFINITION | REPORT | --sql SELECT [--style TEXT])";
+    "usage: rvview [--connect TEXT] [--libraries FILE;...] [--size WIDTHxHEIGHT] [--screenshot FILE.png] "
+    "[--save-as FILE] [--print FILE.ps] (DEFINITION | REPORT | --sql SELECT [--style TEXT])";
 
 struct Options {
     std::string definition;  // the file of a definition's text, or a report file that brings its rows
@@ -17,6 +19,7 @@ struct Options {
     std::optional<std::string> sql;
     std::string style;
     std::string connection;  // an ODBC connection string; without one the view works with no database
+    SIZE frame{1000, 700};   // the window's outer size, in pixels, as the user leaves it after dragging its edges
     // When set, the viewer retrieves, writes a picture of its window to this file and ends, without asking anybody
     // anything.
     std::string screenshot;

@@ -26,7 +26,6 @@ namespace {
 constexpr const char* kFrameClass = "RvViewerFrame";
 constexpr const char* kTitle = "RecordView viewer";
 constexpr int kViewId = 1;
-constexpr SIZE kFrameSize{1000, 700};
 constexpr UINT kShowCounts = WM_APP + 1;
 // Progress is shown at most this often, in milliseconds, so that a long retrieve is not slowed by it.
 constexpr DWORD kProgressInterval = 100;
@@ -96,8 +95,8 @@ bool Viewer::create(HINSTANCE module) {
 
     // A screenshot is taken where nothing else can be.
     const int place = unattended() ? 0 : CW_USEDEFAULT;
-    frame_ = CreateWindowExA(0, kFrameClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place, place, kFrameSize.cx,
-                             kFrameSize.cy, nullptr, buildMenu(), module, this);
+    frame_ = CreateWindowExA(0, kFrameClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place, place,
+                             options_.frame.cx, options_.frame.cy, nullptr, buildMenu(), module, this);
     if (!frame_)
         return report("The viewer's window cannot be made.");
     status_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, frame_,

@@ -1,5 +1,9 @@
+#include <cstdlib>
+
 #include "compiler/compile.h"
 #include "report.h"
+#include "support/database.h"
+#include "support/test_files.h"
 #include "window/scroll/scroll.h"
 
 namespace {
@@ -211,6 +215,115 @@ TEST(Scrolling, AReportOfAnyStoredWidthGetsItsBarWithoutOverflow) {
         const View view{std::move(compiled.view), {.style = kScrolling}};
         EXPECT_EQ(hasBar(view, WS_HSCROLL), width == INT_MAX) << width;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string exampleFile(std::string_view name) {
+    return readTestFile(fmt::format("{}/examples/{}", std::getenv("RV_SOURCE_DIR"), name));
+}
+
+int numberOf(const View& view, std::string_view request) {
+    return std::stoi(view.describe(request));
+}
+
+// Where a graph of the summary is drawn while nothing is scrolled.
+RECT graphArea(const View& view, std::string_view name) {
+    const auto number = [&](std::string_view attribute) {
+        return numberOf(view, fmt::format("{}.{}", name, attribute));
+    };
+    const int x = number("x"), y = rvViewport(view.instance()).detailTop + number("y");
+    return {x, y, x + number("width"), y + number("height")};
+}
+
+bool hasColor(const Canvas& canvas, COLORREF color, const RECT& within) {
+    return canvas.boundsOf(color, within).right != 0;
+}
+
+// A graph presentation is exactly as wide as the window: its graph fills the window at every size, and nothing
+// scrolls, however wide its other objects were designed.
+TEST(Scrolling, AGraphPresentationFillsTheWindowAndHasNoBars) {
+    const std::string definition = fmt::format(
+        R"~(release 6; recordview(units=1 color=16777215 processing=3) detail(height=0)
+        table(column=(type=char(10) name=kind dbname="kind") column=(type=long name=n dbname="n"))
+        data("a", 1, "b", 2,)
+        graph(band=background name=chart graphtype="7" category="kind" values="sum(n for graph)" sizetodisplay=1
+              backcolor="{}" x="0" y="0" width="10" height="10")
+        {})~",
+        kBlue, patch("foreground", "wide", at(0, 0, 2000, 9), kRed));
+    const View view{definition, {.style = kScrolling, .width = 520, .height = 400}};
+    for (const SIZE size : {SIZE{520, 400}, SIZE{300, 200}}) {
+        SetWindowPos(view, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        const Canvas canvas = shown(view);
+        EXPECT_FALSE(hasBar(view, WS_HSCROLL | WS_VSCROLL)) << size.cx;
+        EXPECT_EQ(view.instance().reportWidth, size.cx);
+        EXPECT_EQ(canvas.at(size.cx - 2, size.cy - 2), kBlue) << size.cx;
+    }
+}
+
+// The rows' graphs reach past a small window, which then scrolls to each of them and shows it as a large one does.
+TEST(Scrolling, TheGraphsOfTheExampleAreReachedInASmallWindow) {
+    const Database db{exampleFile("sales.sql")};
+    const std::string definition = exampleFile("definitions/graph.rvd");
+    ASSERT_FALSE(definition.empty());
+    const View view{definition, {.style = kScrolling, .width = 800, .height = 600}};
+    ASSERT_EQ(retrieveThrough(view, db), 96);
+    const RECT pie = graphArea(view, "by_kind");
+    const RECT months = graphArea(view, "by_month");
+    const Canvas whole = shown(view);
+    EXPECT_FALSE(hasBar(view, WS_HSCROLL | WS_VSCROLL));
+    for (const COLORREF slice : {kRed, kGreen, kBlue})
+        EXPECT_TRUE(hasColor(whole, slice, pie)) << std::hex << slice;
+    for (const COLORREF line : {kRed, kGreen})
+        EXPECT_TRUE(hasColor(whole, line, months)) << std::hex << line;
+
+    SetWindowPos(view, nullptr, 0, 0, 520, 400, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(hasBar(view, WS_HSCROLL));
+    EXPECT_TRUE(hasBar(view, WS_VSCROLL));
+    const SIZE client = rvViewport(view.instance()).client;
+    ASSERT_LT(client.cx, pie.right);
+    ASSERT_LT(client.cy, months.bottom);
+    const int end = rvViewport(view.instance()).detailTop + numberOf(view, "recordview.summary.height");
+    ASSERT_GE(end, months.bottom);
+
+    const struct {
+        UINT message;
+        int code;
+        POINT at;  // the point of the report at the window's top left corner
+        RECT graph;
+    } steps[] = {
+        {WM_HSCROLL, SB_RIGHT, {pie.right - client.cx, 0}, pie},
+        {WM_VSCROLL, SB_BOTTOM, {pie.right - client.cx, end - client.cy}, months},
+        {WM_HSCROLL, SB_LEFT, {0, end - client.cy}, months},
+    };
+    // The window shows the part of the report at the scroll position as the large window showed it.
+    const auto expectShowsWhole = [&](const Canvas& small, const char* step) {
+        const RvScrollPosition position = rvScrollPosition(view.instance());
+        const RECT wrong = small.boundsWhere(
+            [&](int x, int y) { return small.at(x, y) != whole.at(x + position.left, y + position.y); });
+        EXPECT_EQ(wrong, RECT{}) << step;
+    };
+    for (const auto& step : steps) {
+        scroll(view, step.message, step.code);
+        const RvScrollPosition position = rvScrollPosition(view.instance());
+        EXPECT_EQ(position.left, step.at.x) << step.code;
+        EXPECT_EQ(position.y, step.at.y) << step.code;
+        const Canvas small = shown(view);
+        expectShowsWhole(small, "a scroll bar");
+        RECT graph = step.graph;
+        OffsetRect(&graph, -position.left, -position.y);
+        const RECT window{0, 0, client.cx, client.cy};
+        IntersectRect(&graph, &graph, &window);
+        EXPECT_TRUE(hasColor(small, kRed, graph) && hasColor(small, kGreen, graph)) << step.code;
+    }
+
+    // The wheel scrolls it as it scrolls any report.
+    const int bottom = rvScrollPosition(view.instance()).y;
+    SendMessageA(view, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_LT(rvScrollPosition(view.instance()).y, bottom);
+    expectShowsWhole(shown(view), "the wheel");
 }
 
 }  // namespace
