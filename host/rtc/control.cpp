@@ -574,8 +574,13 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case WM_SIZE: rtcLayout(*control); return 0;
     case WM_COMMAND:
-        if (reinterpret_cast<HWND>(lParam) == control->editor && HIWORD(wParam) == EN_HSCROLL)
-            rtcUpdateBars(*control);
+        if (reinterpret_cast<HWND>(lParam) == control->editor &&
+            (HIWORD(wParam) == EN_HSCROLL || HIWORD(wParam) == EN_VSCROLL)) {
+            // The editor does not move its children when it scrolls.
+            rtcPlaceFieldEditor(*control);
+            if (HIWORD(wParam) == EN_HSCROLL)
+                rtcUpdateBars(*control);
+        }
         break;
     case WM_SETFOCUS: SetFocus(control->editor); return 0;
     case WM_NOTIFY: return onNotify(*control, *reinterpret_cast<const NMHDR*>(lParam));

@@ -77,6 +77,7 @@ struct RtcControl {
     bool preview = false;
     HWND fieldEditor = nullptr;  // The edit box in which a field's new value is typed, while it is open.
     WNDPROC fieldEditorProcedure = nullptr;
+    LONG fieldEditorAt = 0;  // Where the field that it edits begins in the editor's text.
     WNDPROC editorProcedure = nullptr;  // The editor's own, under ours that draws the marks.
     int sections = 0;                   // Guarded sections running; the control outlives its window until they end.
     bool windowGone = false;
@@ -105,6 +106,8 @@ int rtcFieldAt(RtcControl& control, POINT point);
 bool rtcEditFieldAt(RtcControl& control, POINT point);
 // Closes it, storing what was typed or not.
 void rtcEndFieldEdit(RtcControl& control, bool store);
+// Puts the open box over its field again, where the editor now shows it.
+void rtcPlaceFieldEditor(RtcControl& control);
 
 // On paper the input fields are not marked out as they are on the screen.
 enum class RtcLook { Screen, Paper };

@@ -59,7 +59,7 @@ std::vector<FieldSpot> spotsOf(RtcControl& control) {
             });
             const std::string value = rtcShownValue(control, place.name, control.currentRow);
             spots.push_back(
-                {rtcFieldNamed(control, place.name), base + probe.length(closed(prefix)), plainLength(value)});
+                {rtcFieldNamed(control, place.name), base + probe.shownLength(closed(prefix)), plainLength(value)});
         }
     }
     return spots;
@@ -114,15 +114,16 @@ bool rtcEditFieldAt(RtcControl& control, POINT point) {
         if (field.column <= 0 || !(field.flags & RV_RTE_TAB_STOP))
             return false;
         control.currentField = spot.field;
-        POINTL corner{};
-        SendMessageA(control.editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&corner), spot.start);
         const std::string value = rtcShownValue(control, field.name, control.currentRow);
-        HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", value.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL,
-                                   corner.x, corner.y, kSmallestBoxWidth + kBoxMargin * static_cast<int>(value.size()),
+        HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", value.c_str(), WS_CHILD | ES_AUTOHSCROLL, 0, 0,
+                                   kSmallestBoxWidth + kBoxMargin * static_cast<int>(value.size()),
                                    GetSystemMetrics(SM_CYMENU) + kBoxMargin, control.editor, nullptr, nullptr, nullptr);
         if (!box)
             return false;
         control.fieldEditor = box;
+        control.fieldEditorAt = spot.start;
+        rtcPlaceFieldEditor(control);
+        ShowWindow(box, SW_SHOWNA);
         control.fieldEditorProcedure =
             reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(boxProcedure)));
         SendMessageA(box, WM_SETFONT, SendMessageA(control.editor, WM_GETFONT, 0, 0), FALSE);
@@ -131,6 +132,14 @@ bool rtcEditFieldAt(RtcControl& control, POINT point) {
         return true;
     }
     return false;
+}
+
+void rtcPlaceFieldEditor(RtcControl& control) {
+    if (!control.fieldEditor)
+        return;
+    POINTL corner{};
+    SendMessageA(control.editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&corner), control.fieldEditorAt);
+    SetWindowPos(control.fieldEditor, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void rtcShadeFields(RtcControl& control) {
