@@ -806,7 +806,7 @@ TEST(LetterFieldBox, StandsOverItsFieldAtTheStartTheMiddleAndTheEndOfALine) {
         ASSERT_EQ(rvSetCurrentRowCol(view, row, 0), RV_OK);
         for (const int scrolled : {0, 2}) {
             SendMessageA(editor, EM_LINESCROLL, 0, scrolled);
-            ASSERT_EQ(cornerOf(editor, 0).y < 0, scrolled > 0);
+            ASSERT_EQ(cornerOf(editor, 0).y<0, scrolled> 0);
             const std::string city = view.item(row, "city");
             const std::string where = fmt::format("row {}, {} lines scrolled: ", row, scrolled);
             const std::string street = view.item(row, "street");
@@ -827,7 +827,41 @@ TEST(LetterFieldBox, StandsOverItsFieldAtTheStartTheMiddleAndTheEndOfALine) {
     const RECT after = placeOf(view, street, 0, street.size());
     ASSERT_LT(after.top, before.top);
     expectOver(view, box, after, "scrolled");
-    EXPECT_EQ(FindWindowExA(editor, nullptr, "EDIT", nullptr), box);
+    // And while the row's other values change before it.
+    ASSERT_EQ(rvSetItemString(view, 12, 2, "Larkspur Hotel and Conference Rooms"), RV_OK);
+    ASSERT_EQ(FindWindowExA(editor, nullptr, "EDIT", nullptr), box);
+    SendMessageA(editor, WM_VSCROLL, SB_LINEUP, 0);
+    expectOver(view, box, placeOf(view, street, 0, street.size()), "after a change");
+}
+
+TEST(LetterFieldBox, WhatIsTypedGoesToTheRowThatItWasTypedOver) {
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleFile("definitions/richtext.rvd"), {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    const auto typeOver = [&](std::string_view field, const char* text) {
+        HWND box = doubleClick(view, field);
+        EXPECT_TRUE(box) << field;
+        if (box)
+            SetWindowTextA(box, text);
+    };
+    // Moved on by a caller, the box is left, and what was typed stored.
+    typeOver("14 Quarry Lane", "1 New Street");
+    view.send(RVM_SCROLLNEXTROW);
+    EXPECT_EQ(view.currentRow(), 2);
+    EXPECT_FALSE(FindWindowExA(editorOf(view), nullptr, "EDIT", nullptr));
+    EXPECT_EQ(view.item(1, "street"), "1 New Street");
+    EXPECT_EQ(view.item(2, "street"), "220 Harbor Street");
+    typeOver("220 Harbor Street", "9 Pier Road");
+    ASSERT_EQ(rvSetCurrentRowCol(view, 3, 0), RV_OK);
+    EXPECT_EQ(view.item(2, "street"), "9 Pier Road");
+    EXPECT_EQ(view.item(3, "street"), "5 Market Square");
+    // An update writes what is being typed.
+    typeOver("5 Market Square", "6 Market Square");
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.connectAgain().scalar("select street from customers where id = 3"), "6 Market Square");
+    EXPECT_EQ(db.connectAgain().scalar("select street from customers where id = 2"), "9 Pier Road");
 }
 
 TEST_F(FormLetter, NamesTheFieldUnderThePointer) {
