@@ -832,6 +832,15 @@ TEST(LetterFieldBox, StandsOverItsFieldAtTheStartTheMiddleAndTheEndOfALine) {
     ASSERT_EQ(FindWindowExA(editor, nullptr, "EDIT", nullptr), box);
     SendMessageA(editor, WM_VSCROLL, SB_LINEUP, 0);
     expectOver(view, box, placeOf(view, street, 0, street.size()), "after a change");
+    // And across, in a window narrower than the paper.
+    SetWindowPos(view, nullptr, 0, 0, 420, 300, SWP_NOMOVE | SWP_NOZORDER);
+    const std::string city = view.item(12, "city");
+    box = doubleClickAt(view, pointOf(view, city + " opens"));
+    const RECT left = placeOf(view, city + " opens", 0, city.size());
+    SendMessageA(editor, WM_HSCROLL, SB_LINERIGHT, 0);
+    const RECT right = placeOf(view, city + " opens", 0, city.size());
+    ASSERT_LT(right.left, left.left);
+    expectOver(view, box, right, "scrolled across");
 }
 
 TEST(LetterFieldBox, WhatIsTypedGoesToTheRowThatItWasTypedOver) {
