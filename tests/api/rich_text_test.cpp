@@ -806,10 +806,10 @@ TEST(LetterFieldBox, StandsOverItsFieldAtTheStartTheMiddleAndTheEndOfALine) {
         ASSERT_EQ(rvSetCurrentRowCol(view, row, 0), RV_OK);
         for (const int scrolled : {0, 2}) {
             SendMessageA(editor, EM_LINESCROLL, 0, scrolled);
-            ASSERT_EQ(cornerOf(editor, 0).y<0, scrolled> 0);
-            const std::string city = view.item(row, "city");
+            const bool headerAbove = cornerOf(editor, 0).y < 0;
+            ASSERT_EQ(headerAbove, scrolled > 0);
             const std::string where = fmt::format("row {}, {} lines scrolled: ", row, scrolled);
-            const std::string street = view.item(row, "street");
+            const std::string street = view.item(row, "street"), city = view.item(row, "city");
             openOver("", view.item(row, "name"), "\r\n", where + "the first line of the detail");
             openOver("", street, "\r\n", where + "the start of a line");
             openOver(street + "\r\n", city, "\r\n", where + "a line of its own");
