@@ -242,12 +242,15 @@ void rtcRender(RtcControl& control) {
         rtcBuildPreview(control);
     else
         rtcShadeFields(control);
+    rtcKeepFieldEditor(control);
     rtcUpdateBars(control);
 }
 
 namespace {
 
 LRESULT setCurrentField(RtcControl& control, WPARAM wParam, LPARAM lParam) {
+    if (!rtcStoreFieldEdit(control))
+        return -1;
     const auto column = static_cast<int>(wParam);
     const auto row = static_cast<int>(lParam);
     if (row < 1 || row > control.rowCount())
@@ -284,16 +287,22 @@ LRESULT rtcSetFieldText(RtcControl& control, const char* text) {
 
 namespace {
 
-// Both the control and the RecordView take the row, which must exist.
-void moveTo(RtcControl& control, int row) {
-    if (row < 1 || row > control.rowCount() || row == control.currentRow)
-        return;
+// Both the control and the RecordView take the row, which must exist: false when the RecordView ended meanwhile.
+bool moveTo(RtcControl& control, int row) {
+    const auto movable = [&] { return row >= 1 && row <= control.rowCount() && row != control.currentRow; };
+    if (!movable())
+        return true;
+    if (!rtcStoreFieldEdit(control))
+        return false;
+    if (!movable())
+        return true;
     const int column = control.currentField >= 0 ? control.fields[control.currentField].column : 0;
     if (control.bridge.setCurrentRowCol &&
         control.bridge.setCurrentRowCol(control.window, row, static_cast<short>(std::max(column, 0))) == 0)
-        return;
+        return true;
     control.currentRow = row;
     rtcRender(control);
+    return true;
 }
 
 // The row that a scroll message moves to: the control shows one letter at a time.
@@ -437,6 +446,10 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
         rtcRender(control);
         return 0;
     case RTC_ROWSCHANGED:
+        // The rows under an open box were replaced: what was typed there belongs to none of them.
+        rtcEndFieldEdit(control, false);
+        rtcRender(control);
+        return 0;
     case RTC_ITEMCHANGED: rtcRender(control); return 0;
     case RTC_REFRESHFIELDS:
         if (control.settings) {
@@ -574,8 +587,13 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case WM_SIZE: rtcLayout(*control); return 0;
     case WM_COMMAND:
-        if (reinterpret_cast<HWND>(lParam) == control->editor && HIWORD(wParam) == EN_HSCROLL)
-            rtcUpdateBars(*control);
+        if (reinterpret_cast<HWND>(lParam) == control->editor &&
+            (HIWORD(wParam) == EN_HSCROLL || HIWORD(wParam) == EN_VSCROLL)) {
+            // The editor does not move its children when it scrolls.
+            rtcPlaceFieldEditor(*control);
+            if (HIWORD(wParam) == EN_HSCROLL)
+                rtcUpdateBars(*control);
+        }
         break;
     case WM_SETFOCUS: SetFocus(control->editor); return 0;
     case WM_NOTIFY: return onNotify(*control, *reinterpret_cast<const NMHDR*>(lParam));
@@ -591,14 +609,16 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
     if (message >= kControlMessages && message <= RTC_SETCURRENTFIELD)
         return onControlMessage(*control, message, wParam, lParam);
-    if (const std::optional<int> row = scrolledRow(*control, message, lParam)) {
-        moveTo(*control, *row);
-        return control->currentRow;
-    }
+    if (const std::optional<int> row = scrolledRow(*control, message, lParam))
+        return moveTo(*control, *row) ? control->currentRow : 0;
     if (message >= kRecordViewMessages && message < kControlMessages && control->bridge.winProc) {
+        const bool changing = std::ranges::find(kChangingRows, message) != std::end(kChangingRows);
+        // What was typed goes into the row that it was typed over before the rows change, and is there to be updated.
+        if (changing && !rtcStoreFieldEdit(*control))
+            return 0;
         const LRESULT result = control->bridge.winProc(window, message, wParam, lParam);
         // The RecordView does not tell the control when these have changed the rows.
-        if (std::ranges::find(kChangingRows, message) != std::end(kChangingRows) && rtcControlOf(window) == control)
+        if (changing && rtcControlOf(window) == control)
             rtcRender(*control);
         return result;
     }

@@ -77,6 +77,9 @@ struct RtcControl {
     bool preview = false;
     HWND fieldEditor = nullptr;  // The edit box in which a field's new value is typed, while it is open.
     WNDPROC fieldEditorProcedure = nullptr;
+    int fieldEditorRow = 0;             // The row whose field it edits,
+    size_t fieldEditorPlace = 0;        // which of the letter's fields, counted from its start,
+    LONG fieldEditorAt = 0;             // and where that field begins in the editor's text.
     WNDPROC editorProcedure = nullptr;  // The editor's own, under ours that draws the marks.
     int sections = 0;                   // Guarded sections running; the control outlives its window until they end.
     bool windowGone = false;
@@ -105,6 +108,14 @@ int rtcFieldAt(RtcControl& control, POINT point);
 bool rtcEditFieldAt(RtcControl& control, POINT point);
 // Closes it, storing what was typed or not.
 void rtcEndFieldEdit(RtcControl& control, bool store);
+// Stores what was typed in the open box and closes it, before the row that it was typed over changes or moves: false
+// when the RecordView ended meanwhile, and the control with it.
+bool rtcStoreFieldEdit(RtcControl& control);
+// Puts the open box over its field again, where the editor now shows it.
+void rtcPlaceFieldEditor(RtcControl& control);
+// After the letter was shown again, puts the open box over its field, or closes it, dropping what was typed, when the
+// letter no longer shows that field of its row.
+void rtcKeepFieldEditor(RtcControl& control);
 
 // On paper the input fields are not marked out as they are on the screen.
 enum class RtcLook { Screen, Paper };

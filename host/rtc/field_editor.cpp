@@ -1,5 +1,6 @@
 // Typing a field's new value: the field under a double click is found by measuring the letter up to each field, and
-// an edit box over it takes the text, which Enter or leaving the box stores and Escape drops.
+// an edit box over it takes the text, which Enter or leaving the box stores and Escape drops. The box keeps to its
+// field as the letter scrolls or is shown again, and what was typed is stored before its row moves or the rows change.
 #include <richedit.h>
 
 #include <algorithm>
@@ -59,7 +60,7 @@ std::vector<FieldSpot> spotsOf(RtcControl& control) {
             });
             const std::string value = rtcShownValue(control, place.name, control.currentRow);
             spots.push_back(
-                {rtcFieldNamed(control, place.name), base + probe.length(closed(prefix)), plainLength(value)});
+                {rtcFieldNamed(control, place.name), base + probe.shownLength(closed(prefix)), plainLength(value)});
         }
     }
     return spots;
@@ -84,7 +85,8 @@ LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     return CallWindowProcA(original, box, message, wParam, lParam);
 }
 
-std::optional<FieldSpot> spotAt(RtcControl& control, POINT point) {
+// The field under the point, and which of the letter's fields it is.
+std::optional<std::pair<FieldSpot, size_t>> spotAt(RtcControl& control, POINT point) {
     RECT client{};
     GetClientRect(control.editor, &client);
     if (control.preview || control.currentRow < 1 || !PtInRect(&client, point))
@@ -92,9 +94,11 @@ std::optional<FieldSpot> spotAt(RtcControl& control, POINT point) {
     POINTL at{point.x, point.y};
     const auto index =
         static_cast<LONG>(SendMessageA(control.editor, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
-    for (const FieldSpot& spot : spotsOf(control)) {
+    const std::vector<FieldSpot> spots = spotsOf(control);
+    for (size_t place = 0; place < spots.size(); ++place) {
+        const FieldSpot& spot = spots[place];
         if (spot.field >= 0 && index >= spot.start && index <= spot.start + spot.length)
-            return spot;
+            return std::pair{spot, place};
     }
     return std::nullopt;
 }
@@ -102,27 +106,31 @@ std::optional<FieldSpot> spotAt(RtcControl& control, POINT point) {
 }  // namespace
 
 int rtcFieldAt(RtcControl& control, POINT point) {
-    const std::optional<FieldSpot> spot = spotAt(control, point);
-    return spot ? spot->field : -1;
+    const auto found = spotAt(control, point);
+    return found ? found->first.field : -1;
 }
 
 bool rtcEditFieldAt(RtcControl& control, POINT point) {
-    rtcEndFieldEdit(control, true);
-    if (const std::optional<FieldSpot> found = spotAt(control, point)) {
-        const FieldSpot& spot = *found;
+    if (!rtcStoreFieldEdit(control))
+        return false;
+    if (const auto found = spotAt(control, point)) {
+        const FieldSpot& spot = found->first;
         const RtcField& field = control.fields[spot.field];
         if (field.column <= 0 || !(field.flags & RV_RTE_TAB_STOP))
             return false;
         control.currentField = spot.field;
-        POINTL corner{};
-        SendMessageA(control.editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&corner), spot.start);
         const std::string value = rtcShownValue(control, field.name, control.currentRow);
-        HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", value.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL,
-                                   corner.x, corner.y, kSmallestBoxWidth + kBoxMargin * static_cast<int>(value.size()),
+        HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", value.c_str(), WS_CHILD | ES_AUTOHSCROLL, 0, 0,
+                                   kSmallestBoxWidth + kBoxMargin * static_cast<int>(value.size()),
                                    GetSystemMetrics(SM_CYMENU) + kBoxMargin, control.editor, nullptr, nullptr, nullptr);
         if (!box)
             return false;
         control.fieldEditor = box;
+        control.fieldEditorRow = control.currentRow;
+        control.fieldEditorPlace = found->second;
+        control.fieldEditorAt = spot.start;
+        rtcPlaceFieldEditor(control);
+        ShowWindow(box, SW_SHOWNA);
         control.fieldEditorProcedure =
             reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(boxProcedure)));
         SendMessageA(box, WM_SETFONT, SendMessageA(control.editor, WM_GETFONT, 0, 0), FALSE);
@@ -131,6 +139,28 @@ bool rtcEditFieldAt(RtcControl& control, POINT point) {
         return true;
     }
     return false;
+}
+
+void rtcPlaceFieldEditor(RtcControl& control) {
+    if (!control.fieldEditor)
+        return;
+    POINTL corner{};
+    SendMessageA(control.editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&corner), control.fieldEditorAt);
+    SetWindowPos(control.fieldEditor, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void rtcKeepFieldEditor(RtcControl& control) {
+    if (!control.fieldEditor)
+        return;
+    const std::vector<FieldSpot> spots = control.preview ? std::vector<FieldSpot>{} : spotsOf(control);
+    const size_t place = control.fieldEditorPlace;
+    if (control.currentRow != control.fieldEditorRow || place >= spots.size() ||
+        spots[place].field != control.currentField) {
+        rtcEndFieldEdit(control, false);
+        return;
+    }
+    control.fieldEditorAt = spots[place].start;
+    rtcPlaceFieldEditor(control);
 }
 
 void rtcShadeFields(RtcControl& control) {
@@ -149,6 +179,14 @@ void rtcShadeFields(RtcControl& control) {
         SendMessageA(control.editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
     }
     SendMessageA(control.editor, EM_SETSEL, 0, 0);
+}
+
+bool rtcStoreFieldEdit(RtcControl& control) {
+    if (!control.fieldEditor)
+        return true;
+    const HWND window = control.window;
+    rtcEndFieldEdit(control, true);
+    return rtcControlOf(window) == &control;
 }
 
 void rtcEndFieldEdit(RtcControl& control, bool store) {

@@ -131,6 +131,10 @@ LONG RtcHiddenEditor::length(const std::string& rtf) {
     return static_cast<LONG>(SendMessageA(window_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0));
 }
 
+LONG RtcHiddenEditor::shownLength(const std::string& rtf) {
+    return starts({rtf}).back();
+}
+
 std::vector<LONG> RtcHiddenEditor::starts(const std::vector<std::string>& letter) {
     std::vector<LONG> starts{0};
     GETTEXTLENGTHEX count{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};

@@ -25,8 +25,12 @@ public:
 
     HWND get() const { return window_; }
     explicit operator bool() const { return window_ != nullptr; }
-    // The characters of the document as the editor counts them, a paragraph's end as one.
+    // The characters of the document as the editor counts them, a paragraph's end as one. The document replaces the
+    // whole text, which drops the end of its last paragraph.
     LONG length(const std::string& rtf);
+    // The characters that the document takes where it is shown among others, as `rtcShow` puts it: the end of its
+    // last paragraph is kept.
+    LONG shownLength(const std::string& rtf);
 
     // Where each document of the letter begins when the editor shows them one after the other, and where the last
     // one ends.

@@ -693,22 +693,45 @@ HWND editorOf(HWND view) {
     return FindWindowExA(view, nullptr, "RichEdit20A", nullptr);
 }
 
-// A point of the editor just inside the first place where the text is shown.
-POINT pointOf(HWND view, std::string_view text) {
+// Where the editor holds the first place where the text is shown.
+LONG indexOf(HWND view, std::string_view text) {
     const std::string shown = shownText(view);
     const std::string_view before = std::string_view{shown}.substr(0, shown.find(text));
     // The editor counts the end of a paragraph as one character, where the text has two.
-    const auto index = static_cast<LONG>(before.size()) - static_cast<LONG>(std::ranges::count(before, '\n')) + 2;
+    return static_cast<LONG>(before.size()) - static_cast<LONG>(std::ranges::count(before, '\n'));
+}
+
+POINT cornerOf(HWND editor, LONG index) {
     POINTL at{};
-    SendMessageA(editorOf(view), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), index);
+    SendMessageA(editor, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), index);
+    return {at.x, at.y};
+}
+
+// A point of the editor just inside the first place where the text is shown.
+POINT pointOf(HWND view, std::string_view text) {
+    const POINT at = cornerOf(editorOf(view), indexOf(view, text) + 2);
     return {at.x + 1, at.y + 2};
 }
 
+// What the editor draws of `length` characters from `from` of the first place where the text is shown, on one line:
+// from the top left corner of the first to where the next character begins, and down to the next line.
+RECT placeOf(HWND view, std::string_view text, size_t from, size_t length) {
+    HWND editor = editorOf(view);
+    const LONG first = indexOf(view, text) + static_cast<LONG>(from);
+    const POINT start = cornerOf(editor, first), end = cornerOf(editor, first + static_cast<LONG>(length));
+    const auto line = SendMessageA(editor, EM_EXLINEFROMCHAR, 0, first);
+    const POINT next = cornerOf(editor, static_cast<LONG>(SendMessageA(editor, EM_LINEINDEX, line + 1, 0)));
+    return {start.x, start.y, end.x, next.y};
+}
+
 // Answers the box that opens.
-HWND doubleClick(HWND view, std::string_view text) {
-    const POINT at = pointOf(view, text);
+HWND doubleClickAt(HWND view, POINT at) {
     SendMessageA(editorOf(view), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     return FindWindowExA(editorOf(view), nullptr, "EDIT", nullptr);
+}
+
+HWND doubleClick(HWND view, std::string_view text) {
+    return doubleClickAt(view, pointOf(view, text));
 }
 
 TEST_F(FormLetter, KeepsItsTextOffTheEdges) {
@@ -737,6 +760,117 @@ TEST_F(FormLetter, TakesAValueTypedOverItsField) {
 
     EXPECT_FALSE(doubleClick(view, "C-0001"));
     EXPECT_FALSE(doubleClick(view, "Thank you"));
+}
+
+// The box covers the field that it edits and stands no further off than its own edge.
+void expectOver(HWND view, HWND box, const RECT& field, const std::string& what) {
+    ASSERT_TRUE(box) << what;
+    RECT place{};
+    GetWindowRect(box, &place);
+    MapWindowPoints(nullptr, editorOf(view), reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_LE(place.left, field.left) << what;
+    EXPECT_GE(place.left, field.left - 6) << what;
+    EXPECT_LE(place.top, field.top) << what;
+    EXPECT_GE(place.top, field.top - 6) << what;
+    EXPECT_GE(place.right, field.right) << what;
+    EXPECT_GE(place.bottom, field.bottom) << what;
+}
+
+TEST(LetterFieldBox, StandsOverItsFieldAtTheStartTheMiddleAndTheEndOfALine) {
+    const Database db{exampleFile("sales.sql")};
+    // The contact ends its line here; the city stands alone on one and in the middle of another.
+    View view{exampleWith("CONTACT}{\\fldrslt }},", "CONTACT}{\\fldrslt }}"),
+              {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL, .width = 600, .height = 300}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    ASSERT_EQ(view.describe("recordview.richtext.toolbar"), "yes");
+    ASSERT_EQ(view.describe("recordview.richtext.rulerbar"), "yes");
+    HWND editor = editorOf(view);
+    // The box opened on the field's value where it stands between `before` and `after`.
+    const auto openOver = [&](std::string_view before, const std::string& value, std::string_view after,
+                              const std::string& what) {
+        const std::string text = fmt::format("{}{}{}", before, value, after);
+        // The editor ends a line with one character.
+        const size_t from = before.size() - static_cast<size_t>(std::ranges::count(before, '\n'));
+        const RECT field = placeOf(view, text, from, value.size());
+        RECT client{};
+        GetClientRect(editor, &client);
+        ASSERT_GE(field.top, 0) << what;
+        ASSERT_LE(field.bottom, client.bottom) << what;
+        HWND box = doubleClickAt(view, {(field.left + field.right) / 2, (field.top + field.bottom) / 2});
+        expectOver(view, box, field, what);
+        if (box)
+            SendMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);
+    };
+    for (const int row : {2, 1, 12}) {
+        ASSERT_EQ(rvSetCurrentRowCol(view, row, 0), RV_OK);
+        for (const int scrolled : {0, 2}) {
+            SendMessageA(editor, EM_LINESCROLL, 0, scrolled);
+            const bool headerAbove = cornerOf(editor, 0).y < 0;
+            ASSERT_EQ(headerAbove, scrolled > 0);
+            const std::string where = fmt::format("row {}, {} lines scrolled: ", row, scrolled);
+            const std::string street = view.item(row, "street"), city = view.item(row, "city");
+            openOver("", view.item(row, "name"), "\r\n", where + "the first line of the detail");
+            openOver("", street, "\r\n", where + "the start of a line");
+            openOver(street + "\r\n", city, "\r\n", where + "a line of its own");
+            openOver("Dear ", view.item(row, "contact"), "\r\n", where + "the end of a line");
+            openOver("", city, " opens", where + "the middle of a line");
+        }
+    }
+
+    // An open box keeps to its field while the letter scrolls under it.
+    SendMessageA(editor, EM_LINESCROLL, 0, -100);
+    const std::string street = view.item(12, "street");
+    HWND box = doubleClickAt(view, pointOf(view, street));
+    const RECT before = placeOf(view, street, 0, street.size());
+    SendMessageA(editor, WM_VSCROLL, SB_LINEDOWN, 0);
+    const RECT after = placeOf(view, street, 0, street.size());
+    ASSERT_LT(after.top, before.top);
+    expectOver(view, box, after, "scrolled");
+    // And while the row's other values change before it.
+    ASSERT_EQ(rvSetItemString(view, 12, 2, "Larkspur Hotel and Conference Rooms"), RV_OK);
+    ASSERT_EQ(FindWindowExA(editor, nullptr, "EDIT", nullptr), box);
+    SendMessageA(editor, WM_VSCROLL, SB_LINEUP, 0);
+    expectOver(view, box, placeOf(view, street, 0, street.size()), "after a change");
+    // And across, in a window narrower than the paper.
+    SetWindowPos(view, nullptr, 0, 0, 420, 300, SWP_NOMOVE | SWP_NOZORDER);
+    const std::string city = view.item(12, "city");
+    box = doubleClickAt(view, pointOf(view, city + " opens"));
+    const RECT left = placeOf(view, city + " opens", 0, city.size());
+    SendMessageA(editor, WM_HSCROLL, SB_LINERIGHT, 0);
+    const RECT right = placeOf(view, city + " opens", 0, city.size());
+    ASSERT_LT(right.left, left.left);
+    expectOver(view, box, right, "scrolled across");
+}
+
+TEST(LetterFieldBox, WhatIsTypedGoesToTheRowThatItWasTypedOver) {
+    const Database db{exampleFile("sales.sql")};
+    View view{exampleFile("definitions/richtext.rvd"), {.width = 600, .height = 500}};
+    rvSetTrans(view, db.transaction());
+    ASSERT_EQ(view.send(RVM_RETRIEVE), 12);
+    const auto typeOver = [&](std::string_view field, const char* text) {
+        HWND box = doubleClick(view, field);
+        EXPECT_TRUE(box) << field;
+        if (box)
+            SetWindowTextA(box, text);
+    };
+    // Moved on by a caller, the box is left, and what was typed stored.
+    typeOver("14 Quarry Lane", "1 New Street");
+    view.send(RVM_SCROLLNEXTROW);
+    EXPECT_EQ(view.currentRow(), 2);
+    EXPECT_FALSE(FindWindowExA(editorOf(view), nullptr, "EDIT", nullptr));
+    EXPECT_EQ(view.item(1, "street"), "1 New Street");
+    EXPECT_EQ(view.item(2, "street"), "220 Harbor Street");
+    typeOver("220 Harbor Street", "9 Pier Road");
+    ASSERT_EQ(rvSetCurrentRowCol(view, 3, 0), RV_OK);
+    EXPECT_EQ(view.item(2, "street"), "9 Pier Road");
+    EXPECT_EQ(view.item(3, "street"), "5 Market Square");
+    // An update writes what is being typed.
+    typeOver("5 Market Square", "6 Market Square");
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.connectAgain().scalar("select street from customers where id = 3"), "6 Market Square");
+    EXPECT_EQ(db.connectAgain().scalar("select street from customers where id = 2"), "9 Pier Road");
 }
 
 TEST_F(FormLetter, NamesTheFieldUnderThePointer) {
@@ -1267,6 +1401,9 @@ TEST(LetterFields, HaveTheirBackgroundColourOnTheScreen) {
     EXPECT_EQ(background("Dear"), CLR_INVALID);
     ASSERT_EQ(rvSetCurrentRowCol(view, 2, 0), RV_OK);
     EXPECT_EQ(background("Tom Lindqvist"), RGB(255, 255, 0));
+    // Fields that begin a line, every character of them.
+    EXPECT_EQ(background("220 Harbor Street"), RGB(255, 255, 0));
+    EXPECT_EQ(background("Port Ellis"), RGB(255, 255, 0));
     // A transparent colour leaves them on the document's ground.
     EXPECT_EQ(view.modify("recordview.richtext.inputfieldbackcolor=536870912"), "");
     EXPECT_EQ(background("Tom Lindqvist"), CLR_INVALID);
