@@ -78,7 +78,7 @@ protected:
     }
     void TearDown() override { DeleteFileA("departments.kfd"); }
 
-    // Makes the cell of the first row current, as a click would.
+    // Makes the cell of the first row current.
     void goTo(const char* column) const {
         ASSERT_EQ(rvSetCurrentRowCol(view, 1, static_cast<short>(view.instance().table().columnNumber(column))), 0);
         pumpMessages();
