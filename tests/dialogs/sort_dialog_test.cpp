@@ -55,6 +55,7 @@ LPARAM inDialog(HWND dialog, HWND list, int y) {
 // dialog is pictured on the way.
 void drag(HWND dialog, int from, int row, int to, int y, std::string_view picture = {}) {
     HWND source = GetDlgItem(dialog, from);
+    SendMessageA(source, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(dialog), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
     SendMessageA(source, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, (row - 1) * kRowPixels + kRowPixels / 2));
     const LPARAM target = to ? inDialog(dialog, GetDlgItem(dialog, to), y) : MAKELPARAM(2, 2);
     SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, target);
@@ -127,6 +128,36 @@ TEST_F(SortDialog, KeyIsEditedByDoubleClickAndItsOrderByClick) {
     };
     EXPECT_EQ(view.sort(nullptr), 1);
     EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "1", "3"}));
+}
+
+// The key goes where the system sends it: to the window with the focus, through the dialog's own handling of keys,
+// which makes its character.
+void pressEnter(HWND dialog) {
+    PostMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
+    MSG message{};
+    while (IsWindowVisible(dialog) && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessageA(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+TEST_F(SortDialog, EnterAfterADragIsOk) {
+    DialogScripts scripts{[&](HWND dialog) {
+        drag(dialog, IDC_SORT_SOURCE, 4, IDC_SORT_KEYS, 2);
+        drag(dialog, IDC_SORT_SOURCE, 1, IDC_SORT_KEYS, kRowPixels + 2);
+        ASSERT_EQ(rowsOf(GetDlgItem(dialog, IDC_SORT_KEYS)),
+                  (std::vector<std::string>{"amount /* amount */", "id /* orders.id */"}));
+        // The press has given the list the focus.
+        HWND source = GetDlgItem(dialog, IDC_SORT_SOURCE);
+        EXPECT_TRUE(GetFocus() == source || IsChild(source, GetFocus()));
+        pressEnter(dialog);
+        EXPECT_FALSE(IsWindowVisible(dialog));
+    }};
+    EXPECT_EQ(view.sort(nullptr), 1);
+    EXPECT_EQ(view.describe("recordview.table.sort"), "amount A, id A");
+    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "3", "1"}));
 }
 
 TEST_F(SortDialog, KeyThatDoesNotCompileKeepsTheDialogOpen) {

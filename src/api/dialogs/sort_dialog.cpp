@@ -211,10 +211,16 @@ bool command(HWND dialog, SortDialog& data, int id, int code) {
     case IDC_SORT_HELP: rvDialogHelp(data.view, data.view.help.setSort); return true;
     case IDC_SORT_KEYS:
     case IDC_SORT_SOURCE:
-        if (code == RVN_CLICKED)
+        if (code == RVN_CLICKED) {
             beginDrag(dialog, data, id);
-        else if (code == RVN_DOUBLE_CLICKED && id == IDC_SORT_KEYS)
+        } else if (code == RVN_DOUBLE_CLICKED && id == IDC_SORT_KEYS) {
             editKey(dialog, data);
+        } else if (code == RVN_ENTER_KEY) {
+            // A click gives the list the focus, and Enter there is OK as it is everywhere else in the dialog. The
+            // list is still handling the key, so OK comes after it.
+            rvSetRC(GetDlgItem(dialog, id), 1);
+            PostMessageA(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        }
         return true;
     default: return false;
     }

@@ -20,6 +20,9 @@ void rvEditPlace(RvInstance& view, bool updateNow = false);
 void rvEditForgetPlace(RvInstance& view);
 // Closes the current column's list.
 void rvHideEdit(RvInstance& view);
+// In query mode, what Delete and BackSpace do to a criterion that was picked from a list or set with a check box or
+// radio buttons: they empty it. False, and nothing done, for every other cell and outside query mode.
+bool rvEditEmptyCriterion(RvInstance& view);
 // Moves the list after its cell, when the window has moved.
 void rvDropDownPlace(RvInstance& view);
 

@@ -121,6 +121,8 @@ private:
         case VK_DOWN: return arrow(1);
         case VK_DECIMAL: return rvDecimalSeparator() == '.' ? offerKey() : pass(WM_CHAR, rvDecimalSeparator());
         case VK_F4: return rvFireKeyEvent(view_, wParam_) || rvDropDownToggle(view_) ? 1 : pass();
+        case VK_DELETE:
+        case VK_BACK: return rvFireKeyEvent(view_, wParam_) || rvEditEmptyCriterion(view_) ? consumeKey() : pass();
         default: return offerKey();
         }
     }

@@ -75,6 +75,14 @@ LRESULT actOnKey(RvInstance& view, WPARAM key) {
     case VK_RIGHT:
     case VK_DOWN: arrow(view, key); break;
     case VK_ESCAPE: rvEditRefreshText(view); break;
+    case VK_DELETE:
+    case VK_BACK:
+        // BackSpace is a character too, which must not reach the editor once the key has emptied the cell.
+        if (rvEditEmptyCriterion(view)) {
+            MSG character;
+            PeekMessageA(&character, view.window, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD);
+        }
+        break;
     default: break;  // other keys move nothing
     }
     return 0;
