@@ -94,7 +94,7 @@ static int raiseSecondPrice(void) {
 
 /* Writes the changes and commits them; 0 when that failed. A row that the database refuses is read again as the
    database has it and marked in `refused`, and the other rows are written once more. The statements that ran before
-   the refused one are still in the program's transaction, so it is rolled back first: otherwise they would run twice. */
+   the refused one are still in the program's transaction, so it is rolled back first, or they would run twice. */
 static int writeChanges(VmDbStatement* transaction, int refused[kChangedRows]) {
     for (;;) {
         refusedRow = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ namespace {
 // A piece of code in a document: a fenced block or a span between backticks.
 struct Code {
     std::string text;
-    int line;             // Where it begins in the document, from 1.
+    int line;  // Where it begins in the document, from 1.
     bool fenced;
     std::string section;  // The heading above it.
 };
@@ -117,10 +118,9 @@ constexpr Place kAttributePlaces[] = {
 
 // The statements of the syntax.
 constexpr std::string_view kStatements[] = {
-    "bitmap",    "button",  "column",      "compute", "crosstab",  "data",      "detail",
-    "ellipse",   "footer",  "graph",       "group",   "groupbox",  "header",    "htmltable",
-    "line",      "ole",     "oval",        "recordview", "rectangle", "report", "roundrectangle",
-    "sparse",    "summary", "table",       "tableblob", "text",
+    "bitmap",    "button", "column",         "compute", "crosstab",  "data",  "detail",    "ellipse", "footer",
+    "graph",     "group",  "groupbox",       "header",  "htmltable", "line",  "ole",       "oval",    "recordview",
+    "rectangle", "report", "roundrectangle", "sparse",  "summary",   "table", "tableblob", "text",
 };
 
 // Empty when the text compiles; else the message.
@@ -163,11 +163,14 @@ bool isPlaceholder(std::string_view text) {
     return false;
 }
 
+// The fragment goes in last, since it may hold the marks itself (`format="#,##0"`).
 std::string placed(const Place& place, std::string_view fragment) {
     std::string text = replaceAll(place.text, "$", kTable);
-    for (const std::string_view mark : {"@", "#", "%"})
-        text = replaceAll(text, mark, mark == place.mark ? fragment : "");
-    return "release 6;\n" + text;
+    for (const std::string_view mark : {"@", "#", "%"}) {
+        if (mark != place.mark)
+            text = replaceAll(text, mark, "");
+    }
+    return "release 6;\n" + replaceAll(text, place.mark, fragment);
 }
 
 // What is wrong with a document's definitions, one line for each, led by the document's name and line. A page that
@@ -223,12 +226,13 @@ TEST(Documents, EveryDefinitionCompiles) {
 
 // The reader finds what is wrong where the page has it.
 TEST(Documents, NamesThePageAndLineOfADefinitionThatDoesNotCompile) {
-    constexpr std::string_view kPage = "# Page\n\nA list is `arguments=((\"a\", stringlist))`, not\n"
-                                       "`arguments=((\"a\", string\nlist))`.\n\n```\nrelease 6;\ntext(x=0)\n```\n"
-                                       "\n## Modify\n\n`amount.color=255` and `group(level=1 by=(\"region\"))`\n";
+    constexpr std::string_view kPage =
+        "# Page\n\nA list is `arguments=((\"a\", stringlist))` with `format=\"$#,##0%\"`, not\n"
+        "`arguments=((\"a\", string\nlist))`.\n\n```\nrelease 6;\ntext(x=0)\n```\n"
+        "\n## Modify\n\n`amount.color=255` and `group(level=1 by=(\"region\"))`\n";
     int checked = 0;
     const std::vector<std::string> faults = faultsOf("page.md", kPage, true, checked);
-    EXPECT_EQ(checked, 3);
+    EXPECT_EQ(checked, 4);
     ASSERT_EQ(faults.size(), 2u);
     EXPECT_TRUE(faults[0].starts_with("page.md:4: `arguments=((\"a\", string list))`: Line ")) << faults[0];
     EXPECT_TRUE(faults[1].starts_with("page.md:8: `release 6;\ntext(x=0)`: Line 2  Column ")) << faults[1];
