@@ -1,9 +1,9 @@
-/* The products of the sales database in a window: retrieved, one of them renamed, and the change written back.
+/* The products of the sales database in a window: retrieved, two of them changed, and the changes written back.
 
      sales_table "DRIVER=SQLite3;Database=sales.db" [--close]
 
    With --close the window closes itself once it has been shown, as it does when run unattended. A database error is
-   printed, and the exit code is then 1. */
+   printed; when the database refuses a change, the other one is written all the same, and the exit code is 1. */
 #include <kfvm/database.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
@@ -31,9 +31,11 @@ static const char kDefinition[] =
     " column(band=detail id=4 x=\"310\" y=\"2\" width=\"70\" height=\"16\" alignment=\"1\" format=\"#,##0.00\""
     "        tabsequence=20)";
 
-enum { kNameColumn = 2, kCloseTimer = 1 };
+enum { kNameColumn = 2, kPriceColumn = 4, kChangedRows = 2, kCloseTimer = 1 };
 
 static HWND view;
+/* The row that the database refused during the latest update, or 0. */
+static LONG refusedRow;
 
 /* The message of a database error is kept only while its event is delivered, so it is printed here. The reply keeps
    the RecordView from showing it in a message box, which nobody may be there to answer. */
@@ -42,6 +44,7 @@ static void reportDatabaseError(void) {
     const LONG code = rvGetDBError(view, message, sizeof message);
     message[sizeof message - 1] = 0;
     printf("database error %ld: %s\n", (long)code, message);
+    refusedRow = rvUpdateSQLGetRow(view);
     rvSetRC(view, 1);
 }
 
@@ -71,27 +74,62 @@ static HWND createFrame(HINSTANCE module) {
                          NULL, module, NULL);
 }
 
-/* Renames the first product, writes the change to the database and commits it. */
-static int renameFirstProduct(VmDbStatement* transaction) {
+/* Renames the first product, or gives it its old name back. */
+static int renameFirstProduct(void) {
     char name[31];
     if (rvGetItemString(view, 1, kNameColumn, name, sizeof name, RV_BUFFER_PRIMARY, FALSE) < 0)
         return 0;
     name[sizeof name - 1] = 0;
-    if (strcmp(name, "Oak desk") == 0)
-        strcpy(name, "Oak writing desk");
-    else
-        strcpy(name, "Oak desk");
-    if (rvSetItemString(view, 1, kNameColumn, name) < 0)
+    return rvSetItemString(view, 1, kNameColumn, strcmp(name, "Oak desk") == 0 ? "Oak writing desk" : "Oak desk") == 0;
+}
+
+/* Raises the price of the second product by 10.00. */
+static int raiseSecondPrice(void) {
+    double price;
+    if (rvGetItemDouble(view, 2, kPriceColumn, &price, RV_BUFFER_PRIMARY, FALSE) < 0)
         return 0;
-    /* When the database refuses the change, the handler of its error has said why. */
-    if (SendMessageA(view, RVM_UPDATE, 0, 0) < 0)
-        return 0;
+    price += 10;
+    return rvSetItemDouble(view, 2, kPriceColumn, &price) == 0;
+}
+
+/* Writes the changes and commits them; 0 when that failed. A row that the database refuses is read again as the
+   database has it and marked in `refused`, and the other rows are written once more. The statements that ran before
+   the refused one are still in the program's transaction, so it is rolled back first, or they would run twice. */
+static int writeChanges(VmDbStatement* transaction, int refused[kChangedRows]) {
+    for (;;) {
+        refusedRow = 0;
+        if (SendMessageA(view, RVM_UPDATE, 0, 0) == 0)
+            break;
+        vmDbRollback(transaction);
+        /* Without a row the update failed as a whole, and the handler of its error has said why. */
+        if (refusedRow < 1 || refusedRow > kChangedRows || SendMessageA(view, RVM_RESELECTROW, 0, refusedRow) < 0)
+            return 0;
+        refused[refusedRow - 1] = 1;
+    }
     if (vmDbCommit(transaction) != VM_DB_OK) {
         printf("the commit failed: %s\n", vmDbErrorText(transaction));
         return 0;
     }
-    printf("product 1 is now \"%s\"\n", name);
     return 1;
+}
+
+/* Renames the first product and raises the price of the second, and writes both changes to the database; 1 when
+   both are there. */
+static int changeProducts(VmDbStatement* transaction) {
+    int refused[kChangedRows] = {0, 0};
+    if (!renameFirstProduct() || !raiseSecondPrice() || !writeChanges(transaction, refused))
+        return 0;
+    char name[31];
+    double price;
+    if (refused[0])
+        printf("product 1 is left as it was\n");
+    else if (rvGetItemString(view, 1, kNameColumn, name, sizeof name, RV_BUFFER_PRIMARY, FALSE) == 0)
+        printf("product 1 is now \"%.30s\"\n", name);
+    if (refused[1])
+        printf("product 2 is left as it was\n");
+    else if (rvGetItemDouble(view, 2, kPriceColumn, &price, RV_BUFFER_PRIMARY, FALSE) == 0)
+        printf("product 2 now costs %.2f\n", price);
+    return !refused[0] && !refused[1];
 }
 
 int main(int argc, char** argv) {
@@ -128,7 +166,7 @@ int main(int argc, char** argv) {
     const LONG rows = rvRetrieve(view, NULL, FALSE);
     if (rows >= 0)
         printf("%ld products\n", (long)rows);
-    const int updated = rows > 0 && renameFirstProduct(transaction);
+    const int updated = rows > 1 && changeProducts(transaction);
 
     ShowWindow(frame, SW_SHOWNORMAL);
     if (argc > 2 && strcmp(argv[2], "--close") == 0)

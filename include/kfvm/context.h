@@ -14,7 +14,14 @@ typedef struct VmContext {
     uint8_t reserved1[266];
     VmHeap* resultHeap; /* Where blocks that the host will own are allocated. */
     uint8_t reserved2[78];
-    uint32_t quiet;                  /* Non-zero: no user interface may be shown. */
+    /* Non-zero: a definition compiled for this host, and a RecordView that shows it, show no message box for a failed
+       compile, retrieve or update, an expression that does not compile or a value that is refused, and open neither
+       the print dialog nor the file dialog of an import. What a caller asks for still opens: the save dialog of
+       RVM_SAVEAS without a file, the sort and filter dialogs, the prompt for retrieval arguments, the expression and
+       crosstab dialogs, the progress dialog of RVM_PRINT (unless its wParam is 1), the question whether an import
+       goes on after a refused value, and the message of a failed RVM_RESELECTROW. A RecordView window with the style
+       RVS_NO_UI shows none of these, and each answers as if it had been cancelled. */
+    uint32_t quiet;
     uint32_t permissions;            /* VM_PERMIT_ bits. */
     const char* title;               /* Of message boxes, for definitions that have none; may be null. */
     const DEVMODEA* printerSettings; /* What the application has chosen for one printer; may be null. */
