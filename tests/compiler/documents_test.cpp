@@ -114,6 +114,7 @@ constexpr Place kAttributePlaces[] = {
     {R"rv($ column(band=detail id=3 x="0" y="0" width="60" height="16" @))rv"},
     {R"rv($ compute(band=summary x="0" y="0" width="60" height="16" expression="sum(amount for all)" @))rv"},
     {R"rv($ line(band=detail x1="0" y1="0" x2="60" y2="0" @))rv"},
+    {R"rv($ graph(band=summary x="0" y="0" width="200" height="100" category="region" values="sum(amount for graph)" @))rv"},
 };
 
 // The statements of the syntax.
