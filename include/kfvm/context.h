@@ -14,13 +14,12 @@ typedef struct VmContext {
     uint8_t reserved1[266];
     VmHeap* resultHeap; /* Where blocks that the host will own are allocated. */
     uint8_t reserved2[78];
-    /* Non-zero: a definition compiled for this host, and a RecordView that shows it, show no message box for a failed
-       compile, retrieve or update, an expression that does not compile or a value that is refused, and open neither
-       the print dialog nor the file dialog of an import. What a caller asks for still opens: the save dialog of
-       RVM_SAVEAS without a file, the sort and filter dialogs, the prompt for retrieval arguments, the expression and
-       crosstab dialogs, the progress dialog of RVM_PRINT (unless its wParam is 1), the question whether an import
-       goes on after a refused value, and the message of a failed RVM_RESELECTROW. A RecordView window with the style
-       RVS_NO_UI shows none of these, and each answers as if it had been cancelled. */
+    /* Non-zero: a definition compiled for this host, and every RecordView window that shows it, show no user
+       interface: no message box (a failed compile, retrieve or update, an expression that does not compile, a refused
+       value) and no dialog (save, sort, filter, retrieval arguments, criteria, expression, crosstab, print and its
+       progress, the import's file and its question whether to go on). A request that would open one answers as if
+       it had been cancelled, and a rich-text definition gets no window. The style RVS_NO_UI does the same for one
+       window. */
     uint32_t quiet;
     uint32_t permissions;            /* VM_PERMIT_ bits. */
     const char* title;               /* Of message boxes, for definitions that have none; may be null. */

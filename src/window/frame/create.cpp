@@ -12,6 +12,7 @@
 #include "data/rows/buffer.h"
 #include "expr/dependencies.h"
 #include "model/nesting.h"
+#include "model/owner_context.h"
 #include "services/editor.h"
 #include "services/enter.h"
 #include "services/frame.h"
@@ -56,7 +57,8 @@ bool isDialogEditorHost(HWND window) {
 void takeStyle(RvInstance& view, DWORD style) {
     view.style = style & RVS_DROP_DOWN ? style | RVS_SELECT_CURRENT : style;
     view.modeFlags.set(RvMode::Windows4);
-    view.modeFlags.set(RvMode::Quiet, view.hasStyle(RVS_NO_UI));
+    // A window without a user interface is quiet, and so stays one compiled for a quiet owner.
+    view.modeFlags.set(RvMode::Quiet, view.hasStyle(RVS_NO_UI) || rvOwnerIsQuiet(view.ownerContext));
     view.modeFlags.clear(RvMode::VScrollShown);
     if (view.hasStyle(RVS_NESTED | RVS_SELECT_CURRENT))
         view.stateFlags.clear(RvState::MouseSelection);
