@@ -132,8 +132,8 @@ TEST_F(SortDialog, KeyIsEditedByDoubleClickAndItsOrderByClick) {
 
 // The key goes where the system sends it: to the window with the focus, through the dialog's own handling of keys,
 // which makes its character.
-void pressEnter(HWND dialog) {
-    PostMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
+void pressKey(HWND dialog, WPARAM key) {
+    PostMessageA(GetFocus(), WM_KEYDOWN, key, 1);
     MSG message{};
     while (IsWindowVisible(dialog) && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (!IsDialogMessageA(dialog, &message)) {
@@ -143,21 +143,29 @@ void pressEnter(HWND dialog) {
     }
 }
 
-TEST_F(SortDialog, EnterAfterADragIsOk) {
-    DialogScripts scripts{[&](HWND dialog) {
-        drag(dialog, IDC_SORT_SOURCE, 4, IDC_SORT_KEYS, 2);
-        drag(dialog, IDC_SORT_SOURCE, 1, IDC_SORT_KEYS, kRowPixels + 2);
-        ASSERT_EQ(rowsOf(GetDlgItem(dialog, IDC_SORT_KEYS)),
-                  (std::vector<std::string>{"amount /* amount */", "id /* orders.id */"}));
-        // The press has given the list the focus.
-        HWND source = GetDlgItem(dialog, IDC_SORT_SOURCE);
-        EXPECT_TRUE(GetFocus() == source || IsChild(source, GetFocus()));
-        pressEnter(dialog);
-        EXPECT_FALSE(IsWindowVisible(dialog));
-    }};
-    EXPECT_EQ(view.sort(nullptr), 1);
-    EXPECT_EQ(view.describe("recordview.table.sort"), "amount A, id A");
-    EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "3", "1"}));
+TEST_F(SortDialog, EnterAfterADragIsOkAndEscapeIsCancel) {
+    for (const WPARAM key : {VK_ESCAPE, VK_RETURN}) {
+        DialogScripts scripts{[&](HWND dialog) {
+            drag(dialog, IDC_SORT_SOURCE, 4, IDC_SORT_KEYS, 2);
+            drag(dialog, IDC_SORT_SOURCE, 1, IDC_SORT_KEYS, kRowPixels + 2);
+            ASSERT_EQ(rowsOf(GetDlgItem(dialog, IDC_SORT_KEYS)),
+                      (std::vector<std::string>{"amount /* amount */", "id /* orders.id */"}));
+            // The press has given the list the focus.
+            HWND source = GetDlgItem(dialog, IDC_SORT_SOURCE);
+            EXPECT_TRUE(GetFocus() == source || IsChild(source, GetFocus()));
+            pressKey(dialog, key);
+            EXPECT_FALSE(IsWindowVisible(dialog));
+        }};
+        if (key == VK_ESCAPE) {
+            EXPECT_EQ(view.sort(nullptr), -1);
+            EXPECT_EQ(view.describe("recordview.table.sort"), "?");
+            EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1", "2", "3"}));
+        } else {
+            EXPECT_EQ(view.sort(nullptr), 1);
+            EXPECT_EQ(view.describe("recordview.table.sort"), "amount A, id A");
+            EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "3", "1"}));
+        }
+    }
 }
 
 TEST_F(SortDialog, KeyThatDoesNotCompileKeepsTheDialogOpen) {

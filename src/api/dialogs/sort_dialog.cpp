@@ -201,6 +201,11 @@ bool apply(HWND dialog, SortDialog& data) {
     return true;
 }
 
+bool isEscape(HWND list) {
+    const LONG* key = rvGetNotifyArgs(list);
+    return key && key[0] == VK_ESCAPE;
+}
+
 bool command(HWND dialog, SortDialog& data, int id, int code) {
     switch (id) {
     case IDOK:
@@ -215,11 +220,12 @@ bool command(HWND dialog, SortDialog& data, int id, int code) {
             beginDrag(dialog, data, id);
         } else if (code == RVN_DOUBLE_CLICKED && id == IDC_SORT_KEYS) {
             editKey(dialog, data);
-        } else if (code == RVN_ENTER_KEY) {
-            // A click gives the list the focus, and Enter there is OK as it is everywhere else in the dialog. The
-            // list is still handling the key, so OK comes after it.
+        } else if (code == RVN_ENTER_KEY || (code == RVN_KEY_DOWN && isEscape(GetDlgItem(dialog, id)))) {
+            // A click gives the list the focus, and there Enter is OK and Escape Cancel as everywhere else in the
+            // dialog. The list is still handling the key, so the button comes after it.
+            const int button = code == RVN_ENTER_KEY ? IDOK : IDCANCEL;
             rvSetRC(GetDlgItem(dialog, id), 1);
-            PostMessageA(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+            PostMessageA(dialog, WM_COMMAND, button, reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
         }
         return true;
     default: return false;
