@@ -22,11 +22,11 @@
 
 namespace {
 
-// Asking the system for messages costs as much as fetching a row or two, so between rows it is asked by the clock:
-// often enough that the window keeps up with the user and a stop takes effect at once.
+// Asking the system for messages costs as much as fetching a few rows, so between rows it is asked by the clock, in
+// milliseconds: often enough that the window keeps up with the user and a stop takes effect at once.
 constexpr DWORD kPumpInterval = 20;
-// How often the scroll bar follows the rows that arrive, in milliseconds. A bar costs as much to set as hundreds of
-// rows to fetch, and nobody can read it faster.
+// The scroll bar follows the rows a few times a second: setting it costs as much as fetching hundreds of rows, and
+// nobody reads it faster.
 constexpr DWORD kScrollBarInterval = 250;
 
 bool needsAllRows(const RvInstance& view) {

@@ -56,7 +56,7 @@ private:
     bool isFetching_ = false;
     bool isPaused_ = false;
     bool isCancelled_ = false;
-    int announced_ = 0;  // rows fetched by this retrieve
+    int announced_ = 0;                    // rows fetched by this retrieve
     DWORD pumped_ = 0, barsAdjusted_ = 0;  // when it last did so, by GetTickCount
 };
 
