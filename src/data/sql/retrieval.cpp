@@ -213,13 +213,14 @@ bool RvRetrieval::announceRow(bool showsEachRow) {
 }
 
 // A row that shows is painted with the next messages; one below the window costs nothing until the window gets there,
-// and the scroll bar tells of it now and then.
+// and the scroll bar tells of it now and then. The rows of a crosstab's source and of a nested report are not what
+// the window shows.
 void RvRetrieval::showArrivingRow(bool isFirst, DWORD now) {
     RvTableDesc& table = view_.table();
     const int row = table.rowCount() - 1;
     if (row <= table.lastVisibleRow + 1) {
         rvUpdateVisibleRows(view_);
-        if (row <= table.lastVisibleRow && !view_.isNested())
+        if (row <= table.lastVisibleRow && !view_.isNested() && !view_.crosstabObject())
             rvInvalidateRow(view_, row);
     }
     if (isFirst || now - barsAdjusted_ >= kScrollBarInterval) {
