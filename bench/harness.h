@@ -20,7 +20,12 @@ struct Benchmark {
 // Stops the run: a figure for work that went wrong would mean nothing.
 void require(bool condition, std::string_view what);
 
-double secondsOf(const std::function<void()>& work);
+// With --profile, the main thread is sampled while the work runs, and the samples of each kind of work are printed
+// after its benchmark; its times then count the sampling too.
+double secondsOf(const std::function<void()>& work, std::string_view profiledAs = "the measured work");
+// Runs a program of the build with its arguments and answers its time; with --profile its main thread is sampled.
+// A program that fails stops the run.
+double secondsOfProgram(std::string_view program, std::span<const std::string> arguments, std::string_view profiledAs);
 // The least of a few trials, each of which answers its own time so that it can leave its set-up out.
 inline constexpr int kTrials = 3;
 double bestOf(const std::function<double()>& trial);
