@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include "common/files.h"
 #include "sampler.h"
 
 #include <fmt/format.h>
@@ -82,18 +83,26 @@ std::string commandLine(const std::string& program, std::span<const std::string>
     return line;
 }
 
-struct ProgramRun {
-    double seconds;
-    DWORD exitCode;
-};
-
-// Started suspended, so that sampling sees it from its first instruction.
-ProgramRun runProgram(const std::string& program, std::span<const std::string> arguments, std::string_view work) {
+// Started suspended, so that sampling sees it from its first instruction. Its output goes to the console, or into
+// `output` when one is given.
+ProgramRun runAny(const std::string& program, std::span<const std::string> arguments, std::string_view work,
+                  const char* output, DWORD& exitCode) {
     std::string line = commandLine(program, arguments);
+    SECURITY_ATTRIBUTES inherited{.nLength = sizeof inherited, .bInheritHandle = TRUE};
+    const UniqueFile outputFile = ownFile(output ? CreateFileA(output, GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                                 : INVALID_HANDLE_VALUE);
+    require(!output || outputFile, fmt::format("making {}", output ? output : ""));
     STARTUPINFOA startup{.cb = sizeof startup};
+    if (outputFile) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = outputFile.get();
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
     PROCESS_INFORMATION started{};
-    require(CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                           &startup, &started),
+    require(CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, outputFile != nullptr, CREATE_SUSPENDED,
+                           nullptr, nullptr, &startup, &started),
             fmt::format("starting {}", program));
     const UniqueFile process{started.hProcess}, thread{started.hThread};
     std::optional<Sampler> sampler;
@@ -101,7 +110,8 @@ ProgramRun runProgram(const std::string& program, std::span<const std::string> a
         sampler.emplace(started.hProcess, started.hThread);
         sampler->start();
     }
-    const double seconds = secondsOf(
+    ProgramRun run;
+    run.seconds = secondsOf(
         [&] {
             ResumeThread(started.hThread);
             WaitForSingleObject(started.hProcess, INFINITE);
@@ -109,9 +119,8 @@ ProgramRun runProgram(const std::string& program, std::span<const std::string> a
         {});
     if (sampler)
         profileOf(work).merge(sampler->stop());
-    DWORD exitCode = 0;
     GetExitCodeProcess(started.hProcess, &exitCode);
-    return {seconds, exitCode};
+    return run;
 }
 
 auto& benchmarks() {
@@ -183,10 +192,13 @@ double secondsOf(const std::function<void()>& work, std::string_view profiledAs)
     return seconds;
 }
 
-double secondsOfProgram(std::string_view program, std::span<const std::string> arguments, std::string_view profiledAs) {
-    const ProgramRun run = runProgram(programPath(program), arguments, profiledAs);
-    require(run.exitCode == 0, fmt::format("running {} (exit code {})", program, run.exitCode));
-    return run.seconds;
+ProgramRun runProgram(std::string_view program, std::span<const std::string> arguments, std::string_view profiledAs) {
+    constexpr const char* kOutput = "program.out";
+    DWORD exitCode = 0;
+    ProgramRun run = runAny(programPath(program), arguments, profiledAs, kOutput, exitCode);
+    run.output = readWholeFile(kOutput).value_or("");
+    require(exitCode == 0, fmt::format("running {} (exit code {}): {}", program, exitCode, run.output));
+    return run;
 }
 
 std::vector<double> bestOfEach(std::span<const std::function<double()>> trials, int rounds) {
@@ -261,18 +273,19 @@ void reportScaling(std::string_view work, int size, const std::function<double(i
     reportRatio(fmt::format("{} {}", size, work), best[1], std::to_string(size / 10), best[0], kScalingLimit);
 }
 
-BenchView::BenchView(const std::string& definition, std::string_view library) {
+BenchView::BenchView(const std::string& definition, const ViewSetup& setup) {
     std::array<char, 256> error{};
     const RvHandle compiled = rvCompile(definition.c_str(), error.data(), nullptr, 0);
     require(compiled, error.data());
-    const std::string libraryName{library};
+    const std::string libraryName{setup.library};
     if (const char* name = libraryName.c_str(); *name)
         rvSetLibrary(compiled, &name, 1);
 
     parent_ = makeParent();
-    window_ = rvCreateWindow(RV_CLASS_VIEW, "", kViewStyle, 0, 0, kViewSize.cx, kViewSize.cy, parent_, nullptr, nullptr,
-                             compiled);
-    connection_ = vmDbStatementCreate("ODBC", "", "", "", kConnectionString);
+    const DWORD style = setup.shown ? kViewStyle : kViewStyle & ~WS_VISIBLE;
+    window_ =
+        rvCreateWindow(RV_CLASS_VIEW, "", style, 0, 0, kViewSize.cx, kViewSize.cy, parent_, nullptr, nullptr, compiled);
+    connection_ = vmDbStatementCreate("ODBC", "", "", "", setup.connection);
     require(window_ && vmDbStatementConnect(connection_, "", "", "") == VM_DB_OK, "opening a view");
     rvSetTrans(window_, connection_);
 }
@@ -348,10 +361,11 @@ int main(int count, char** arguments) try {
         const std::string program = std::strpbrk(wanted[1], "\\/:") ? wanted[1] : programPath(wanted[1]);
         const std::vector<std::string> programArguments(wanted.begin() + 2, wanted.end());
         profiling().on = true;
-        const ProgramRun run = runProgram(program, programArguments, program);
+        DWORD exitCode = 0;
+        const ProgramRun run = runAny(program, programArguments, program, nullptr, exitCode);
         printProfiles();
-        fmt::print("exit code {}, {:.2f} s\n", run.exitCode, run.seconds);
-        return static_cast<int>(run.exitCode);
+        fmt::print("exit code {}, {:.2f} s\n", exitCode, run.seconds);
+        return static_cast<int>(exitCode);
     }
     if (!wanted.empty() && wanted[0] == std::string_view{"--profile"}) {
         profiling().on = true;
