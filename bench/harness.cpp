@@ -1,5 +1,8 @@
 #include "harness.h"
 
+#include "common/files.h"
+#include "sampler.h"
+
 #include <fmt/format.h>
 #include <psapi.h>
 
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -23,6 +27,101 @@ constexpr DWORD kViewStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL;
 constexpr DWORD kAddedStyle = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 constexpr UINT kViewClassStyle = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
 constexpr const char* kEmptyViewClass = "rvbench_empty";
+constexpr int kProfileLines = 25;
+
+// The samples of the work measured so far in the running benchmark, when it is profiled.
+struct Profiling {
+    bool on = false;
+    HANDLE mainThread = nullptr;
+    std::map<std::string, Profile, std::less<>> profiles;
+};
+
+Profiling& profiling() {
+    static Profiling state;
+    return state;
+}
+
+void printProfiles() {
+    for (const auto& [work, profile] : profiling().profiles)
+        profile.print(stdout, work, kProfileLines);
+    profiling().profiles.clear();
+    std::fflush(stdout);
+}
+
+Profile& profileOf(std::string_view work) {
+    auto& profiles = profiling().profiles;
+    const auto found = profiles.find(work);
+    return found != profiles.end() ? found->second : profiles[std::string{work}];
+}
+
+// The programs of the build lie beside this one.
+std::string programPath(std::string_view program) {
+    char path[MAX_PATH]{};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.rfind('\\') + 1).append(program);
+}
+
+// Quoted as the C runtime splits a command line: backslashes count only before a quote.
+std::string commandLine(const std::string& program, std::span<const std::string> arguments) {
+    std::string line = '"' + program + '"';
+    for (const std::string& argument : arguments) {
+        line += " \"";
+        size_t backslashes = 0;
+        for (const char c : argument) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+            backslashes = 0;
+            line += c;
+        }
+        line.append(2 * backslashes, '\\');
+        line += '"';
+    }
+    return line;
+}
+
+// Started suspended, so that sampling sees it from its first instruction. Its output goes to the console, or into
+// `output` when one is given.
+ProgramRun runAny(const std::string& program, std::span<const std::string> arguments, std::string_view work,
+                  const char* output, DWORD& exitCode) {
+    std::string line = commandLine(program, arguments);
+    SECURITY_ATTRIBUTES inherited{.nLength = sizeof inherited, .bInheritHandle = TRUE};
+    const UniqueFile outputFile = ownFile(output ? CreateFileA(output, GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                                 : INVALID_HANDLE_VALUE);
+    require(!output || outputFile, fmt::format("making {}", output ? output : ""));
+    STARTUPINFOA startup{.cb = sizeof startup};
+    if (outputFile) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = outputFile.get();
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
+    PROCESS_INFORMATION started{};
+    require(CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, outputFile != nullptr, CREATE_SUSPENDED,
+                           nullptr, nullptr, &startup, &started),
+            fmt::format("starting {}", program));
+    const UniqueFile process{started.hProcess}, thread{started.hThread};
+    std::optional<Sampler> sampler;
+    if (profiling().on) {
+        sampler.emplace(started.hProcess, started.hThread);
+        sampler->start();
+    }
+    ProgramRun run;
+    run.seconds = secondsOf(
+        [&] {
+            ResumeThread(started.hThread);
+            WaitForSingleObject(started.hProcess, INFINITE);
+        },
+        {});
+    if (sampler)
+        profileOf(work).merge(sampler->stop());
+    GetExitCodeProcess(started.hProcess, &exitCode);
+    return run;
+}
 
 auto& benchmarks() {
     static std::map<std::string_view, void (*)()> all;
@@ -79,10 +178,27 @@ void require(bool condition, std::string_view what) {
         throw std::runtime_error{fmt::format("failed: {}", what)};
 }
 
-double secondsOf(const std::function<void()>& work) {
+double secondsOf(const std::function<void()>& work, std::string_view profiledAs) {
+    std::optional<Sampler> sampler;
+    if (profiling().on && !profiledAs.empty()) {
+        sampler.emplace(GetCurrentProcess(), profiling().mainThread);
+        sampler->start();
+    }
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>{std::chrono::steady_clock::now() - start}.count();
+    const double seconds = std::chrono::duration<double>{std::chrono::steady_clock::now() - start}.count();
+    if (sampler)
+        profileOf(profiledAs).merge(sampler->stop());
+    return seconds;
+}
+
+ProgramRun runProgram(std::string_view program, std::span<const std::string> arguments, std::string_view profiledAs) {
+    constexpr const char* kOutput = "program.out";
+    DWORD exitCode = 0;
+    ProgramRun run = runAny(programPath(program), arguments, profiledAs, kOutput, exitCode);
+    run.output = readWholeFile(kOutput).value_or("");
+    require(exitCode == 0, fmt::format("running {} (exit code {}): {}", program, exitCode, run.output));
+    return run;
 }
 
 std::vector<double> bestOfEach(std::span<const std::function<double()>> trials, int rounds) {
@@ -157,18 +273,19 @@ void reportScaling(std::string_view work, int size, const std::function<double(i
     reportRatio(fmt::format("{} {}", size, work), best[1], std::to_string(size / 10), best[0], kScalingLimit);
 }
 
-BenchView::BenchView(const std::string& definition, std::string_view library) {
+BenchView::BenchView(const std::string& definition, const ViewSetup& setup) {
     std::array<char, 256> error{};
     const RvHandle compiled = rvCompile(definition.c_str(), error.data(), nullptr, 0);
     require(compiled, error.data());
-    const std::string libraryName{library};
+    const std::string libraryName{setup.library};
     if (const char* name = libraryName.c_str(); *name)
         rvSetLibrary(compiled, &name, 1);
 
     parent_ = makeParent();
-    window_ = rvCreateWindow(RV_CLASS_VIEW, "", kViewStyle, 0, 0, kViewSize.cx, kViewSize.cy, parent_, nullptr, nullptr,
-                             compiled);
-    connection_ = vmDbStatementCreate("ODBC", "", "", "", kConnectionString);
+    const DWORD style = setup.shown ? kViewStyle : kViewStyle & ~WS_VISIBLE;
+    window_ =
+        rvCreateWindow(RV_CLASS_VIEW, "", style, 0, 0, kViewSize.cx, kViewSize.cy, parent_, nullptr, nullptr, compiled);
+    connection_ = vmDbStatementCreate("ODBC", "", "", "", setup.connection);
     require(window_ && vmDbStatementConnect(connection_, "", "", "") == VM_DB_OK, "opening a view");
     rvSetTrans(window_, connection_);
 }
@@ -233,15 +350,36 @@ std::string salesDefinition(int rows, std::string_view moreStatements) {
     return text.append(moreStatements);
 }
 
+// rvbench [--profile] [NAME...] runs the benchmarks named, or all; rvbench --profile-program PROGRAM [ARGUMENT...]
+// samples a program of the build, or any other, from start to end.
 int main(int count, char** arguments) try {
-    const std::span wanted{arguments + 1, arguments + count};
+    std::span<char*> wanted{arguments + 1, arguments + count};
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &profiling().mainThread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    if (!wanted.empty() && wanted[0] == std::string_view{"--profile-program"}) {
+        require(wanted.size() >= 2, "naming the program to profile");
+        const std::string program = std::strpbrk(wanted[1], "\\/:") ? wanted[1] : programPath(wanted[1]);
+        const std::vector<std::string> programArguments(wanted.begin() + 2, wanted.end());
+        profiling().on = true;
+        DWORD exitCode = 0;
+        const ProgramRun run = runAny(program, programArguments, program, nullptr, exitCode);
+        printProfiles();
+        fmt::print("exit code {}, {:.2f} s\n", exitCode, run.seconds);
+        return static_cast<int>(exitCode);
+    }
+    if (!wanted.empty() && wanted[0] == std::string_view{"--profile"}) {
+        profiling().on = true;
+        wanted = wanted.subspan(1);
+    }
     for (const std::string_view name : wanted)
         require(benchmarks().contains(name), fmt::format("finding \"{}\"", name));
 
     printRow("work", "measured", "baseline", "ratio", "limit");
     for (const auto& [name, run] : benchmarks()) {
-        if (wanted.empty() || std::ranges::count(wanted, name) > 0)
+        if (wanted.empty() || std::ranges::count(wanted, name) > 0) {
             run();
+            printProfiles();
+        }
     }
     return EXIT_SUCCESS;
 } catch (const std::exception& error) {

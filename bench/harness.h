@@ -20,7 +20,17 @@ struct Benchmark {
 // Stops the run: a figure for work that went wrong would mean nothing.
 void require(bool condition, std::string_view what);
 
-double secondsOf(const std::function<void()>& work);
+// With --profile, the main thread is sampled while the work runs, and the samples of each kind of work are printed
+// after its benchmark; its times then count the sampling too.
+double secondsOf(const std::function<void()>& work, std::string_view profiledAs = "the measured work");
+struct ProgramRun {
+    double seconds = 0;
+    // What it wrote on its standard output.
+    std::string output;
+};
+// Runs a program of the build with its arguments, from start to end; with --profile its main thread is sampled. A
+// program that fails stops the run.
+ProgramRun runProgram(std::string_view program, std::span<const std::string> arguments, std::string_view profiledAs);
 // The least of a few trials, each of which answers its own time so that it can leave its set-up out.
 inline constexpr int kTrials = 3;
 double bestOf(const std::function<double()>& trial);
@@ -47,10 +57,19 @@ void reportCallRatio(std::string_view work, double seconds, std::string_view bas
 // Ten times the work may cost thirteen times as much. The trial answers the seconds for a size.
 void reportScaling(std::string_view work, int size, const std::function<double(int)>& trial);
 
-// A visible RecordView with a connection to the benchmark's database.
+inline constexpr const char* kConnectionString = "DRIVER=SQLite3;Database=bench.db;StepAPI=1";
+
+// Where a BenchView finds its rows and the definitions that it names, and whether its window is shown.
+struct ViewSetup {
+    std::string_view library;
+    const char* connection = kConnectionString;
+    bool shown = true;
+};
+
+// A RecordView, the child of a shown window, with a connection to the benchmark's database.
 class BenchView : NonCopyable {
 public:
-    explicit BenchView(const std::string& definition, std::string_view library = {});
+    explicit BenchView(const std::string& definition, const ViewSetup& setup = {});
     ~BenchView();
 
     operator HWND() const { return window_; }
@@ -58,7 +77,8 @@ public:
     LRESULT send(UINT message, WPARAM wParam = 0, LParam lParam = {}) const {
         return rvSendMessage(window_, message, wParam, (LPARAM)lParam);
     }
-    int retrieve() const { return rvRetrieve(window_, nullptr, FALSE); }
+    // An interactive retrieve dispatches messages between rows.
+    int retrieve(bool interactive = false) const { return rvRetrieve(window_, nullptr, interactive); }
     int rowCount() const { return send(RVM_ROWCOUNT); }
     void paint() const;
     std::string describe(const std::string& request) const;
@@ -83,7 +103,6 @@ private:
 
 // The table "sales" of the database that scripts/bench makes.
 inline constexpr int kSalesRows = 1'000'000;
-inline constexpr const char* kConnectionString = "DRIVER=SQLite3;Database=bench.db;StepAPI=1";
 enum SalesColumn : short { kId = 1, kCustomer, kRegion, kOrdered, kQuantity, kAmount };
 
 std::string salesSelect(int rows);

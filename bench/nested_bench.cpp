@@ -26,7 +26,7 @@ const Benchmark nested{"nested", [] {
                                const BenchView view{
                                    salesDefinition(rows, R"(report(band=detail dataobject="sale" x="0" y="20"
                                        width="200" height="20" nest_arguments=(("id"))))"),
-                                   kLibrary};
+                                   {.library = kLibrary}};
                                return secondsOf([&] {
                                    require(view.retrieve() == rows, "retrieving");
                                    view.paint();

@@ -123,6 +123,22 @@ const Benchmark retrieve{"retrieve", [] {
                              reportRatio("retrieve 1000000 rows", ours, "bind and fetch, texts wide", bare, 1.25);
                          }};
 
+// Dispatching messages between rows keeps the window alive and should cost little beside the rows.
+const Benchmark interactiveRetrieve{
+    "interactive_retrieve", [] {
+        const auto timed = [](bool interactive, std::string_view work) {
+            const BenchView view{salesDefinition(kSalesRows)};
+            return secondsOf([&] { require(view.retrieve(interactive) == kSalesRows, "retrieving"); }, work);
+        };
+        const std::function<double()> trials[] = {
+            [&] { return timed(false, "the plain retrieve"); },
+            [&] { return timed(true, "the interactive retrieve"); },
+        };
+        const std::vector<double> best = bestOfEach(trials);
+        reportRatio(fmt::format("interactive retrieve, {} rows", kSalesRows), best[1], "the plain retrieve", best[0],
+                    1.5);
+    }};
+
 const Benchmark sort{
     "sort", [] {
         const std::vector<Sale> sales = allSales();

@@ -100,7 +100,7 @@ void retrieve(Viewer& viewer) {
 }
 
 void stopRetrieving(Viewer& viewer) {
-    rvDBCancel(viewer.view());
+    viewer.stopRetrieving();
 }
 
 void insertBefore(Viewer& viewer, LPARAM before) {

@@ -27,8 +27,8 @@ constexpr const char* kFrameClass = "RvViewerFrame";
 constexpr const char* kTitle = "RecordView viewer";
 constexpr int kViewId = 1;
 constexpr UINT kShowCounts = WM_APP + 1;
-// Progress is shown at most this often, in milliseconds, so that a long retrieve is not slowed by it.
-constexpr DWORD kProgressInterval = 100;
+// Progress is shown a few times a second, in milliseconds: painting the status bar costs as much as fetching many rows.
+constexpr DWORD kProgressInterval = 250;
 
 // 12345 as "12,345".
 std::string grouped(long number) {
@@ -295,6 +295,11 @@ long Viewer::fetchRows() {
     return fromReport_ ? static_cast<long>(send(RVM_ROWCOUNT)) : retrieve();
 }
 
+void Viewer::stopRetrieving() {
+    if (rvDBCancel(view_) > 0)
+        stopped_ = true;
+}
+
 long Viewer::retrieve() {
     if (!connection_.transaction()) {
         say("There is no database to retrieve from.");
@@ -414,24 +419,27 @@ LRESULT Viewer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Viewer::onEvent(RvEventCode code) {
+    // Every row of a retrieve comes as an event, and most are let go at once.
+    if (code == RVN_RETRIEVE_ROW && GetTickCount() - lastProgress_ < kProgressInterval)
+        return;
     const LONG* args = rvGetNotifyArgs(view_);
     switch (code) {
     case RVN_RETRIEVE_START:
         retrieving_ = true;
+        stopped_ = false;
         lastProgress_ = GetTickCount();
         say("Retrieving...");
         break;
     case RVN_RETRIEVE_ROW:
-        if (GetTickCount() - lastProgress_ >= kProgressInterval) {
-            lastProgress_ = GetTickCount();
-            say(fmt::format("Retrieving... {}", counted(args[0], "row")));
-            showCounts();
-            UpdateWindow(status_);
-        }
+        lastProgress_ = GetTickCount();
+        say(fmt::format("Retrieving... {}", counted(args[0], "row")));
+        showCounts();
+        UpdateWindow(status_);
         break;
     case RVN_RETRIEVE_END:
         retrieving_ = false;
-        say(fmt::format("Retrieved {}{}{}", counted(args[0], "row"), note_.empty() ? "" : ". ", note_));
+        say(fmt::format("{} {}{}{}", stopped_ ? "Stopped retrieving:" : "Retrieved", counted(args[0], "row"),
+                        note_.empty() ? "" : ". ", note_));
         PostMessageA(frame_, kShowCounts, 0, 0);
         break;
     case RVN_UPDATE_END:

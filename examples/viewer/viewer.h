@@ -26,6 +26,8 @@ public:
     bool openSelect(const std::string& sql, const std::string& style);
     // The row count, or -1.
     long retrieve();
+    // Stops the retrieve that runs, keeping the rows so far; the status bar says that it was stopped.
+    void stopRetrieving();
     // The rows that a report file brought, or else those retrieved: the row count, or -1.
     long fetchRows();
     // Runs until the frame is closed, and answers the exit code.
@@ -88,6 +90,7 @@ private:
     HWND status_ = nullptr;
     HACCEL accelerators_ = nullptr;
     bool retrieving_ = false;
+    bool stopped_ = false;  // the user stopped the retrieve that runs
     bool failed_ = false;
     bool styleRefused_ = false;
     bool fromReport_ = false;  // the rows came with the file

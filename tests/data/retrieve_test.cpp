@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <recordview/database.h>
 
+#include <functional>
+#include <optional>
+
 #include "support/database.h"
 #include "support/view.h"
 
@@ -138,6 +141,199 @@ TEST_F(Retrieve, SurvivesAWindowDestroyedByTheRowEvent) {
         EXPECT_FALSE(IsWindow(view.window()));
         pumpMessages();
     }
+}
+
+// A window of the test's own that runs what is posted to it, or what its timer is set for, when a message loop gets
+// there: the loop of a retrieve that keeps its window alive, for instance.
+class Postbox : NonCopyable {
+public:
+    Postbox() {
+        static const ATOM registered = [] {
+            const WNDCLASSA description{.lpfnWndProc = procedure, .lpszClassName = "TestPostbox"};
+            return RegisterClassA(&description);
+        }();
+        window_ = CreateWindowA(MAKEINTATOM(registered), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        SetWindowLongA(window_, GWL_USERDATA, reinterpret_cast<LONG>(this));
+    }
+    ~Postbox() { DestroyWindow(window_); }
+
+    void post(std::function<void()> action) {
+        action_ = std::move(action);
+        PostMessageA(window_, WM_APP, 0, 0);
+    }
+    void afterTimer(std::function<void()> action) {
+        action_ = std::move(action);
+        SetTimer(window_, 1, USER_TIMER_MINIMUM, nullptr);
+    }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<Postbox*>(GetWindowLongA(window, GWL_USERDATA));
+        if (!self || (message != WM_APP && message != WM_TIMER))
+            return DefWindowProcA(window, message, wParam, lParam);
+        KillTimer(window, 1);
+        if (const std::function<void()> action = std::exchange(self->action_, nullptr))
+            action();
+        return 0;
+    }
+
+    HWND window_ = nullptr;
+    std::function<void()> action_;
+};
+
+// Longer than a stop may take to take effect, and than the scroll bar may lag behind the rows.
+constexpr DWORD kWhileTheUserWaits = 300;
+
+// An interactive retrieve of many rows, which keeps its window alive while they arrive.
+class LiveRetrieve : public testing::Test {
+protected:
+    static constexpr int kRows = 30'000;
+    const Database db{
+        "create table numbers(n integer primary key);"
+        "with recursive c(i) as (select 1 union all select i + 1 from c where i < 30000)"
+        " insert into numbers select i from c"};
+    View view{definition(), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
+    Postbox postbox;
+
+    void SetUp() override {
+        ASSERT_EQ(view.modify("recordview.retrieve.asneeded=no"), "");
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        view.events.clear();
+    }
+
+    // The rows up to the stop are there, in order, and the retrieve, the view and the end event count them alike.
+    void expectKept(long retrieved, int rows) const {
+        EXPECT_EQ(retrieved, rows);
+        EXPECT_EQ(view.rowCount(), rows);
+        EXPECT_EQ(view.item(rows, "n"), std::to_string(rows));
+        const std::vector<Event> ends = view.eventsOf(RVN_RETRIEVE_END);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].args[0], rows);
+    }
+};
+
+TEST_F(LiveRetrieve, DispatchesAMessagePostedBeforeIt) {
+    for (const BOOL interactive : {TRUE, FALSE}) {
+        std::optional<int> rowsThen;
+        postbox.post([&] { rowsThen = view.rowCount(); });
+        EXPECT_EQ(rvRetrieve(view, nullptr, interactive), kRows);
+        if (interactive) {
+            ASSERT_TRUE(rowsThen) << "nobody else dispatched it";
+            EXPECT_LE(*rowsThen, 1) << "it waited for rows to arrive";
+        } else {
+            EXPECT_FALSE(rowsThen) << "a plain retrieve dispatches nothing";
+        }
+        pumpMessages();
+    }
+}
+
+TEST_F(LiveRetrieve, StopsWhereItIsAskedAndKeepsTheRowsSoFar) {
+    constexpr int kStop = 1000;
+    enum class Stop { RowEventReply, PostedCancel, TimerCancel };
+    for (const Stop stop : {Stop::RowEventReply, Stop::PostedCancel, Stop::TimerCancel}) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        view.events.clear();
+        int rowsAtCancel = -1;
+        const auto cancel = [&] {
+            rowsAtCancel = view.rowCount();
+            EXPECT_EQ(rvDBCancel(view), 1);
+        };
+        view.on(RVN_RETRIEVE_ROW, [&](const Event& event) {
+            if (event.args[0] != kStop)
+                return 0L;
+            if (stop == Stop::RowEventReply)
+                return 1L;
+            stop == Stop::PostedCancel ? postbox.post(cancel) : postbox.afterTimer(cancel);
+            // The user waits; the next row must not come without the stop.
+            Sleep(kWhileTheUserWaits);
+            return 0L;
+        });
+        const long retrieved = rvRetrieve(view, nullptr, TRUE);
+        const int expected = stop == Stop::RowEventReply ? kStop : kStop + 1;
+        if (stop != Stop::RowEventReply) {
+            EXPECT_EQ(rowsAtCancel, expected);
+        }
+        expectKept(retrieved, expected);
+        EXPECT_EQ(rvDBCancel(view), RV_NO_CURRENT) << "nothing is left open";
+    }
+}
+
+TEST_F(LiveRetrieve, EndsWithoutACrashWhenAMessageDestroysTheWindow) {
+    view.on(RVN_RETRIEVE_ROW, [&](const Event& event) {
+        if (event.args[0] == 100) {
+            postbox.post([&] { DestroyWindow(view.window()); });
+            Sleep(kWhileTheUserWaits);
+        }
+        return 0L;
+    });
+    EXPECT_EQ(rvRetrieve(view, nullptr, TRUE), -1);
+    EXPECT_FALSE(IsWindow(view.window()));
+    EXPECT_EQ(view.eventsOf(RVN_RETRIEVE_ROW).size(), 100u);
+    pumpMessages();
+}
+
+// Met while the rows arrive, a quit ends the retrieve as the end of the rows would; met before the select ran, it
+// ends the retrieve without rows. Either way the caller's own loop gets it next.
+TEST_F(LiveRetrieve, HandsAQuitOnToTheCallersLoop) {
+    constexpr int kExitCode = 7;
+    for (const int quitAtRow : {0, 500}) {
+        SCOPED_TRACE(quitAtRow);
+        view.events.clear();
+        if (quitAtRow == 0)
+            PostQuitMessage(kExitCode);
+        view.on(RVN_RETRIEVE_ROW, [&](const Event& event) {
+            if (event.args[0] == quitAtRow) {
+                PostQuitMessage(kExitCode);
+                Sleep(kWhileTheUserWaits);
+            }
+            return 0L;
+        });
+        const long retrieved = rvRetrieve(view, nullptr, TRUE);
+        if (quitAtRow == 0) {
+            EXPECT_EQ(retrieved, -1);
+            EXPECT_EQ(view.rowCount(), 0);
+        } else {
+            expectKept(retrieved, quitAtRow + 1);
+        }
+        MSG quit{};
+        ASSERT_TRUE(PeekMessageA(&quit, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(quit.message, static_cast<UINT>(WM_QUIT));
+        EXPECT_EQ(quit.wParam, static_cast<WPARAM>(kExitCode));
+    }
+}
+
+// A row that shows is painted while the rows arrive, and the scroll bar follows them: the window looks alive.
+TEST_F(LiveRetrieve, PaintsTheRowsThatShowAndMovesTheScrollBarWhileTheyArrive) {
+    constexpr int kRowHeight = 16;
+    constexpr int kLater = 2000;
+    const auto bar = [&] {
+        SCROLLINFO info{sizeof info, SIF_ALL};
+        return GetScrollInfo(view, SB_VERT, &info) ? info : SCROLLINFO{};
+    };
+    bool thirdRowWaitsToBePainted = false;
+    bool allPainted = false;
+    SCROLLINFO barThen{};
+    view.on(RVN_RETRIEVE_ROW, [&](const Event& event) {
+        RECT waiting{};
+        if (event.args[0] == 3) {
+            GetUpdateRect(view, &waiting, FALSE);
+            thirdRowWaitsToBePainted = waiting.top <= 2 * kRowHeight && waiting.bottom >= 3 * kRowHeight;
+        } else if (event.args[0] == kLater - 1) {
+            Sleep(kWhileTheUserWaits);
+        } else if (event.args[0] == kLater) {
+            allPainted = !GetUpdateRect(view, &waiting, FALSE);
+            barThen = bar();
+        }
+        return 0L;
+    });
+    ASSERT_EQ(rvRetrieve(view, nullptr, TRUE), kRows);
+    EXPECT_TRUE(thirdRowWaitsToBePainted);
+    EXPECT_TRUE(allPainted);
+    // The page is the part of the rows that shows: some 18 of the 2000 then, of the 30000 at the end.
+    ASSERT_GT(barThen.nPage, 0u);
+    EXPECT_LT(barThen.nPage, 10'000u * 20 / kLater);
+    EXPECT_GT(barThen.nPage, 10'000u * 20 / kRows);
+    EXPECT_LT(bar().nPage, barThen.nPage);
 }
 
 }  // namespace

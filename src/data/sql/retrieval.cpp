@@ -22,6 +22,13 @@
 
 namespace {
 
+// Asking the system for messages costs as much as fetching a few rows, so between rows it is asked by the clock, in
+// milliseconds: often enough that the window keeps up with the user and a stop takes effect at once.
+constexpr DWORD kPumpInterval = 20;
+// The scroll bar follows the rows a few times a second: setting it costs as much as fetching hundreds of rows, and
+// nobody reads it faster.
+constexpr DWORD kScrollBarInterval = 250;
+
 bool needsAllRows(const RvInstance& view) {
     return rvAggrAnyExist(view) || view.stateFlags.has(RvState::HasGraphs);
 }
@@ -189,24 +196,51 @@ RvRetrieval::Outcome RvRetrieval::fetch(int limit, bool showsEachRow) {
 }
 
 bool RvRetrieval::announceRow(bool showsEachRow) {
-    if (showsEachRow) {
-        rvUpdateVisibleRows(view_);
-        rvAdjustScrollBars(view_);
-        rvShareSyncBuffers(view_);
-    }
-    // Further pages are fetched while the window scrolls or paints, which is no time to dispatch messages.
+    const bool isFirst = announced_++ == 0;
+    const DWORD now = GetTickCount();
+    if (showsEachRow)
+        showArrivingRow(isFirst, now);
+    // Further pages are fetched while the window scrolls or paints, which is no time to dispatch messages. A message
+    // that was posted before the retrieve is dispatched at its first row at the latest.
     RvInstance& root = rvNestRoot(view_);
     const RvPin pin{root};
-    if (!rvRowsArePending(root) && !yield())
+    const bool pumps = !rvRowsArePending(root) && (isFirst || now - pumped_ >= kPumpInterval);
+    if (pumps ? !yield() : !mayGoOn())
         return false;
     const long reply = rvFireEvent(root, RVN_RETRIEVE_ROW, {view_.table().rowCount()});
     view_.checkAlive();
     return reply == 0;
 }
 
+// A row that shows is painted with the next messages; one below the window costs nothing until the window gets there,
+// and the scroll bar tells of it now and then. The rows of a crosstab's source and of a nested report are not what
+// the window shows.
+void RvRetrieval::showArrivingRow(bool isFirst, DWORD now) {
+    RvTableDesc& table = view_.table();
+    const int row = table.rowCount() - 1;
+    if (row <= table.lastVisibleRow + 1) {
+        rvUpdateVisibleRows(view_);
+        if (row <= table.lastVisibleRow && !view_.isNested() && !view_.crosstabObject())
+            rvInvalidateRow(view_, row);
+    }
+    if (isFirst || now - barsAdjusted_ >= kScrollBarInterval) {
+        barsAdjusted_ = now;
+        rvUpdateVisibleRows(view_);
+        rvAdjustScrollBars(view_);
+        rvShareSyncBuffers(view_);
+    }
+}
+
 // False when the retrieve is to stop.
 bool RvRetrieval::yield() {
-    return (!dispatches_ || rvPumpMessages(view_)) && !isCancelled_ && !rootWasCancelled(view_);
+    if (dispatches_ && !rvPumpMessages(view_))
+        return false;
+    pumped_ = GetTickCount();
+    return mayGoOn();
+}
+
+bool RvRetrieval::mayGoOn() {
+    return !isCancelled_ && !rootWasCancelled(view_);
 }
 
 int RvRetrieval::cancel() {

@@ -41,7 +41,9 @@ private:
     std::shared_ptr<RvTableDesc> crosstabSource();
     Outcome fetch(int limit, bool showsEachRow);
     bool announceRow(bool showsEachRow);
+    void showArrivingRow(bool isFirst, DWORD now);
     bool yield();
+    bool mayGoOn();
     Outcome fail(const RvDbFailure& failure);
 
     RvInstance& view_;
@@ -54,6 +56,8 @@ private:
     bool isFetching_ = false;
     bool isPaused_ = false;
     bool isCancelled_ = false;
+    int announced_ = 0;                    // rows fetched by this retrieve
+    DWORD pumped_ = 0, barsAdjusted_ = 0;  // when it last did so, by GetTickCount
 };
 
 struct RvRetrieveState {

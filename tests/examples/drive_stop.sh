@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Retrieves a large table in the viewer and stops it from the Rows menu with real key presses, on a display of its own.
+# While the rows arrive the status bar must count them; once stopped it must say so and how many rows came, and the
+# viewer must still answer. RV_VIEWER names the viewer, RV_STATUS_TEXT the program that reads its status bar.
+set -euo pipefail
+source "$(dirname "$0")/drive.sh"
+
+rows=500000
+sqlite3 -bail "$scratch/big.db" "create table big(id integer primary key, name varchar(30), city varchar(20));
+    with recursive c(i) as (select 1 union all select i + 1 from c where i < $rows)
+    insert into big select i, 'Name number ' || i, 'Zürich' from c"
+wine "$RV_VIEWER" --connect "DRIVER=SQLite3;Database=$scratch/big.db" --sql "select id, name, city from big" \
+    >"$scratch/output" 2>&1 </dev/null &
+viewer=$!
+title='select - RecordView viewer'
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+status() { wine "$RV_STATUS_TEXT" "$title" 2>/dev/null | tr -d '\r'; }
+
+progress=''
+for _ in {1..100}; do
+    progress=$(status || true)
+    [[ $progress =~ ^Retrieving\.\.\.\ [1-9] ]] && break
+    sleep 0.2
+done
+echo "while retrieving: $progress"
+xdotool key --window "$window" --delay 150 alt+r s
+stopped=''
+for _ in {1..50}; do
+    stopped=$(status || true)
+    [[ $stopped == Retrieving* ]] || break
+    sleep 0.2
+done
+echo "after Rows > Stop retrieving: $stopped"
+
+result=0
+[[ $progress =~ ^Retrieving\.\.\.\ [1-9][0-9,]*\ rows$ ]] ||
+    { echo "the status bar did not count the rows while they arrived" >&2 && result=1; }
+if [[ $stopped =~ ^Stopped\ retrieving:\ ([0-9,]+)\ rows$ ]]; then
+    kept=${BASH_REMATCH[1]//,/}
+    ((kept > 0 && kept < rows)) || { echo "the retrieve was not stopped part of the way: $kept rows" >&2 && result=1; }
+else
+    echo "the status bar does not say that the retrieve was stopped" >&2 && result=1
+fi
+kill "$viewer" 2>/dev/null || true
+tr -d '\r' <"$scratch/output"
+exit $result
