@@ -12,8 +12,7 @@ using UnixFileName = char*(CDECL*)(const wchar_t*);
 
 std::wstring widened(const std::string& text) {
     std::wstring wide(text.size() + 1, L'\0');
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
     wide.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
     return wide;
 }
@@ -32,8 +31,9 @@ std::string unixName(UnixFileName convert, const std::wstring& path) {
 std::string pathAsTyped(const std::string& path) {
     const HMODULE kernel = GetModuleHandleA("kernel32.dll");
     const auto convert =
-        kernel ? reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")))
-               : nullptr;
+        kernel
+            ? reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")))
+            : nullptr;
     if (!convert || path.empty())
         return path;
     const std::string file = unixName(convert, widened(path));

@@ -509,8 +509,8 @@ PrintedPage printedPage(const View& view) {
             const auto* bytes = reinterpret_cast<const char*>(record);
             const auto* characters = reinterpret_cast<const wchar_t*>(bytes + drawn.emrtext.offString);
             const auto* advances = reinterpret_cast<const INT*>(bytes + drawn.emrtext.offDx);
-            PrintedPage::Text text{{}, drawn.emrtext.ptlReference.x, drawn.emrtext.ptlReference.x,
-                                   drawn.emrtext.ptlReference.y};
+            PrintedPage::Text text{
+                {}, drawn.emrtext.ptlReference.x, drawn.emrtext.ptlReference.x, drawn.emrtext.ptlReference.y};
             for (DWORD i = 0; i < drawn.emrtext.nChars; ++i) {
                 text.text += static_cast<char>(characters[i]);
                 text.right += advances[i];
@@ -541,8 +541,8 @@ data("Task chair", 189.50, "Filing boxes", 18.75, "Oak desk", 2429.00)
     const View lined{fmt::format(kGrid, 0)};
     const PrintedPage page = printedPage(lined);
     const RvInstance& instance = lined.instance();
-    const double scale = 1.0 * GetDeviceCaps(rvGetPrinterDC(lined.instance(), false).dc.get(), LOGPIXELSX) /
-                         instance.metrics.screenDpiX;
+    const double scale =
+        1.0 * GetDeviceCaps(rvGetPrinterDC(lined.instance(), false).dc.get(), LOGPIXELSX) / instance.metrics.screenDpiX;
     ASSERT_GT(scale, 2);
     // On screen the line takes the last pixel of the cell, and the text ends at the cell's edge: on paper the text
     // keeps the room of that pixel, scaled, from the edge, and the line stands within that room.

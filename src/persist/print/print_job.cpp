@@ -238,7 +238,7 @@ bool printPages(RvInstance& view, const PrintTarget& target, std::string& failur
         DOCINFOA document{.cbSize = sizeof(DOCINFOA), .lpszDocName = name.c_str()};
         if (StartDocA(dc, &document) <= 0) {
             jobAborted = true;
-            failure = rvMessageLoad(RvString::PrinterRefusedDocument, {target.device});
+            failure = rvMessageLoad(RvString::PrinterRefusedDocument);
         }
     }
     int sheets = 0;
@@ -262,14 +262,14 @@ bool printPages(RvInstance& view, const PrintTarget& target, std::string& failur
         throw;
     }
     if (jobAborted && failure.empty())
-        failure = rvMessageLoad(spoolerFailed ? RvString::PrinterStoppedDocument : RvString::PrintCancelled,
-                                {target.device});
+        failure =
+            spoolerFailed ? rvMessageLoad(RvString::PrinterStoppedDocument) : rvMessageLoad(RvString::PrintCancelled);
     if (target.ownDocument) {
         if (jobAborted)
             AbortDoc(dc);
         // A document that the spooler could not deliver was not printed.
         else if (EndDoc(dc) <= 0) {
-            failure = rvMessageLoad(RvString::PrinterStoppedDocument, {target.device});
+            failure = rvMessageLoad(RvString::PrinterStoppedDocument);
             return false;
         }
     }
@@ -349,13 +349,13 @@ long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
         return reinterpret_cast<long>(printer.dc.release());
     }
     std::string failure;
-    const long result =
-        printTo(view, {printer.dc.get(), true, quietOrJob != 0, printer.device, printer.port}, failure);
+    const long result = printTo(view, {printer.dc.get(), true, quietOrJob != 0, printer.device, printer.port}, failure);
     if (rvEndPrinterJob(printer, result == 0))
         return result;
     // What the file says comes first: a spooler that could not write it stopped the document for that reason.
     if (view.isAlive())
-        view.state<RvSaveAsOutcome>().reason = printer.failure.empty() ? std::move(failure) : std::move(printer.failure);
+        view.state<RvSaveAsOutcome>().reason =
+            printer.failure.empty() ? std::move(failure) : std::move(printer.failure);
     return RV_ERROR;
 }
 
