@@ -59,7 +59,26 @@ for expected in "Customer" "Juniper Clinic" "189.50" "2,274.00"; do
 done
 grep -q '^%%EOF' "$printed" || failed "the printed file is not whole"
 
-# A second print into a folder that has gone fails, says why and leaves nothing behind.
+# Print to File asks for a file, and the pages go there and not to the printer's file.
+rm -f "$printed"
+xdotool key --window "$window" ctrl+p
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Print$' 2>/dev/null | head -n 1) || true
+xdotool key --window "$dialog" --delay 150 alt+l Return
+if [[ -z $(timeout 20 xdotool search --sync --onlyvisible --name '^Print to File$' 2>/dev/null | head -n 1) ]]; then
+    failed "Print to File asked for no file"
+else
+    xdotool type --delay 50 "Z:${scratch//\//\\}\\chosen.prn" && sleep 0.5 && xdotool key Return
+    for _ in {1..60}; do
+        [[ $(status_line) != "Printed $pages pages into printed/grid.ps" ]] && break
+        sleep 0.5
+    done
+    said=$(status_line)
+    [[ $said == "Printed $pages pages into chosen.prn" ]] || failed "after Print to File the status line says \"$said\""
+    [[ $(grep -c '^%%Page:' chosen.prn 2>/dev/null) == "$pages" ]] || failed "chosen.prn does not hold the $pages pages"
+    [[ ! -e $printed ]] || failed "Print to File printed into the printer's file too"
+fi
+
+# A print into a folder that has gone fails, says why and leaves nothing behind.
 rm -rf "$scratch/printed"
 before=$(status_line)
 print_through_menu "$before"
