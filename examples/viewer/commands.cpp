@@ -3,13 +3,16 @@
 
 #include <commdlg.h>
 #include <fmt/format.h>
+#include <kfvm/printer.h>
 #include <recordview/exchange.h>
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "typed_path.h"
 #include "viewer.h"
 
 namespace {
@@ -162,13 +165,32 @@ void toggleQueryMode(Viewer& viewer) {
     viewer.showCounts();
 }
 
-// The library's Print dialog first, then its progress dialog.
+// The library's Print dialog first, then its progress dialog; the status line tells what went where.
 void print(Viewer& viewer) {
+    VmPrinter printer{};
+    if (!vmGetPrinter(&printer)) {
+        viewer.say("No printer is installed.");
+        return;
+    }
     if (!acceptText(viewer))
         return;
-    const bool printed = viewer.send(RVM_PRINTDIALOG) >= 0;
-    const std::string reason = viewer.saveError();
-    viewer.say(printed ? "" : "The rows were not printed" + (reason.empty() ? "." : reason));
+    viewer.takePrintedSheets();
+    if (viewer.send(RVM_PRINTDIALOG) < 0) {
+        const std::string reason = viewer.saveError();
+        viewer.say("The rows were not printed" + (reason.empty() ? "." : reason));
+        return;
+    }
+    // A dialog that was cancelled printed nothing and ends no print.
+    const std::optional<long> sheets = viewer.takePrintedSheets();
+    if (!sheets) {
+        viewer.say("");
+        return;
+    }
+    // Without a file of its own the print went to the printer's port, which may name a file too.
+    std::string file = unquote(viewer.describe("recordview.print.filename"));
+    if (file.empty())
+        file = printer.port;
+    viewer.say(fmt::format("Printed {} page{} into {}", *sheets, *sheets == 1 ? "" : "s", pathAsTyped(file)));
 }
 
 // Why RVM_IMPORT refused the file that its dialog let the user name, in words for the user.

@@ -454,6 +454,7 @@ void Viewer::onEvent(RvEventCode code) {
             rvSetRC(view_, 1);
         }
         break;
+    case RVN_PRINT_END: printedSheets_ = args[0]; break;
     case RVN_MESSAGE_TEXT:
         if (const auto* text = reinterpret_cast<const char*>(args[0]))
             say(text);

@@ -5,7 +5,9 @@
 #include <recordview/recordview.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "connection.h"
 #include "options.h"
@@ -56,8 +58,10 @@ public:
 
     // Asks the library, without the caller having to free the answer.
     std::string describe(const char* request) const;
-    // Why the latest save failed, when the library knows: ": " and the reason, or nothing.
+    // Why the latest save or print failed, when the library knows: ": " and the reason, or nothing.
     std::string saveError() const;
+    // The sheets that the latest print sent, from its end event; none until a print has ended since the last call.
+    std::optional<long> takePrintedSheets() { return std::exchange(printedSheets_, std::nullopt); }
     LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return rvSendMessage(view_, message, wParam, lParam);
     }
@@ -96,4 +100,5 @@ private:
     bool fromReport_ = false;  // the rows came with the file
     std::string note_;
     DWORD lastProgress_ = 0;
+    std::optional<long> printedSheets_;
 };

@@ -73,11 +73,13 @@ RV_STATIC_ASSERT(sizeof(RvImportRecord) == 96 && offsetof(RvImportRecord, item) 
 
 RV_BEGIN_DECLS
 
-/* Why the latest RVM_SAVEAS, or the latest print into a file (RVM_PRINT), failed, in words for the user, as the
+/* Why the latest RVM_SAVEAS, or the latest print (RVM_PRINT, RVM_PRINTDIALOG), failed, in words for the user, as the
    other text getters hand a text over: what the format cannot hold (its limit, and the row and column that pass it),
    that the picture is too large for a metafile, or the system's reason why the file cannot be written ("The file is
    read-only.", "The folder does not exist.", "Access is denied.", "The disk is full."). A read-only file is never
-   replaced. Empty after a save or print that succeeded, and after one that failed for another reason. */
+   replaced. A print also tells "No printer is installed.", that the printer cannot be used, refused the document or
+   did not take every page, that the print was cancelled, or that another print is running. Empty after a save or
+   print that succeeded, after a save that failed for another reason, and after a print dialog that was cancelled. */
 short RV_API rvGetSaveAsError(HWND window, char* buffer, short size);
 short RV_API rvGetSaveAsErrorLength(HWND window);
 

@@ -33,6 +33,15 @@ make_prefix() {
     printf '\n[Software\\\\Wine\\\\X11 Driver]\n"Managed"="N"\n' >>"$WINEPREFIX/user.reg"
 }
 
+# install_printer TOOL FILE: a new prefix has no printer, so TOOL (rvprinter.exe) makes a PostScript printer its
+# default, which writes what is printed without a file of its own into FILE, replacing what an earlier print left there.
+install_printer() {
+    local file
+    file=$(realpath -m "$2")
+    mkdir -p "$(dirname "$file")"
+    wine "$1" "Z:${file//\//\\}" </dev/null
+}
+
 # PostgreSQL refuses to run as root.
 postgres_tool() {
     local tool=(/usr/lib/postgresql/*/bin/"$1")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Imports rows through the viewer's File menu with real key presses, on a display of its own: a file that no importer
 # reads must be refused with a message that names the kinds of file that can be imported, and leave the rows as they
-# were. RV_VIEWER names the viewer, RV_SHOWN_TEXTS the reader of its message box.
+# were. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the reader of its message box.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 
@@ -16,7 +16,7 @@ fi
 xdotool type --delay 50 "Z:${scratch//\//\\}\\rows.csv" && sleep 0.5 && xdotool key Return
 
 status=0
-said=$(wine "$RV_SHOWN_TEXTS" 'RecordView viewer' 2>/dev/null | tr -d '\r') || true
+said=$(wine "$RV_WINDOW_TEXTS" --dialog 'RecordView viewer' 2>/dev/null | tr -d '\r') || true
 echo "The viewer said: $said"
 [[ $said == *'Rows are imported only from tab-separated text (.txt) and from dBase II and III tables (.dbf)'* ]] ||
     { echo "the message does not name the kinds of file that can be imported" >&2 && status=1; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Retrieves a large table in the viewer and stops it from the Rows menu with real key presses, on a display of its own.
 # While the rows arrive the status bar must count them; once stopped it must say so and how many rows came, and the
-# viewer must still answer. RV_VIEWER names the viewer, RV_STATUS_TEXT the program that reads its status bar.
+# viewer must still answer. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that reads its status bar.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 
@@ -14,7 +14,7 @@ wine "$RV_VIEWER" --connect "DRIVER=SQLite3;Database=$scratch/big.db" --sql "sel
 viewer=$!
 title='select - RecordView viewer'
 window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
-status() { wine "$RV_STATUS_TEXT" "$title" 2>/dev/null | tr -d '\r'; }
+status() { wine "$RV_WINDOW_TEXTS" --status "$title" 2>/dev/null | tr -d '\r'; }
 
 progress=''
 for _ in {1..100}; do

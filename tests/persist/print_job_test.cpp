@@ -12,6 +12,7 @@
 #include <kfvm/context.h>
 #include <kfvm/printer.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/quoting.h"
@@ -24,6 +25,11 @@
 #include "support/test_files.h"
 #include "support/view.h"
 #include "window/layout/viewport.h"
+#include "window/page/output.h"
+#include "window/page/paging.h"
+#include "window/page/printer.h"
+#include "window/paint/context.h"
+#include "window/paint/paint.h"
 
 namespace {
 
@@ -40,6 +46,12 @@ column(band=detail id=1 x="10" y="10" height="40" width="300" font.height="-20" 
 data({})
 )rv",
                        settings, data);
+}
+
+std::string saveAsError(const View& view) {
+    std::string reason(rvGetSaveAsErrorLength(view), '\0');
+    EXPECT_EQ(rvGetSaveAsError(view, reason.data(), static_cast<short>(reason.size() + 1)), RV_OK);
+    return reason;
 }
 
 TEST(PageRange, ParsesNumbersAndSpans) {
@@ -137,6 +149,7 @@ TEST(PrintJob, ACancelledJobAnswersFailureAndSendsNothing) {
     EXPECT_EQ(view.eventsOf(RVN_PRINT_PAGE).size(), 1u);
     EXPECT_EQ(view.eventsOf(RVN_PRINT_END)[0].args[0], 0);
     EXPECT_FALSE(view.instance().isPrinting());
+    EXPECT_EQ(saveAsError(view), "The print was cancelled.");
 }
 
 TEST(PrintJob, AQuitEndsTheJobAndIsPassedOnWithTheHostsHandle) {
@@ -359,12 +372,6 @@ TEST(PrintJob, ReplacesTheFileThatItPrintsIntoOnlyWhenTheJobIsComplete) {
     EXPECT_FALSE(leftoversInFolder());
 }
 
-std::string saveAsError(const View& view) {
-    std::string reason(rvGetSaveAsErrorLength(view), '\0');
-    EXPECT_EQ(rvGetSaveAsError(view, reason.data(), static_cast<short>(reason.size() + 1)), RV_OK);
-    return reason;
-}
-
 TEST(PrintJob, LeavesAReadOnlyFileAsItWasAndSaysWhyAFileCannotBeWritten) {
     const TestPrinter printer;
     View view{twelvePages("")};
@@ -394,6 +401,174 @@ TEST(PrintJob, LeavesAReadOnlyFileAsItWasAndSaysWhyAFileCannotBeWritten) {
     ASSERT_EQ(printInto("report.prn"), 0);
     EXPECT_NE(TestPrinter::textOf("report.prn").find("Row12"), std::string::npos);
     EXPECT_EQ(saveAsError(view), "");
+}
+
+// The printer that the spooler's settings name, made to name none for a while.
+class NoPrinter : NonCopyable {
+public:
+    NoPrinter() {
+        saved_.resize(GetProfileStringA("windows", "device", "", saved_.data(), static_cast<DWORD>(saved_.size())));
+        WriteProfileStringA("windows", "device", nullptr);
+    }
+    ~NoPrinter() { WriteProfileStringA("windows", "device", saved_.c_str()); }
+
+private:
+    std::string saved_ = std::string(MAX_PATH * 3, '\0');
+};
+
+TEST(PrintJob, SaysWhyNothingWasPrinted) {
+    const TestPrinter printer;
+    View view{twelvePages("")};
+    {
+        const NoPrinter none;
+        EXPECT_EQ(view.send(RVM_PRINT, 1), RV_ERROR);
+        EXPECT_EQ(saveAsError(view), "No printer is installed.");
+        EXPECT_EQ(view.describe("recordview.printer"), "?");
+    }
+    // One job runs in the process at a time, and the other RecordView is told so.
+    View other{twelvePages("")};
+    view.on(RVN_PRINT_PAGE, [&](const Event&) {
+        EXPECT_EQ(other.send(RVM_PRINT, 1), RV_ERROR);
+        return 0L;
+    });
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    EXPECT_EQ(saveAsError(view), "");
+    EXPECT_EQ(saveAsError(other), "Another print is running.");
+    EXPECT_EQ(printer.pageCount(), 12);
+}
+
+// A printer whose port is a file on a drive, as a local port may be; the job's file is then the port's.
+class PortFilePrinter : NonCopyable {
+public:
+    explicit PortFilePrinter(const std::string& port) {
+        static int made = 0;
+        const std::string name = fmt::format("Port File Printer {}", ++made);
+        EXPECT_TRUE(installDefaultPrinter(name, port)) << "cannot install the printer: error " << GetLastError();
+    }
+};
+
+TEST(PrintJob, PrintsIntoTheFileThatThePortNamesAsIntoAPrintFile) {
+    const TestPrinter printer;
+    std::filesystem::create_directory("port");
+    const std::string file = std::filesystem::absolute("port/printed.ps").string();
+    const PortFilePrinter port{file};
+    View view{twelvePages("")};
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    EXPECT_NE(TestPrinter::textOf("port/printed.ps", 12).find("Row12"), std::string::npos);
+
+    // A shorter job leaves nothing of the longer one behind it.
+    ASSERT_EQ(view.modify("recordview.print.page.range='2'"), "");
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    const std::string text = TestPrinter::textOf("port/printed.ps");
+    EXPECT_NE(text.find("Row02"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Row12"), std::string::npos) << text;
+
+    // A port whose folder has gone is not printed into, and the reason is the file's.
+    std::filesystem::remove_all("port");
+    EXPECT_EQ(view.send(RVM_PRINT, 1), RV_ERROR);
+    EXPECT_EQ(saveAsError(view), "The folder does not exist.");
+    EXPECT_FALSE(std::filesystem::exists("port"));
+}
+
+// Where the texts and the vertical lines of a printed page stand, in printer pixels: the page is drawn as the job
+// draws it, into a metafile that measures as the printer does.
+struct PrintedPage {
+    struct Text {
+        std::string text;
+        int left = 0, right = 0, y = 0;
+    };
+    std::vector<Text> texts;
+    std::vector<int> lines;  // the x of each line that runs down
+};
+
+PrintedPage printedPage(const View& view) {
+    const RvPrinter printer = rvGetPrinterDC(view.instance(), false);
+    EXPECT_TRUE(printer.dc);
+    const HDC recorder = CreateEnhMetaFileA(printer.dc.get(), nullptr, nullptr, nullptr);
+    {
+        const RvOutputLayout output = RvOutputLayout::forPrinter(view.instance(), recorder);
+        rvShowSheet(view.instance(), 0);
+        RvPaintContext context{view.instance(), recorder};
+        rvPaintRegion(context);
+    }
+    const UniqueEnhMetafile picture{CloseEnhMetaFile(recorder)};
+    struct Walk {
+        PrintedPage page;
+        POINTL at{};
+    } walk;
+    const ENHMFENUMPROC visit = [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) WINAPI {
+        auto& walk = *reinterpret_cast<Walk*>(data);
+        if (record->iType == EMR_MOVETOEX) {
+            walk.at = reinterpret_cast<const EMRMOVETOEX*>(record)->ptl;
+        } else if (record->iType == EMR_LINETO) {
+            const POINTL to = reinterpret_cast<const EMRLINETO*>(record)->ptl;
+            if (to.x == walk.at.x && to.y != walk.at.y)
+                walk.page.lines.push_back(to.x);
+        } else if (record->iType == EMR_EXTTEXTOUTW) {
+            const auto& drawn = *reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+            const auto* bytes = reinterpret_cast<const char*>(record);
+            const auto* characters = reinterpret_cast<const wchar_t*>(bytes + drawn.emrtext.offString);
+            const auto* advances = reinterpret_cast<const INT*>(bytes + drawn.emrtext.offDx);
+            PrintedPage::Text text{
+                {}, drawn.emrtext.ptlReference.x, drawn.emrtext.ptlReference.x, drawn.emrtext.ptlReference.y};
+            for (DWORD i = 0; i < drawn.emrtext.nChars; ++i) {
+                text.text += static_cast<char>(characters[i]);
+                text.right += advances[i];
+            }
+            walk.page.texts.push_back(text);
+        }
+        return 1;
+    };
+    EnumEnhMetaFile(nullptr, picture.get(), visit, &walk, nullptr);
+    return walk.page;
+}
+
+TEST(PrintJob, KeepsAGridsRightAlignedNumbersAsFarFromTheColumnLineAsTheScreen) {
+    const TestPrinter printer;
+    constexpr const char* kGrid = R"rv(release 6;
+recordview(units=1 processing=1 grid.lines={})
+header(height=20)
+detail(height=20)
+table(column=(type=char(12) name=product dbname="product") column=(type=decimal(2) name=price dbname="price"))
+text(band=header name=product_t text="Product" x="2" y="2" width="90" height="16" font.face="Arial" font.height="-10")
+text(band=header name=price_t text="Price" x="94" y="2" width="64" height="16" alignment="1" font.face="Arial"
+    font.height="-10")
+column(band=detail id=1 x="2" y="2" width="90" height="16" font.face="Arial" font.height="-10")
+column(band=detail id=2 x="94" y="2" width="64" height="16" alignment="1" format="#,##0.00" font.face="Arial"
+    font.height="-10")
+data("Task chair", 189.50, "Filing boxes", 18.75, "Oak desk", 2429.00)
+)rv";
+    const View lined{fmt::format(kGrid, 0)};
+    const PrintedPage page = printedPage(lined);
+    const RvInstance& instance = lined.instance();
+    const double scale =
+        1.0 * GetDeviceCaps(rvGetPrinterDC(lined.instance(), false).dc.get(), LOGPIXELSX) / instance.metrics.screenDpiX;
+    ASSERT_GT(scale, 2);
+    // On screen the line takes the last pixel of the cell, and the text ends at the cell's edge: on paper the text
+    // keeps the room of that pixel, scaled, from the edge, and the line stands within that room.
+    int numbers = 0;
+    for (const PrintedPage::Text& text : page.texts) {
+        if (text.text.find('.') == std::string::npos)
+            continue;
+        ++numbers;
+        const auto line = std::ranges::find_if(page.lines, [&](int x) { return x >= text.right - 1; });
+        ASSERT_NE(line, page.lines.end()) << text.text;
+        EXPECT_GE(*line - text.right, static_cast<int>(scale) - 2) << text.text;
+        EXPECT_LE(*line - text.right, static_cast<int>(scale) + 1) << text.text;
+    }
+    EXPECT_EQ(numbers, 3);
+
+    // Without lines the numbers keep the whole cell.
+    const View unlined{fmt::format(kGrid, 1)};
+    const PrintedPage plain = printedPage(unlined);
+    EXPECT_TRUE(plain.lines.empty());
+    for (const PrintedPage::Text& text : plain.texts) {
+        const auto same = std::ranges::find_if(page.texts, [&](const auto& other) { return other.text == text.text; });
+        ASSERT_NE(same, page.texts.end()) << text.text;
+        if (text.text.find('.') != std::string::npos) {
+            EXPECT_GE(text.right - same->right, static_cast<int>(scale) - 1) << text.text;
+        }
+    }
 }
 
 void setItem(HWND dialog, int id, const char* text) {

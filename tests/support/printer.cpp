@@ -22,6 +22,11 @@ bool install() {
 
 }  // namespace
 
+bool installDefaultPrinter(const std::string& name, const std::string& port) {
+    return addPostScriptPrinter(name, port, std::filesystem::absolute(name + ".ppd").string()) &&
+           SetDefaultPrinterA(name.c_str());
+}
+
 TestPrinter::TestPrinter() {
     static const bool installed = install();
     EXPECT_TRUE(installed && SetDefaultPrinterA(kName)) << "cannot install the printer: error " << GetLastError();

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// Makes another printer like it the default one, writing what is printed into `port`. A TestPrinter made afterwards
+// makes its own the default again.
+bool installDefaultPrinter(const std::string& name, const std::string& port);
+
 // Makes the printer the default one, with nothing printed yet. It prints at 300 dpi on Letter (the default), Legal or
 // A4 paper, with a quarter of an inch that it cannot reach on every side.
 class TestPrinter {

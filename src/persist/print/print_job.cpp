@@ -29,6 +29,7 @@ namespace {
 
 // One job runs in the process at a time; the cancel paths set this, the loops read it.
 bool jobAborted = false;
+bool spoolerFailed = false;  // Set with jobAborted when the spooler refused a page, as against a cancel.
 bool jobRunning = false;
 HWND cancelDialog = nullptr;
 LPARAM quitTag = 0;  // The host's handle, which a quit passed on carries.
@@ -203,7 +204,7 @@ private:
 
     void sendSheet() {
         if (StartPage(dc_) <= 0) {
-            jobAborted = true;
+            jobAborted = spoolerFailed = true;
             return;
         }
         {
@@ -211,7 +212,7 @@ private:
             rvPaintRegion(context);
         }
         if (EndPage(dc_) < 0)
-            jobAborted = true;
+            jobAborted = spoolerFailed = true;
         else
             ++sheets_;
         view_.checkAlive();
@@ -223,8 +224,8 @@ private:
     int sheets_ = 0;
 };
 
-// Sends every selected page; false when the job did not start or was aborted.
-bool printPages(RvInstance& view, const PrintTarget& target) {
+// Sends every selected page; false, with the reason in `failure`, when the job did not start or was aborted.
+bool printPages(RvInstance& view, const PrintTarget& target, std::string& failure) {
     const HDC dc = target.dc;
     const CallerDcState dcState{target};
     const CancelDialog progress{view, target};
@@ -235,8 +236,10 @@ bool printPages(RvInstance& view, const PrintTarget& target) {
         SetAbortProc(dc, abortProcedure);
         const std::string name = documentName(view);
         DOCINFOA document{.cbSize = sizeof(DOCINFOA), .lpszDocName = name.c_str()};
-        if (StartDocA(dc, &document) <= 0)
+        if (StartDocA(dc, &document) <= 0) {
             jobAborted = true;
+            failure = rvMessageLoad(RvString::PrinterRefusedDocument);
+        }
     }
     int sheets = 0;
     try {
@@ -258,21 +261,26 @@ bool printPages(RvInstance& view, const PrintTarget& target) {
             AbortDoc(dc);
         throw;
     }
+    if (jobAborted && failure.empty())
+        failure =
+            spoolerFailed ? rvMessageLoad(RvString::PrinterStoppedDocument) : rvMessageLoad(RvString::PrintCancelled);
     if (target.ownDocument) {
         if (jobAborted)
             AbortDoc(dc);
         // A document that the spooler could not deliver was not printed.
-        else if (EndDoc(dc) <= 0)
+        else if (EndDoc(dc) <= 0) {
+            failure = rvMessageLoad(RvString::PrinterStoppedDocument);
             return false;
+        }
     }
     return !jobAborted;
 }
 
 // Sends the pages to the target and puts the window back as it was.
-long printTo(RvInstance& view, const PrintTarget& target) {
+long printTo(RvInstance& view, const PrintTarget& target, std::string& failure) {
     const RvPin pin{view};
     jobRunning = true;
-    jobAborted = false;
+    jobAborted = spoolerFailed = false;
     const VmContext* owner = rvOwnerContext(view.ownerContext);
     quitTag = owner ? static_cast<LPARAM>(owner->hostHandle) : 0;
     rvPaintAborted(view) = false;
@@ -284,7 +292,7 @@ long printTo(RvInstance& view, const PrintTarget& target) {
         UpdateWindow(view.window);
         const RvWindowSnapshot snapshot{view};
         EnableWindow(view.window, FALSE);
-        sent = printPages(view, target);
+        sent = printPages(view, target, failure);
     } catch (const RvInstanceGone&) {
         jobRunning = false;
         throw;
@@ -307,10 +315,14 @@ long printTo(RvInstance& view, const PrintTarget& target) {
 // join that job's document, which stays the caller's to end. A rich-text RecordView is answered the device context,
 // which it then owns unless the caller gave it.
 long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
-    if (jobRunning || cancelDialog || view.isPrinting())
-        return RV_ERROR;
-    // Why a print into a file failed is asked as a save's is.
+    // Why a print failed is asked as a save's is.
     std::string& reason = view.state<RvSaveAsOutcome>().reason;
+    if (jobRunning || cancelDialog || view.isPrinting()) {
+        // The job that runs in this RecordView tells its own outcome.
+        if (!view.isPrinting())
+            reason = rvMessageLoad(RvString::PrintAlreadyRunning);
+        return RV_ERROR;
+    }
     reason.clear();
     if (jobDc != 0) {
         auto* job = reinterpret_cast<VmPrintJob*>(quietOrJob);
@@ -320,22 +332,30 @@ long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
         // The rich-text control prints its documents itself, into the device context that it is given.
         if (view.isRichText())
             return static_cast<long>(jobDc);
-        return printTo(view, {dc, false, true, {}, {}});
+        std::string failure;
+        const long result = printTo(view, {dc, false, true, {}, {}}, failure);
+        if (result != 0 && view.isAlive())
+            view.state<RvSaveAsOutcome>().reason = std::move(failure);
+        return result;
     }
     RvPrinter printer = rvGetPrinterJobDC(view, !view.isQuiet());
     if (!printer.dc) {
-        reason = std::move(printer.fileFailure);
+        // Without a reason the user chose not to print, in the driver's own dialog.
+        reason = printer.failure.empty() ? rvMessageLoad(RvString::PrintCancelled) : std::move(printer.failure);
         return RV_ERROR;
     }
     if (view.isRichText()) {
         view.state<RvHandedOutPrintFile>().file = std::move(printer.printFile);
         return reinterpret_cast<long>(printer.dc.release());
     }
-    const long result = printTo(view, {printer.dc.get(), true, quietOrJob != 0, printer.device, printer.port});
+    std::string failure;
+    const long result = printTo(view, {printer.dc.get(), true, quietOrJob != 0, printer.device, printer.port}, failure);
     if (rvEndPrinterJob(printer, result == 0))
         return result;
+    // What the file says comes first: a spooler that could not write it stopped the document for that reason.
     if (view.isAlive())
-        view.state<RvSaveAsOutcome>().reason = std::move(printer.fileFailure);
+        view.state<RvSaveAsOutcome>().reason =
+            printer.failure.empty() ? std::move(failure) : std::move(printer.failure);
     return RV_ERROR;
 }
 

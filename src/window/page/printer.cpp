@@ -4,9 +4,12 @@
 #include <winspool.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "base/strings.h"
 #include "common/numbers.h"
 #include "model/instance.h"
 #include "model/owner_context.h"
@@ -91,7 +94,7 @@ void applySettings(RvInstance& view, DEVMODEA& mode) {
 }
 
 // The driver's record, with its private part. Empty when the driver refuses it or the user cancels its dialog.
-std::vector<char> printerDevMode(RvInstance& view, char* device, bool mayPrompt) {
+std::vector<char> printerDevMode(RvInstance& view, char* device, bool mayPrompt, bool& cancelled) {
     HANDLE opened = nullptr;
     if (!OpenPrinterA(device, &opened, nullptr))
         return {};
@@ -119,7 +122,8 @@ std::vector<char> printerDevMode(RvInstance& view, char* device, bool mayPrompt)
     const LONG answer = DocumentPropertiesA(view.window, opened, device, mode, mode,
                                             DM_IN_BUFFER | DM_OUT_BUFFER | (prompt ? DM_IN_PROMPT : 0));
     view.checkAlive();
-    return answer < 0 || (prompt && answer != IDOK) ? std::vector<char>{} : block;
+    cancelled = answer >= 0 && prompt && answer != IDOK;
+    return answer < 0 || cancelled ? std::vector<char>{} : block;
 }
 
 struct MarginPair {
@@ -144,7 +148,7 @@ MarginPair marginsAlong(RvInstance& view, int (*toPixels)(const RvInstance&, int
 RvPrinter printerFor(RvInstance& view, bool mayPrompt, const ReplacementFile* output) {
     VmPrinter names;
     if (!vmGetPrinter(&names))
-        return {};
+        return {.failure = rvMessageLoad(RvString::NoPrinterInstalled)};
     RvPrinter printer{nullptr, nullptr, names.device, view.print.fileName.value_or("")};
     if (printer.port.empty())
         printer.port = names.port;
@@ -154,14 +158,27 @@ RvPrinter printerFor(RvInstance& view, bool mayPrompt, const ReplacementFile* ou
     };
 
     if (needsSettings(view, mayPrompt)) {
-        const std::vector<char> mode = printerDevMode(view, names.device, mayPrompt);
-        if (mode.empty())
+        bool cancelled = false;
+        const std::vector<char> mode = printerDevMode(view, names.device, mayPrompt, cancelled);
+        if (mode.empty()) {
+            if (!cancelled)
+                printer.failure = rvMessageLoad(RvString::PrinterUnusable, {printer.device});
             return printer;
+        }
         create(reinterpret_cast<const DEVMODEA*>(mode.data()));
     }
     if (!printer.dc)
         create(hostSettings(view, printer.device));
+    if (!printer.dc)
+        printer.failure = rvMessageLoad(RvString::PrinterUnusable, {printer.device});
     return printer;
+}
+
+// A local port may name a file on a drive, which is then written as a print file is; "FILE:", "LPT1:" or a printer
+// share are not files.
+bool namesDriveFile(std::string_view port) {
+    return port.size() > 3 && std::isalpha(static_cast<unsigned char>(port[0])) && port[1] == ':' &&
+           (port[2] == '\\' || port[2] == '/');
 }
 
 }  // namespace
@@ -173,12 +190,15 @@ RvPrinter rvGetPrinterDC(RvInstance& view, bool mayPrompt) {
 RvPrinter rvGetPrinterJobDC(RvInstance& view, bool mayPrompt) {
     // A device or a port named as the print file is written to as it is.
     std::unique_ptr<ReplacementFile> output;
-    if (const std::string file = view.print.fileName.value_or(""); !file.empty()) {
+    std::string file = view.print.fileName.value_or("");
+    if (VmPrinter names; file.empty() && vmGetPrinter(&names) && namesDriveFile(names.port))
+        file = names.port;
+    if (!file.empty()) {
         output = std::make_unique<ReplacementFile>(file);
         if (output->namesDevice())
             output.reset();
         else if (output->path().empty())
-            return {.fileFailure = output->reason()};
+            return {.failure = output->reason()};
     }
     RvPrinter printer = printerFor(view, mayPrompt, output.get());
     if (printer.dc)
@@ -188,7 +208,7 @@ RvPrinter rvGetPrinterJobDC(RvInstance& view, bool mayPrompt) {
 
 bool rvEndPrinterJob(RvPrinter& printer, bool sent) {
     printer.dc.reset();
-    return rvEndPrintFile(std::move(printer.printFile), sent, printer.fileFailure);
+    return rvEndPrintFile(std::move(printer.printFile), sent, printer.failure);
 }
 
 bool rvEndPrintFile(std::unique_ptr<ReplacementFile> output, bool sent, std::string& failure) {

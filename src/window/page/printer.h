@@ -17,17 +17,19 @@ struct RvPrinter {
     std::unique_ptr<ReplacementFile> printFile;
     UniqueDc dc;               // null without a printer, and when the user cancelled
     std::string device, port;  // the port is the print file when there is one
-    std::string fileFailure;   // why the print file cannot be written, in the system's words
+    // Why there is no context, or why the job's file cannot be written, in words for the user. Empty when the user
+    // chose not to print.
+    std::string failure;
 };
 
 // With `mayPrompt`, the driver's dialog is shown where the settings ask for it.
 RvPrinter rvGetPrinterDC(RvInstance& view, bool mayPrompt);
-// The same for a job that will be sent. A print file is written beside itself: the old file stays as it was until
-// the job ends with every page sent, and a job never leaves the tail of a longer one behind it. A print file that
-// cannot be written, such as a read-only one, gives no context.
+// The same for a job that will be sent. A print file, or a port that names a file on a drive, is written beside
+// itself: the old file stays as it was until the job ends with every page sent, and a job never leaves the tail of a
+// longer one behind it. A print file that cannot be written, such as a read-only one, gives no context.
 RvPrinter rvGetPrinterJobDC(RvInstance& view, bool mayPrompt);
 // Deletes the context and, when the job sent every page, puts the print file in place. False when the job did not
-// complete or its file could not take the old one's place, which `fileFailure` then tells.
+// complete or its file could not take the old one's place, which `failure` then tells.
 bool rvEndPrinterJob(RvPrinter& printer, bool sent);
 // The same for a print file alone, whose context is gone.
 bool rvEndPrintFile(std::unique_ptr<ReplacementFile> output, bool sent, std::string& failure);

@@ -2,6 +2,8 @@
 
 #include <kfvm/drawing.h>
 
+#include <algorithm>
+
 #include "common/mnemonics.h"
 #include "common/text.h"
 #include "data/values/drop_down.h"
@@ -149,7 +151,8 @@ void rvSelectTextColors(RvPaintContext& context, const RvTextualObject& object, 
     }
 }
 
-void rvDrawObjectText(RvPaintContext& context, const std::string& shown, const RECT& rect, UINT flags, bool exactWrap) {
+void rvDrawObjectText(RvPaintContext& context, const std::string& shown, const RECT& rect, UINT flags, bool exactWrap,
+                      int clearRight) {
     // On one line a line break would show as a box.
     const bool oneLine = flags & DT_SINGLELINE && shown.find_first_of("\r\n") != std::string::npos;
     const std::string joined = oneLine ? replaceLineBreaks(shown, " ") : std::string{};
@@ -164,8 +167,9 @@ void rvDrawObjectText(RvPaintContext& context, const std::string& shown, const R
         return;
     context.setBackground(std::nullopt);
     RECT bounds = rect;
+    bounds.right = std::max(bounds.left, bounds.right - clearRight);
     if (context.isMetafile())
-        drawThroughHost(context, text, rect, flags);
+        drawThroughHost(context, text, bounds, flags);
     else if (exactWrap || flags & VM_DT_JUSTIFY)
         vmDrawText(context.dc, text.c_str(), static_cast<int>(text.size()), &bounds, flags, nullptr);
     else

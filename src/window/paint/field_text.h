@@ -25,6 +25,7 @@ void rvSelectTextColors(RvPaintContext& context, const RvTextualObject& object, 
 
 // Fills the rectangle when the context's background is opaque, and draws the text with DrawText flags, to which
 // VM_DT_JUSTIFY may be added. Rotated text and metafiles are seen to. With `exactWrap`, lines break where they were
-// measured. On a single line, each line break of the text shows as a space.
+// measured. On a single line, each line break of the text shows as a space. The text keeps `clearRight` pixels at the
+// rectangle's right free, which the background still fills.
 void rvDrawObjectText(RvPaintContext& context, const std::string& text, const RECT& rect, UINT flags,
-                      bool exactWrap = false);
+                      bool exactWrap = false, int clearRight = 0);

@@ -1,0 +1,8 @@
+// File names as the user of the viewer would type them.
+#pragma once
+
+#include <string>
+
+// Under Wine, the machine's own name of a Windows path, from the current folder when the file lies below it; on
+// Windows, the path as it is.
+std::string pathAsTyped(const std::string& path);
