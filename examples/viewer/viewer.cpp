@@ -307,7 +307,10 @@ long Viewer::retrieve() {
     }
     const long rows = rvRetrieve(view_, nullptr, TRUE);
     retrieving_ = false;
-    if (rows < 0)
+    // A stop before the first row leaves the retrieve without a result, which is no failure to the user.
+    if (rows < 0 && stopped_)
+        say(fmt::format("Stopped retrieving: {}", counted(static_cast<long>(send(RVM_ROWCOUNT)), "row")));
+    else if (rows < 0)
         say("The rows could not be retrieved.");
     showCounts();
     return rows;
