@@ -376,7 +376,7 @@ void Sampler::sampleOnce() {
     if (SuspendThread(thread_) == static_cast<DWORD>(-1))
         return;
     CONTEXT context{};
-    context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER;
+    context.ContextFlags = CONTEXT_FULL;
     size_t words = 0;
     const bool stopped = GetThreadContext(thread_, &context);
     if (stopped) {
@@ -413,7 +413,8 @@ void Sampler::sampleOnce() {
 }
 
 // By the frame information where there is some; else by the first word up the stack that a call left, which code
-// without a frame entry (the system's calls into the kernel) leaves on top.
+// without a frame entry (the system's calls into the kernel) leaves on top. The walk ends at a frame that the system
+// entered from its kernel side, such as a callback to a window procedure: what lies above it is no call of its.
 bool Sampler::unwind(FrameRegisters& registers, bool innermost, const StackCopy& stack) {
     const uint32_t pc = registers.value[FrameRegisters::kReturnAddress];
     const SampledModule* module = moduleAt(pc);
