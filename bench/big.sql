@@ -19,7 +19,7 @@ SELECT n,
        printf('%s %s', CASE seed % 5 WHEN 0 THEN 'Anna' WHEN 1 THEN 'Jörg' WHEN 2 THEN 'Marta' WHEN 3 THEN 'Luis'
                        ELSE 'Chloé' END, printf('Nowak-%05d', seed / 5 % 40000)),
        CASE seed / 7 % 6 WHEN 0 THEN 'Kraków' WHEN 1 THEN 'Zürich' WHEN 2 THEN 'São Paulo' WHEN 3 THEN 'Málaga'
-       WHEN 4 THEN 'Łódź' ELSE 'Besançon' END,
+       WHEN 4 THEN 'Genève' ELSE 'Besançon' END,
        seed / 1013 % 1000000 / 100.0, date('2020-01-01', '+' || (seed / 11 % 2000) || ' days'),
        char(65 + seed / 13 % 3)
 FROM draw;

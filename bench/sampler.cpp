@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kStackBytes = 64 << 10;
 constexpr size_t kMostFrames = 64;
 // How far up from a frame without frame information its return address is looked for.
-constexpr uintptr_t kScannedBytes = 512;
+constexpr uintptr_t kScannedBytes = 2048;
 constexpr DWORD kRefreshMilliseconds = 100;
 constexpr size_t kNameWidth = 96;
 constexpr size_t kCalledFromFunctions = 8, kChainFrames = 12, kChainsShown = 3;
@@ -182,7 +182,7 @@ void addSymbols(const std::string& path, SampledModule& module) {
             name = &names[symbol.N.Name.Long];
         if (!name.empty() && !name.starts_with('.'))
             module.functions.emplace_back(headers.sections[symbol.SectionNumber - 1].VirtualAddress + symbol.Value,
-                                          demangled(name));
+                                          name);
     }
 }
 
@@ -285,13 +285,18 @@ std::pair<std::string, std::string> Profile::placeOf(uintptr_t address) const {
     for (const auto& module : modules) {
         if (module->contains(address)) {
             const std::string* function = module->functionAt(address);
-            return {function ? withoutParameters(*function) : "(no name)", module->name};
+            return {function ? withoutParameters(demangled(*function)) : "(no name)", module->name};
         }
     }
     return {"(outside the modules: Wine's own code)", ""};
 }
 
 void Profile::print(std::FILE* out, std::string_view title, int top) const {
+    std::unordered_map<uintptr_t, std::pair<std::string, std::string>> places;
+    const auto placeOf = [&](uintptr_t address) -> const std::pair<std::string, std::string>& {
+        auto found = places.find(address);
+        return found != places.end() ? found->second : places.emplace(address, this->placeOf(address)).first->second;
+    };
     const auto label = [](const std::pair<std::string, std::string>& place) {
         return place.second.empty() ? place.first : fmt::format("{}  [{}]", place.first, place.second);
     };
@@ -301,13 +306,13 @@ void Profile::print(std::FILE* out, std::string_view title, int top) const {
     for (size_t sample = 0; sample < samples(); ++sample) {
         const size_t first = sampleStarts[sample];
         const size_t end = sample + 1 < samples() ? sampleStarts[sample + 1] : addresses.size();
-        const auto running = placeOf(addresses[first]);
+        const auto& running = placeOf(addresses[first]);
         ++self[label(running)];
         ++byModule[running.second.empty() ? running.first : running.second];
         std::unordered_set<std::string> seen;
         std::string chain;
         for (size_t at = first; at < end; ++at) {
-            const auto place = placeOf(addresses[at]);
+            const auto& place = placeOf(addresses[at]);
             if (seen.insert(label(place)).second)
                 ++below[label(place)];
             if (at > first && at <= first + kChainFrames)
@@ -371,7 +376,7 @@ void Sampler::sampleOnce() {
     if (SuspendThread(thread_) == static_cast<DWORD>(-1))
         return;
     CONTEXT context{};
-    context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER;
+    context.ContextFlags = CONTEXT_FULL;
     size_t words = 0;
     const bool stopped = GetThreadContext(thread_, &context);
     if (stopped) {
@@ -408,7 +413,8 @@ void Sampler::sampleOnce() {
 }
 
 // By the frame information where there is some; else by the first word up the stack that a call left, which code
-// without a frame entry (the system's calls into the kernel) leaves on top.
+// without a frame entry (the system's calls into the kernel) leaves on top. The walk ends at a frame that the system
+// entered from its kernel side, such as a callback to a window procedure: what lies above it is no call of its.
 bool Sampler::unwind(FrameRegisters& registers, bool innermost, const StackCopy& stack) {
     const uint32_t pc = registers.value[FrameRegisters::kReturnAddress];
     const SampledModule* module = moduleAt(pc);

@@ -45,7 +45,7 @@ struct SampledModule {
 
     std::string name;
     uintptr_t base = 0, end = 0;
-    // The start of each function, as an offset into the image, with its name.
+    // The start of each function, as an offset into the image, with its name as the linker has it.
     std::vector<std::pair<uint32_t, std::string>> functions;
     // The image's executable sections, as the process had them, to tell a return address from other numbers.
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> code;
@@ -71,7 +71,7 @@ struct Profile {
     double seconds = 0;
 
     size_t samples() const { return sampleStarts.size(); }
-    // The function and the module at an address.
+    // The function and the module at an address, the function without its parameters.
     std::pair<std::string, std::string> placeOf(uintptr_t address) const;
     void merge(const Profile& other);
     // The functions that were running and those that were called through, each with its share of the samples.
