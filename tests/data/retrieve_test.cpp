@@ -1,4 +1,5 @@
 // Retrieving: rows as they are needed, and the events of an interactive retrieve.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <recordview/database.h>
 
@@ -25,13 +26,19 @@ std::string definition(std::string_view extra = {}) {
     return text.replace(text.find("%s"), 2, extra);
 }
 
+// A table of the numbers from 1 to `rows`.
+std::string numbersTable(int rows) {
+    return fmt::format(
+        "create table numbers(n integer primary key);"
+        "with recursive c(i) as (select 1 union all select i + 1 from c where i < {})"
+        " insert into numbers select i from c",
+        rows);
+}
+
 class Retrieve : public testing::Test {
 protected:
     static constexpr int kRows = 10'000;
-    const Database db{
-        "create table numbers(n integer primary key);"
-        "with recursive c(i) as (select 1 union all select i + 1 from c where i < 10000)"
-        " insert into numbers select i from c"};
+    const Database db{numbersTable(kRows)};
 
     // The events of a retrieve, and whether the window lived through it.
     static long count(const View& view, RvEventCode code) { return std::ssize(view.eventsOf(code)); }
@@ -188,10 +195,7 @@ constexpr DWORD kWhileTheUserWaits = 300;
 class LiveRetrieve : public testing::Test {
 protected:
     static constexpr int kRows = 30'000;
-    const Database db{
-        "create table numbers(n integer primary key);"
-        "with recursive c(i) as (select 1 union all select i + 1 from c where i < 30000)"
-        " insert into numbers select i from c"};
+    const Database db{numbersTable(kRows)};
     View view{definition(), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
     Postbox postbox;
 
