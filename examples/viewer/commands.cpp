@@ -246,7 +246,7 @@ bool showsRows(const Viewer& viewer) {
 }
 
 bool mayStop(const Viewer& viewer) {
-    return viewer.retrieving();
+    return viewer.mayStopRetrieving();
 }
 
 bool mayQuery(const Viewer& viewer) {

@@ -296,8 +296,9 @@ long Viewer::fetchRows() {
 }
 
 void Viewer::stopRetrieving() {
-    if (rvDBCancel(view_) > 0)
-        stopped_ = true;
+    // The retrieve may end, and say so, before the cancel returns.
+    stopped_ = true;
+    stopped_ = rvDBCancel(view_) > 0;
 }
 
 long Viewer::retrieve() {
@@ -312,6 +313,8 @@ long Viewer::retrieve() {
         say(fmt::format("Stopped retrieving: {}", counted(static_cast<long>(send(RVM_ROWCOUNT)), "row")));
     else if (rows < 0)
         say("The rows could not be retrieved.");
+    else if (rowsPending_)
+        say("The first rows are here; the others come as they are scrolled to.");
     showCounts();
     return rows;
 }
@@ -422,13 +425,14 @@ LRESULT Viewer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Viewer::onEvent(RvEventCode code) {
-    // Every row of a retrieve comes as an event, and most are let go at once.
-    if (code == RVN_RETRIEVE_ROW && GetTickCount() - lastProgress_ < kProgressInterval)
+    // Every row of a retrieve comes as an event, and most are let go at once. The pages that scrolling fetches later
+    // are short, and tell of no progress.
+    if (code == RVN_RETRIEVE_ROW && (!retrieving_ || GetTickCount() - lastProgress_ < kProgressInterval))
         return;
     const LONG* args = rvGetNotifyArgs(view_);
     switch (code) {
     case RVN_RETRIEVE_START:
-        retrieving_ = true;
+        retrieving_ = rowsPending_ = true;
         stopped_ = false;
         lastProgress_ = GetTickCount();
         say("Retrieving...");
@@ -440,7 +444,7 @@ void Viewer::onEvent(RvEventCode code) {
         UpdateWindow(status_);
         break;
     case RVN_RETRIEVE_END:
-        retrieving_ = false;
+        retrieving_ = rowsPending_ = false;
         say(fmt::format("{} {}{}{}", stopped_ ? "Stopped retrieving:" : "Retrieved", counted(args[0], "row"),
                         note_.empty() ? "" : ". ", note_));
         PostMessageA(frame_, kShowCounts, 0, 0);

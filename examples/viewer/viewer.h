@@ -51,6 +51,8 @@ public:
     const Connection& connection() const { return connection_; }
     bool unattended() const { return options_.unattended(); }
     bool retrieving() const { return retrieving_; }
+    // While a retrieve runs, or has left rows to be fetched as they are scrolled to.
+    bool mayStopRetrieving() const { return retrieving_ || rowsPending_; }
     // Whether a database error was reported since the view was opened.
     bool failed() const { return failed_; }
     // The select's style was not understood, and its rows are shown in the default style.
@@ -94,7 +96,8 @@ private:
     HWND status_ = nullptr;
     HACCEL accelerators_ = nullptr;
     bool retrieving_ = false;
-    bool stopped_ = false;  // the user stopped the retrieve that runs
+    bool rowsPending_ = false;  // the retrieve has begun and not yet ended
+    bool stopped_ = false;      // the user stopped the retrieve that runs
     bool failed_ = false;
     bool styleRefused_ = false;
     bool fromReport_ = false;  // the rows came with the file

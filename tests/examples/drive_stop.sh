@@ -43,4 +43,43 @@ else
 fi
 kill "$viewer" 2>/dev/null || true
 tr -d '\r' <"$scratch/output"
+
+# Retrieved as needed, the rows beyond the first page wait for the scrolling: the status bar says so, and Stop
+# retrieving gives up on them.
+cat >"$scratch/asneeded.rvd" <<'DEFINITION'
+release 6;
+recordview(units=1 processing=1)
+header(height=20)
+detail(height=18)
+table(column=(type=long name=id dbname="big.id") column=(type=char(30) name=name dbname="big.name")
+    retrieve="select id, name from big" retrieve.asneeded=yes)
+column(band=detail id=1 x="2" y="1" height="16" width="60")
+column(band=detail id=2 x="64" y="1" height="16" width="200")
+DEFINITION
+wine "$RV_VIEWER" --connect "DRIVER=SQLite3;Database=$scratch/big.db" "Z:${scratch//\//\\}\\asneeded.rvd" \
+    >"$scratch/output" 2>&1 </dev/null &
+viewer=$!
+title='asneeded.rvd - RecordView viewer'
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+pending=''
+for _ in {1..50}; do
+    pending=$(status || true)
+    [[ -z $pending || $pending == Retrieving* ]] || break
+    sleep 0.2
+done
+echo "retrieved as needed: $pending"
+xdotool key --window "$window" --delay 150 Next Next alt+r s
+sleep 1
+stopped=$(status || true)
+echo "after Rows > Stop retrieving: $stopped"
+[[ $pending == 'The first rows are here; the others come as they are scrolled to.' ]] ||
+    { echo "the status bar does not say that the rows come as they are scrolled to" >&2 && result=1; }
+if [[ $stopped =~ ^Stopped\ retrieving:\ ([0-9,]+)\ rows$ ]]; then
+    kept=${BASH_REMATCH[1]//,/}
+    ((kept > 0 && kept < 1000)) || { echo "the rows pending were not given up: $kept rows" >&2 && result=1; }
+else
+    echo "the status bar does not say that the rows pending were given up" >&2 && result=1
+fi
+kill "$viewer" 2>/dev/null || true
+tr -d '\r' <"$scratch/output"
 exit $result
