@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "support/database.h"
 #include "support/view.h"
@@ -25,19 +26,23 @@ std::string definition(std::string_view extra = {}) {
     return text.replace(text.find("%s"), 2, extra);
 }
 
-class Retrieve : public testing::Test {
+// The numbers 1 to rows, in a table of their own.
+std::string numbers(int rows) {
+    return "create table numbers(n integer primary key);"
+           "with recursive c(i) as (select 1 union all select i + 1 from c where i < " +
+           std::to_string(rows) + ") insert into numbers select i from c";
+}
+
+class Retrieve : public DatabaseTest {
 protected:
     static constexpr int kRows = 10'000;
-    const Database db{
-        "create table numbers(n integer primary key);"
-        "with recursive c(i) as (select 1 union all select i + 1 from c where i < 10000)"
-        " insert into numbers select i from c"};
+    const Database db{numbers(kRows), GetParam()};
 
     // The events of a retrieve, and whether the window lived through it.
     static long count(const View& view, RvEventCode code) { return std::ssize(view.eventsOf(code)); }
 };
 
-TEST_F(Retrieve, FetchesAPageAtATime) {
+TEST_P(Retrieve, FetchesAPageAtATime) {
     View view{definition()};
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
     // The rows that fill the window, and one more.
@@ -64,7 +69,7 @@ TEST_F(Retrieve, FetchesAPageAtATime) {
 }
 
 // The header and its one-pixel gap leave a detail area of 360 pixels, nine rows of 40, in a window 400 high.
-TEST_F(Retrieve, FetchesAPageOnlyWhenTheWindowShowsPastTheRows) {
+TEST_P(Retrieve, FetchesAPageOnlyWhenTheWindowShowsPastTheRows) {
     std::string text = definition();
     text.replace(text.find("detail(height=16)"), 17, "header(height=39) detail(height=40)");
     View view{text, {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL, .width = 800, .height = 400}};
@@ -80,7 +85,7 @@ TEST_F(Retrieve, FetchesAPageOnlyWhenTheWindowShowsPastTheRows) {
     EXPECT_EQ(count(view, RVN_RETRIEVE_END), 0);
 }
 
-TEST_F(Retrieve, GoingToTheEndFetchesEveryRow) {
+TEST_P(Retrieve, GoingToTheEndFetchesEveryRow) {
     const std::pair<UINT, WPARAM> moves[] = {{RVM_SCROLLLAST, 0}, {WM_VSCROLL, SB_BOTTOM}};
     for (const auto& [message, code] : moves) {
         View view{definition(), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
@@ -95,14 +100,14 @@ TEST_F(Retrieve, GoingToTheEndFetchesEveryRow) {
     }
 }
 
-TEST_F(Retrieve, FetchesAllForASum) {
+TEST_P(Retrieve, FetchesAllForASum) {
     View view{definition(
         R"x(compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(n for all)"))x")};
     EXPECT_EQ(retrieveThrough(view, db), kRows);
     EXPECT_EQ(view.describe("evaluate('total', 1)"), "50005000");
 }
 
-TEST_F(Retrieve, FiresItsEventsInOrder) {
+TEST_P(Retrieve, FiresItsEventsInOrder) {
     View view{definition()};
     ASSERT_EQ(view.modify("recordview.retrieve.asneeded=no"), "");
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
@@ -117,7 +122,7 @@ TEST_F(Retrieve, FiresItsEventsInOrder) {
     EXPECT_EQ(codes.back(), RVN_RETRIEVE_END);
 }
 
-TEST_F(Retrieve, StopsWhenTheRowEventAsks) {
+TEST_P(Retrieve, StopsWhenTheRowEventAsks) {
     View view{definition()};
     ASSERT_EQ(view.modify("recordview.retrieve.asneeded=no"), "");
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
@@ -127,7 +132,7 @@ TEST_F(Retrieve, StopsWhenTheRowEventAsks) {
     EXPECT_EQ(count(view, RVN_RETRIEVE_END), 1);
 }
 
-TEST_F(Retrieve, SurvivesAWindowDestroyedByTheRowEvent) {
+TEST_P(Retrieve, SurvivesAWindowDestroyedByTheRowEvent) {
     for (const char* asNeeded : {"no", "yes"}) {
         View view{definition()};
         ASSERT_EQ(view.modify(std::string{"recordview.retrieve.asneeded="} + asNeeded), "");
@@ -185,13 +190,10 @@ private:
 constexpr DWORD kWhileTheUserWaits = 300;
 
 // An interactive retrieve of many rows, which keeps its window alive while they arrive.
-class LiveRetrieve : public testing::Test {
+class LiveRetrieve : public DatabaseTest {
 protected:
     static constexpr int kRows = 30'000;
-    const Database db{
-        "create table numbers(n integer primary key);"
-        "with recursive c(i) as (select 1 union all select i + 1 from c where i < 30000)"
-        " insert into numbers select i from c"};
+    const Database db{numbers(kRows), GetParam()};
     View view{definition(), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
     Postbox postbox;
 
@@ -212,7 +214,7 @@ protected:
     }
 };
 
-TEST_F(LiveRetrieve, DispatchesAMessagePostedBeforeIt) {
+TEST_P(LiveRetrieve, DispatchesAMessagePostedBeforeIt) {
     for (const BOOL interactive : {TRUE, FALSE}) {
         std::optional<int> rowsThen;
         postbox.post([&] { rowsThen = view.rowCount(); });
@@ -227,7 +229,7 @@ TEST_F(LiveRetrieve, DispatchesAMessagePostedBeforeIt) {
     }
 }
 
-TEST_F(LiveRetrieve, StopsWhereItIsAskedAndKeepsTheRowsSoFar) {
+TEST_P(LiveRetrieve, StopsWhereItIsAskedAndKeepsTheRowsSoFar) {
     constexpr int kStop = 1000;
     enum class Stop { RowEventReply, PostedCancel, TimerCancel };
     for (const Stop stop : {Stop::RowEventReply, Stop::PostedCancel, Stop::TimerCancel}) {
@@ -258,7 +260,7 @@ TEST_F(LiveRetrieve, StopsWhereItIsAskedAndKeepsTheRowsSoFar) {
     }
 }
 
-TEST_F(LiveRetrieve, EndsWithoutACrashWhenAMessageDestroysTheWindow) {
+TEST_P(LiveRetrieve, EndsWithoutACrashWhenAMessageDestroysTheWindow) {
     view.on(RVN_RETRIEVE_ROW, [&](const Event& event) {
         if (event.args[0] == 100) {
             postbox.post([&] { DestroyWindow(view.window()); });
@@ -274,7 +276,7 @@ TEST_F(LiveRetrieve, EndsWithoutACrashWhenAMessageDestroysTheWindow) {
 
 // Met while the rows arrive, a quit ends the retrieve as the end of the rows would; met before the select ran, it
 // ends the retrieve without rows. Either way the caller's own loop gets it next.
-TEST_F(LiveRetrieve, HandsAQuitOnToTheCallersLoop) {
+TEST_P(LiveRetrieve, HandsAQuitOnToTheCallersLoop) {
     constexpr int kExitCode = 7;
     for (const int quitAtRow : {0, 500}) {
         SCOPED_TRACE(quitAtRow);
@@ -303,7 +305,7 @@ TEST_F(LiveRetrieve, HandsAQuitOnToTheCallersLoop) {
 }
 
 // A row that shows is painted while the rows arrive, and the scroll bar follows them: the window looks alive.
-TEST_F(LiveRetrieve, PaintsTheRowsThatShowAndMovesTheScrollBarWhileTheyArrive) {
+TEST_P(LiveRetrieve, PaintsTheRowsThatShowAndMovesTheScrollBarWhileTheyArrive) {
     constexpr int kRowHeight = 16;
     constexpr int kLater = 2000;
     const auto bar = [&] {
@@ -335,5 +337,8 @@ TEST_F(LiveRetrieve, PaintsTheRowsThatShowAndMovesTheScrollBarWhileTheyArrive) {
     EXPECT_GT(barThen.nPage, 10'000u * 20 / kRows);
     EXPECT_LT(bar().nPage, barThen.nPage);
 }
+
+ON_EACH_DATABASE(Retrieve);
+ON_EACH_DATABASE(LiveRetrieve);
 
 }  // namespace
