@@ -186,8 +186,10 @@ private:
     std::function<void()> action_;
 };
 
-// Longer than a stop may take to take effect, and than the scroll bar may lag behind the rows.
+// Longer than the scroll bar may lag behind the rows.
 constexpr DWORD kWhileTheUserWaits = 300;
+// A stop that the user asks for takes effect within this many milliseconds.
+constexpr DWORD kAStopTakesEffect = 100;
 
 // An interactive retrieve of many rows, which keeps its window alive while they arrive.
 class LiveRetrieve : public DatabaseTest {
@@ -247,7 +249,7 @@ TEST_P(LiveRetrieve, StopsWhereItIsAskedAndKeepsTheRowsSoFar) {
                 return 1L;
             stop == Stop::PostedCancel ? postbox.post(cancel) : postbox.afterTimer(cancel);
             // The user waits; the next row must not come without the stop.
-            Sleep(kWhileTheUserWaits);
+            Sleep(kAStopTakesEffect);
             return 0L;
         });
         const long retrieved = rvRetrieve(view, nullptr, TRUE);
