@@ -1,10 +1,12 @@
 // Retrieving: rows as they are needed, and the events of an interactive retrieve.
 #include <gtest/gtest.h>
 #include <recordview/database.h>
+#include <recordview/rows.h>
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/database.h"
 #include "support/view.h"
@@ -338,6 +340,50 @@ TEST_P(LiveRetrieve, PaintsTheRowsThatShowAndMovesTheScrollBarWhileTheyArrive) {
     EXPECT_LT(barThen.nPage, 10'000u * 20 / kLater);
     EXPECT_GT(barThen.nPage, 10'000u * 20 / kRows);
     EXPECT_LT(bar().nPage, barThen.nPage);
+}
+
+// A window that shares the rows follows them while they arrive, and in the end every window of the share shows what
+// a plain retrieve leaves: the same rows, the same scroll bar, the first row at the top.
+TEST_P(LiveRetrieve, LeavesTheWindowsOfItsShareAsAPlainRetrieveDoes) {
+    constexpr int kLater = 2000;
+    View other{definition(), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
+    ASSERT_EQ(rvShareData(view, other), 0);
+    const auto bar = [](HWND window) {
+        SCROLLINFO info{sizeof info, SIF_ALL};
+        return GetScrollInfo(window, SB_VERT, &info) ? info : SCROLLINFO{};
+    };
+    const auto seen = [&](const View& window) {
+        const SCROLLINFO info = bar(window);
+        return std::vector<long>{window.rowCount(), static_cast<long>(info.nMin), static_cast<long>(info.nMax),
+                                 static_cast<long>(info.nPage), static_cast<long>(info.nPos)};
+    };
+    const auto firstShown = [](const View& window) { return window.describe("recordview.firstrowonpage"); };
+
+    // The secondary hands the retrieve to the primary.
+    ASSERT_EQ(rvRetrieve(other, nullptr, FALSE), kRows);
+    pumpMessages();
+    const std::vector<long> plainly = seen(view), plainlyThere = seen(other);
+    ASSERT_EQ(plainlyThere[0], kRows);
+    ASSERT_GT(plainlyThere[3], 0);
+
+    SCROLLINFO otherThen{};
+    view.on(RVN_RETRIEVE_ROW, [&](const Event& event) {
+        if (event.args[0] == kLater - 1)
+            Sleep(kWhileTheUserWaits);
+        else if (event.args[0] == kLater)
+            otherThen = bar(other);
+        return 0L;
+    });
+    other.send(WM_VSCROLL, SB_PAGEDOWN);
+    ASSERT_EQ(rvRetrieve(other, nullptr, TRUE), kRows);
+    pumpMessages();
+    EXPECT_GT(otherThen.nPage, 10'000u * 20 / kRows) << "the other window follows the rows as they arrive";
+    EXPECT_LT(otherThen.nPage, 10'000u * 20 / kLater);
+    EXPECT_EQ(seen(view), plainly);
+    EXPECT_EQ(seen(other), plainlyThere);
+    EXPECT_EQ(firstShown(view), "1");
+    EXPECT_EQ(firstShown(other), "1");
+    EXPECT_EQ(other.item(kRows, "n"), std::to_string(kRows));
 }
 
 ON_EACH_DATABASE(Retrieve);
