@@ -278,6 +278,27 @@ TEST_P(LiveRetrieve, EndsWithoutACrashWhenAMessageDestroysTheWindow) {
     pumpMessages();
 }
 
+// The further pages of an interactive retrieve-as-needed come while the window scrolls or paints: each row still
+// fires its event, but no message is dispatched in the middle of the scroll.
+TEST_P(LiveRetrieve, FetchesFurtherPagesWithoutDispatching) {
+    ASSERT_EQ(view.modify("recordview.retrieve.asneeded=yes"), "");
+    const int page = rvRetrieve(view, nullptr, TRUE);
+    ASSERT_GT(page, 1);
+    ASSERT_LT(page, kRows);
+    pumpMessages();
+    view.events.clear();
+    bool dispatched = false;
+    postbox.post([&] { dispatched = true; });
+    view.send(RVM_SCROLLNEXTPAGE);
+    EXPECT_FALSE(dispatched);
+    const std::vector<Event> rows = view.eventsOf(RVN_RETRIEVE_ROW);
+    ASSERT_EQ(std::ssize(rows), view.rowCount() - page);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().args[0], view.rowCount());
+    pumpMessages();
+    EXPECT_TRUE(dispatched);
+}
+
 // Met while the rows arrive, a quit ends the retrieve as the end of the rows would; met before the select ran, it
 // ends the retrieve without rows. Either way the caller's own loop gets it next.
 TEST_P(LiveRetrieve, HandsAQuitOnToTheCallersLoop) {
