@@ -60,7 +60,7 @@ struct Crosstab {
     explicit Crosstab(const Database& db, const std::string& definition) : view{definition} {
         rvSetTrans(view, db.transaction());
     }
-    int retrieve() const { return view.send(RVM_RETRIEVE, 0, 0); }
+    int retrieve(BOOL interactive = FALSE) const { return view.send(RVM_RETRIEVE, interactive, 0); }
     std::vector<std::string> names() const {
         std::vector<std::string> all;
         const RvTableDesc& table = view.instance().table();
@@ -123,6 +123,28 @@ TEST_P(DynamicCrosstab, GivesCellsTotalsAndColumnsOfEachCombination) {
     EXPECT_EQ(view.describe("evaluate('crosstabsum(1, 2, \"1998\")', " + std::to_string(north) + ")"), "22");
     EXPECT_EQ(view.describe("evaluate('crosstabsum(1)', " + std::to_string(north) + ")"), "23");
     EXPECT_EQ(view.describe("evaluate('crosstabsum(2)', " + std::to_string(south) + ")"), "2");
+}
+
+// Retrieved with its window alive, the crosstab gets the same columns and cells, and its rows come as one event each.
+TEST_P(DynamicCrosstab, AnInteractiveRetrieveGivesWhatAPlainOneGives) {
+    const Database db{kSales, GetParam()};
+    Crosstab crosstab{db, dynamicCrosstab()};
+    const auto cells = [&] {
+        std::vector<std::vector<std::string>> all;
+        for (const std::string& name : crosstab.names())
+            all.push_back(crosstab.view.column(name));
+        return all;
+    };
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    const std::vector<std::string> names = crosstab.names();
+    const std::vector<std::vector<std::string>> plainly = cells();
+    crosstab.view.events.clear();
+    ASSERT_EQ(crosstab.retrieve(TRUE), 2);
+    EXPECT_EQ(crosstab.names(), names);
+    EXPECT_EQ(cells(), plainly);
+    EXPECT_EQ(crosstab.view.eventsOf(RVN_RETRIEVE_ROW).size(), 7u) << "one for each row of the select";
+    pumpMessages();
+    EXPECT_EQ(cells(), plainly);
 }
 
 TEST_P(DynamicCrosstab, FewerColumnValuesLeaveFewerColumns) {

@@ -1,10 +1,12 @@
 // Retrieving: rows as they are needed, and the events of an interactive retrieve.
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <recordview/database.h>
+#include <recordview/rows.h>
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "support/database.h"
 #include "support/view.h"
@@ -26,25 +28,23 @@ std::string definition(std::string_view extra = {}) {
     return text.replace(text.find("%s"), 2, extra);
 }
 
-// A table of the numbers from 1 to `rows`.
-std::string numbersTable(int rows) {
-    return fmt::format(
-        "create table numbers(n integer primary key);"
-        "with recursive c(i) as (select 1 union all select i + 1 from c where i < {})"
-        " insert into numbers select i from c",
-        rows);
+// The numbers 1 to rows, in a table of their own.
+std::string numbers(int rows) {
+    return "create table numbers(n integer primary key);"
+           "with recursive c(i) as (select 1 union all select i + 1 from c where i < " +
+           std::to_string(rows) + ") insert into numbers select i from c";
 }
 
-class Retrieve : public testing::Test {
+class Retrieve : public DatabaseTest {
 protected:
     static constexpr int kRows = 10'000;
-    const Database db{numbersTable(kRows)};
+    const Database db{numbers(kRows), GetParam()};
 
     // The events of a retrieve, and whether the window lived through it.
     static long count(const View& view, RvEventCode code) { return std::ssize(view.eventsOf(code)); }
 };
 
-TEST_F(Retrieve, FetchesAPageAtATime) {
+TEST_P(Retrieve, FetchesAPageAtATime) {
     View view{definition()};
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
     // The rows that fill the window, and one more.
@@ -71,7 +71,7 @@ TEST_F(Retrieve, FetchesAPageAtATime) {
 }
 
 // The header and its one-pixel gap leave a detail area of 360 pixels, nine rows of 40, in a window 400 high.
-TEST_F(Retrieve, FetchesAPageOnlyWhenTheWindowShowsPastTheRows) {
+TEST_P(Retrieve, FetchesAPageOnlyWhenTheWindowShowsPastTheRows) {
     std::string text = definition();
     text.replace(text.find("detail(height=16)"), 17, "header(height=39) detail(height=40)");
     View view{text, {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL, .width = 800, .height = 400}};
@@ -87,7 +87,7 @@ TEST_F(Retrieve, FetchesAPageOnlyWhenTheWindowShowsPastTheRows) {
     EXPECT_EQ(count(view, RVN_RETRIEVE_END), 0);
 }
 
-TEST_F(Retrieve, GoingToTheEndFetchesEveryRow) {
+TEST_P(Retrieve, GoingToTheEndFetchesEveryRow) {
     const std::pair<UINT, WPARAM> moves[] = {{RVM_SCROLLLAST, 0}, {WM_VSCROLL, SB_BOTTOM}};
     for (const auto& [message, code] : moves) {
         View view{definition(), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
@@ -102,14 +102,14 @@ TEST_F(Retrieve, GoingToTheEndFetchesEveryRow) {
     }
 }
 
-TEST_F(Retrieve, FetchesAllForASum) {
+TEST_P(Retrieve, FetchesAllForASum) {
     View view{definition(
         R"x(compute(band=summary name=total x="0" y="0" height="16" width="40" expression="sum(n for all)"))x")};
     EXPECT_EQ(retrieveThrough(view, db), kRows);
     EXPECT_EQ(view.describe("evaluate('total', 1)"), "50005000");
 }
 
-TEST_F(Retrieve, FiresItsEventsInOrder) {
+TEST_P(Retrieve, FiresItsEventsInOrder) {
     View view{definition()};
     ASSERT_EQ(view.modify("recordview.retrieve.asneeded=no"), "");
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
@@ -124,7 +124,7 @@ TEST_F(Retrieve, FiresItsEventsInOrder) {
     EXPECT_EQ(codes.back(), RVN_RETRIEVE_END);
 }
 
-TEST_F(Retrieve, StopsWhenTheRowEventAsks) {
+TEST_P(Retrieve, StopsWhenTheRowEventAsks) {
     View view{definition()};
     ASSERT_EQ(view.modify("recordview.retrieve.asneeded=no"), "");
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
@@ -134,7 +134,7 @@ TEST_F(Retrieve, StopsWhenTheRowEventAsks) {
     EXPECT_EQ(count(view, RVN_RETRIEVE_END), 1);
 }
 
-TEST_F(Retrieve, SurvivesAWindowDestroyedByTheRowEvent) {
+TEST_P(Retrieve, SurvivesAWindowDestroyedByTheRowEvent) {
     for (const char* asNeeded : {"no", "yes"}) {
         View view{definition()};
         ASSERT_EQ(view.modify(std::string{"recordview.retrieve.asneeded="} + asNeeded), "");
@@ -188,14 +188,16 @@ private:
     std::function<void()> action_;
 };
 
-// Longer than a stop may take to take effect, and than the scroll bar may lag behind the rows.
+// Longer than the scroll bar may lag behind the rows.
 constexpr DWORD kWhileTheUserWaits = 300;
+// A stop that the user asks for takes effect within this many milliseconds.
+constexpr DWORD kAStopTakesEffect = 100;
 
 // An interactive retrieve of many rows, which keeps its window alive while they arrive.
-class LiveRetrieve : public testing::Test {
+class LiveRetrieve : public DatabaseTest {
 protected:
     static constexpr int kRows = 30'000;
-    const Database db{numbersTable(kRows)};
+    const Database db{numbers(kRows), GetParam()};
     View view{definition(), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
     Postbox postbox;
 
@@ -216,7 +218,7 @@ protected:
     }
 };
 
-TEST_F(LiveRetrieve, DispatchesAMessagePostedBeforeIt) {
+TEST_P(LiveRetrieve, DispatchesAMessagePostedBeforeIt) {
     for (const BOOL interactive : {TRUE, FALSE}) {
         std::optional<int> rowsThen;
         postbox.post([&] { rowsThen = view.rowCount(); });
@@ -231,7 +233,7 @@ TEST_F(LiveRetrieve, DispatchesAMessagePostedBeforeIt) {
     }
 }
 
-TEST_F(LiveRetrieve, StopsWhereItIsAskedAndKeepsTheRowsSoFar) {
+TEST_P(LiveRetrieve, StopsWhereItIsAskedAndKeepsTheRowsSoFar) {
     constexpr int kStop = 1000;
     enum class Stop { RowEventReply, PostedCancel, TimerCancel };
     for (const Stop stop : {Stop::RowEventReply, Stop::PostedCancel, Stop::TimerCancel}) {
@@ -249,7 +251,7 @@ TEST_F(LiveRetrieve, StopsWhereItIsAskedAndKeepsTheRowsSoFar) {
                 return 1L;
             stop == Stop::PostedCancel ? postbox.post(cancel) : postbox.afterTimer(cancel);
             // The user waits; the next row must not come without the stop.
-            Sleep(kWhileTheUserWaits);
+            Sleep(kAStopTakesEffect);
             return 0L;
         });
         const long retrieved = rvRetrieve(view, nullptr, TRUE);
@@ -262,7 +264,7 @@ TEST_F(LiveRetrieve, StopsWhereItIsAskedAndKeepsTheRowsSoFar) {
     }
 }
 
-TEST_F(LiveRetrieve, EndsWithoutACrashWhenAMessageDestroysTheWindow) {
+TEST_P(LiveRetrieve, EndsWithoutACrashWhenAMessageDestroysTheWindow) {
     view.on(RVN_RETRIEVE_ROW, [&](const Event& event) {
         if (event.args[0] == 100) {
             postbox.post([&] { DestroyWindow(view.window()); });
@@ -276,9 +278,30 @@ TEST_F(LiveRetrieve, EndsWithoutACrashWhenAMessageDestroysTheWindow) {
     pumpMessages();
 }
 
+// The further pages of an interactive retrieve-as-needed come while the window scrolls or paints: each row still
+// fires its event, but no message is dispatched in the middle of the scroll.
+TEST_P(LiveRetrieve, FetchesFurtherPagesWithoutDispatching) {
+    ASSERT_EQ(view.modify("recordview.retrieve.asneeded=yes"), "");
+    const int page = rvRetrieve(view, nullptr, TRUE);
+    ASSERT_GT(page, 1);
+    ASSERT_LT(page, kRows);
+    pumpMessages();
+    view.events.clear();
+    bool dispatched = false;
+    postbox.post([&] { dispatched = true; });
+    view.send(RVM_SCROLLNEXTPAGE);
+    EXPECT_FALSE(dispatched);
+    const std::vector<Event> rows = view.eventsOf(RVN_RETRIEVE_ROW);
+    ASSERT_EQ(std::ssize(rows), view.rowCount() - page);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().args[0], view.rowCount());
+    pumpMessages();
+    EXPECT_TRUE(dispatched);
+}
+
 // Met while the rows arrive, a quit ends the retrieve as the end of the rows would; met before the select ran, it
 // ends the retrieve without rows. Either way the caller's own loop gets it next.
-TEST_F(LiveRetrieve, HandsAQuitOnToTheCallersLoop) {
+TEST_P(LiveRetrieve, HandsAQuitOnToTheCallersLoop) {
     constexpr int kExitCode = 7;
     for (const int quitAtRow : {0, 500}) {
         SCOPED_TRACE(quitAtRow);
@@ -307,7 +330,7 @@ TEST_F(LiveRetrieve, HandsAQuitOnToTheCallersLoop) {
 }
 
 // A row that shows is painted while the rows arrive, and the scroll bar follows them: the window looks alive.
-TEST_F(LiveRetrieve, PaintsTheRowsThatShowAndMovesTheScrollBarWhileTheyArrive) {
+TEST_P(LiveRetrieve, PaintsTheRowsThatShowAndMovesTheScrollBarWhileTheyArrive) {
     constexpr int kRowHeight = 16;
     constexpr int kLater = 2000;
     const auto bar = [&] {
@@ -339,5 +362,52 @@ TEST_F(LiveRetrieve, PaintsTheRowsThatShowAndMovesTheScrollBarWhileTheyArrive) {
     EXPECT_GT(barThen.nPage, 10'000u * 20 / kRows);
     EXPECT_LT(bar().nPage, barThen.nPage);
 }
+
+// A window that shares the rows follows them while they arrive, and in the end every window of the share shows what
+// a plain retrieve leaves: the same rows, the same scroll bar, the first row at the top.
+TEST_P(LiveRetrieve, LeavesTheWindowsOfItsShareAsAPlainRetrieveDoes) {
+    constexpr int kLater = 2000;
+    View other{definition(), {.style = WS_CHILD | WS_VISIBLE | WS_VSCROLL}};
+    ASSERT_EQ(rvShareData(view, other), 0);
+    const auto bar = [](HWND window) {
+        SCROLLINFO info{sizeof info, SIF_ALL};
+        return GetScrollInfo(window, SB_VERT, &info) ? info : SCROLLINFO{};
+    };
+    const auto seen = [&](const View& window) {
+        const SCROLLINFO info = bar(window);
+        return std::vector<long>{window.rowCount(), static_cast<long>(info.nMin), static_cast<long>(info.nMax),
+                                 static_cast<long>(info.nPage), static_cast<long>(info.nPos)};
+    };
+    const auto firstShown = [](const View& window) { return window.describe("recordview.firstrowonpage"); };
+
+    // The secondary hands the retrieve to the primary.
+    ASSERT_EQ(rvRetrieve(other, nullptr, FALSE), kRows);
+    pumpMessages();
+    const std::vector<long> plainly = seen(view), plainlyThere = seen(other);
+    ASSERT_EQ(plainlyThere[0], kRows);
+    ASSERT_GT(plainlyThere[3], 0);
+
+    SCROLLINFO otherThen{};
+    view.on(RVN_RETRIEVE_ROW, [&](const Event& event) {
+        if (event.args[0] == kLater - 1)
+            Sleep(kWhileTheUserWaits);
+        else if (event.args[0] == kLater)
+            otherThen = bar(other);
+        return 0L;
+    });
+    other.send(WM_VSCROLL, SB_PAGEDOWN);
+    ASSERT_EQ(rvRetrieve(other, nullptr, TRUE), kRows);
+    pumpMessages();
+    EXPECT_GT(otherThen.nPage, 10'000u * 20 / kRows) << "the other window follows the rows as they arrive";
+    EXPECT_LT(otherThen.nPage, 10'000u * 20 / kLater);
+    EXPECT_EQ(seen(view), plainly);
+    EXPECT_EQ(seen(other), plainlyThere);
+    EXPECT_EQ(firstShown(view), "1");
+    EXPECT_EQ(firstShown(other), "1");
+    EXPECT_EQ(other.item(kRows, "n"), std::to_string(kRows));
+}
+
+ON_EACH_DATABASE(Retrieve);
+ON_EACH_DATABASE(LiveRetrieve);
 
 }  // namespace
