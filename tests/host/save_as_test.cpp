@@ -275,19 +275,22 @@ TEST(SaveAs, SaysWhyTheFileCannotBeWritten) {
     EXPECT_EQ(readWholeFile("later.txt"), "old");
     setReadOnly("later.txt", false);
 
-    // A full disk stops a long text while it is written, and a short one when it is finished.
+    // A full disk stops a long text while it is written, and a short one when it is finished. An SQL file too, whose
+    // table is declared only after its last row: its rows go to the disk as they come, and are not held until then.
     const SmallDisk full{"full", SmallDisk::Kind::Full};
-    for (const int rows : {1, 5000}) {
-        writer = open("full\\a.txt");
-        ASSERT_NE(writer, nullptr);
-        vmSaveAsHeading(writer, "t", 40, VM_SAVE_CHAR);
-        const std::string text(40, 'x');
-        bool written = true;
-        for (int row = 0; row < rows; ++row)
-            written = vmSaveAsValue(writer, text.c_str()) && written;
-        EXPECT_EQ(written, rows == 1);
-        EXPECT_FALSE(end(writer)) << rows;
-        EXPECT_STREQ(reason.data(), "The disk is full.") << rows;
+    for (const auto& [format, file] : {std::pair{VM_SAVE_TEXT, "full\\a.txt"}, {VM_SAVE_SQL, "full\\a.sql"}}) {
+        for (const int rows : {1, 5000}) {
+            writer = vmSaveAsOpenWithReason(format, file, 0, reason.data(), static_cast<int>(reason.size()));
+            ASSERT_NE(writer, nullptr);
+            vmSaveAsHeading(writer, "t", 40, VM_SAVE_CHAR);
+            const std::string text(40, 'x');
+            bool written = true;
+            for (int row = 0; row < rows; ++row)
+                written = vmSaveAsValue(writer, text.c_str()) && written;
+            EXPECT_EQ(written, rows == 1) << file << rows;
+            EXPECT_FALSE(end(writer)) << file << rows;
+            EXPECT_STREQ(reason.data(), "The disk is full.") << file << rows;
+        }
     }
     EXPECT_EQ(full.listing(), "") << "a replacement was left behind";
 }

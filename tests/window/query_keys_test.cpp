@@ -32,7 +32,8 @@ table(
     column=(type=char(1) name=rush dbname="orders.rush")
     column=(type=long name=kind dbname="orders.kind" values="One~t1/Two~t2")
     column=(type=long name=qty dbname="orders.qty")
-    retrieve="select id, who, status, dept, rush, kind, qty from orders order by id")
+    column=(type=char(1) name=place dbname="orders.place" values="North~tN/South~tS")
+    retrieve="select id, who, status, dept, rush, kind, qty, place from orders order by id")
 column(band=detail id=1 name=id x="0" y="0" width="20" height="18")
 column(band=detail id=2 name=who x="20" y="0" width="50" height="18" tabsequence=10)
 column(band=detail id=3 name=status x="70" y="0" width="60" height="18" tabsequence=20 ddlb.allowedit=no)
@@ -42,13 +43,14 @@ column(band=detail id=5 name=rush x="190" y="0" width="30" height="18" tabsequen
     checkbox.on="Y" checkbox.off="N")
 column(band=detail id=6 name=kind x="220" y="0" width="100" height="18" tabsequence=50 radiobuttons.columns=2)
 column(band=detail id=7 name=qty x="320" y="0" width="40" height="18" tabsequence=60 editmask.mask="###")
+column(band=detail id=8 name=place x="360" y="0" width="100" height="18" tabsequence=70 ddlb.allowedit=yes)
 )rv";
 
 constexpr char kOrderRows[] =
     "create table orders(id integer primary key, who varchar(10), status char(1), dept integer, rush char(1),"
-    " kind integer, qty integer);"
-    "insert into orders values (1, 'Ann', 'O', 7, 'Y', 1, 5), (2, 'Bob', 'S', 8, 'N', 2, 9),"
-    " (3, 'Cy', 'O', 9, 'N', 1, 5)";
+    " kind integer, qty integer, place char(1));"
+    "insert into orders values (1, 'Ann', 'O', 7, 'Y', 1, 5, 'N'), (2, 'Bob', 'S', 8, 'N', 2, 9, 'N'),"
+    " (3, 'Cy', 'O', 9, 'N', 1, 5, 'S')";
 
 constexpr int kAllRows = 3;
 
@@ -109,6 +111,7 @@ const Criterion kCriteria[] = {
     {"rush", [](const User& user) { user.press(VK_SPACE); }, 1, 0},
     {"kind", [](const User& user) { user.press(VK_RIGHT); }, 2, 0},
     {"qty", [](const User& user) { user.type("9"); }, 1, 1},
+    {"place", [](const User& user) { user.type("South"); }, 1, 5},
 };
 
 TEST_F(QueryKeys, DeleteAndBackSpaceEmptyACriterion) {

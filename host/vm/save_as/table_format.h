@@ -61,6 +61,7 @@ public:
     std::vector<TableColumn> columns;
     std::string tableName;  // Empty: the format's own choice.
     std::string bytes;
+    std::string head;  // What `finish` has the file begin with, before all the bytes, for a start that the rows decide.
 };
 
 std::unique_ptr<TableFormat> makeTabbedText();

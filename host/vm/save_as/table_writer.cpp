@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <memory>
 
 #include "common/clipboard.h"
 #include "common/files.h"
@@ -60,11 +61,14 @@ struct VmTableWriter {
     VmTableWriter(int code, std::string_view path, unsigned flags)
         : format_{formatFor(code, path)},
           traits_{format_->traits()},
-          headingRow_{(flags & VM_SAVE_HEADINGS) != 0 && !traits_.namesColumns} {
+          headingRow_{(flags & VM_SAVE_HEADINGS) != 0 && !traits_.namesColumns},
+          path_{path} {
         if (code == VM_SAVE_CLIPBOARD)
             return;
-        if (!path.empty())
-            file_ = target_.emplace(std::string{path}).open();
+        if (!path.empty()) {
+            target_ = std::make_unique<ReplacementFile>(path_);
+            file_ = target_->open();
+        }
         failed_ = !file_;
         if (target_)
             reason_ = target_->reason();
@@ -140,10 +144,12 @@ struct VmTableWriter {
             throw;
         }
         if (!target_)
-            return setClipboardText(nullptr, format_->bytes);
+            return setClipboardText(nullptr, format_->head + format_->bytes);
         if (!flush())
             return false;
         file_.reset();
+        if (!putHeadFirst())
+            return false;
         if (target_->commit())
             return true;
         reason_ = target_->reason();
@@ -180,6 +186,29 @@ private:
         return headingRow_ && row_ == 0 ? "the heading of " + column : fmt::format("row {}, {}", dataRow(), column);
     }
 
+    // The rows are in the file already, so a head goes into a new one, and they are copied after it.
+    bool putHeadFirst() {
+        if (format_->head.empty())
+            return true;
+        auto headed = std::make_unique<ReplacementFile>(path_);
+        const UniqueFile file = headed->open();
+        const UniqueFile rows = ownFile(CreateFileA(target_->path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        bool copied = file && rows && headed->write(file.get(), format_->head);
+        std::string chunk(kFlushSize, '\0');
+        for (DWORD read = 1; copied && read > 0;) {
+            copied = ReadFile(rows.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr) &&
+                     headed->write(file.get(), std::string_view{chunk.data(), read});
+        }
+        if (!copied) {
+            reason_ = !file || !headed->reason().empty() ? headed->reason() : fileErrorReason(GetLastError());
+            return false;
+        }
+        // The file of the rows alone goes with the one that replaced it.
+        target_.swap(headed);
+        return true;
+    }
+
     bool flush() {
         const bool written = target_->write(file_.get(), format_->bytes);
         format_->bytes.clear();
@@ -191,7 +220,8 @@ private:
     std::unique_ptr<vm::TableFormat> format_;
     vm::TableFormat::Traits traits_;
     bool headingRow_;
-    std::optional<ReplacementFile> target_;  // None for the clipboard.
+    std::string path_;
+    std::unique_ptr<ReplacementFile> target_;  // None for the clipboard.
     UniqueFile file_;
     int row_ = 0;
     int column_ = 0;

@@ -44,11 +44,11 @@ private:
 
 // The table is declared before its rows, and a text column as wide as its longest value, since a database may hold
 // more than the column's length (SQLite holds any) while the one that loads the file holds each column to the width
-// declared. So the statements are kept until the last row.
+// declared. So the declaration is the file's head, known after the last row.
 class Sql : public TableFormat {
 public:
     explicit Sql(std::string_view fileStem) : fileStem_{fileStem} {}
-    Traits traits() const override { return {.name = "SQL", .namesColumns = true}; }
+    Traits traits() const override { return {.name = "SQL", .namesColumns = true, .streams = true}; }
 
     void begin() override {
         table_ = quoteDoubling(tableName.empty() ? fileStem_ : tableName, '"');
@@ -82,7 +82,7 @@ public:
                                                quoteDoubling(uniqueName(columns[column].heading, taken), '"'),
                                                typeOf(columns[column], widths_[column])));
         }
-        bytes.insert(0, fmt::format("CREATE TABLE {} ({});\r\n", table_, join(declarations, ",")));
+        head = fmt::format("CREATE TABLE {} ({});\r\n", table_, join(declarations, ","));
     }
 
 private:
