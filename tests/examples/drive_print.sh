@@ -13,8 +13,9 @@ failed() {
     echo "$1" >&2
     failures=$((failures + 1))
 }
+# The viewer's texts are in the Windows code page.
 status_line() {
-    wine "$RV_WINDOW_TEXTS" --status "grid.rvd - " 2>/dev/null | tr -d '\r'
+    wine "$RV_WINDOW_TEXTS" --status "grid.rvd - " 2>/dev/null | iconv -f WINDOWS-1252 -t UTF-8 | tr -d '\r'
 }
 # print_through_menu: Ctrl+P and OK in the Print dialog, then waits for the status line to change from $1.
 print_through_menu() {
@@ -43,14 +44,15 @@ said=$(status_line)
 [[ $said == "No printer is installed." ]] || failed "without a printer the status line says \"$said\""
 close_viewer
 
-install_printer "$(dirname "$RV_VIEWER")/rvprinter.exe" "$scratch/printed/grid.ps"
+# The folder's name has an accent, which the status line must show as it is.
+install_printer "$(dirname "$RV_VIEWER")/rvprinter.exe" "$scratch/imprimés/grid.ps"
 open_viewer grid
 before=$(status_line)
 print_through_menu "$before"
-printed=$scratch/printed/grid.ps
+printed=$scratch/imprimés/grid.ps
 pages=$(grep -c '^%%Page:' "$printed" 2>/dev/null || true)
 said=$(status_line)
-[[ $said == "Printed $pages pages into printed/grid.ps" ]] ||
+[[ $said == "Printed $pages pages into imprimés/grid.ps" ]] ||
     failed "after printing $pages pages the status line says \"$said\""
 ((pages >= 2)) || failed "the grid printed ${pages:-no} pages, not two or more"
 text=$(gs -q -sDEVICE=txtwrite -o - "$printed" 2>/dev/null | tr -s '\302\240 ' '  ')
@@ -69,7 +71,7 @@ if [[ -z $(timeout 20 xdotool search --sync --onlyvisible --name '^Print to File
 else
     xdotool type --delay 50 "Z:${scratch//\//\\}\\chosen.prn" && sleep 0.5 && xdotool key Return
     for _ in {1..60}; do
-        [[ $(status_line) != "Printed $pages pages into printed/grid.ps" ]] && break
+        [[ $(status_line) != "Printed $pages pages into imprimés/grid.ps" ]] && break
         sleep 0.5
     done
     said=$(status_line)
@@ -79,13 +81,13 @@ else
 fi
 
 # A print into a folder that has gone fails, says why and leaves nothing behind.
-rm -rf "$scratch/printed"
+rm -rf "$scratch/imprimés"
 before=$(status_line)
 print_through_menu "$before"
 said=$(status_line)
 [[ $said == "The rows were not printed: The folder does not exist." ]] ||
     failed "printing into a missing folder says \"$said\""
-[[ ! -e $scratch/printed ]] || failed "the missing folder was made: $(ls "$scratch/printed")"
+[[ ! -e $scratch/imprimés ]] || failed "the missing folder was made: $(ls "$scratch/imprimés")"
 close_viewer
 
 tr -d '\r' <"$scratch/output"
