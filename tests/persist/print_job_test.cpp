@@ -571,6 +571,35 @@ data("Task chair", 189.50, "Filing boxes", 18.75, "Oak desk", 2429.00)
     }
 }
 
+// A text that grows its row wraps on paper where it was measured, so no line of it falls below the row, whatever the
+// width of its column.
+TEST(PrintJob, GivesAGridsGrowingTextTheRoomOfEveryLineThatItPrints) {
+    const TestPrinter printer;
+    constexpr const char* kGrid = R"rv(release 6;
+recordview(units=1 processing=1 grid.lines=0)
+detail(height=20 height.autosize=yes)
+table(column=(type=char(60) name=note dbname="note"))
+column(band=detail id=1 x="2" y="2" width="{}" height="16" height.autosize=yes font.face="Arial" font.height="-10")
+data("ab cd ef gh ij kl mn op qr st uv wx", "zz")
+)rv";
+    for (int width = 40; width < 100; ++width) {
+        const View view{fmt::format(kGrid, width)};
+        const PrintedPage page = printedPage(view);
+        std::vector<int> tops;
+        int next = 0;
+        for (const PrintedPage::Text& text : page.texts) {
+            if (text.text == "zz")
+                next = text.y;
+            else
+                tops.push_back(text.y);
+        }
+        ASSERT_GE(tops.size(), 2u) << width;
+        ASSERT_GT(next, 0) << width;
+        const int lineHeight = tops[1] - tops[0];
+        EXPECT_LE(tops.back() + lineHeight, next) << "width " << width << ": the last line falls below its row";
+    }
+}
+
 void setItem(HWND dialog, int id, const char* text) {
     SetDlgItemTextA(dialog, id, text);
 }
