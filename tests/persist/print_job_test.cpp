@@ -306,9 +306,13 @@ TEST(PrintJob, PrintsIntoTheCallersDocument) {
     EXPECT_EQ(first.send(RVM_PRINT, handle, dc), 0);
     EXPECT_EQ(second.send(RVM_PRINT, handle, dc), 0);
     const HDC other = CreateCompatibleDC(nullptr);
+    // A context that is not the job's is refused, and the caller is told why.
     EXPECT_EQ(second.send(RVM_PRINT, handle, other), RV_ERROR);
     DeleteDC(other);
+    constexpr const char* kNotTheJobs = "The device context is not the one of the print job that the call names.";
+    EXPECT_EQ(saveAsError(second), kNotTheJobs);
     EXPECT_EQ(second.send(RVM_PRINT, 0, dc), RV_ERROR);
+    EXPECT_EQ(saveAsError(second), kNotTheJobs);
     ASSERT_TRUE(vmPrintJobClose(job, TRUE));
     ASSERT_EQ(printer.pageCount(), 3);
     EXPECT_NE(printer.text(1).find("Row02"), std::string::npos);
