@@ -3,7 +3,8 @@
 # status line says that none is installed, and no dialog opens. With the printer that scripts/run installs, Ctrl+P and
 # OK print the example's pages into the printer's file, and the status line says how many went where, naming the file
 # from the folder that the viewer was started in; a file whose folder is gone is not printed, and the status line says
-# why. RV_VIEWER names the viewer and RV_WINDOW_TEXTS the program that reads its status line.
+# why. The letters of the rich-text example are printed the same way. RV_VIEWER names the viewer and RV_WINDOW_TEXTS
+# the program that reads its status line.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 need_packages ghostscript
@@ -14,8 +15,9 @@ failed() {
     failures=$((failures + 1))
 }
 # The viewer's texts are in the Windows code page.
+shown=grid
 status_line() {
-    wine "$RV_WINDOW_TEXTS" --status "grid.rvd - " 2>/dev/null | iconv -f WINDOWS-1252 -t UTF-8 | tr -d '\r'
+    wine "$RV_WINDOW_TEXTS" --status "$shown.rvd - " 2>/dev/null | iconv -f WINDOWS-1252 -t UTF-8 | tr -d '\r'
 }
 # print_through_menu: Ctrl+P and OK in the Print dialog, then waits for the status line to change from $1.
 print_through_menu() {
@@ -88,6 +90,19 @@ said=$(status_line)
 [[ $said == "The rows were not printed: The folder does not exist." ]] ||
     failed "printing into a missing folder says \"$said\""
 [[ ! -e $scratch/imprimés ]] || failed "the missing folder was made: $(ls "$scratch/imprimés")"
+close_viewer
+
+# A letter is printed by its own control, and the status line tells its pages too.
+mkdir "$scratch/imprimés"
+shown=richtext
+open_viewer richtext
+before=$(status_line)
+print_through_menu "$before"
+pages=$(grep -c '^%%Page:' "$scratch/imprimés/grid.ps" 2>/dev/null || true)
+said=$(status_line)
+[[ $said == "Printed $pages pages into imprimés/grid.ps" ]] ||
+    failed "after printing $pages pages of letters the status line says \"$said\""
+((pages >= 2)) || failed "the letters printed ${pages:-no} pages, not two or more"
 close_viewer
 
 tr -d '\r' <"$scratch/output"
