@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -10,11 +11,28 @@ namespace {
 // heap. Windows has no such function.
 using UnixFileName = char*(CDECL*)(const wchar_t*);
 
-std::wstring widened(const std::string& text) {
+std::wstring widened(const std::string& text, UINT codePage = CP_ACP, DWORD flags = 0) {
     std::wstring wide(text.size() + 1, L'\0');
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    const int length =
+        MultiByteToWideChar(codePage, flags, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
     wide.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
     return wide;
+}
+
+// The machine names its files in UTF-8, and the viewer shows its texts in the Windows code page. None for a name that
+// the code page cannot hold.
+std::optional<std::string> inCodePage(const std::string& unixText) {
+    const std::wstring wide = widened(unixText, CP_UTF8, MB_ERR_INVALID_CHARS);
+    if (wide.empty())
+        return std::nullopt;
+    std::string text(wide.size() * 2 + 1, '\0');
+    BOOL lossy = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, text.data(),
+                                           static_cast<int>(text.size()), nullptr, &lossy);
+    if (length <= 0 || lossy)
+        return std::nullopt;
+    text.resize(static_cast<size_t>(length - 1));
+    return text;
 }
 
 std::string unixName(UnixFileName convert, const std::wstring& path) {
@@ -45,5 +63,7 @@ std::string pathAsTyped(const std::string& path) {
     std::string folder = current.empty() ? std::string{} : unixName(convert, current);
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    return folder.size() > 1 && std::string_view{file}.starts_with(folder) ? file.substr(folder.size()) : file;
+    const std::string typed =
+        folder.size() > 1 && std::string_view{file}.starts_with(folder) ? file.substr(folder.size()) : file;
+    return inCodePage(typed).value_or(path);
 }

@@ -1,5 +1,6 @@
 #include "control.h"
 
+#include <recordview/events.h>
 #include <recordview/messages.h>
 #include <richedit.h>
 #include <windowsx.h>
@@ -286,6 +287,16 @@ LRESULT rtcSetFieldText(RtcControl& control, const char* text) {
 }
 
 namespace {
+
+// The RecordView's host learns how many sheets a job sent, as it does from the RecordView's own jobs. It may end the
+// RecordView in the event.
+void tellPrinted(RtcControl& control, int sheets) {
+    if (!control.bridge.setNotifyArg || !control.bridge.notify)
+        return;
+    Guarded section{control};
+    control.bridge.setNotifyArg(control.window, 0, sheets);
+    control.bridge.notify(control.window, RVN_PRINT_END);
+}
 
 // Both the control and the RecordView take the row, which must exist: false when the RecordView ended meanwhile.
 bool moveTo(RtcControl& control, int row) {
@@ -604,7 +615,13 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_NCDESTROY: destroy(control, window); return 0;
     case RVM_PRINT:
-    case RVM_PRINTDIALOG: return rtcPrint(*control, message, wParam, lParam);
+    case RVM_PRINTDIALOG: {
+        int sheets = -1;
+        const LRESULT printed = rtcPrint(*control, message, wParam, lParam, sheets);
+        if (sheets >= 0)
+            tellPrinted(*control, sheets);
+        return printed;
+    }
     default: break;
     }
     if (message >= kControlMessages && message <= RTC_SETCURRENTFIELD)

@@ -177,4 +177,5 @@ void rtcFitPreview(RtcControl& control);
 void rtcReleaseBars(RtcControl& control);
 
 // Serves RVM_PRINT and RVM_PRINTDIALOG: 0 when every letter was printed, else -1.
-LRESULT rtcPrint(RtcControl& control, UINT message, WPARAM wParam, LPARAM lParam);
+// `sheets` becomes the count of sheets sent once a job has started, and stays -1 when none did.
+LRESULT rtcPrint(RtcControl& control, UINT message, WPARAM wParam, LPARAM lParam, int& sheets);

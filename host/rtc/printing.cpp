@@ -66,7 +66,7 @@ private:
 // The editor lays the letter out at the screen's resolution, as it does for the window and the preview, and its pages
 // are drawn into the printer's context scaled to the printer's.
 bool printLetter(HDC dc, HWND editor, const RtcPaperLetter& letter, const PrintedPage& printed,
-                 const PageChoice& choice, int& page) {
+                 const PageChoice& choice, int& page, int& sheets) {
     const std::vector<UniqueEnhMetafile> pages =
         rtcLetterPages(editor, rtcLayOutLetter(editor, letter, printed.layout));
     for (const UniqueEnhMetafile& picture : pages) {
@@ -76,12 +76,13 @@ bool printLetter(HDC dc, HWND editor, const RtcPaperLetter& letter, const Printe
             rtcPlayPage(dc, picture.get(), printed.area);
             if (EndPage(dc) <= 0)
                 return false;
+            ++sheets;
         }
     }
     return !pages.empty();
 }
 
-bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info) {
+bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info, int& sheets) {
     const RtcHiddenEditor editor{control.window};
     if (!editor.get())
         return false;
@@ -91,7 +92,7 @@ bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info) {
     for (int round = 0; round < choice.rounds(); ++round) {
         int page = 0;
         for (int row = 1, rows = control.rowCount(); row <= rows; ++row) {
-            if (!printLetter(dc, editor.get(), rtcPaperLetter(control, row), printed, choice, page))
+            if (!printLetter(dc, editor.get(), rtcPaperLetter(control, row), printed, choice, page, sheets))
                 return false;
         }
     }
@@ -100,13 +101,14 @@ bool printLetters(RtcControl& control, HDC dc, const RvRtePrintInfo& info) {
 
 }  // namespace
 
-LRESULT rtcPrint(RtcControl& control, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT rtcPrint(RtcControl& control, UINT message, WPARAM wParam, LPARAM lParam, int& sheets) {
     if (!control.bridge.complete())
         return -1;
     const LRESULT given = control.bridge.winProc(control.window, message, wParam, lParam);
     if (given == 0 || given == -1)
         return given;
     const auto dc = reinterpret_cast<HDC>(given);
+    sheets = 0;
     const bool ownsDocument = lParam == 0;
     RvRtePrintInfo info{};
     control.bridge.printInfo(control.window, &info);
@@ -115,7 +117,7 @@ LRESULT rtcPrint(RtcControl& control, UINT message, WPARAM wParam, LPARAM lParam
         const DOCINFOA document{sizeof(DOCINFOA), info.documentName ? info.documentName : "", nullptr, nullptr, 0};
         sent = StartDocA(dc, &document) > 0;
     }
-    sent = sent && printLetters(control, dc, info);
+    sent = sent && printLetters(control, dc, info, sheets);
     if (ownsDocument) {
         if (sent)
             sent = EndDoc(dc) > 0;

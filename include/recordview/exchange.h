@@ -78,8 +78,9 @@ RV_BEGIN_DECLS
    that the picture is too large for a metafile, or the system's reason why the file cannot be written ("The file is
    read-only.", "The folder does not exist.", "Access is denied.", "The disk is full."). A read-only file is never
    replaced. A print also tells "No printer is installed.", that the printer cannot be used, refused the document or
-   did not take every page, that the print was cancelled, or that another print is running. Empty after a save or
-   print that succeeded, after a save that failed for another reason, and after a print dialog that was cancelled. */
+   did not take every page, that the print was cancelled, that another print is running, or that the device context
+   given is not the one of the print job named. Empty after a save or print that succeeded, after a save that failed
+   for another reason, and after a print dialog that was cancelled. */
 short RV_API rvGetSaveAsError(HWND window, char* buffer, short size);
 short RV_API rvGetSaveAsErrorLength(HWND window);
 

@@ -248,8 +248,13 @@ TEST_F(FormLetter, PrintsThePagesAndCopiesChosen) {
                   "");
         ASSERT_EQ(view.modify(settings), "") << settings;
         const TestPrinter printer;
+        const size_t ended = view.eventsOf(RVN_PRINT_END).size();
         ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
         ASSERT_EQ(printer.pageCount(), static_cast<int>(contacts.size())) << settings;
+        // The host is told how many sheets went out, as for any other print.
+        const std::vector<Event> ends = view.eventsOf(RVN_PRINT_END);
+        ASSERT_EQ(ends.size(), ended + 1) << settings;
+        EXPECT_EQ(ends.back().args[0], static_cast<LONG>(contacts.size())) << settings;
         for (size_t page = 0; page < contacts.size(); ++page)
             EXPECT_THAT(printer.text(static_cast<int>(page) + 1), HasSubstr(contacts[page])) << settings << page;
     }

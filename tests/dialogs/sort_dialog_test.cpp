@@ -143,27 +143,35 @@ void pressKey(HWND dialog, WPARAM key) {
     }
 }
 
+// Whichever list the last drag started from has the focus.
 TEST_F(SortDialog, EnterAfterADragIsOkAndEscapeIsCancel) {
-    for (const WPARAM key : {VK_ESCAPE, VK_RETURN}) {
-        DialogScripts scripts{[&](HWND dialog) {
-            drag(dialog, IDC_SORT_SOURCE, 4, IDC_SORT_KEYS, 2);
-            drag(dialog, IDC_SORT_SOURCE, 1, IDC_SORT_KEYS, kRowPixels + 2);
-            ASSERT_EQ(rowsOf(GetDlgItem(dialog, IDC_SORT_KEYS)),
-                      (std::vector<std::string>{"amount /* amount */", "id /* orders.id */"}));
-            // The press has given the list the focus.
-            HWND source = GetDlgItem(dialog, IDC_SORT_SOURCE);
-            EXPECT_TRUE(GetFocus() == source || IsChild(source, GetFocus()));
-            pressKey(dialog, key);
-            EXPECT_FALSE(IsWindowVisible(dialog));
-        }};
-        if (key == VK_ESCAPE) {
-            EXPECT_EQ(view.sort(nullptr), -1);
-            EXPECT_EQ(view.describe("recordview.table.sort"), "?");
-            EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1", "2", "3"}));
-        } else {
-            EXPECT_EQ(view.sort(nullptr), 1);
-            EXPECT_EQ(view.describe("recordview.table.sort"), "amount A, id A");
-            EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "3", "1"}));
+    for (const int focused : {IDC_SORT_SOURCE, IDC_SORT_KEYS}) {
+        for (const WPARAM key : {VK_ESCAPE, VK_RETURN}) {
+            DialogScripts scripts{[&](HWND dialog) {
+                drag(dialog, IDC_SORT_SOURCE, 4, IDC_SORT_KEYS, 2);
+                drag(dialog, IDC_SORT_SOURCE, 1, IDC_SORT_KEYS, kRowPixels + 2);
+                // A key dropped on its own row stays where it is.
+                if (focused == IDC_SORT_KEYS)
+                    drag(dialog, IDC_SORT_KEYS, 1, IDC_SORT_KEYS, 2);
+                ASSERT_EQ(rowsOf(GetDlgItem(dialog, IDC_SORT_KEYS)),
+                          (std::vector<std::string>{"amount /* amount */", "id /* orders.id */"}));
+                // The press has given the list the focus.
+                HWND list = GetDlgItem(dialog, focused);
+                EXPECT_TRUE(GetFocus() == list || IsChild(list, GetFocus())) << focused;
+                pressKey(dialog, key);
+                EXPECT_FALSE(IsWindowVisible(dialog)) << focused;
+            }};
+            if (key == VK_ESCAPE) {
+                EXPECT_EQ(view.sort(nullptr), -1) << focused;
+                EXPECT_EQ(view.describe("recordview.table.sort"), "?");
+                EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1", "2", "3"}));
+            } else {
+                EXPECT_EQ(view.sort(nullptr), 1) << focused;
+                EXPECT_EQ(view.describe("recordview.table.sort"), "amount A, id A");
+                EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "3", "1"}));
+                ASSERT_EQ(view.sort("id A"), 1);
+                ASSERT_GE(view.sort(" "), 0);
+            }
         }
     }
 }

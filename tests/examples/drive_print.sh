@@ -3,7 +3,8 @@
 # status line says that none is installed, and no dialog opens. With the printer that scripts/run installs, Ctrl+P and
 # OK print the example's pages into the printer's file, and the status line says how many went where, naming the file
 # from the folder that the viewer was started in; a file whose folder is gone is not printed, and the status line says
-# why. RV_VIEWER names the viewer and RV_WINDOW_TEXTS the program that reads its status line.
+# why. The letters of the rich-text example are printed the same way. RV_VIEWER names the viewer and RV_WINDOW_TEXTS
+# the program that reads its status line.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 need_packages ghostscript
@@ -13,8 +14,10 @@ failed() {
     echo "$1" >&2
     failures=$((failures + 1))
 }
+# The viewer's texts are in the Windows code page.
+shown=grid
 status_line() {
-    wine "$RV_WINDOW_TEXTS" --status "grid.rvd - " 2>/dev/null | tr -d '\r'
+    wine "$RV_WINDOW_TEXTS" --status "$shown.rvd - " 2>/dev/null | iconv -f WINDOWS-1252 -t UTF-8 | tr -d '\r'
 }
 # print_through_menu: Ctrl+P and OK in the Print dialog, then waits for the status line to change from $1.
 print_through_menu() {
@@ -43,14 +46,15 @@ said=$(status_line)
 [[ $said == "No printer is installed." ]] || failed "without a printer the status line says \"$said\""
 close_viewer
 
-install_printer "$(dirname "$RV_VIEWER")/rvprinter.exe" "$scratch/printed/grid.ps"
+# The folder's name has an accent, which the status line must show as it is.
+install_printer "$(dirname "$RV_VIEWER")/rvprinter.exe" "$scratch/imprimés/grid.ps"
 open_viewer grid
 before=$(status_line)
 print_through_menu "$before"
-printed=$scratch/printed/grid.ps
+printed=$scratch/imprimés/grid.ps
 pages=$(grep -c '^%%Page:' "$printed" 2>/dev/null || true)
 said=$(status_line)
-[[ $said == "Printed $pages pages into printed/grid.ps" ]] ||
+[[ $said == "Printed $pages pages into imprimés/grid.ps" ]] ||
     failed "after printing $pages pages the status line says \"$said\""
 ((pages >= 2)) || failed "the grid printed ${pages:-no} pages, not two or more"
 text=$(gs -q -sDEVICE=txtwrite -o - "$printed" 2>/dev/null | tr -s '\302\240 ' '  ')
@@ -69,7 +73,7 @@ if [[ -z $(timeout 20 xdotool search --sync --onlyvisible --name '^Print to File
 else
     xdotool type --delay 50 "Z:${scratch//\//\\}\\chosen.prn" && sleep 0.5 && xdotool key Return
     for _ in {1..60}; do
-        [[ $(status_line) != "Printed $pages pages into printed/grid.ps" ]] && break
+        [[ $(status_line) != "Printed $pages pages into imprimés/grid.ps" ]] && break
         sleep 0.5
     done
     said=$(status_line)
@@ -79,13 +83,26 @@ else
 fi
 
 # A print into a folder that has gone fails, says why and leaves nothing behind.
-rm -rf "$scratch/printed"
+rm -rf "$scratch/imprimés"
 before=$(status_line)
 print_through_menu "$before"
 said=$(status_line)
 [[ $said == "The rows were not printed: The folder does not exist." ]] ||
     failed "printing into a missing folder says \"$said\""
-[[ ! -e $scratch/printed ]] || failed "the missing folder was made: $(ls "$scratch/printed")"
+[[ ! -e $scratch/imprimés ]] || failed "the missing folder was made: $(ls "$scratch/imprimés")"
+close_viewer
+
+# A letter is printed by its own control, and the status line tells its pages too.
+mkdir "$scratch/imprimés"
+shown=richtext
+open_viewer richtext
+before=$(status_line)
+print_through_menu "$before"
+pages=$(grep -c '^%%Page:' "$scratch/imprimés/grid.ps" 2>/dev/null || true)
+said=$(status_line)
+[[ $said == "Printed $pages pages into imprimés/grid.ps" ]] ||
+    failed "after printing $pages pages of letters the status line says \"$said\""
+((pages >= 2)) || failed "the letters printed ${pages:-no} pages, not two or more"
 close_viewer
 
 tr -d '\r' <"$scratch/output"

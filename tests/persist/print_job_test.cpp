@@ -306,9 +306,13 @@ TEST(PrintJob, PrintsIntoTheCallersDocument) {
     EXPECT_EQ(first.send(RVM_PRINT, handle, dc), 0);
     EXPECT_EQ(second.send(RVM_PRINT, handle, dc), 0);
     const HDC other = CreateCompatibleDC(nullptr);
+    // A context that is not the job's is refused, and the caller is told why.
     EXPECT_EQ(second.send(RVM_PRINT, handle, other), RV_ERROR);
     DeleteDC(other);
+    constexpr const char* kNotTheJobs = "The device context is not the one of the print job that the call names.";
+    EXPECT_EQ(saveAsError(second), kNotTheJobs);
     EXPECT_EQ(second.send(RVM_PRINT, 0, dc), RV_ERROR);
+    EXPECT_EQ(saveAsError(second), kNotTheJobs);
     ASSERT_TRUE(vmPrintJobClose(job, TRUE));
     ASSERT_EQ(printer.pageCount(), 3);
     EXPECT_NE(printer.text(1).find("Row02"), std::string::npos);
@@ -568,6 +572,35 @@ data("Task chair", 189.50, "Filing boxes", 18.75, "Oak desk", 2429.00)
         if (text.text.find('.') != std::string::npos) {
             EXPECT_GE(text.right - same->right, static_cast<int>(scale) - 1) << text.text;
         }
+    }
+}
+
+// A text that grows its row wraps on paper where it was measured, so no line of it falls below the row, whatever the
+// width of its column.
+TEST(PrintJob, GivesAGridsGrowingTextTheRoomOfEveryLineThatItPrints) {
+    const TestPrinter printer;
+    constexpr const char* kGrid = R"rv(release 6;
+recordview(units=1 processing=1 grid.lines=0)
+detail(height=20 height.autosize=yes)
+table(column=(type=char(60) name=note dbname="note"))
+column(band=detail id=1 x="2" y="2" width="{}" height="16" height.autosize=yes font.face="Arial" font.height="-10")
+data("ab cd ef gh ij kl mn op qr st uv wx", "zz")
+)rv";
+    for (int width = 40; width < 100; ++width) {
+        const View view{fmt::format(kGrid, width)};
+        const PrintedPage page = printedPage(view);
+        std::vector<int> tops;
+        int next = 0;
+        for (const PrintedPage::Text& text : page.texts) {
+            if (text.text == "zz")
+                next = text.y;
+            else
+                tops.push_back(text.y);
+        }
+        ASSERT_GE(tops.size(), 2u) << width;
+        ASSERT_GT(next, 0) << width;
+        const int lineHeight = tops[1] - tops[0];
+        EXPECT_LE(tops.back() + lineHeight, next) << "width " << width << ": the last line falls below its row";
     }
 }
 

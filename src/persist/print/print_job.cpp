@@ -327,8 +327,10 @@ long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
     if (jobDc != 0) {
         auto* job = reinterpret_cast<VmPrintJob*>(quietOrJob);
         const HDC dc = reinterpret_cast<HDC>(jobDc);
-        if (!job || vmPrintJobCall(job) != dc)
+        if (!job || vmPrintJobCall(job) != dc) {
+            reason = rvMessageLoad(RvString::PrintJobMismatch);
             return RV_ERROR;
+        }
         // The rich-text control prints its documents itself, into the device context that it is given.
         if (view.isRichText())
             return static_cast<long>(jobDc);

@@ -285,6 +285,7 @@ int RvBandMeasure::contentHeight(const RvObject& object, const RECT& design) {
     const UINT flags = DT_CALCRECT | DT_WORDBREAK | (object.kind == RvObjectKind::Text ? 0 : DT_NOPREFIX);
     context_.selectFont(textual->font, row);
     RECT room = design;
+    room.right = std::max(room.left, room.right - rvGridLineRoom(view_));
     return std::min(vmDrawText(context_.measuringDc(), text.c_str(), -1, &room, flags, nullptr), kLongestLength);
 }
 

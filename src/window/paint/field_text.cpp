@@ -15,8 +15,10 @@
 #include "model/mask_kind.h"
 #include "model/row_store.h"
 #include "window/edit/editing.h"
+#include "window/grid/grid.h"
 #include "window/layout/viewport.h"
 #include "window/paint/context.h"
+#include "window/paint/frames.h"
 #include "window/paint/primitives.h"
 
 namespace {
@@ -149,6 +151,13 @@ void rvSelectTextColors(RvPaintContext& context, const RvTextualObject& object, 
         context.selectBackground(object.background, row);
         context.setTextColor(formatColor ? formatColor : rvExprEvalNumberAttr(view, object.color, row));
     }
+}
+
+// On screen a grid column's line takes the last pixel of its cells, and their texts have the room left of it. On paper
+// the line is one printer pixel wide, so the texts keep clear of the screen pixel's width, scaled, and a right-aligned
+// number stands as far from the line as on screen.
+int rvGridLineRoom(const RvInstance& view) {
+    return view.isPrinting() && view.isGridLike() && rvGridShowLines(view) ? rvScaleLikeBorder(view, 1).cx : 0;
 }
 
 void rvDrawObjectText(RvPaintContext& context, const std::string& shown, const RECT& rect, UINT flags, bool exactWrap,

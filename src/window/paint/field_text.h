@@ -23,6 +23,10 @@ bool rvIsHighlighted(const RvInstance& view, const RvObject& object, int row);
 // row's highlight and the cell selection.
 void rvSelectTextColors(RvPaintContext& context, const RvTextualObject& object, int row, COLORREF formatColor = 0);
 
+// The pixels at the right of a text's rectangle that it keeps free of the column line on a printed grid; 0 elsewhere.
+// A text that grows its row is measured without them too.
+int rvGridLineRoom(const RvInstance& view);
+
 // Fills the rectangle when the context's background is opaque, and draws the text with DrawText flags, to which
 // VM_DT_JUSTIFY may be added. Rotated text and metafiles are seen to. With `exactWrap`, lines break where they were
 // measured. On a single line, each line break of the text shows as a space. The text keeps `clearRight` pixels at the

@@ -5,7 +5,6 @@
 #include "model/instance.h"
 #include "model/row_store.h"
 #include "window/edit/editing.h"
-#include "window/grid/grid.h"
 #include "window/paint/context.h"
 #include "window/paint/field_text.h"
 #include "window/paint/frames.h"
@@ -30,18 +29,11 @@ UINT lineFlags(const RvPaintContext& context, const RECT& rect, bool forceOneLin
     return DT_SINGLELINE | (context.view.isPrinting() ? DT_VCENTER : 0);
 }
 
-// On screen a grid column's line takes the last pixel of its cells, and their texts have the room left of it. On paper
-// the line is one printer pixel wide, so the texts keep clear of the screen pixel's width, scaled, and a right-aligned
-// number stands as far from the line as on screen.
-int gridLineRoom(const RvInstance& view) {
-    return view.isPrinting() && view.isGridLike() && rvGridShowLines(view) ? rvScaleLikeBorder(view, 1).cx : 0;
-}
-
 void drawField(RvPaintContext& context, const RvFieldObject& field, const std::string& text, const RECT& rect,
                UINT alignment) {
     const bool definition = showsDefinition(context.view);
     rvDrawObjectText(context, text, rect, DT_NOPREFIX | alignment | lineFlags(context, rect, definition),
-                     field.flags.has(RvObjectFlag::HeightAutosize) && !definition, gridLineRoom(context.view));
+                     field.flags.has(RvObjectFlag::HeightAutosize) && !definition, rvGridLineRoom(context.view));
 }
 
 bool isPictureExpression(const RvInstance& view, const RvCompute& compute) {
@@ -67,7 +59,7 @@ void rvPaintText(RvPaintContext& context, const RvText& text, int row, const REC
     const bool mayOverflow = view.isPrinting() && border == RvFrameStyle::None && !view.isGridLike();
     const UINT flags = rvTextAlignmentFlags(view, text, row) | lineFlags(context, rect) | (mayOverflow ? DT_NOCLIP : 0);
     rvDrawObjectText(context, rvObjectText(view, text, row).text, rect, flags,
-                     text.flags.has(RvObjectFlag::HeightAutosize), gridLineRoom(view));
+                     text.flags.has(RvObjectFlag::HeightAutosize), rvGridLineRoom(view));
     rvDrawFrame3D(context, rect, border);
 }
 
