@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <kfrtc/messages.h>
 #include <kfvm/context.h>
+#include <kfvm/printer.h>
 #include <recordview/database.h>
 #include <recordview/exchange.h>
 #include <recordview/items.h>
@@ -258,6 +259,18 @@ TEST_F(FormLetter, PrintsThePagesAndCopiesChosen) {
         for (size_t page = 0; page < contacts.size(); ++page)
             EXPECT_THAT(printer.text(static_cast<int>(page) + 1), HasSubstr(contacts[page])) << settings << page;
     }
+}
+
+TEST_F(FormLetter, SaysWhyThePrinterDidNotTakeItsPages) {
+    const TestPrinter printer;
+    VmPrintJob* job = vmPrintJobOpen("letters");
+    ASSERT_NE(job, nullptr);
+    const HDC dc = vmPrintJobCall(job);
+    // The document that the letters were to join has been ended beneath them.
+    ASSERT_GT(EndDoc(dc), 0);
+    EXPECT_EQ(view.send(RVM_PRINT, reinterpret_cast<WPARAM>(job), dc), RV_ERROR);
+    EXPECT_EQ(saveAsError(view), "The printer refused the document.");
+    vmPrintJobClose(job, FALSE);
 }
 
 TEST_F(FormLetter, ReplacesTheFileThatItPrintsInto) {

@@ -48,12 +48,6 @@ data({})
                        settings, data);
 }
 
-std::string saveAsError(const View& view) {
-    std::string reason(rvGetSaveAsErrorLength(view), '\0');
-    EXPECT_EQ(rvGetSaveAsError(view, reason.data(), static_cast<short>(reason.size() + 1)), RV_OK);
-    return reason;
-}
-
 TEST(PageRange, ParsesNumbersAndSpans) {
     using Spans = std::vector<std::pair<int, int>>;
     const struct {

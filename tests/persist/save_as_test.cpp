@@ -78,12 +78,6 @@ TEST(SaveAs, WritesTheDataRowsInQueryMode) {
     EXPECT_EQ(view.rowCount(), criteriaRows);
 }
 
-std::string saveAsError(const View& view) {
-    std::string reason(rvGetSaveAsErrorLength(view), '\0');
-    EXPECT_EQ(rvGetSaveAsError(view, reason.data(), static_cast<short>(reason.size() + 1)), RV_OK);
-    return reason;
-}
-
 TEST(SaveAs, AFailedSaveKeepsTheOldFileAndSaysWhatTheFormatCannotHold) {
     // No dBase field holds a text this long.
     const View view{

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <recordview/database.h>
+#include <recordview/exchange.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -205,4 +206,10 @@ int retrieveThrough(HWND view, const Database& db) {
         return -1;
     }
     return rvRetrieve(view, nullptr, FALSE);
+}
+
+std::string saveAsError(HWND view) {
+    std::string reason(rvGetSaveAsErrorLength(view), '\0');
+    EXPECT_EQ(rvGetSaveAsError(view, reason.data(), static_cast<short>(reason.size() + 1)), RV_OK);
+    return reason;
 }

@@ -111,6 +111,9 @@ private:
 // transaction.
 int retrieveThrough(HWND view, const Database& db);
 
+// Why the view's last save or print failed, as rvGetSaveAsError tells it; empty when it did not.
+std::string saveAsError(HWND view);
+
 // Dispatches the messages that are waiting, painting included.
 void pumpMessages();
 

@@ -362,11 +362,16 @@ long rvPrint(RvInstance& view, WPARAM quietOrJob, LPARAM jobDc) {
 }
 
 bool rvEndRichTextPrint(RvInstance& view, bool sent) noexcept {
-    RvHandedOutPrintFile* handedOut = view.findState<RvHandedOutPrintFile>();
-    if (!handedOut || !handedOut->file)
-        return sent;
     try {
-        return rvEndPrintFile(std::move(handedOut->file), sent, view.state<RvSaveAsOutcome>().reason);
+        std::string& reason = view.state<RvSaveAsOutcome>().reason;
+        RvHandedOutPrintFile* handedOut = view.findState<RvHandedOutPrintFile>();
+        const bool kept =
+            handedOut && handedOut->file ? rvEndPrintFile(std::move(handedOut->file), sent, reason) : sent;
+        // The letter's control starts, fills and ends the document itself, and tells only that the printer did not
+        // take it.
+        if (!sent && reason.empty())
+            reason = rvMessageLoad(RvString::PrinterRefusedDocument);
+        return kept;
     } catch (const std::bad_alloc&) {
         return false;
     }
