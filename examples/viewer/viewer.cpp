@@ -480,7 +480,9 @@ void Viewer::placeChildren() const {
     RECT status{};
     GetWindowRect(status_, &status);
     const int statusHeight = status.bottom - status.top;
-    const std::array<int, 3> edges{client.right - 360, client.right - 170, -1};
+    // The counts keep their room in a wide window; in a narrow one the message, which says the most, keeps half.
+    const std::array<int, 3> edges{std::max(client.right - 360, client.right / 2),
+                                   std::max(client.right - 170, client.right * 3 / 4), -1};
     SendMessageA(status_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     if (view_)
         MoveWindow(view_, 0, 0, client.right, client.bottom - statusHeight, TRUE);
