@@ -33,9 +33,9 @@ done
 echo "after Rows > Stop retrieving: $stopped"
 
 result=0
-[[ $progress =~ ^Retrieving\.\.\.\ [1-9][0-9,]*\ rows$ ]] ||
+[[ $progress =~ ^Retrieving\.\.\.\ [1-9][0-9,]*\ rows?$ ]] ||
     { echo "the status bar did not count the rows while they arrived" >&2 && result=1; }
-if [[ $stopped =~ ^Stopped\ retrieving:\ ([0-9,]+)\ rows$ ]]; then
+if [[ $stopped =~ ^Stopped\ retrieving:\ ([0-9,]+)\ rows?$ ]]; then
     kept=${BASH_REMATCH[1]//,/}
     ((kept > 0 && kept < rows)) || { echo "the retrieve was not stopped part of the way: $kept rows" >&2 && result=1; }
 else
@@ -74,7 +74,7 @@ stopped=$(status || true)
 echo "after Rows > Stop retrieving: $stopped"
 [[ $pending == 'The first rows are here; the others come as they are scrolled to.' ]] ||
     { echo "the status bar does not say that the rows come as they are scrolled to" >&2 && result=1; }
-if [[ $stopped =~ ^Stopped\ retrieving:\ ([0-9,]+)\ rows$ ]]; then
+if [[ $stopped =~ ^Stopped\ retrieving:\ ([0-9,]+)\ rows?$ ]]; then
     kept=${BASH_REMATCH[1]//,/}
     ((kept > 0 && kept < 1000)) || { echo "the rows pending were not given up: $kept rows" >&2 && result=1; }
 else
