@@ -52,6 +52,16 @@ public:
     // give it a file of another code page than the database's.
     void clientScript(std::string_view file) const;
 
+    // Records every row that an insert, update or delete writes into the table, from any connection, as
+    // "INSERT 6", "UPDATE 3" or "DELETE 1" with the row's key (before the update for an update); on a PostgreSQL
+    // server also every statement that reaches the table, whether or not it finds a row.
+    void recordWrites(std::string_view table, std::string_view key) const;
+    // The rows written since recordWrites, in order.
+    std::vector<std::string> writes() const;
+    // The statements that reached the table since recordWrites, in order: "INSERT", "UPDATE" or "DELETE" (a server's
+    // only: SQLite tells no statement that changed nothing).
+    std::vector<std::string> statements() const;
+
     // Has a PostgreSQL server end every other connection to this database.
     void dropOtherConnections() const;
     // Stops the PostgreSQL server of the test run, which ends every connection, and starts it again on its port.
