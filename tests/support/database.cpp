@@ -158,24 +158,29 @@ void Database::recordWrites(std::string_view table, std::string_view key) const 
     if (engine_ == Engine::Sqlite) {
         rows("create table rv_writes(seq integer primary key autoincrement, op text, k text)");
         for (const auto& [op, row] : {std::pair{"insert", "new"}, {"update", "old"}, {"delete", "old"}})
-            rows(fmt::format("create trigger rv_writes_{0} after {0} on {1} begin "
-                             "insert into rv_writes(op, k) values (upper('{0}'), {2}.{3}); end",
-                             op, table, row, key));
+            rows(
+                fmt::format("create trigger rv_writes_{0} after {0} on {1} begin "
+                            "insert into rv_writes(op, k) values (upper('{0}'), {2}.{3}); end",
+                            op, table, row, key));
     } else {
         rows("create table rv_writes(seq serial primary key, op text, k text)");
         rows("create table rv_statements(seq serial primary key, op text)");
-        rows(fmt::format("create function rv_write_row() returns trigger language plpgsql as 'begin "
-                         "insert into rv_writes(op, k) values (tg_op, case tg_op when ''INSERT'' then new.{0}::text "
-                         "else old.{0}::text end); return null; end'",
-                         key));
-        rows("create function rv_write_statement() returns trigger language plpgsql as 'begin "
-             "insert into rv_statements(op) values (tg_op); return null; end'");
-        rows(fmt::format("create trigger rv_writes after insert or update or delete on {} "
-                         "for each row execute function rv_write_row()",
-                         table));
-        rows(fmt::format("create trigger rv_statements after insert or update or delete on {} "
-                         "for each statement execute function rv_write_statement()",
-                         table));
+        rows(
+            fmt::format("create function rv_write_row() returns trigger language plpgsql as 'begin "
+                        "insert into rv_writes(op, k) values (tg_op, case tg_op when ''INSERT'' then new.{0}::text "
+                        "else old.{0}::text end); return null; end'",
+                        key));
+        rows(
+            "create function rv_write_statement() returns trigger language plpgsql as 'begin "
+            "insert into rv_statements(op) values (tg_op); return null; end'");
+        rows(
+            fmt::format("create trigger rv_writes after insert or update or delete on {} "
+                        "for each row execute function rv_write_row()",
+                        table));
+        rows(
+            fmt::format("create trigger rv_statements after insert or update or delete on {} "
+                        "for each statement execute function rv_write_statement()",
+                        table));
     }
     commit();
 }
