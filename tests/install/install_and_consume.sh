@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch folder, builds a separate project against the installed package and runs it.
+# Installs the build into a scratch folder, builds a separate project against the installed package and runs its C and
+# C++ programs, with nothing beside them but the package's DLLs.
 set -euo pipefail
 build=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -7,7 +8,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/rv-install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for file in bin/kfrve60.dll bin/kfvm60.dll bin/kfrtc60.dll bin/kfsys60.dll lib/libkfrve60.a lib/libkfvm60.a \
+for file in bin/kfrve60.dll bin/kfvm60.dll bin/kfrtc60.dll bin/kfsys60.dll bin/kfrvp60.dll lib/libkfrve60.a lib/libkfvm60.a \
     include/recordview/recordview.h include/kfvm/base.h lib/cmake/RecordView/RecordViewConfig.cmake \
     lib/cmake/RecordView/mingw_i686.cmake; do
     [[ -f $scratch/prefix/$file ]] || { echo "not installed: $file" && exit 1; }
@@ -17,4 +18,10 @@ prefix=$scratch/prefix
 cmake -S "$root/tests/install/consumer" -B "$scratch/consumer" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/RecordView/mingw_i686.cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$scratch/consumer"
-"$root/scripts/lib/run-isolated" "$scratch/consumer/consumer.exe"
+for program in consumer consumer_cpp; do
+    # Under Wine a program that misses a DLL ends at once, and says nothing while its traces are off.
+    runtime=$(i686-w64-mingw32-objdump -p "$scratch/consumer/$program.exe" |
+        sed -nE 's/^\s*DLL Name: (lib(stdc\+\+|gcc_s|winpthread)[^ ]*\.dll)$/\1/ip')
+    [[ -z $runtime ]] || { echo "$program.exe needs the compiler's" $runtime && exit 1; }
+    "$root/scripts/lib/run-isolated" "$scratch/consumer/$program.exe"
+done
