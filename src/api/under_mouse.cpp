@@ -113,7 +113,7 @@ short RV_API rvDragObjectCreate(HWND window, int x, int y, void** object, LONG* 
 short RV_API rvDragObjectDestroy(HWND window, void* object) {
     return rvEnter(window, {RvWhenNested::Leave}, [object](RvInstance& view) -> short {
         if (object)
-            rvObjectHandleFree(view.ownerContext, object);
+            rvObjectHandleFree(view, object);
         return RV_OK;
     });
 }

@@ -1,10 +1,13 @@
 #include "services/events.h"
 
+#include <fmt/format.h>
+#include <recordview/properties.h>
 #include <recordview/rows.h>
 
 #include <gmock/gmock.h>
 
 #include "model/instance.h"
+#include "support/user.h"
 #include "support/view.h"
 #include "window/frame/three_rows.h"
 
@@ -105,6 +108,113 @@ TEST(Events, KeepTheirArgumentsAndReplyAcrossANestedOne) {
     const View view{kThreeRows, {.style = WS_CHILD | RVS_NO_UI}};
     view.send(RVM_SETCALLBACK, 0, replyThenCauseAnother);
     EXPECT_EQ(rvFireEvent(view.instance(), RVN_PRINT_PAGE, {3, 4}), 1);
+}
+
+// A host that reads an event's object as docs/c-interface.md shows: one step of a property path, from a frame of its
+// own, which need not be the owner of the definition.
+class ObjectNames : NonCopyable {
+public:
+    ObjectNames() : pool_{vmPoolCreate(0)}, frame_{vmFrameCreate(pool_, nullptr)} {}
+    ~ObjectNames() {
+        vmFrameDestroy(frame_);
+        vmPoolDestroy(pool_);
+    }
+
+    std::string operator()(LONG word) const {
+        auto* object = reinterpret_cast<VmObject*>(word);
+        if (!object)
+            return "(no object)";
+        vmFrameReset(frame_);
+        vmObjectAddRef(frame_, object);  // The step consumes one; the event keeps its own.
+        vmFrameSetThis(frame_, object);
+        vmFramePushString(frame_, "name");
+        vmFramePushBoolean(frame_, TRUE);
+        const VmValue* name = rvGetProperty(frame_, vmFrameArgumentCount(frame_)) ? vmFrameResult(frame_) : nullptr;
+        return name ? vmValueGetString(frame_, name) : "(no name)";
+    }
+
+private:
+    VmPool* pool_;
+    VmContext* frame_;
+};
+
+// Two edit columns, the second of which wants more than one character.
+std::string twoColumns(std::string_view processing) {
+    return fmt::format(R"(release 6; recordview(units=1 {})
+detail(height=20)
+table(column=(type=char(10) name=first dbname="first")
+      column=(type=char(10) name=second dbname="second" validation="len(gettext()) > 1"))
+data("a", "b", "c", "d",)
+column(band=detail id=1 name=first x="0" y="0" width="60" height="18" tabsequence=10)
+column(band=detail id=2 name=second x="70" y="0" width="60" height="18" tabsequence=20)
+)",
+                       processing);
+}
+
+TEST(Events, NameTheColumnOfAnEditWhateverTheOwnerOfTheDefinition) {
+    VmContext hostRecord{};  // A host's own owner context, which is no script frame.
+    for (void* owner : {static_cast<void*>(nullptr), static_cast<void*>(&hostRecord)}) {
+        for (const char* processing : {"", "processing=1"}) {
+            SCOPED_TRACE(fmt::format("owner {}, {}", owner ? "record" : "null", processing));
+            View view{twoColumns(processing), {.ownerContext = owner}};
+            const ObjectNames nameOf;
+            std::vector<std::string> heard;
+            for (const RvEventCode code : {RVN_ITEM_CHANGED, RVN_ITEM_ERROR, RVN_ITEM_FOCUS_CHANGED}) {
+                view.on(code, [&, code](const Event& event) {
+                    heard.push_back(
+                        fmt::format("{:x} {} {}", static_cast<int>(code), event.args[0], nameOf(event.args[1])));
+                    return code == RVN_ITEM_ERROR ? 3 : 0;  // A refused value is dropped, without a message.
+                });
+            }
+            const User user{view};
+            user.type("x");
+            user.press(VK_TAB);
+            user.type("y");
+            user.press(VK_TAB);
+            {
+                const HeldKey shift{VK_SHIFT};
+                user.press(VK_TAB);
+            }
+            user.type("yy");
+            user.press(VK_TAB);
+            EXPECT_THAT(heard, ElementsAre("100 1 first", "700 1 second", "200 1 second", "700 2 first", "700 1 second",
+                                           "100 1 second", "700 2 first"));
+            EXPECT_EQ(view.item(1, "first"), "x");
+            EXPECT_EQ(view.item(1, "second"), "yy");
+        }
+    }
+}
+
+TEST(Events, GiveAnObjectEveryTimeWhenNoOwnerKeepsThem) {
+    View view{kThreeRows};
+    RvObject* column = view.instance().findObject("name");
+    ASSERT_NE(column, nullptr);
+    const ObjectNames nameOf;
+    std::vector<std::string> names;
+    view.on(RVN_CLICKED, [&](const Event& event) {
+        names.push_back(nameOf(event.args[3]));
+        return 0;
+    });
+    // More than a frame of the instance's own makes before it is made afresh.
+    constexpr int kEvents = 200;
+    for (int event = 0; event < kEvents; ++event)
+        rvFireEvent(view.instance(), RVN_CLICKED, {0, 0, 1, RvEventObject{column, 2}});
+    EXPECT_EQ(names, std::vector<std::string>(kEvents, column->name));
+
+    // One that the host holds on to keeps its frame, and goes with the RecordView (the leak check looks).
+    view.on(RVN_CLICKED, [&](const Event& event) {
+        vmObjectAddRef(nullptr, reinterpret_cast<VmObject*>(event.args[3]));
+        return 0;
+    });
+    rvFireEvent(view.instance(), RVN_CLICKED, {0, 0, 1, RvEventObject{column, 2}});
+    view.on(RVN_CLICKED, [&](const Event& event) {
+        names.push_back(nameOf(event.args[3]));
+        return 0;
+    });
+    names.clear();
+    for (int event = 0; event < kEvents; ++event)
+        rvFireEvent(view.instance(), RVN_CLICKED, {0, 0, 1, RvEventObject{column, 2}});
+    EXPECT_EQ(names, std::vector<std::string>(kEvents, column->name));
 }
 
 TEST(CurrentRow, TakesTheSelectionAlongAndDoesNotRefireItsEvent) {

@@ -263,7 +263,7 @@ TEST(ObjectHandles, AreNamedForTheirObjectForGoodOrForTheNumberTheyWereAddressed
         const RvObjectHandle* handle = rvHandleOf(host.frame(), static_cast<VmObject*>(object));
         EXPECT_NE(handle, nullptr);
         std::string name = handle && handle->name ? *handle->name : "<none>";
-        rvObjectHandleFree(host.frame(), object);
+        rvObjectHandleFree(view, object);
         return name;
     };
     EXPECT_EQ(nameOf(rvObjectHandleCreate(view, twice, 0)), "twice");
@@ -279,9 +279,6 @@ TEST(ObjectHandles, AreNamedForTheirObjectForGoodOrForTheNumberTheyWereAddressed
     EXPECT_EQ(given.rfind("obj_", 0), 0u) << given;
     EXPECT_EQ(unnamed->name, given);
     EXPECT_EQ(view.findObject(given), unnamed);
-
-    const auto none = RvInstance::create();
-    EXPECT_EQ(rvObjectHandleCreate(*none, nullptr, 0), nullptr) << "an instance without a session";
 }
 
 TEST(ObjectHandles, StorageIsMadeOnlyForARecordViewAndEachStepConsumesOneReference) {

@@ -101,7 +101,7 @@ public:
     ~ArgumentWords() {
         for (void* object : hostObjects_) {
             if (object)
-                rvObjectHandleFree(view_.ownerContext, object);
+                rvObjectHandleFree(view_, object);
         }
     }
 

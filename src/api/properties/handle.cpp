@@ -4,6 +4,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "common/scope.h"
 #include "model/instance.h"
 #include "model/names.h"
 #include "model/objects.h"
@@ -23,6 +28,61 @@ std::string nameFor(RvInstance& view, RvObject& object, int number) {
     uint32_t counter = GetTickCount();
     rvEnsureObjectName(view, object, &counter);
     return object.name;
+}
+
+// The frame whose host objects stand for the objects of a definition whose owner context is no script frame (null, or
+// a host's own record), which cannot make them. A frame keeps every object that it made until it goes, so once none
+// of them is alive a frame that has made many is replaced, and the objects of mouse moves do not pile up.
+class OwnFrame : NonCopyable {
+public:
+    ~OwnFrame() { close(); }
+
+    VmObject* create() {
+        if (made_.size() >= kRenewAfter) {
+            std::erase_if(made_, [&](VmObject* object) { return !vmObjectIsAlive(frame_, object); });
+            if (made_.empty())
+                close();
+        }
+        if (!frame_)
+            frame_ = vmFrameCreate(nullptr, nullptr);
+        VmObject* object = frame_ ? vmObjectCreate(frame_, RV_CLASS_OBJECT_HANDLE, nullptr) : nullptr;
+        if (object)
+            made_.push_back(object);
+        return object;
+    }
+
+    bool holds(VmObject* object) const { return std::ranges::find(made_, object) != made_.end(); }
+    VmContext* frame() const { return frame_; }
+
+private:
+    static constexpr size_t kRenewAfter = 64;
+
+    void close() noexcept {
+        if (!frame_)
+            return;
+        // What a host still holds is destroyed with the frame, which knows nothing of the handles behind them.
+        for (VmObject* object : made_) {
+            if (vmObjectIsAlive(frame_, object)) {
+                delete rvHandleOf(frame_, object);
+                vmObjectSetNative(frame_, object, kNativeSlot, nullptr);
+            }
+        }
+        vmFrameDestroy(std::exchange(frame_, nullptr));
+        made_.clear();
+    }
+
+    VmContext* frame_ = nullptr;
+    std::vector<VmObject*> made_;
+};
+
+// The host object, with the session that it belongs to.
+std::pair<VmContext*, VmObject*> createHostObject(RvInstance& view) {
+    auto* owner = static_cast<VmContext*>(view.ownerContext);
+    if (VmObject* object = owner ? vmObjectCreate(owner, RV_CLASS_OBJECT_HANDLE, nullptr) : nullptr)
+        return {owner, object};
+    OwnFrame& own = view.state<OwnFrame>();
+    VmObject* object = own.create();
+    return {own.frame(), object};
 }
 
 }  // namespace
@@ -51,8 +111,7 @@ void rvReleaseHostObject(VmContext* session, VmObject* object) noexcept {
 }
 
 void* rvObjectHandleCreate(RvInstance& view, RvObject* object, int number) {
-    auto* session = static_cast<VmContext*>(view.ownerContext);
-    VmObject* hostObject = session ? vmObjectCreate(session, RV_CLASS_OBJECT_HANDLE, nullptr) : nullptr;
+    const auto [session, hostObject] = createHostObject(view);
     if (!hostObject)
         return nullptr;
     auto handle = std::make_unique<RvObjectHandle>();
@@ -77,8 +136,10 @@ void* rvObjectHandleCreate(RvInstance& view, RvObject* object, int number) {
     return hostObject;
 }
 
-void rvObjectHandleFree(void* ownerContext, void* hostObject) noexcept {
-    rvReleaseHostObject(static_cast<VmContext*>(ownerContext), static_cast<VmObject*>(hostObject));
+void rvObjectHandleFree(RvInstance& view, void* hostObject) noexcept {
+    auto* object = static_cast<VmObject*>(hostObject);
+    const OwnFrame* own = view.findState<OwnFrame>();
+    rvReleaseHostObject(own && own->holds(object) ? own->frame() : static_cast<VmContext*>(view.ownerContext), object);
 }
 
 void* RV_API rvCreateObjectStorage(HWND window, VmObject* hostObject, VmContext*) {
