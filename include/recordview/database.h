@@ -74,6 +74,8 @@ LONG RV_API rvClearOriginalValues(HWND window);
 #define RV_SQLCODE_ROW_CHANGED (-3)
 #define RV_SQLCODE_BLOB_FAILED (-4)
 #define RV_SQLCODE_STAND_IN (-5) /* a text that the code page cannot show would be written, or a row found by it */
+#define RV_SQLCODE_ROW_GONE (-6) /* the row is no longer in the database: another deleted it or changed its key */
+#define RV_SQLCODE_NEW_ROW (-7)  /* RVM_RESELECTROW of a new row, which the database does not hold yet */
 
 /* The statement, or null. The text lasts until it is replaced or the event ends. */
 const char* RV_API rvSQLGetSyntax(HWND window);

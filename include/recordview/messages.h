@@ -42,7 +42,7 @@ enum RvPrivateMessage {
     RVM_GETSQLSELECT = 1339, /* lParam: address of a text pointer; free the text with rvStgFree. */
     RVM_RESERVED = 1340,     /* Answers -1. */
     RVM_SETSQLSELECT = 1341, /* lParam: SQL text. */
-    RVM_RESELECTROW = 1342,  /* lParam: row. */
+    RVM_RESELECTROW = 1342,  /* wParam: RV_BUFFER_ number. lParam: row in that buffer. Answers 1, or -1. */
     RVM_GETBORDER = 1343,    /* wParam: column. */
     RVM_SETBORDER = 1344,    /* wParam: column. lParam: style. */
     RVM_SETROWFOCUS = 1345,  /* wParam: indicator kind or bitmap. lParam: its x and y offset. */

@@ -145,7 +145,9 @@ TEST_P(Update, AConstraintViolationIsReportedAndTheChangesWrittenOnceMended) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].args[0], VM_DB_ERROR);
     EXPECT_NE(toLower(errors[0].text(1)).find("unique constraint"), std::string::npos) << errors[0].text(1);
-    EXPECT_NE(errors[0].text(1).find("No changes made to database."), std::string::npos);
+    // Row 1's update ran before, in the host's transaction.
+    EXPECT_NE(errors[0].text(1).find("The rows written before it stay in the caller's transaction"), std::string::npos);
+    EXPECT_EQ(errors[0].text(1).find("No changes made to database."), std::string::npos);
     EXPECT_EQ(errors[0].args[4], 4);
     db.rollback();
     EXPECT_EQ(db.clientQuery(kNames), before);

@@ -14,8 +14,8 @@
 
 namespace {
 
-bool canReselect(const RvTableDesc& table, int row) {
-    return table.source == RvSourceKind::Select && table.updateTable && table.rows->contains(row - 1);
+bool canReselect(const RvTableDesc& table, RvBuffer buffer, int row) {
+    return table.source == RvSourceKind::Select && table.updateTable && table.rows->contains(row - 1, buffer);
 }
 
 struct FetchedRow {
@@ -33,8 +33,9 @@ std::optional<RvDbFailure> fetchRow(RvInstance& view, VmDbStatement* statement, 
     size_t count = 0;
     const int code = vmDbFetch(statement, &row, &count);
     if (code == VM_DB_END) {
-        const std::string reason = rvMessageLoad(RvString::RowChangedBeforeReselect);
-        return RvDbFailure{RV_SQLCODE_ROW_CHANGED, rvMessageLoad(RvString::SelectError, {reason})};
+        // Found by its key alone: whoever took that key away took the row.
+        const std::string reason = rvMessageLoad(RvString::RowGoneBeforeReselect);
+        return RvDbFailure{RV_SQLCODE_ROW_GONE, rvMessageLoad(RvString::SelectError, {reason})};
     }
     if (code != VM_DB_OK)
         return rvDbFailureOf(statement, RvString::SelectError);
@@ -64,9 +65,9 @@ std::optional<RvSqlText> reselection(RvInstance& view, const RvRowStatements& st
     }
 }
 
-void apply(RvInstance& view, int index, std::span<const int> columns, const FetchedRow& fetched) {
+void apply(RvInstance& view, RvRowStore::Place place, std::span<const int> columns, const FetchedRow& fetched) {
     RvRowStore& rows = *view.table().rows;
-    RvRow& row = rows.row(index);
+    RvRow& row = rows.row(place.index, place.buffer);
     for (size_t at = 0; at < fetched.values.size(); ++at) {
         rows.put(row, columns[at], rvViewOf(fetched.values[at]));
         row.markStandIn(columns[at], RvStandIn::Current, fetched.standIns[at]);
@@ -86,24 +87,31 @@ void show(RvInstance& view, int index, std::span<const int> columns) {
 
 }  // namespace
 
-int rvReselectRow(RvInstance& view, int row) {
+int rvReselectRow(RvInstance& view, RvBuffer buffer, int row) {
     const RvDataRowsScope dataRows{view};
     const WaitCursor waiting;
-    const std::optional<RvDbStatement> statement =
-        canReselect(view.table(), row) ? rvDbStatementBegin(view) : std::nullopt;
-    if (!statement || !canReselect(view.table(), row))
+    if (!canReselect(view.table(), buffer, row))
+        return -1;
+    // Its key would find another's row, whose values would take the place of what was typed.
+    if (view.table().rows->row(row - 1, buffer).isNew()) {
+        const std::string reason = rvMessageLoad(RvString::NewRowNotInDatabase);
+        report(view, {RV_SQLCODE_NEW_ROW, rvMessageLoad(RvString::SelectError, {reason})}, {});
+        return -1;
+    }
+    const std::optional<RvDbStatement> statement = rvDbStatementBegin(view);
+    if (!statement || !canReselect(view.table(), buffer, row))
         return -1;
 
     const RvRowStatements statements{*statement, view.table()};
     const std::vector<int> columns = statements.reselectedColumns();
-    const uint32_t rowId = view.table().rows->row(row - 1).id;
-    std::optional<RvSqlText> found = reselection(view, statements, view.table().rows->row(row - 1));
+    const uint32_t rowId = view.table().rows->row(row - 1, buffer).id;
+    std::optional<RvSqlText> found = reselection(view, statements, view.table().rows->row(row - 1, buffer));
     if (!found)
         return -1;
     RvSqlText& sql = *found;
-    rvPreviewSql(view, RV_PREVIEW_RESELECT, RV_SQL_SELECT, sql.text, {RvBuffer::Primary, row});
+    rvPreviewSql(view, RV_PREVIEW_RESELECT, RV_SQL_SELECT, sql.text, {buffer, row});
     // The handler may have moved the row, or taken it away.
-    const std::optional<int> index = view.table().rows->findId(rowId, RvBuffer::Primary);
+    const std::optional<int> index = view.table().rows->findId(rowId, buffer);
     if (!index)
         return -1;
 
@@ -114,7 +122,9 @@ int rvReselectRow(RvInstance& view, int row) {
         report(view, *failure, sql.text);
         return -1;
     }
-    apply(view, *index, columns, fetched);
+    apply(view, {buffer, *index}, columns, fetched);
+    if (buffer != RvBuffer::Primary)
+        return 1;
     rvDataChanged(view);
     if (!dataRows.left())
         show(view, *index, columns);

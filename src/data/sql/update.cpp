@@ -35,6 +35,12 @@ struct Counts {
     int inserted = 0, updated = 0, deleted = 0;
 };
 
+// After a failure the counts are those of the rows whose statements stay in the caller's transaction.
+struct Outcome {
+    bool succeeded = false;
+    Counts counts;
+};
+
 // Ends the run. The text is the database's or our own; the SQL is what failed.
 struct StatementFailed {
     int sqlCode;
@@ -72,8 +78,8 @@ public:
           place_{view.state<RvDbEventState>().updatedRow} {}
     ~UpdateRun() { place_ = {}; }
 
-    // Nothing after a failure, which has been reported.
-    std::optional<Counts> run();
+    // A failure has been reported.
+    Outcome run();
 
 private:
     enum class Result { Done, Skipped };
@@ -93,7 +99,8 @@ private:
     void insert(const RvRow& row);
     void update(const RvRow& row);
     Result execute(RvSqlText& sql);
-    void expectOneRow(const RvSqlText& sql) const;
+    void expectOneRow(const RvSqlText& sql);
+    bool isGone() const;
     void fetchIdentity(const std::string& insertion);
     void fetchTimestamp();
     void storeGenerated(int column, const RvValueView& value);
@@ -110,21 +117,24 @@ private:
     RvDbRow& place_;
     uint32_t rowId_ = 0;
     Counts counts_;
+    // Whether a statement of this run changed a row: in the caller's transaction it stays there after a failure.
+    bool hasWritten_ = false;
     std::vector<Generated> generated_;
 };
 
-std::optional<Counts> UpdateRun::run() {
+Outcome UpdateRun::run() {
+    const auto failed = [this] { return Outcome{false, statement_.ownsConnection() ? Counts{} : counts_}; };
     try {
         writeAll();
-        return counts_;
+        return {true, counts_};
     } catch (const StatementFailed& failure) {
         undo();
         report(failure);
-        return std::nullopt;
+        return failed();
     } catch (const RvStandInText& standIn) {
         undo();
         report({RV_SQLCODE_STAND_IN, rvMessageLoad(RvString::StandInText, {standIn.column}), {}});
-        return std::nullopt;
+        return failed();
     } catch (...) {
         undo();
         throw;
@@ -176,9 +186,10 @@ void UpdateRun::remove(const RvRow& row) {
         expectOneRow(sql);
 }
 
+// Counted once its statements have gone through, so that a refused row is not.
 void UpdateRun::write(const RvRow& row) {
-    ++(row.isNew() ? counts_.inserted : counts_.updated);
-    if (row.isNew() || (row.flags.has(RvRowFlag::KeyChanged) && !keyInPlace_))
+    const bool isNew = row.isNew();
+    if (isNew || (row.flags.has(RvRowFlag::KeyChanged) && !keyInPlace_))
         insert(row);
     else
         update(row);
@@ -186,11 +197,13 @@ void UpdateRun::write(const RvRow& row) {
         if (std::optional<RvBlobFailure> failure = rvOleUpdateBlobs(view_, statement_, *written))
             throw StatementFailed{RV_SQLCODE_BLOB_FAILED, std::move(failure->text), std::move(failure->sql)};
     }
+    ++(isNew ? counts_.inserted : counts_.updated);
 }
 
 void UpdateRun::insert(const RvRow& row) {
     std::optional<RvSqlText> sql = statements_.insertion(row);
     if (sql && execute(*sql) == Result::Done) {
+        hasWritten_ = true;
         fetchIdentity(sql->text);
         fetchTimestamp();
     }
@@ -216,11 +229,32 @@ UpdateRun::Result UpdateRun::execute(RvSqlText& sql) {
     return Result::Done;
 }
 
-void UpdateRun::expectOneRow(const RvSqlText& sql) const {
+void UpdateRun::expectOneRow(const RvSqlText& sql) {
     const int rows = vmDbAffectedRows(statement_);
-    if (rows < 1) {
-        const RvString message = rows == 0 ? RvString::RowChangedBeforeUpdate : RvString::KeyNotUnique;
-        throw StatementFailed{RV_SQLCODE_ROW_CHANGED, rvMessageLoad(message), sql.text};
+    if (rows >= 1) {
+        hasWritten_ = true;
+        return;
+    }
+    if (rows == 0 && isGone())
+        throw StatementFailed{RV_SQLCODE_ROW_GONE, rvMessageLoad(RvString::RowGoneBeforeUpdate), sql.text};
+    const RvString message = rows == 0 ? RvString::RowChangedBeforeUpdate : RvString::KeyNotUnique;
+    throw StatementFailed{RV_SQLCODE_ROW_CHANGED, rvMessageLoad(message), sql.text};
+}
+
+// Whether the key that the statement looked for finds no row at all, so that reading the row again cannot help. A look
+// that cannot be made tells nothing, and the row counts as changed.
+bool UpdateRun::isGone() const {
+    const RvRow* row = currentRow();
+    if (!row)
+        return false;
+    try {
+        const RvSqlText sql = statements_.reselection(*row);
+        const VmDbValue* values = nullptr;
+        const bool isGone = sql.execute() && vmDbFetch(statement_, &values, nullptr) == VM_DB_END;
+        vmDbCloseCursor(statement_);
+        return isGone;
+    } catch (const RvStandInText&) {
+        return false;
     }
 }
 
@@ -287,23 +321,26 @@ void UpdateRun::report(const StatementFailed& failure) {
         if (const std::optional<int> index = rows_->findId(cell.rowId, RvBuffer::Primary))
             rvSetItemCommon(view_, *index, cell.column);
     }
-    const RvDbFailure shown{failure.sqlCode, rvMessageLoad(RvString::UpdateFailed, {failure.text, failure.sql})};
+    // In the caller's transaction, which is left to the caller, "no changes" is true only while nothing was written.
+    const RvString message =
+        hasWritten_ && !statement_.ownsConnection() ? RvString::UpdateFailedInTransaction : RvString::UpdateFailed;
+    const RvDbFailure shown{failure.sqlCode, rvMessageLoad(message, {failure.text, failure.sql})};
     const bool isHandled = rvFireDbError(parentOrSelf(view_), shown, failure.sql, place_);
     view_.checkAlive();
     if (!isHandled)
         rvMessageBoxShow(view_, shown.message);
 }
 
-std::optional<Counts> runOn(RvInstance& view, const RvDbStatement& statement) {
+Outcome runOn(RvInstance& view, const RvDbStatement& statement) {
     if (statement.ownsConnection() && vmDbBeginTransaction(statement) != VM_DB_OK) {
         const RvDbFailure failure = rvDbFailureOf(statement, RvString::TransactionError);
         if (!rvFireDbError(parentOrSelf(view), failure, std::nullopt))
             rvMessageBoxShow(view, failure.message);
         view.checkAlive();
-        return std::nullopt;
+        return {};
     }
     // A handler may have taken the update table away since the update began.
-    return view.table().updateTable ? UpdateRun{view, statement}.run() : std::nullopt;
+    return view.table().updateTable ? UpdateRun{view, statement}.run() : Outcome{};
 }
 
 bool acceptPendingText(RvInstance& view) {
@@ -333,7 +370,7 @@ int rvUpdateRun(RvInstance& view, RvUpdateOptions options) {
         return -1;
 
     const RvDataRowsScope dataRows{view};
-    std::optional<Counts> counts;
+    Outcome outcome;
     {
         const ScopedValue running{isRunning, true};
         if (fireAtParentOrSelf(view, RVN_UPDATE_START) != 0)
@@ -342,21 +379,21 @@ int rvUpdateRun(RvInstance& view, RvUpdateOptions options) {
         const std::optional<RvDbStatement> statement = rvDbStatementBegin(view);
         if (!statement)
             return -1;
-        counts = runOn(view, *statement);
+        outcome = runOn(view, *statement);
     }
-    if (counts && options.resetsStatus)
+    if (outcome.succeeded && options.resetsStatus)
         rvResetUpdateStatus(view);
-    const auto [inserted, updated, deleted] = counts.value_or(Counts{});
+    const auto [inserted, updated, deleted] = outcome.counts;
     try {
         fireAtParentOrSelf(view, RVN_UPDATE_END, {inserted, updated, deleted});
         if (!dataRows.left())
             showUpdatedRows(view);
     } catch (const std::bad_alloc&) {
         // The rows are written and their status is reset. Failing now would have the caller roll the writes back.
-        if (!counts)
+        if (!outcome.succeeded)
             throw;
     }
-    return counts ? 0 : -1;
+    return outcome.succeeded ? 0 : -1;
 }
 
 void rvResetUpdateStatus(RvInstance& view) {

@@ -90,6 +90,13 @@ LRESULT hideEditor(Call c) {
     return 0;
 }
 
+// wParam names the buffer: a refused delete waits in the delete buffer, a refused update may be filtered out.
+LRESULT reselectRow(Call c) {
+    const std::optional<RvBuffer> buffer =
+        rvBufferFromNumber(c.wParam < kAllBuffers.size() ? static_cast<int>(c.wParam) : -1);
+    return buffer ? rvReselectRow(c.view, *buffer, c.lParam) : RV_ERROR;
+}
+
 LRESULT print(Call c) {
     if (c.view.isNested())
         return RV_ERROR;
@@ -258,7 +265,7 @@ constexpr Command kCommands[] = {
     {RVM_GETSQLSELECT, kLocal, getSelect},
     {RVM_RESERVED, kChangesData, ANSWER(RV_ERROR)},
     {RVM_SETSQLSELECT, kChangesData, ANSWER(c.text() ? rvSetSQLSelect(c.view, *c.text()) : RV_ERROR)},
-    {RVM_RESELECTROW, {Forward, Attach, RefreshShare}, ANSWER(rvReselectRow(c.view, c.lParam))},
+    {RVM_RESELECTROW, {Forward, Attach, RefreshShare}, reselectRow},
     {RVM_GETBORDER, kLocal, ANSWER(rvGetColumnBorder(c.view.window, c.column()))},
     {RVM_SETBORDER, kLocal, ANSWER(rvSetColumnBorder(c.view.window, static_cast<short>(c.lParam), c.column()))},
     {RVM_SETROWFOCUS, kLocal, ANSWER(rvSetRowFocusIndicator(c.view, c.wParam, c.lParam))},
