@@ -181,21 +181,25 @@ column(band=detail id=2 name=name x="0" y="0" width="80" height="16")
 
 constexpr char kGrid[] = R"(release 6; recordview(units=1 processing=1) header(height=20) detail(height=20)
 table(column=(type=char(10) name=who dbname="who") column=(type=long name=colour dbname="colour")
-      column=(type=char(1) name=size dbname="size" values="Small~tS/Medium~tM/Large~tL"))
-data("Ann", 1, "S", "Bob", 3, "L",)
+      column=(type=char(1) name=size dbname="size" values="Small~tS/Medium~tM/Large~tL")
+      column=(type=char(1) name=fit dbname="fit" values="Loose~tL/Regular~tR/Slim~tS"))
+data("Ann", 1, "S", "L", "Bob", 3, "L", "S",)
 column(band=detail id=1 name=who x="0" y="0" width="60" height="20" tabsequence=10)
 column(band=detail id=2 name=colour x="60" y="0" width="100" height="20" tabsequence=20 ddrv.name=colours
     ddrv.datacolumn=id ddrv.displaycolumn=name ddrv.lines=4)
 column(band=detail id=3 name=size x="160" y="0" width="90" height="20" tabsequence=30 ddlb.allowedit=no)
+column(band=detail id=4 name=fit x="250" y="0" width="90" height="20" tabsequence=40 ddlb.allowedit=yes)
 )";
 
+// A drop-down view, a drop-down list, and a list whose text may be typed.
 TEST(DropDowns, OpenEveryTimeInAGrid) {
     const Library library{"colours.kfd", kColours, "colours"};
     const View view{library.open(kGrid)};
-    const RECT colour{60, 20, 160, 40}, size{160, 20, 250, 40};
+    const RECT colour{60, 20, 160, 40}, size{160, 20, 250, 40}, fit{250, 20, 340, 40};
     for (const auto& steps : {std::span{kKeySteps}, std::span{kMouseSteps}}) {
         work(view, colour, "colour", steps);
         work(view, size, "size", steps);
+        work(view, fit, "fit", steps);
     }
 }
 
