@@ -118,12 +118,15 @@ void altDown(const User& user) {
     user.press(VK_DOWN);
 }
 
-// Three openings in a row each time, with Escape and with a pick between them.
+// Three openings in a row each time, with Escape and with a pick between them. Escape keeps what was chosen.
 const Step kKeySteps[] = {
     {"F4", [](const User& user, const Cell&) { user.press(VK_F4); }, true},
     {"Escape", [](const User& user, const Cell&) { user.press(VK_ESCAPE); }, false},
     {"F4 after Escape", [](const User& user, const Cell&) { user.press(VK_F4); }, true},
-    {"a pick", [](const User&, const Cell& cell) { cell.pick(1); }, false, Step::Changed},
+    {"Down", [](const User& user, const Cell&) { user.press(VK_DOWN); }, true, Step::Changed},
+    {"Escape after Down", [](const User& user, const Cell&) { user.press(VK_ESCAPE); }, false},
+    {"F4 after Down", [](const User& user, const Cell&) { user.press(VK_F4); }, true},
+    {"a pick", [](const User&, const Cell& cell) { cell.pick(0); }, false, Step::Changed},
     {"Alt+Down after a pick", [](const User& user, const Cell&) { altDown(user); }, true},
     {"Alt+Down", [](const User& user, const Cell&) { altDown(user); }, false},
     {"F4 after Alt+Down", [](const User& user, const Cell&) { user.press(VK_F4); }, true},
@@ -167,7 +170,7 @@ TEST(DropDowns, OpenEveryTimeInTheOrderForm) {
     ASSERT_EQ(retrieveThrough(view, db), 96);
     // The header is 34 pixels high.
     const RECT customer{110, 34 + 34, 330, 34 + 53}, product{110, 34 + 58, 270, 34 + 77};
-    for (const auto& steps : {std::span{kKeySteps}, std::span{kMouseSteps}}) {
+    for (const std::span<const Step> steps : {std::span<const Step>{kKeySteps}, std::span<const Step>{kMouseSteps}}) {
         work(view, customer, "customer_id", steps);
         work(view, product, "product_id", steps);
     }
@@ -196,7 +199,7 @@ TEST(DropDowns, OpenEveryTimeInAGrid) {
     const Library library{"colours.kfd", kColours, "colours"};
     const View view{library.open(kGrid)};
     const RECT colour{60, 20, 160, 40}, size{160, 20, 250, 40}, fit{250, 20, 340, 40};
-    for (const auto& steps : {std::span{kKeySteps}, std::span{kMouseSteps}}) {
+    for (const std::span<const Step> steps : {std::span<const Step>{kKeySteps}, std::span<const Step>{kMouseSteps}}) {
         work(view, colour, "colour", steps);
         work(view, size, "size", steps);
         work(view, fit, "fit", steps);
