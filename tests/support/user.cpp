@@ -13,14 +13,18 @@ void setKey(int key, bool down) {
     SetKeyboardState(keys.data());
 }
 
-// The character follows the key to whichever window had the focus when the key went down.
+// The character follows the key to whichever window had the focus when the key went down. A key pressed with Alt held
+// is a system key.
 LRESULT stroke(int key, char character) {
+    constexpr LPARAM kAltDown = LPARAM{1} << 29;
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    const LPARAM keyData = alt ? 1 | kAltDown : 1;
     const HWND target = GetFocus();
     if (character)
-        PostMessageA(target, WM_CHAR, static_cast<unsigned char>(character), 1);
-    const LRESULT answer = SendMessageA(target, WM_KEYDOWN, key, 1);
+        PostMessageA(target, alt ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(character), keyData);
+    const LRESULT answer = SendMessageA(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, keyData);
     pumpMessages();
-    SendMessageA(GetFocus(), WM_KEYUP, key, 1);
+    SendMessageA(GetFocus(), alt ? WM_SYSKEYUP : WM_KEYUP, key, keyData);
     return answer;
 }
 

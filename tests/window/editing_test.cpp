@@ -2,12 +2,14 @@
 #include <gmock/gmock.h>
 #include <recordview/columns.h>
 #include <recordview/database.h>
+#include <recordview/items.h>
 #include <recordview/rows.h>
 #include <recordview/storage.h>
 #include <recordview/syntax.h>
 
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 #include "report.h"
 #include "services/editor.h"
@@ -153,6 +155,46 @@ TEST(Editing, MouseAndKeysStoreTheDataValuesOfEachStyle) {
     user.press(VK_TAB);
     EXPECT_EQ(view.item(1, "born"), "2000-04-17");
     EXPECT_EQ(view.column("born"), (std::vector<std::string>{"2000-04-17", "2001-03-05"}));
+}
+
+std::string itemString(const View& view, int row, short column) {
+    char text[64] = "";
+    EXPECT_EQ(rvGetItemString(view, row, column, text, sizeof text, RV_BUFFER_PRIMARY, FALSE), RV_OK);
+    return text;
+}
+
+// An item's text is that of its stored value, never what is pending in the editor. A date has the default date format,
+// but the fixed form that an edit mask reads while a mask is the editor in use, whichever window has the focus.
+TEST(Editing, ADatesTextFollowsTheEditorInUse) {
+    View view{kForm};
+    const User user{view};
+    constexpr short kBorn = 4;
+    const auto moment = [&](int row) {
+        VmDateTime value{};
+        EXPECT_EQ(rvGetItemDateTime(view, row, kBorn, &value, RV_BUFFER_PRIMARY, FALSE), RV_OK);
+        return std::tuple{value.year, value.month, value.day, value.hour};
+    };
+    const auto stored = moment(1);
+    view.send(RVM_NAV12, 3);
+    EXPECT_EQ(itemString(view, 1, kBorn), "3/5/2001");
+
+    view.send(RVM_NAV12, kBorn);
+    pumpMessages();
+    EXPECT_EQ(itemString(view, 1, kBorn), "2001-03-05");
+    EXPECT_EQ(itemString(view, 2, kBorn), "2001-03-05");
+    const std::string before = fieldText(view);
+    user.type("17");
+    EXPECT_NE(fieldText(view), before) << before;
+    EXPECT_EQ(itemString(view, 1, kBorn), "2001-03-05");
+    SetFocus(view.parent());
+    pumpMessages();
+    EXPECT_EQ(itemString(view, 1, kBorn), "2001-03-05");
+    EXPECT_EQ(moment(1), stored);
+
+    User{view}.press(VK_ESCAPE);
+    view.send(RVM_NAV12, 3);
+    EXPECT_EQ(itemString(view, 1, kBorn), "3/5/2001");
+    EXPECT_EQ(moment(1), stored);
 }
 
 // Two editable rows under a header with an append button.

@@ -4,6 +4,7 @@
 #include "data/rows/tab_order.h"
 #include "data/values/entry.h"
 #include "services/events.h"
+#include "window/edit/editing.h"
 #include "window/edit/editors.h"
 #include "window/edit/toggles.h"
 #include "window/hit/cell_hits.h"
@@ -74,7 +75,11 @@ LRESULT actOnKey(RvInstance& view, WPARAM key) {
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN: arrow(view, key); break;
-    case VK_ESCAPE: rvEditRefreshText(view); break;
+    case VK_ESCAPE:
+        // An open list closes, so that the next F4 opens it again. What was picked from it has been stored.
+        rvHideEdit(view);
+        rvEditRefreshText(view);
+        break;
     case VK_DELETE:
     case VK_BACK:
         // BackSpace is a character too, which must not reach the editor once the key has emptied the cell.
