@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-inline std::wstring toWide(std::string_view text) {
+inline std::wstring toWide(std::string_view text, UINT codePage = CP_ACP) {
     std::wstring wide(text.size(), L'\0');
-    wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), text.size(), wide.data(), wide.size()));
+    wide.resize(MultiByteToWideChar(codePage, 0, text.data(), text.size(), wide.data(), wide.size()));
     return wide;
 }
 

@@ -35,7 +35,8 @@ typedef enum VmDbType {
     VM_DB_TIMESTAMP = 18, /* a row version, carried as text */
     VM_DB_ULONG = 20,
     VM_DB_REAL = 21,
-    VM_DB_LONG = 22
+    VM_DB_LONG = 22,
+    VM_DB_EXACT_TEXT = 23 /* bound only: a text in UTF-8, which need not be in the code page (see vmDbExactText) */
 } VmDbType;
 
 typedef struct VmDbBytes {
@@ -139,6 +140,10 @@ int VM_API vmDbBindColumn(VmDbStatement* statement, size_t column, VmDbType type
 /* Gives one value for each column, none of them cut; VM_DB_END, with the cursor closed, when no row is left. */
 int VM_API vmDbFetch(VmDbStatement* statement, const VmDbValue** row, size_t* count);
 int VM_API vmDbCloseCursor(VmDbStatement* statement);
+/* Of a text of the row fetched last that came with stand-ins (hasReplacements): the database's own text, in UTF-8, to
+   find the row by. Empty where it cannot be told: a text of an encoding that is not known, or bytes that are not of
+   their encoding. It lasts until the next fetch. */
+int VM_API vmDbExactText(VmDbStatement* statement, size_t column, VmDbBytes* text);
 
 /* ---- Single values. These leave an open cursor as it is. Names are taken as vmDbQualifyName gives them. ---- */
 
@@ -160,6 +165,9 @@ int VM_API vmDbKeyColumns(VmDbStatement* statement, const char* owner, const cha
 const char* VM_API vmDbLiteral(VmDbStatement* statement, const VmDateTime* value);
 /* A complete literal, with its quotes. */
 const char* VM_API vmDbStringLiteral(VmDbStatement* statement, const char* text);
+/* A literal, in plain ASCII, of a text in UTF-8 that the code page need not hold; null, with the SQL code set, where
+   the connection's dialect has no way to write one (any database but SQLite and PostgreSQL). */
+const char* VM_API vmDbExactLiteral(VmDbStatement* statement, const char* utf8);
 /* The name with quotes around each of its dotted parts that needs them. */
 const char* VM_API vmDbQualifyName(VmDbStatement* statement, const char* name);
 /* The SELECT that a KFSELECT description stands for. */

@@ -26,9 +26,9 @@ const RvRow::Originals& RvRow::originals() const {
     return extras_ ? extras_->originals : kNone;
 }
 
-void RvRow::setOriginal(int column, Original value, bool isStandIn) {
+void RvRow::setOriginal(int column, Original value, bool isStandIn, std::string exact) {
     extras().originals.insert_or_assign(column, std::move(value));
-    markStandIn(column, RvStandIn::Original, isStandIn);
+    markStandIn(column, RvStandIn::Original, isStandIn, std::move(exact));
 }
 
 void RvRow::dropOriginal(int column) {
@@ -42,9 +42,11 @@ void RvRow::dropOriginals() {
     if (!extras_)
         return;
     extras_->originals.clear();
-    for (auto& [column, versions] : extras_->standIns)
-        versions.clear(RvStandIn::Original);
-    std::erase_if(extras_->standIns, [](const auto& item) { return item.second == Flags<RvStandIn>{}; });
+    for (auto& [column, standIn] : extras_->standIns) {
+        standIn.versions.clear(RvStandIn::Original);
+        standIn.original.clear();
+    }
+    std::erase_if(extras_->standIns, [](const auto& item) { return item.second.versions == Flags<RvStandIn>{}; });
 }
 
 bool RvRow::isStandIn(int column, RvStandIn version) const {
@@ -53,12 +55,23 @@ bool RvRow::isStandIn(int column, RvStandIn version) const {
     if (version == RvStandIn::Original && !isChanged(column))
         version = RvStandIn::Current;
     const auto found = extras_->standIns.find(column);
-    return found != extras_->standIns.end() && found->second.has(version);
+    return found != extras_->standIns.end() && found->second.versions.has(version);
 }
 
-void RvRow::markStandIn(int column, RvStandIn version, bool isStandIn) {
+std::string_view RvRow::exactText(int column, RvStandIn version) const {
+    if (!isStandIn(column, version))
+        return {};
+    if (version == RvStandIn::Original && !isChanged(column))
+        version = RvStandIn::Current;
+    const StandIn& standIn = extras_->standIns.at(column);
+    return version == RvStandIn::Current ? standIn.current : standIn.original;
+}
+
+void RvRow::markStandIn(int column, RvStandIn version, bool isStandIn, std::string exact) {
     if (isStandIn) {
-        extras().standIns[column].set(version);
+        StandIn& standIn = extras().standIns[column];
+        standIn.versions.set(version);
+        (version == RvStandIn::Current ? standIn.current : standIn.original) = std::move(exact);
         return;
     }
     if (!extras_)
@@ -66,8 +79,9 @@ void RvRow::markStandIn(int column, RvStandIn version, bool isStandIn) {
     const auto found = extras_->standIns.find(column);
     if (found == extras_->standIns.end())
         return;
-    found->second.clear(version);
-    if (found->second == Flags<RvStandIn>{})
+    found->second.versions.clear(version);
+    (version == RvStandIn::Current ? found->second.current : found->second.original).clear();
+    if (found->second.versions == Flags<RvStandIn>{})
         extras_->standIns.erase(found);
 }
 

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include "common/flags.h"
@@ -81,13 +83,16 @@ public:
     // What the changed items held before their first change, by column number. A new row keeps none.
     const Originals& originals() const;
     bool isChanged(int column) const { return originals().contains(column); }
-    void setOriginal(int column, Original value, bool isStandIn = false);
+    // A stand-in may come with the database's own text in UTF-8 (`exact`), by which its row can still be found.
+    void setOriginal(int column, Original value, bool isStandIn = false, std::string exact = {});
     void dropOriginal(int column);
     void dropOriginals();
 
     // The original of an unchanged item is its current value. A stored value is no stand-in: see RvRowStore.
     bool isStandIn(int column, RvStandIn version) const;
-    void markStandIn(int column, RvStandIn version, bool isStandIn = true);
+    void markStandIn(int column, RvStandIn version, bool isStandIn = true, std::string exact = {});
+    // The database's own text of a stand-in, in UTF-8; empty where it is not known.
+    std::string_view exactText(int column, RvStandIn version) const;
 
     // The content of the blob and OLE columns, by column number. It is released with the row.
     const OleCells& oleCells() const;
@@ -98,12 +103,17 @@ public:
 private:
     friend class RvRowStore;
 
+    struct StandIn {
+        Flags<RvStandIn> versions;
+        std::string current, original;  // the exact texts
+    };
+
     // What most rows never need.
     struct Extras {
         Originals originals;
         OleCells oleCells;
         std::map<int, RvRowLayout> layouts;
-        std::map<int, Flags<RvStandIn>> standIns;
+        std::map<int, StandIn> standIns;
     };
 
     Extras& extras();

@@ -88,8 +88,9 @@ void RvRowStore::change(RvRow& row, int column, const RvValueView& value, bool i
     // An edit that leaves the text as it was shown has not given the database's text a new value.
     std::string scratch;
     const bool staysStandIn = isStandIn && view(row, column, scratch) == value;
+    std::string exact{staysStandIn ? row.exactText(column, RvStandIn::Current) : std::string_view{}};
     put(row, column, value);
-    row.markStandIn(column, RvStandIn::Current, staysStandIn);
+    row.markStandIn(column, RvStandIn::Current, staysStandIn, std::move(exact));
     row.flags.set(RvRowFlag::Modified);
     if (isKey && !row.isNew())
         row.flags.set(RvRowFlag::KeyChanged);
@@ -97,10 +98,11 @@ void RvRowStore::change(RvRow& row, int column, const RvValueView& value, bool i
 
 void RvRowStore::keepOriginal(RvRow& row, int column) {
     const bool isStandIn = row.isStandIn(column, RvStandIn::Current);
+    std::string exact{row.exactText(column, RvStandIn::Current)};
     if (row.cells_)
-        row.setOriginal(column, value(row, column), isStandIn);
+        row.setOriginal(column, value(row, column), isStandIn, std::move(exact));
     else
-        row.setOriginal(column, onDisk(row, column), isStandIn);
+        row.setOriginal(column, onDisk(row, column), isStandIn, std::move(exact));
 }
 
 void RvRowStore::setOriginal(RvRow& row, int column, const RvValueView& value, bool isStandIn) {

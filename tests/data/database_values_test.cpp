@@ -19,17 +19,17 @@
 namespace {
 
 // Keyed by id, or by name.
-std::string placesDefinition(bool byName = false) {
+std::string placesDefinition(bool byName = false, int updateWhere = 1) {
     return fmt::format(R"rv(release 6;
 table(
     column=(type=long key={} update=yes name=id dbname="places.id")
     column=(type=char(30) key={} update=yes name=name dbname="places.name")
     column=(type=char(30) update=yes name=note dbname="places.note")
     retrieve="select id, name, note from places order by id"
-    update="places" updatewhere=1)
+    update="places" updatewhere={})
 column(band=detail id=2 x="0" y="0" height="16" width="90" tabsequence=10)
 )rv",
-                       byName ? "no" : "yes", byName ? "yes" : "no");
+                       byName ? "no" : "yes", byName ? "yes" : "no", updateWhere);
 }
 
 // "Dolnośląskie" is made by the database, since the code page cannot hold it.
@@ -43,19 +43,20 @@ std::string places(Engine engine) {
         character);
 }
 
-// In a view keyed by name, the row whose name came as a stand-in can neither be updated nor read again, and keeps its
-// edit.
-void expectNotFoundByItsName(const Database& db, int row) {
+// In a view keyed by name, the row whose name came as a stand-in is updated and read again by the database's own
+// text; where that is not known it can be neither, and keeps its edit.
+void expectFoundByItsName(const Database& db, int row, bool isFound = true) {
     View byName{placesDefinition(true)};
     ASSERT_EQ(rvSetTrans(byName, db.transaction()), 0);
     byName.reply(RVN_DB_ERROR, 1);
     ASSERT_EQ(rvRetrieve(byName, nullptr, FALSE), 4);
     ASSERT_EQ(rvSetItemString(byName, row, 3, "x"), 0);
-    EXPECT_EQ(byName.send(RVM_UPDATE), -1);
-    EXPECT_EQ(byName.send(RVM_RESELECTROW, 0, row), -1);
+    EXPECT_EQ(byName.send(RVM_UPDATE), isFound ? 0 : -1);
+    EXPECT_EQ(byName.send(RVM_RESELECTROW, 0, row), isFound ? 1 : -1);
     EXPECT_EQ(byName.item(row, "note"), "x");
+    EXPECT_EQ(db.scalar(fmt::format("select note from places where id = {}", row)) == "x", isFound);
     const auto errors = byName.eventsOf(RVN_DB_ERROR);
-    ASSERT_EQ(errors.size(), 2u);
+    ASSERT_EQ(errors.size(), isFound ? 0u : 2u);
     for (const auto& error : errors)
         EXPECT_EQ(error.args[0], RV_SQLCODE_STAND_IN);
 }
@@ -86,7 +87,8 @@ protected:
 };
 
 // What is shown, edited and written back is the database's text; the one that the code page cannot hold is shown with
-// its stand-ins, is left out of the WHERE clause while it is unchanged, and is written once the user changes it.
+// its stand-ins, finds its row by the database's own text while it is unchanged, and is written once the user changes
+// it.
 TEST_P(DatabaseText, IsShownEditedAndWrittenBackInItsCharacters) {
     EXPECT_EQ(view.column("name"), (std::vector<std::string>{"\xC5land", "Barth\xE9lemy",
                                                              "Cura\xE7"
@@ -104,8 +106,8 @@ TEST_P(DatabaseText, IsShownEditedAndWrittenBackInItsCharacters) {
     EXPECT_TRUE(errors.empty());
 }
 
-// A stand-in is never written, and no row is looked for by one. The text as it was shown, set again or marked as
-// changed, is no new text and is left out; an update that must write it, or find its row by it, fails.
+// A stand-in is never written, and its row is looked for only by the database's own text. The text as it was shown, set
+// again or marked as changed, is no new text and is left out; an update that must write it fails.
 TEST_P(DatabaseText, StandInsAreNeverWritten) {
     const std::string before = db.clientQuery(kEveryPlace);
     ASSERT_EQ(rvSetItemString(view, 4, 2, "Dolno?l?skie"), 0);
@@ -123,7 +125,7 @@ TEST_P(DatabaseText, StandInsAreNeverWritten) {
     db.rollback();
     EXPECT_EQ(db.clientQuery(kEveryPlace), before);
 
-    expectNotFoundByItsName(db, 4);
+    expectFoundByItsName(db, 4);
     db.rollback();
     EXPECT_EQ(db.clientQuery(kEveryPlace), before);
 }
@@ -240,7 +242,8 @@ TEST_P(ClientEncoding, TextsOfTheCodePageAreEditedExactlyAndOthersNeverWrittenOv
 
 // Through the driver without wide data types, in an encoding that cannot be known: a text of plain ASCII is edited and
 // written; one beyond it comes as the bytes that the server holds, marked as a stand-in, so that it is neither written
-// back nor used to find its row, and a new one is refused before it is sent.
+// back nor used to find its row (an update that would have to compare it is refused), and a new one is refused before
+// it is sent.
 TEST_P(ClientEncoding, AnUnknownEncodingWritesNoTextBeyondAsciiNorFindsARowByOne) {
     const EngineAndBinding road{Engine::PostgresAnsi, GetParam()};
     const Database db{"create table places(id integer primary key, name varchar(30), note varchar(30))", road.engine,
@@ -250,36 +253,53 @@ TEST_P(ClientEncoding, AnUnknownEncodingWritesNoTextBeyondAsciiNorFindsARowByOne
         "insert into places values (1, '\xC3\x85land', 'a'), (2, 'Barth\xC3\xA9lemy', 'b'), (3, 'Cura\xC3\xA7"
         "ao', 'c'), (4, 'Dolno\xC5\x9Bl\xC4\x85skie', 'd')");
     constexpr std::string_view kEveryPlace = "select id, name, note from places order by id";
-    View view{placesDefinition()};
+    const std::string before = db.clientQuery(kEveryPlace);
+    View everyColumn{placesDefinition()};
+    ASSERT_EQ(rvSetTrans(everyColumn, db.transaction()), 0);
+    everyColumn.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(everyColumn, nullptr, FALSE), 4);
+    ASSERT_EQ(rvSetItemString(everyColumn, 2, 3, "b2"), 0);
+    EXPECT_EQ(everyColumn.send(RVM_UPDATE), -1);
+    ASSERT_EQ(everyColumn.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_EQ(everyColumn.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
+    EXPECT_EQ(everyColumn.send(RVM_MODIFIEDCOUNT), 1);
+    db.rollback();
+    EXPECT_EQ(db.clientQuery(kEveryPlace), before);
+
+    View view{placesDefinition(false, 2)};
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
     view.reply(RVN_DB_ERROR, 1);
     ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
-
     ASSERT_EQ(rvSetItemString(view, 2, 3, "b2"), 0);
-    ASSERT_EQ(rvSetItemString(view, 4, 2, "Lower Silesia"), 0);
     EXPECT_EQ(view.send(RVM_UPDATE), 0);
     db.commit();
     const std::string written =
         "1|\xC3\x85land|a\n2|Barth\xC3\xA9lemy|b2\n3|Cura\xC3\xA7"
-        "ao|c\n4|Lower Silesia|d\n";
+        "ao|c\n4|Dolno\xC5\x9Bl\xC4\x85skie|d\n";
     EXPECT_EQ(db.clientQuery(kEveryPlace), written);
     EXPECT_TRUE(view.eventsOf(RVN_DB_ERROR).empty());
+    ASSERT_EQ(rvSetItemString(view, 4, 2, "Lower Silesia"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_STAND_IN);
+    db.rollback();
+    ASSERT_EQ(view.send(RVM_RESELECTROW, 0, 4), 1);
 
     ASSERT_EQ(rvSetItemString(view, 3, 3, "\xE9"), 0);
     EXPECT_EQ(view.send(RVM_UPDATE), -1);
-    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
-    EXPECT_NE(view.eventsOf(RVN_DB_ERROR)[0].text(1).find("SQL_ASCII"), std::string::npos);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 2u);
+    EXPECT_NE(view.eventsOf(RVN_DB_ERROR)[1].text(1).find("SQL_ASCII"), std::string::npos);
     db.rollback();
     ASSERT_EQ(rvSetItemString(view, 3, 3, "c"), 0);
     const LONG newKey = 10;
     ASSERT_EQ(rvSetItemLong(view, 1, 1, &newKey), 0);  // a DELETE and an INSERT of the whole row
     EXPECT_EQ(view.send(RVM_UPDATE), -1);
-    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 2u);
-    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR)[1].args[0], RV_SQLCODE_STAND_IN);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 3u);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR)[2].args[0], RV_SQLCODE_STAND_IN);
     db.rollback();
     EXPECT_EQ(db.clientQuery(kEveryPlace), written);
 
-    expectNotFoundByItsName(db, 2);
+    expectFoundByItsName(db, 2, false);
     db.rollback();
     EXPECT_EQ(db.clientQuery(kEveryPlace), written);
 }

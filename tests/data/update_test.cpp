@@ -110,7 +110,7 @@ TEST_P(Update, WritesEachKindOfChangeOnce) {
         EXPECT_EQ(
             previews[2],
             "INSERT INTO items ( id, name, score, price, ratio, stock, born, seen, alarm ) VALUES ( 10, 'Ann', 1.5, "
-            "2.25, 0.5, 7, '2001-03-05', '2001-03-05 10:20:30', '10:20:30' )");
+            "2.25, CAST(0.5 AS REAL), 7, '2001-03-05', '2001-03-05 10:20:30', '10:20:30' )");
         EXPECT_EQ(previews[3], "INSERT INTO items ( id, name ) VALUES ( 9, 'Eve' )");
         EXPECT_EQ(previews[4], "UPDATE items SET score = 8.5 WHERE id = 3 ");
     }

@@ -181,6 +181,15 @@ int VM_API vmDbFetch(VmDbStatement* statement, const VmDbValue** row, size_t* co
     });
 }
 
+int VM_API vmDbExactText(VmDbStatement* statement, size_t column, VmDbBytes* text) {
+    if (text)
+        *text = {"", 0};
+    return withSession(statement, [&](Session& session) {
+        const std::string_view exact = session.statement().result().exactText(column);
+        required(text) = {exact.empty() ? "" : exact.data(), exact.size()};
+    });
+}
+
 int VM_API vmDbCloseCursor(VmDbStatement* statement) {
     return withSession(statement, [](Session& session) { session.statement().close(); });
 }
@@ -251,6 +260,15 @@ const char* VM_API vmDbLiteral(VmDbStatement* statement, const VmDateTime* value
 const char* VM_API vmDbStringLiteral(VmDbStatement* statement, const char* text) {
     return textAnswer(statement, [&](Session& session) -> const std::string& {
         return session.answers.string = session.connection().dialect().stringLiteral(textOf(text));
+    });
+}
+
+const char* VM_API vmDbExactLiteral(VmDbStatement* statement, const char* utf8) {
+    return textAnswer(statement, [&](Session& session) -> const std::string& {
+        std::optional<std::string> literal = session.connection().dialect().exactStringLiteral(textOf(utf8));
+        if (!literal)
+            throw DbError{"The database has no literal for a text beyond the code page."};
+        return session.answers.string = std::move(*literal);
     });
 }
 

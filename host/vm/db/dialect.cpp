@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/text.h"
+#include "common/wide.h"
 #include "vm/db/value_text.h"
 #include "vm/sql/scanner.h"
 
@@ -63,6 +64,37 @@ Dbms Dialect::dbmsNamed(std::string_view name) {
 
 std::string Dialect::stringLiteral(std::string_view text) const {
     return dbms == Dbms::MySql ? quoteDoubling(replaceAll(text, "\\", "\\\\"), '\'') : quoteDoubling(text, '\'');
+}
+
+std::optional<std::string> Dialect::exactStringLiteral(std::string_view utf8) const {
+    if (dbms != Dbms::PostgreSql && dbms != Dbms::Sqlite)
+        return std::nullopt;
+    const std::wstring wide = toWide(utf8, CP_UTF8);
+    std::string ascii;   // PostgreSQL's escapes, in U&'...'
+    std::string pieces;  // SQLite's quoted pieces and char() calls, joined by ||
+    std::string run;
+    const auto endRun = [&] {
+        if (!run.empty())
+            pieces.append(pieces.empty() ? "" : " || ").append(quoteDoubling(std::exchange(run, {}), '\''));
+    };
+    for (size_t at = 0; at < wide.size(); ++at) {
+        uint32_t character = wide[at];
+        if (IS_HIGH_SURROGATE(wide[at]) && at + 1 < wide.size() && IS_LOW_SURROGATE(wide[at + 1]))
+            character = 0x10000 + ((character - 0xD800) << 10) + (wide[++at] - 0xDC00);
+        if (character < 0x80) {
+            const char plain = static_cast<char>(character);
+            ascii.append(plain == '\\' ? "\\\\" : std::string(1, plain));
+            run.push_back(plain);
+            continue;
+        }
+        ascii.append(character > 0xFFFF ? fmt::format("\\+{:06X}", character) : fmt::format("\\{:04X}", character));
+        endRun();
+        pieces.append(pieces.empty() ? "" : " || ").append(fmt::format("char({})", character));
+    }
+    endRun();
+    if (dbms == Dbms::PostgreSql)
+        return "U&" + quoteDoubling(ascii, '\'');
+    return pieces.empty() ? "''" : "(" + pieces + ")";
 }
 
 std::string Dialect::dateTimeLiteral(const VmDateTime& value) const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "common/wide.h"
 #include "vm/db/odbc.h"
 
 namespace vm {
@@ -103,7 +104,12 @@ size_t DriverText::bytesFor(size_t characters) const {
 std::string DriverText::toDriver(std::string_view text) const {
     if (isAscii(text) || codePage_ == GetACP())
         return std::string{text};
-    const std::wstring wide = wideText(text);
+    return toDriver(wideText(text));
+}
+
+std::string DriverText::toDriver(std::wstring_view wide) const {
+    if (std::ranges::all_of(wide, [](wchar_t unit) { return unit < 0x80; }))
+        return toAnsi(wide);
     if (!codePage_)
         throw DbError{refusal(
             wide, codePage_,
@@ -124,7 +130,9 @@ std::string DriverText::toDriver(std::string_view text) const {
     return bytes;
 }
 
-bool DriverText::fromDriverInto(std::string_view bytes, std::string& text) const {
+bool DriverText::fromDriverInto(std::string_view bytes, std::string& text, std::string* exact) const {
+    if (exact)
+        exact->clear();
     const bool isPlainAscii = isAscii(bytes);
     if (isPlainAscii || !codePage_ || codePage_ == GetACP()) {
         text.assign(bytes);
@@ -132,7 +140,10 @@ bool DriverText::fromDriverInto(std::string_view bytes, std::string& text) const
     }
     bool isDamaged = false;
     const std::wstring wide = wideOf(bytes, codePage_, isDamaged);
-    return ansiTextInto(wide, text) || isDamaged;
+    const bool isReplaced = ansiTextInto(wide, text) || isDamaged;
+    if (exact && isReplaced)
+        *exact = isDamaged ? std::string{} : toAnsi(wide, CP_UTF8);
+    return isReplaced;
 }
 
 }  // namespace vm

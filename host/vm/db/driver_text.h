@@ -33,9 +33,11 @@ public:
     // A text of our code page as the driver takes it. Throws DbError where it cannot hold a character, and where the
     // encoding is not known for a text that is not plain ASCII.
     std::string toDriver(std::string_view text) const;
+    std::string toDriver(std::wstring_view wide) const;
     // A plain text of the driver in our code page, into a buffer of the caller. True when a character was replaced,
     // which is also what a text beyond plain ASCII in an unknown encoding is, since it may not be what it seems.
-    bool fromDriverInto(std::string_view bytes, std::string& text) const;
+    // Then `exact`, when given, receives the driver's text in UTF-8, or nothing where that cannot be told.
+    bool fromDriverInto(std::string_view bytes, std::string& text, std::string* exact = nullptr) const;
     // Calls read(buffer, bytes, &length in bytes), a plain call of the driver that answers a text such as a name, with
     // as much room as the text needs, and gives the text in our code page. Empty when the call fails.
     template <class Read>

@@ -1,6 +1,7 @@
 #include "vm/db/parameters.h"
 
 #include "common/numbers.h"
+#include "common/wide.h"
 #include "vm/db/value_text.h"
 
 namespace vm {
@@ -71,6 +72,10 @@ void BoundParameters::Parameter::set(const VmDbValue& value, Dbms dbms, const Dr
         transferType = SQL_C_BINARY;
         sqlType = SQL_LONGVARBINARY;
         return setBytes({value.as.bytes.data, value.as.bytes.size});
+    case VM_DB_EXACT_TEXT: {
+        std::wstring wide = toWide({value.as.bytes.data, value.as.bytes.size}, CP_UTF8);
+        return road.isWide() ? setWide(std::move(wide)) : setPlain(road.toDriver(wide));
+    }
     default: break;
     }
     const std::string_view text{value.as.bytes.data, value.as.bytes.size};
@@ -90,7 +95,11 @@ void BoundParameters::Parameter::setText(std::string converted) {
 }
 
 void BoundParameters::Parameter::setWide(std::string_view ansi) {
-    wide = wideText(ansi);
+    setWide(wideText(ansi));
+}
+
+void BoundParameters::Parameter::setWide(std::wstring converted) {
+    wide = std::move(converted);
     transferType = SQL_C_WCHAR;
     sqlType = wide.size() > kLongestShortValue ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
     data = wide.c_str();

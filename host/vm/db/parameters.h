@@ -36,6 +36,7 @@ private:
         void setBytes(std::string_view bytes);
         void setText(std::string converted);
         void setWide(std::string_view text);
+        void setWide(std::wstring converted);
         void setPlain(std::string converted);
         void setNumber(SQLSMALLINT type, double value);
         void setInteger(SQLSMALLINT type, int64_t value);

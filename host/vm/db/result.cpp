@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/wide.h"
 #include "vm/db/connection.h"
 #include "vm/db/value_text.h"
 
@@ -143,6 +144,7 @@ bool Result::takeSpooledRow() {
         // A spooled double is kept as text, which reads back as the same double.
         column.transfer = column.transfer == Transfer::Bytes ? Transfer::Bytes : Transfer::Text;
         column.hasReplacements = row[index].hasReplacements;
+        column.exact = std::move(row[index].exact);
         if (row[index].text)
             column.text = std::move(*row[index].text);
         column.read = column.text;
@@ -174,14 +176,20 @@ bool Result::readColumn(size_t index) {
         return true;
     };
     const size_t units = size / sizeof(SQLWCHAR);
-    if (column.transfer == Transfer::Text && isWhole && road_.isWide() && units < column.wide.size())
-        return readInText(ansiTextInto({column.wide.data(), units}, column.text));
+    if (column.transfer == Transfer::Text && isWhole && road_.isWide() && units < column.wide.size()) {
+        const std::wstring_view wide{column.wide.data(), units};
+        const bool hasReplacements = ansiTextInto(wide, column.text);
+        if (hasReplacements)
+            column.exact = toAnsi(wide, CP_UTF8);
+        return readInText(hasReplacements);
+    }
     if (column.transfer == Transfer::Text && isWhole && !road_.isWide() && size < column.plain.size())
-        return readInText(road_.fromDriverInto({column.plain.data(), size}, column.text));
+        return readInText(road_.fromDriverInto({column.plain.data(), size}, column.text, &column.exact));
     Fetched whole = readWhole(index);
     if (!whole.text)
         return false;
     column.text = std::move(*whole.text);
+    column.exact = std::move(whole.exact);
     return readInText(whole.hasReplacements);
 }
 
@@ -209,14 +217,14 @@ Result::Fetched Result::readText(size_t index) const {
         if (!plain)
             return {};
         Fetched text{std::string{}};
-        text.hasReplacements = road_.fromDriverInto(*plain, *text.text);
+        text.hasReplacements = road_.fromDriverInto(*plain, *text.text, &text.exact);
         return text;
     }
     const std::optional<std::wstring> wide = readPieces<SQLWCHAR>(index, SQL_C_WCHAR);
     if (!wide)
         return {};
     AnsiText text = ansiText(*wide);
-    return {std::move(text.text), text.hasReplacements};
+    return {std::move(text.text), text.hasReplacements, text.hasReplacements ? toAnsi(*wide, CP_UTF8) : std::string{}};
 }
 
 // Reads a value apart, as much as it has, in units of its transfer type. Null gives nothing.
@@ -240,6 +248,12 @@ std::optional<std::basic_string<Unit>> Result::readPieces(size_t index, SQLSMALL
         }
         room = left == SQL_NO_TOTAL ? text.size() : units - room;
     }
+}
+
+std::string_view Result::exactText(size_t index) const {
+    if (index >= columns_.size() || !values_[index].hasReplacements)
+        return {};
+    return columns_[index].exact;
 }
 
 void Result::store(size_t index, bool isNull) {

@@ -33,6 +33,9 @@ public:
     void convert(size_t column, VmDbType type, int scale);
     // Empty after the last row.
     std::span<const VmDbValue> fetch();
+    // Of a text of the row fetched last that came with stand-ins: the driver's text in UTF-8; empty where that cannot
+    // be told.
+    std::string_view exactText(size_t column) const;
     // Reads the remaining rows into memory and gives the cursor up. A failure is kept until its row is fetched.
     void spool();
 
@@ -43,6 +46,7 @@ private:
     struct Fetched {
         std::optional<std::string> text;
         bool hasReplacements = false;
+        std::string exact;  // of a text with replacements
     };
     using StoredRow = std::vector<Fetched>;
 
@@ -62,6 +66,7 @@ private:
         // The value as read: `text`, or the bound buffer of a value written in ASCII, which is read in place.
         std::string_view read;
         bool hasReplacements = false;
+        std::string exact;  // the driver's text in UTF-8, of a text with replacements
     };
 
     void bind(size_t index);

@@ -40,7 +40,8 @@ bool isText(const VmDbValue& value) {
     case VM_DB_CHAR:
     case VM_DB_VARCHAR:
     case VM_DB_LONG_TEXT:
-    case VM_DB_TIMESTAMP: return true;
+    case VM_DB_TIMESTAMP:
+    case VM_DB_EXACT_TEXT: return true;
     default: return false;
     }
 }

@@ -21,6 +21,7 @@ bool canReselect(const RvTableDesc& table, RvBuffer buffer, int row) {
 struct FetchedRow {
     std::vector<RvValue> values;
     std::vector<bool> standIns;
+    std::vector<std::string> exactTexts;
 };
 
 std::optional<RvDbFailure> fetchRow(RvInstance& view, VmDbStatement* statement, const RvSqlText& sql,
@@ -42,6 +43,7 @@ std::optional<RvDbFailure> fetchRow(RvInstance& view, VmDbStatement* statement, 
     for (const VmDbValue& value : std::span{row, std::min(count, columns.size())}) {
         fetched.values.push_back(rvCopyOf(rvValueOfDb(value)));
         fetched.standIns.push_back(value.hasReplacements != 0);
+        fetched.exactTexts.push_back(value.hasReplacements ? rvExactTextOf(statement, fetched.exactTexts.size()) : "");
     }
     return std::nullopt;
 }
@@ -70,7 +72,7 @@ void apply(RvInstance& view, RvRowStore::Place place, std::span<const int> colum
     RvRow& row = rows.row(place.index, place.buffer);
     for (size_t at = 0; at < fetched.values.size(); ++at) {
         rows.put(row, columns[at], rvViewOf(fetched.values[at]));
-        row.markStandIn(columns[at], RvStandIn::Current, fetched.standIns[at]);
+        row.markStandIn(columns[at], RvStandIn::Current, fetched.standIns[at], fetched.exactTexts[at]);
     }
     row.flags.clear({RvRowFlag::Modified, RvRowFlag::KeyChanged});
     row.dropOriginals();

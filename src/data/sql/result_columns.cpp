@@ -60,7 +60,8 @@ RvColumnType rvColumnTypeOf(const VmDbColumn& result) {
     switch (result.type) {
     case VM_DB_CHAR:
     case VM_DB_VARCHAR:
-    case VM_DB_LONG_TEXT: return RvColumnType::Char;
+    case VM_DB_LONG_TEXT:
+    case VM_DB_EXACT_TEXT: return RvColumnType::Char;
     case VM_DB_DOUBLE: return RvColumnType::Number;
     case VM_DB_DECIMAL: return RvColumnType::Decimal;
     case VM_DB_SMALLINT:

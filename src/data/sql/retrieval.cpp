@@ -180,7 +180,7 @@ RvRetrieval::Outcome RvRetrieval::fetch(int limit, bool showsEachRow) {
         RvRow& appended = rvAppendRow(view_, values);
         for (size_t index = 0; index < stored; ++index) {
             if (row[index].hasReplacements)
-                appended.markStandIn(columns_[index], RvStandIn::Current);
+                appended.markStandIn(columns_[index], RvStandIn::Current, true, rvExactTextOf(cursor_, index));
         }
 
         if (const std::optional<std::string> failure =

@@ -61,7 +61,16 @@ RvSqlText RvRowStatements::newText(bool mayBind) const {
 RvSqlText RvRowStatements::deletion(const RvRow& row) const {
     RvSqlText sql = newText();
     sql << "DELETE FROM " << tableName_;
-    addWhere(sql, row);
+    addWhere(sql, row, updateWhere_);
+    return sql;
+}
+
+// The insert that follows writes every column back from the row, so the row is found by every one of them, as under
+// KeyAndUpdatable: a change that another made to any of them refuses the delete rather than being overwritten.
+RvSqlText RvRowStatements::oldKeyDeletion(const RvRow& row) const {
+    RvSqlText sql = newText();
+    sql << "DELETE FROM " << tableName_;
+    addWhere(sql, row, updateWhere_ == RvUpdateWhere::Key ? RvUpdateWhere::Key : RvUpdateWhere::KeyAndUpdatable);
     return sql;
 }
 
@@ -111,14 +120,14 @@ std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
         sql << std::exchange(before, ", ") << column.name << " = ";
         sql.addValue(rows_->value(row, column.number), column.type);
     }
-    addWhere(sql, row);
+    addWhere(sql, row, updateWhere_);
     return sql;
 }
 
 RvSqlText RvRowStatements::timestampQuery(const RvRow& row) const {
     RvSqlText sql = newText(false);
     sql << "select " << timestamp_->name << " from " << tableName_ << " where ";
-    addTerms(sql, row, Version::Current, true);
+    addTerms(sql, row, Version::Current, std::nullopt);
     return sql;
 }
 
@@ -128,12 +137,8 @@ RvSqlText RvRowStatements::reselection(const RvRow& row) const {
         << " WHERE ";
     std::string_view before;
     for (const Column& key : columns_ | std::views::filter(isKey)) {
-        if (row.isStandIn(key.number, RvStandIn::Original))
-            throw RvStandInText{key.name};
-        RvValue value = rows_->original(row, key.number);
-        sql << std::exchange(before, " AND ") << key.name << (rvIsNull(value) ? " IS NULL" : " = ");
-        if (!rvIsNull(value))
-            sql.addValue(std::move(value), key.type);
+        sql << std::exchange(before, " AND ") << key.name;
+        addComparison(sql, key, row, Version::Original);
     }
     return sql;
 }
@@ -143,19 +148,20 @@ std::vector<int> RvRowStatements::reselectedColumns() const {
     return {numbers.begin(), numbers.end()};
 }
 
-bool RvRowStatements::isCompared(const Column& column, const RvRow& row) const {
+bool RvRowStatements::isCompared(const Column& column, const RvRow& row, RvUpdateWhere rule) const {
     if (column.flags.has(RvColumnFlag::NotInWhereClause) ||
         (skipsDateTimes_ && column.type == RvColumnType::DateTime) ||
         (skipsTimes_ && column.type == RvColumnType::Time))
         return false;
-    return updateWhere_ == RvUpdateWhere::KeyAndUpdatable ? column.flags.has(RvColumnFlag::Update)
-                                                          : row.isChanged(column.number);
+    return rule == RvUpdateWhere::KeyAndUpdatable ? column.flags.has(RvColumnFlag::Update)
+                                                  : row.isChanged(column.number);
 }
 
 // Without any term the WHERE is left bare, for the database to refuse: leaving it out would hit every row.
-void RvRowStatements::addWhere(RvSqlText& sql, const RvRow& row) const {
+void RvRowStatements::addWhere(RvSqlText& sql, const RvRow& row, RvUpdateWhere rule) const {
     sql << " WHERE ";
-    addTerms(sql, row, Version::Original, timestamp_ || updateWhere_ == RvUpdateWhere::Key);
+    addTerms(sql, row, Version::Original,
+             timestamp_ || rule == RvUpdateWhere::Key ? std::nullopt : std::optional<RvUpdateWhere>{rule});
     if (timestamp_) {
         const RvValue version = rows_->value(row, timestamp_->number);
         sql << " AND tsequal(" << timestamp_->name << ", "
@@ -163,23 +169,34 @@ void RvRowStatements::addWhere(RvSqlText& sql, const RvRow& row) const {
     }
 }
 
-void RvRowStatements::addTerms(RvSqlText& sql, const RvRow& row, Version version, bool keysOnly) const {
+// Without a rule only the keys are compared.
+void RvRowStatements::addTerms(RvSqlText& sql, const RvRow& row, Version version,
+                               std::optional<RvUpdateWhere> rule) const {
     std::string_view before;
-    const RvStandIn standIn = version == Version::Original ? RvStandIn::Original : RvStandIn::Current;
     for (const Column& column : columns_) {
-        if (!isKey(column) && (keysOnly || !isCompared(column, row)))
+        if (!isKey(column) && (!rule || !isCompared(column, row, *rule)))
             continue;
-        // A stand-in would find no row, or another one. The row is still found without the other columns.
-        if (row.isStandIn(column.number, standIn)) {
-            if (isKey(column))
-                throw RvStandInText{column.name};
-            continue;
-        }
-        RvValue value =
-            version == Version::Original ? rows_->original(row, column.number) : rows_->value(row, column.number);
-        sql << std::exchange(before, "AND ") << column.name << (rvIsNull(value) ? " IS NULL" : " = ");
-        if (!rvIsNull(value))
-            sql.addValue(std::move(value), column.type);
+        sql << std::exchange(before, "AND ") << column.name;
+        addComparison(sql, column, row, version);
         sql << " ";
     }
+}
+
+// A stand-in is compared by the database's own text. Where that is not known or cannot be written, the row is not
+// looked for at all: leaving the column out would overwrite what another wrote there, and the stand-in itself would
+// find no row, or another one.
+void RvRowStatements::addComparison(RvSqlText& sql, const Column& column, const RvRow& row, Version version) const {
+    const RvStandIn standIn = version == Version::Original ? RvStandIn::Original : RvStandIn::Current;
+    if (row.isStandIn(column.number, standIn)) {
+        const std::string_view exact = row.exactText(column.number, standIn);
+        sql << " = ";
+        if (exact.empty() || !sql.addExactText(exact))
+            throw RvStandInText{column.name};
+        return;
+    }
+    RvValue value =
+        version == Version::Original ? rows_->original(row, column.number) : rows_->value(row, column.number);
+    sql << (rvIsNull(value) ? " IS NULL" : " = ");
+    if (!rvIsNull(value))
+        sql.addValue(std::move(value), column.type);
 }

@@ -20,6 +20,8 @@ public:
     RvRowStatements(VmDbStatement* statement, const RvTableDesc& table);
 
     RvSqlText deletion(const RvRow& row) const;
+    // Of a row whose key changed, before it is inserted whole under its new key.
+    RvSqlText oldKeyDeletion(const RvRow& row) const;
     // These two give nothing when there is no column to write.
     std::optional<RvSqlText> insertion(const RvRow& row) const;
     // Throws when the row cannot be inserted as it is, as it must be again after a DELETE of its old key.
@@ -48,9 +50,10 @@ private:
 
     RvSqlText newText(bool mayBind = true) const;
     auto insertedColumns(const RvRow& row) const;
-    bool isCompared(const Column& column, const RvRow& row) const;
-    void addWhere(RvSqlText& sql, const RvRow& row) const;
-    void addTerms(RvSqlText& sql, const RvRow& row, Version version, bool keysOnly) const;
+    bool isCompared(const Column& column, const RvRow& row, RvUpdateWhere rule) const;
+    void addWhere(RvSqlText& sql, const RvRow& row, RvUpdateWhere rule) const;
+    void addTerms(RvSqlText& sql, const RvRow& row, Version version, std::optional<RvUpdateWhere> rule) const;
+    void addComparison(RvSqlText& sql, const Column& column, const RvRow& row, Version version) const;
 
     VmDbStatement* statement_;
     std::shared_ptr<const RvRowStore> rows_;

@@ -143,6 +143,11 @@ VmDbType rvDbTypeOf(RvColumnType type) {
     }
 }
 
+std::string rvExactTextOf(VmDbStatement* statement, size_t column) {
+    VmDbBytes text{};
+    return vmDbExactText(statement, column, &text) == VM_DB_OK ? std::string{text.data, text.size} : std::string{};
+}
+
 std::string rvSqlName(VmDbStatement* statement, std::string_view name) {
     return hostText(vmDbQualifyName(statement, std::string{name}.c_str()));
 }
@@ -187,18 +192,38 @@ void RvSqlText::addValue(RvValue value, RvColumnType type) {
         text += '?';
         return;
     }
-    const std::string literal = rvSqlLiteral(statement_, rvViewOf(value), type, form_);
+    std::string literal = rvSqlLiteral(statement_, rvViewOf(value), type, form_);
+    // A database that keeps the value as a single float compares it as a double with a decimal literal, which a
+    // float seldom equals; as a float of its own it is the column's value, and where the database keeps doubles it
+    // is the double of that literal.
+    if (std::holds_alternative<float>(value))
+        literal = fmt::format("CAST({} AS REAL)", literal);
     // Two minus signs would begin a comment.
     if (text.ends_with('-') && literal.starts_with('-'))
         text += ' ';
     text += literal;
 }
 
+bool RvSqlText::addExactText(std::string_view utf8) {
+    if (bindsValues_) {
+        values_.push_back({std::string{utf8}, RvColumnType::Char, true});
+        text += '?';
+        return true;
+    }
+    const char* literal = vmDbExactLiteral(statement_, std::string{utf8}.c_str());
+    if (literal)
+        text += literal;
+    return literal != nullptr;
+}
+
 bool RvSqlText::execute() const {
     std::vector<VmDbValue> values;
     values.reserve(values_.size());
-    for (const auto& [value, type] : values_)
+    for (const auto& [value, type, isExact] : values_) {
         values.push_back(dbValueOf(value, type));
+        if (isExact)
+            values.back().type = VM_DB_EXACT_TEXT;
+    }
     return vmDbPrepare(statement_, text.c_str()) == VM_DB_OK &&
            vmDbExecute(statement_, values.data(), values.size()) == VM_DB_OK;
 }

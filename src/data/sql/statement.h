@@ -60,6 +60,9 @@ inline RvValueView rvValueOfDb(const VmDbValue& value) {
     }
 }
 
+// The database's own text of a stand-in of the row fetched last, in UTF-8; empty where it is not known.
+std::string rvExactTextOf(VmDbStatement* statement, size_t column);
+
 std::string rvSqlName(VmDbStatement* statement, std::string_view name);
 // What follows the last dot of the database name.
 std::string rvSqlColumnName(VmDbStatement* statement, const RvColumnDesc& column);
@@ -78,6 +81,8 @@ public:
     RvSqlText& operator<<(std::string_view piece);
     // A marker or a literal.
     void addValue(RvValue value, RvColumnType type);
+    // The same for a text in UTF-8 that the code page need not hold. False where no literal can be written for it.
+    bool addExactText(std::string_view utf8);
 
     // Prepares and runs it; false leaves the reason in the statement.
     bool execute() const;
@@ -88,6 +93,7 @@ private:
     struct BoundValue {
         RvValue value;
         RvColumnType type;
+        bool isExact = false;  // a text in UTF-8
     };
 
     VmDbStatement* statement_;

@@ -94,7 +94,7 @@ private:
     void writeAll();
     template <class Wanted, class Write>
     void forEachRow(RvBuffer buffer, Wanted wanted, Write write);
-    void remove(const RvRow& row);
+    void remove(RvSqlText sql);
     void write(const RvRow& row);
     void insert(const RvRow& row);
     void update(const RvRow& row);
@@ -145,14 +145,14 @@ void UpdateRun::writeAll() {
     constexpr RvBuffer kLiveBuffers[] = {RvBuffer::Primary, RvBuffer::Filter};
     const auto hasNewKey = [](const RvRow& row) { return !row.isNew() && row.flags.has(RvRowFlag::KeyChanged); };
     forEachRow(RvBuffer::Delete, std::not_fn(&RvRow::isNew), [&](const RvRow& row) {
-        remove(row);
+        remove(statements_.deletion(row));
         ++counts_.deleted;
     });
     if (!keyInPlace_) {
         for (const RvBuffer buffer : kLiveBuffers)
             forEachRow(buffer, hasNewKey, [&](const RvRow& row) {
                 statements_.checkInsertion(row);
-                remove(row);
+                remove(statements_.oldKeyDeletion(row));
             });
     }
     for (const RvBuffer buffer : kLiveBuffers)
@@ -180,8 +180,7 @@ void UpdateRun::forEachRow(RvBuffer buffer, Wanted wanted, Write write) {
     }
 }
 
-void UpdateRun::remove(const RvRow& row) {
-    RvSqlText sql = statements_.deletion(row);
+void UpdateRun::remove(RvSqlText sql) {
     if (execute(sql) == Result::Done)
         expectOneRow(sql);
 }
