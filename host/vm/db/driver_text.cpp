@@ -107,7 +107,7 @@ std::string DriverText::toDriver(std::string_view text) const {
     return toDriver(wideText(text));
 }
 
-std::string DriverText::toDriver(std::wstring_view wide) const {
+std::string DriverText::toDriver(const std::wstring& wide) const {
     if (std::ranges::all_of(wide, [](wchar_t unit) { return unit < 0x80; }))
         return toAnsi(wide);
     if (!codePage_)

@@ -33,7 +33,7 @@ public:
     // A text of our code page as the driver takes it. Throws DbError where it cannot hold a character, and where the
     // encoding is not known for a text that is not plain ASCII.
     std::string toDriver(std::string_view text) const;
-    std::string toDriver(std::wstring_view wide) const;
+    std::string toDriver(const std::wstring& wide) const;
     // A plain text of the driver in our code page, into a buffer of the caller. True when a character was replaced,
     // which is also what a text beyond plain ASCII in an unknown encoding is, since it may not be what it seems.
     // Then `exact`, when given, receives the driver's text in UTF-8, or nothing where that cannot be told.
