@@ -618,6 +618,43 @@ TEST_P(OdbcServer, ARefusedLoginNamesTheUserWhole) {
     EXPECT_THAT(vmDbErrorText(statement.get()), HasSubstr("\"not_s3cret\""));
 }
 
+// A text that the code page cannot hold comes as a stand-in with the database's own text, which finds its row bound
+// and as a literal, quotes, backslashes and characters beyond the first plane too.
+TEST_P(Odbc, AStandInFindsItsRowByTheDatabasesOwnText) {
+    const char* character = GetParam() == Engine::Sqlite ? "char" : "chr";
+    const Database db{fmt::format("create table t(id integer, v varchar(40));"
+                                  "insert into t values (1, 'O''B \\ ' || {0}(937) || ' ' || {0}(128512) || ' x')",
+                                  character),
+                      GetParam()};
+    constexpr std::string_view kOwn = "O'B \\ \xCE\xA9 \xF0\x9F\x98\x80 x";
+    VmDbStatement* const statement = db.transaction();
+    ASSERT_EQ(execute(statement, "select v, id from t"), VM_DB_OK) << vmDbErrorText(statement);
+    const VmDbValue* row = nullptr;
+    ASSERT_EQ(vmDbFetch(statement, &row, nullptr), VM_DB_OK);
+    EXPECT_EQ(shown(row[0]), "O'B \\ ? ?? x");
+    EXPECT_TRUE(row[0].hasReplacements);
+    VmDbBytes own{};
+    ASSERT_EQ(vmDbExactText(statement, 0, &own), VM_DB_OK);
+    EXPECT_EQ(std::string_view(own.data, own.size), kOwn);
+    ASSERT_EQ(vmDbExactText(statement, 1, &own), VM_DB_OK);
+    EXPECT_EQ(own.size, 0u);
+    EXPECT_EQ(next(statement), "end");
+
+    const std::string text{kOwn};
+    const VmDbValue bound{VM_DB_EXACT_TEXT, false, {.bytes = {text.data(), text.size()}}};
+    ASSERT_EQ(execute(statement, "select count(*) from t where v = ?", {bound}), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_EQ(next(statement), "1");
+    const char* literal = vmDbExactLiteral(statement, text.c_str());
+    ASSERT_NE(literal, nullptr) << vmDbErrorText(statement);
+    EXPECT_TRUE(isAscii(literal)) << literal;
+    ASSERT_EQ(execute(statement, fmt::format("select count(*) from t where v = {}", literal).c_str()), VM_DB_OK)
+        << literal << ": " << vmDbErrorText(statement);
+    EXPECT_EQ(next(statement), "1");
+    ASSERT_EQ(execute(statement, "insert into t values (2, ?)", {bound}), VM_DB_OK);
+    db.commit();
+    EXPECT_EQ(db.clientQuery("select count(distinct v) from t"), "1\n");
+}
+
 TEST_P(Odbc, SaysHowTextsTravel) {
     const Database db{"", GetParam()};
     EXPECT_STREQ(vmDbTextEncoding(db.transaction()), GetParam() == Engine::PostgresAnsi ? "UTF8" : "wide");
