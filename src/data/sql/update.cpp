@@ -260,7 +260,9 @@ bool UpdateRun::isGone() const {
 void UpdateRun::fetchIdentity(const std::string& insertion) {
     const auto& identity = statements_.identity();
     const RvRow* row = currentRow();
-    if (!identity || !row || !rows_->isNull(*row, identity->number))
+    // The insert leaves the identity out, so a new row's value is always the database's. One that a run kept with the
+    // row's status came from an insert that the host may since have rolled back.
+    if (!identity || !row || !(row->isNew() || rows_->isNull(*row, identity->number)))
         return;
     VmDbValue value{};
     if (vmDbUpdateKey(statement_, statements_.tableName().c_str(), identity->name.c_str(), rvDbTypeOf(identity->type),

@@ -1,0 +1,313 @@
+// Writing back as README and the C example do it, with the C example's own code: an order's form and the grid of its
+// lines in one transaction of the host's, while somebody else, on a connection of their own, writes the same rows.
+#include <gtest/gtest.h>
+#include <recordview/connection.h>
+#include <recordview/database.h>
+#include <recordview/items.h>
+#include <recordview/messages.h>
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "support/database.h"
+#include "support/view.h"
+#include "write_back.h"
+
+namespace {
+
+constexpr char kOrderForm[] = R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="orders.id")
+    column=(type=char(40) update=yes name=note dbname="orders.note")
+    retrieve="select id, note from orders where id = 1"
+    update="orders" updatewhere=1)
+column(band=detail id=2 x="0" y="0" height="16" width="200")
+)rv";
+
+constexpr char kLines[] = R"rv(release 6;
+table(
+    column=(type=long key=yes identity=yes name=id dbname="lines.id")
+    column=(type=long update=yes name=order_id dbname="lines.order_id")
+    column=(type=char(20) update=yes name=product dbname="lines.product")
+    column=(type=long update=yes name=quantity dbname="lines.quantity")
+    retrieve="select id, order_id, product, quantity from lines where order_id = 1 order by id"
+    update="lines" updatewhere=1)
+column(band=detail id=3 x="0" y="0" height="16" width="100")
+)rv";
+
+// A line's order is looked for only at the commit. Lines 1 to 3 belong to order 1.
+constexpr char kOrders[] =
+    "create table orders(id integer primary key, note varchar(40));"
+    "create table lines(id $IDENTITY,"
+    " order_id integer not null references orders deferrable initially deferred,"
+    " product varchar(20), quantity integer);"
+    "insert into orders values (1, 'by post'), (2, 'by hand');"
+    "insert into lines(order_id, product, quantity) values (1, 'desk', 1), (1, 'chair', 4), (1, 'lamp', 2),"
+    " (2, 'box', 9)";
+
+// SQLite's driver looks for the order only when asked to.
+std::string optionsFor(Engine engine, std::string_view more = {}) {
+    return fmt::format("{}{}", engine == Engine::Sqlite ? "FKSupport=1;" : "", more);
+}
+
+// Every update of an order, from any connection, in a table of its own: the lines have Database::recordWrites.
+void countOrderUpdates(const Database& db) {
+    if (db.engine() == Engine::Sqlite) {
+        db.rows("create table order_updates(id integer)");
+        db.rows("create trigger order_updated after update on orders begin "
+                "insert into order_updates values (old.id); end");
+    } else {
+        db.rows("create table order_updates(id integer)");
+        db.rows("create function order_updated() returns trigger language plpgsql as 'begin "
+                "insert into order_updates values (old.id); return null; end'");
+        db.rows("create trigger order_updated after update on orders for each row execute function order_updated()");
+    }
+    db.commit();
+}
+
+// One host: the order's form and its lines, in the host's transaction, which the write-back commits.
+class Host {
+public:
+    explicit Host(const Database& db) : db_{db} {
+        for (View* view : {&form, &lines}) {
+            EXPECT_EQ(rvSetTrans(*view, db.transaction()), 0);
+            EXPECT_GT(rvRetrieve(*view, nullptr, FALSE), 0);
+            view->on(RVN_DB_ERROR, [](const Event& event) { return static_cast<long>(writeBackNoteError(event.from)); });
+        }
+    }
+
+    // Answers whether it committed; what was refused is in `refusals`, each as the mend saw it.
+    bool write() {
+        const HWND views[] = {form, lines};
+        WriteBackRefusal last{};
+        return writeBack(db_.transaction(), views, 2, &Host::mendThrough, this, &last) == 1;
+    }
+    void writeThrough(VmDbStatement* transaction) {
+        for (View* view : {&form, &lines})
+            EXPECT_EQ(rvSetTrans(*view, transaction), 0);
+    }
+
+    // What the form and the lines show as still to be written.
+    int pending() const {
+        int rows = 0;
+        for (const View* view : {&form, &lines})
+            rows += view->send(RVM_MODIFIEDCOUNT) + view->send(RVM_DELETEDCOUNT);
+        return rows;
+    }
+
+    struct Refusal {
+        HWND view;
+        int buffer, row;
+        long sqlCode;
+        std::string message;
+        int pending;  // as the mend saw it
+    };
+    std::vector<Refusal> refusals;
+    // Answers whether it mended the row; by default a changed row is read again.
+    std::function<bool(const WriteBackRefusal&)> mend = [](const WriteBackRefusal& refusal) {
+        return refusal.view && refusal.row > 0 && refusal.sqlCode == RV_SQLCODE_ROW_CHANGED &&
+               SendMessageA(refusal.view, RVM_RESELECTROW, 0, refusal.row) == 1;
+    };
+
+    View form{kOrderForm};
+    View lines{kLines};
+
+private:
+    static int mendThrough(const WriteBackRefusal* refusal, void* context) {
+        auto& host = *static_cast<Host*>(context);
+        host.refusals.push_back(
+            {refusal->view, refusal->buffer, refusal->row, refusal->sqlCode, refusal->message, host.pending()});
+        return host.mend(*refusal) ? 1 : 0;
+    }
+
+    const Database& db_;
+};
+
+std::vector<std::string> orderUpdates(const Database& db) {
+    std::vector<std::string> ids = db.rows("select id from order_updates");
+    db.commit();
+    return ids;
+}
+
+using WriteBack = DatabaseTest;
+ON_EACH_DATABASE(WriteBack);
+
+// Another changed a line: the host reads it again and writes the rest, the form with it, each once. Until the commit
+// has kept them, the form and the new line show as changed; the new line has the key that the database gave it.
+TEST_P(WriteBack, TwoViewsAreWrittenOnceAfterAnotherChangedALine) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    const Database other = db.connectAgain();
+    db.recordWrites("lines", "id");
+    countOrderUpdates(db);
+    Host host{db};
+    ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
+    ASSERT_EQ(host.lines.insertRow(1), 1);  // written first, before the refused line
+    const LONG order = 1, quantity = 5;
+    ASSERT_EQ(rvSetItemLong(host.lines, 1, 2, &order), 0);
+    ASSERT_EQ(rvSetItemString(host.lines, 1, 3, "shelf"), 0);
+    ASSERT_EQ(rvSetItemLong(host.lines, 3, 4, &quantity), 0);  // the chair
+    ASSERT_EQ(rvSetItemString(host.lines, 4, 3, "floor lamp"), 0);
+    other.run("update lines set quantity = 7 where id = 2");
+
+    EXPECT_TRUE(host.write());
+    ASSERT_EQ(host.refusals.size(), 1u);
+    EXPECT_EQ(host.refusals[0].view, host.lines.window());
+    EXPECT_EQ(host.refusals[0].row, 3);
+    EXPECT_EQ(host.refusals[0].sqlCode, RV_SQLCODE_ROW_CHANGED);
+    EXPECT_EQ(host.refusals[0].pending, 4) << "the form showed as written before the commit";
+    EXPECT_EQ(host.pending(), 0);
+    EXPECT_EQ(host.lines.column("quantity"), (std::vector<std::string>{"null", "1", "7", "2"}));
+    const std::string shelf = db.scalar("select id from lines where product = 'shelf'");
+    EXPECT_EQ(host.lines.item(1, "id"), shelf);
+    EXPECT_EQ(db.writes(), (std::vector<std::string>{"UPDATE 2", "INSERT " + shelf, "UPDATE 3"}));
+    EXPECT_EQ(orderUpdates(db), std::vector<std::string>{"1"});
+    EXPECT_EQ(db.rows("select note from orders order by id"), (std::vector<std::string>{"rush", "by hand"}));
+    EXPECT_EQ(db.rows("select product, quantity from lines where order_id = 1 order by id"),
+              (std::vector<std::string>{"desk|1", "chair|7", "floor lamp|2", "shelf|NULL"}));
+
+    // Nothing is left to write, and nothing is written again.
+    EXPECT_TRUE(host.write());
+    EXPECT_EQ(db.writes().size(), 3u);
+    EXPECT_EQ(orderUpdates(db).size(), 1u);
+}
+
+// The database refuses the commit: a new line names an order that there is not. Every change stays pending, the new
+// line stays new, and once it names its order everything is written once.
+TEST_P(WriteBack, ARefusedCommitLeavesEveryChangePending) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    db.recordWrites("lines", "id");
+    countOrderUpdates(db);
+    Host host{db};
+    ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
+    ASSERT_EQ(host.lines.insertRow(), 4);
+    const LONG missing = 9, quantity = 3;
+    ASSERT_EQ(rvSetItemLong(host.lines, 4, 2, &missing), 0);
+    ASSERT_EQ(rvSetItemString(host.lines, 4, 3, "stool"), 0);
+    ASSERT_EQ(rvSetItemLong(host.lines, 1, 4, &quantity), 0);
+
+    EXPECT_FALSE(host.write());
+    ASSERT_EQ(host.refusals.size(), 1u);
+    EXPECT_EQ(host.refusals[0].view, nullptr) << "the commit was refused, not a row";
+    EXPECT_NE(toLower(host.refusals[0].message).find("foreign key"), std::string::npos) << host.refusals[0].message;
+    EXPECT_EQ(host.pending(), 3);
+    EXPECT_TRUE(db.writes().empty());
+    EXPECT_TRUE(orderUpdates(db).empty());
+    EXPECT_EQ(db.scalar("select note from orders where id = 1"), "by post");
+
+    const LONG order = 1;
+    ASSERT_EQ(rvSetItemLong(host.lines, 4, 2, &order), 0);
+    EXPECT_TRUE(host.write());
+    const std::string stool = db.scalar("select id from lines where product = 'stool'");
+    EXPECT_EQ(host.lines.item(4, "id"), stool);
+    EXPECT_EQ(db.writes(), (std::vector<std::string>{"UPDATE 1", "INSERT " + stool}));
+    EXPECT_EQ(orderUpdates(db), std::vector<std::string>{"1"});
+    EXPECT_EQ(host.pending(), 0);
+}
+
+// Another holds a line locked, and the connection bounds the wait: the refusal comes after it, every change stays
+// pending, and once the other lets go everything is written once. SQLite locks the whole database, for as long as its
+// driver's Timeout; the server each row, for as long as lock_timeout.
+TEST_P(WriteBack, ALockedRowIsRefusedOnceTheWaitIsOver) {
+    const bool isSqlite = GetParam() == Engine::Sqlite;
+    const Database db{kOrders, GetParam(), optionsFor(GetParam(), isSqlite ? "" : "ConnSettings=SET lock_timeout=500")};
+    const Database other = db.connectAgain();
+    db.recordWrites("lines", "id");
+    countOrderUpdates(db);
+    Host host{db};
+    host.mend = [](const WriteBackRefusal&) { return false; };
+    ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
+    const LONG quantity = 5;
+    ASSERT_EQ(rvSetItemLong(host.lines, 2, 4, &quantity), 0);
+    other.rows("update lines set quantity = 8 where id = 2");
+
+    EXPECT_FALSE(host.write());
+    ASSERT_EQ(host.refusals.size(), 1u);
+    EXPECT_EQ(host.refusals[0].view, isSqlite ? host.form.window() : host.lines.window());
+    EXPECT_EQ(host.refusals[0].row, isSqlite ? 1 : 2);
+    EXPECT_NE(toLower(host.refusals[0].message).find(isSqlite ? "locked" : "lock timeout"), std::string::npos)
+        << host.refusals[0].message;
+    EXPECT_EQ(host.pending(), 2);
+
+    other.rollback();
+    EXPECT_TRUE(host.write());
+    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
+    EXPECT_EQ(orderUpdates(db), std::vector<std::string>{"1"});
+    EXPECT_EQ(db.rows("select quantity from lines where order_id = 1 order by id"),
+              (std::vector<std::string>{"1", "5", "2"}));
+}
+
+// A view that connects by itself commits by itself: a refused commit is a failure, and every change stays pending.
+TEST_P(WriteBack, AViewsOwnRefusedCommitKeepsItsChanges) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    db.recordWrites("lines", "id");
+    View lines{kLines};
+    ASSERT_EQ(rvSetDBvendor(lines, "ODBC"), 0);
+    for (const auto set :
+         {rvSetDBlogid, rvSetDBlogpass, rvSetDBserver, rvSetDBdatabase, rvSetDBuserid, rvSetDBdatabasepass})
+        ASSERT_EQ(set(lines, ""), 0);
+    ASSERT_EQ(rvSetDBparm(lines, db.connectionString().c_str()), 0);
+    ASSERT_EQ(rvRetrieve(lines, nullptr, FALSE), 3);
+    lines.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(lines.insertRow(), 4);
+    const LONG missing = 9, order = 1;
+    ASSERT_EQ(rvSetItemLong(lines, 4, 2, &missing), 0);
+    ASSERT_EQ(rvSetItemString(lines, 4, 3, "stool"), 0);
+
+    EXPECT_EQ(lines.send(RVM_UPDATE), -1);
+    ASSERT_EQ(lines.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_NE(toLower(lines.eventsOf(RVN_DB_ERROR)[0].text(1)).find("foreign key"), std::string::npos);
+    EXPECT_EQ(lines.send(RVM_MODIFIEDCOUNT), 1);
+    EXPECT_EQ(lines.item(4, "id"), "null");
+    EXPECT_TRUE(db.writes().empty());
+
+    ASSERT_EQ(rvSetItemLong(lines, 4, 2, &order), 0);
+    EXPECT_EQ(lines.send(RVM_UPDATE), 0);
+    const std::string stool = db.scalar("select id from lines where product = 'stool'");
+    EXPECT_EQ(lines.item(4, "id"), stool);
+    EXPECT_EQ(db.writes(), std::vector<std::string>{"INSERT " + stool});
+    EXPECT_EQ(lines.send(RVM_MODIFIEDCOUNT), 0);
+}
+
+using WriteBackToAServer = DatabaseTest;
+ON_EACH_SERVER_DRIVER(WriteBackToAServer);
+
+// The server drops the host's connection after the statements and before the commit. The commit is refused, every
+// change stays pending, and on a new connection everything is written once.
+TEST_P(WriteBackToAServer, ALostConnectionLeavesEveryChangeForTheNext) {
+    const Database db{kOrders, GetParam()};
+    const Database other = db.connectAgain();
+    db.recordWrites("lines", "id");
+    countOrderUpdates(db);
+    Host host{db};
+    ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
+    const LONG quantity = 5;
+    ASSERT_EQ(rvSetItemLong(host.lines, 2, 4, &quantity), 0);
+    host.lines.on(RVN_UPDATE_END, [&](const Event&) {
+        other.dropOtherConnections();
+        return 0L;
+    });
+
+    EXPECT_FALSE(host.write());
+    ASSERT_EQ(host.refusals.size(), 1u);
+    EXPECT_EQ(host.refusals[0].view, nullptr);
+    EXPECT_EQ(host.pending(), 2);
+    EXPECT_TRUE(other.writes().empty());
+
+    host.lines.on(RVN_UPDATE_END, [](const Event&) { return 0L; });
+    VmDbStatement* again = vmDbStatementCreate("ODBC", "", "", "", db.connectionString().c_str());
+    ASSERT_EQ(vmDbStatementConnect(again, "", "", ""), VM_DB_OK) << vmDbErrorText(again);
+    const ScopeExit freeIt{[&] { vmDbFreeStatement(again); }};
+    host.writeThrough(again);
+    const HWND views[] = {host.form, host.lines};
+    WriteBackRefusal refusal{};
+    EXPECT_EQ(writeBack(again, views, 2, nullptr, nullptr, &refusal), 1) << refusal.message;
+    EXPECT_EQ(other.writes(), std::vector<std::string>{"UPDATE 2"});
+    EXPECT_EQ(orderUpdates(other), std::vector<std::string>{"1"});
+    EXPECT_EQ(host.pending(), 0);
+}
+
+}  // namespace
