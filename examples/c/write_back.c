@@ -2,6 +2,7 @@
 #include "write_back.h"
 
 #include <recordview/database.h>
+#include <recordview/items.h>
 #include <recordview/messages.h>
 #include <recordview/rows.h>
 #include <recordview/window.h>
@@ -76,14 +77,38 @@ static int writeOnce(VmDbStatement* transaction, const HWND* views, int count, W
 
 int writeBack(VmDbStatement* transaction, const HWND* views, int count, WriteBackMend mend, void* context,
               WriteBackRefusal* refusal) {
+    clear(refusal);
     if (!acceptTexts(views, count, refusal))
         return 0;
-    for (;;) {
+    /* Each row can be refused once and mended once, so the rounds end even when a mend has mended nothing. */
+    for (LONG rounds = pendingRows(views, count) + 1; rounds > 0; --rounds) {
+        const WriteBackRefusal before = *refusal;
         if (writeOnce(transaction, views, count, refusal))
             return 1;
-        /* Each mending must leave less to write, so that the rounds end. */
-        const LONG pending = pendingRows(views, count);
-        if (!mend || !mend(refusal, context) || pendingRows(views, count) >= pending)
+        const int again = before.view == refusal->view && before.buffer == refusal->buffer &&
+                          before.row == refusal->row && before.sqlCode == refusal->sqlCode;
+        if (again || !mend || !mend(refusal, context))
             return 0;
     }
+    return 0;
+}
+
+int writeBackGiveWay(const WriteBackRefusal* refusal, void* context) {
+    (void)context;
+    const HWND view = refusal->view;
+    const LONG row = refusal->row;
+    if (!view || row < 1)
+        return 0;
+    if (refusal->sqlCode == RV_SQLCODE_ROW_GONE)
+        return rvRowsDiscard(view, row, row, refusal->buffer) == RV_OK;
+    if (refusal->buffer == RV_BUFFER_DELETE) {
+        /* The row that another changed stays, as they made it. */
+        if (rvRowsMove(view, row, row, RV_BUFFER_DELETE, view, 0, RV_BUFFER_PRIMARY, RV_ROWS_MOVE) != RV_OK)
+            return 0;
+        return SendMessageA(view, RVM_RESELECTROW, RV_BUFFER_PRIMARY, SendMessageA(view, RVM_ROWCOUNT, 0, 0)) == 1;
+    }
+    /* A new row is not in the database: what was typed into it stays, for the user to mend. */
+    if (rvGetItemStatus(view, row, 0, refusal->buffer) >= RV_STATUS_NEW)
+        return 0;
+    return SendMessageA(view, RVM_RESELECTROW, (WPARAM)refusal->buffer, row) == 1;
 }

@@ -11,8 +11,9 @@
    A refusal anywhere, of a statement or of the commit, rolls the whole transaction back, so that nothing that ran
    before it runs twice, and every change is still pending. The program is then told what was refused, and may mend
    it: read the row again as the database has it, drop it, or leave it be. Once it has mended the row, everything is
-   written again; otherwise, or when the mending has left nothing less to write, writeBack ends and answers the
-   refusal. It changes no row by itself, so nothing that was typed is lost. */
+   written again; otherwise writeBack ends and answers the refusal, as it does when the same row is refused twice
+   running or each row has had its turn. It changes no row by itself, so nothing that was typed is lost unless the
+   mend gives it up. */
 #ifndef WRITE_BACK_H
 #define WRITE_BACK_H
 
@@ -41,6 +42,12 @@ typedef int (*WriteBackMend)(const WriteBackRefusal* refusal, void* context);
    null. */
 int writeBack(VmDbStatement* transaction, const HWND* views, int count, WriteBackMend mend, void* context,
               WriteBackRefusal* refusal);
+
+/* A mend for a program that nobody watches, which gives way to the database and its other users: a refused row is
+   read again as the database holds it, and its change given up (a deleted one is put back among the rows, as another
+   left it); a row that another deleted is dropped; a new row, which the database has not got, stays as it was typed,
+   and the write-back stops, as it does at a refused commit. */
+int writeBackGiveWay(const WriteBackRefusal* refusal, void* context);
 
 /* For the program's handler of RVN_DB_ERROR, which the RecordView sends to its parent: while writeBack runs, notes
    the refusal, replies to the event so that the RecordView shows no message box, and answers 1. Otherwise it

@@ -44,7 +44,7 @@ constexpr char kOrders[] =
     "create table orders(id integer primary key, note varchar(40));"
     "create table lines(id $IDENTITY,"
     " order_id integer not null references orders deferrable initially deferred,"
-    " product varchar(20), quantity integer);"
+    " product varchar(20), quantity integer, unique (order_id, product));"
     "insert into orders values (1, 'by post'), (2, 'by hand');"
     "insert into lines(order_id, product, quantity) values (1, 'desk', 1), (1, 'chair', 4), (1, 'lamp', 2),"
     " (2, 'box', 9)";
@@ -107,10 +107,9 @@ public:
         int pending;  // as the mend saw it
     };
     std::vector<Refusal> refusals;
-    // Answers whether it mended the row; by default a changed row is read again.
+    // Answers whether it mended the row; by default as a program that nobody watches.
     std::function<bool(const WriteBackRefusal&)> mend = [](const WriteBackRefusal& refusal) {
-        return refusal.view && refusal.row > 0 && refusal.sqlCode == RV_SQLCODE_ROW_CHANGED &&
-               SendMessageA(refusal.view, RVM_RESELECTROW, 0, refusal.row) == 1;
+        return writeBackGiveWay(&refusal, nullptr) == 1;
     };
 
     View form{kOrderForm};
@@ -173,6 +172,41 @@ TEST_P(WriteBack, TwoViewsAreWrittenOnceAfterAnotherChangedALine) {
     EXPECT_TRUE(host.write());
     EXPECT_EQ(db.writes().size(), 3u);
     EXPECT_EQ(orderUpdates(db).size(), 1u);
+}
+
+// Another added the same line first: the new line cannot be read again, so everything stays pending, with what was
+// typed, until the user changes it; then everything is written once.
+TEST_P(WriteBack, ARefusedNewRowKeepsWhatWasTypedAndEverythingPending) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    const Database other = db.connectAgain();
+    db.recordWrites("lines", "id");
+    countOrderUpdates(db);
+    Host host{db};
+    ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
+    const LONG order = 1, quantity = 2;
+    ASSERT_EQ(rvSetItemLong(host.lines, 1, 4, &quantity), 0);
+    ASSERT_EQ(host.lines.insertRow(), 4);
+    ASSERT_EQ(rvSetItemLong(host.lines, 4, 2, &order), 0);
+    ASSERT_EQ(rvSetItemString(host.lines, 4, 3, "stool"), 0);
+    other.run("insert into lines(order_id, product, quantity) values (1, 'stool', 6)");
+    const std::string theirs = db.scalar("select id from lines where product = 'stool'");
+
+    EXPECT_FALSE(host.write());
+    ASSERT_EQ(host.refusals.size(), 1u);
+    EXPECT_EQ(host.refusals[0].view, host.lines.window());
+    EXPECT_EQ(host.refusals[0].row, 4);
+    EXPECT_EQ(host.pending(), 3);
+    EXPECT_EQ(host.lines.item(4, "product"), "stool");
+    EXPECT_EQ(host.lines.item(4, "quantity"), "null");
+    EXPECT_EQ(db.writes(), std::vector<std::string>{"INSERT " + theirs});
+    EXPECT_TRUE(orderUpdates(db).empty());
+
+    ASSERT_EQ(rvSetItemString(host.lines, 4, 3, "stools"), 0);
+    EXPECT_TRUE(host.write());
+    const std::string ours = db.scalar("select id from lines where product = 'stools'");
+    EXPECT_EQ(host.lines.item(4, "id"), ours);
+    EXPECT_EQ(db.writes(), (std::vector<std::string>{"INSERT " + theirs, "UPDATE 1", "INSERT " + ours}));
+    EXPECT_EQ(orderUpdates(db), std::vector<std::string>{"1"});
 }
 
 // The database refuses the commit: a new line names an order that there is not. Every change stays pending, the new
@@ -308,6 +342,41 @@ TEST_P(WriteBackToAServer, ALostConnectionLeavesEveryChangeForTheNext) {
     EXPECT_EQ(other.writes(), std::vector<std::string>{"UPDATE 2"});
     EXPECT_EQ(orderUpdates(other), std::vector<std::string>{"1"});
     EXPECT_EQ(host.pending(), 0);
+}
+
+// A setting sent through the host's connection belongs to its transaction, so the write-back's rollback would take it
+// back; committed at once, it bounds the wait of every round.
+TEST_P(WriteBackToAServer, ALockTimeoutThatIsCommittedOutlivesTheRollbacks) {
+    const Database db{kOrders, GetParam()};
+    const Database other = db.connectAgain();
+    db.recordWrites("lines", "id");
+    const auto setTimeout = [&] {
+        ASSERT_EQ(vmDbPrepare(db.transaction(), "set lock_timeout = 500"), VM_DB_OK);
+        ASSERT_EQ(vmDbExecute(db.transaction(), nullptr, 0), VM_DB_OK) << vmDbErrorText(db.transaction());
+    };
+    setTimeout();
+    db.rollback();
+    EXPECT_EQ(db.scalar("show lock_timeout"), "0");
+    setTimeout();
+    db.commit();
+    Host host{db};
+    host.mend = [](const WriteBackRefusal&) { return false; };
+    const LONG quantity = 5;
+    ASSERT_EQ(rvSetItemLong(host.lines, 2, 4, &quantity), 0);
+    other.rows("update lines set quantity = 8 where id = 2");
+
+    for (const int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        EXPECT_FALSE(host.write());
+        ASSERT_EQ(host.refusals.size(), static_cast<size_t>(round));
+        EXPECT_NE(toLower(host.refusals.back().message).find("lock timeout"), std::string::npos)
+            << host.refusals.back().message;
+        EXPECT_EQ(db.scalar("show lock_timeout"), "500ms");
+        EXPECT_EQ(host.pending(), 1);
+    }
+    other.rollback();
+    EXPECT_TRUE(host.write());
+    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
 }
 
 }  // namespace
