@@ -1,9 +1,12 @@
-/* The products of the sales database in a window: retrieved, two of them changed, and the changes written back.
+/* A customer of the sales database and the customer's orders, in one window: a form above a grid. The program
+   changes the contact and two orders, and writes all three in one transaction of its own.
 
      sales_table "DRIVER=SQLite3;Database=sales.db" [--close]
 
    With --close the window closes itself once it has been shown, as it does when run unattended. A database error is
-   printed; when the database refuses a change, the other one is written all the same, and the exit code is 1. */
+   printed. When the database refuses a change, that row is read again as the database holds it and the others are
+   written all the same, and the exit code is 1; when it refuses the commit, nothing is written, and the exit code is
+   1 too. write_back.c holds the way of writing back, which serves any number of views. */
 #include <kfvm/database.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
@@ -13,48 +16,68 @@
 #include <stdio.h>
 #include <string.h>
 
-static const char kDefinition[] =
+#include "write_back.h"
+
+static const char kCustomerForm[] =
+    "release 6;"
+    " recordview(units=1 color=16777215)"
+    " detail(height=48)"
+    " table(column=(type=long name=id dbname=\"customers.id\" key=yes)"
+    "       column=(type=char(40) name=name dbname=\"customers.name\")"
+    "       column=(type=char(30) name=contact dbname=\"customers.contact\" update=yes)"
+    "       retrieve=\"select id, name, contact from customers where id = 1\" update=\"customers\" updatewhere=1)"
+    " text(band=detail text=\"Customer\" x=\"4\" y=\"4\" width=\"70\" height=\"16\" font.weight=\"700\")"
+    " column(band=detail id=2 x=\"80\" y=\"4\" width=\"250\" height=\"16\")"
+    " text(band=detail text=\"Contact\" x=\"4\" y=\"26\" width=\"70\" height=\"16\" font.weight=\"700\")"
+    " column(band=detail id=3 x=\"80\" y=\"26\" width=\"250\" height=\"16\" tabsequence=10)";
+
+static const char kOrderGrid[] =
     "release 6;"
     " recordview(units=1 color=16777215)"
     " header(height=22) detail(height=20)"
-    " table(column=(type=long name=id dbname=\"products.id\" key=yes update=yes)"
-    "       column=(type=char(30) name=name dbname=\"products.name\" update=yes)"
-    "       column=(type=char(20) name=category dbname=\"products.category\")"
-    "       column=(type=decimal(2) name=price dbname=\"products.price\" update=yes)"
-    "       retrieve=\"select id, name, category, price from products order by id\" update=\"products\")"
-    " text(band=header text=\"Product\" x=\"40\" y=\"3\" width=\"150\" height=\"16\" font.weight=\"700\")"
-    " text(band=header text=\"Category\" x=\"200\" y=\"3\" width=\"100\" height=\"16\" font.weight=\"700\")"
-    " text(band=header text=\"Price\" x=\"310\" y=\"3\" width=\"70\" height=\"16\" alignment=\"1\" font.weight=\"700\")"
-    " column(band=detail id=1 x=\"4\" y=\"2\" width=\"30\" height=\"16\" alignment=\"1\")"
-    " column(band=detail id=2 x=\"40\" y=\"2\" width=\"150\" height=\"16\" tabsequence=10)"
-    " column(band=detail id=3 x=\"200\" y=\"2\" width=\"100\" height=\"16\")"
-    " column(band=detail id=4 x=\"310\" y=\"2\" width=\"70\" height=\"16\" alignment=\"1\" format=\"#,##0.00\""
-    "        tabsequence=20)";
+    " table(column=(type=long name=id dbname=\"orders.id\" key=yes)"
+    "       column=(type=long name=quantity dbname=\"orders.quantity\" update=yes)"
+    "       column=(type=char(80) name=note dbname=\"orders.note\" update=yes)"
+    "       retrieve=\"select id, quantity, note from orders where customer_id = 1 order by id\""
+    "       update=\"orders\" updatewhere=1)"
+    " text(band=header text=\"Order\" x=\"4\" y=\"3\" width=\"50\" height=\"16\" font.weight=\"700\")"
+    " text(band=header text=\"Quantity\" x=\"60\" y=\"3\" width=\"60\" height=\"16\" alignment=\"1\" "
+    "font.weight=\"700\")"
+    " text(band=header text=\"Note\" x=\"130\" y=\"3\" width=\"250\" height=\"16\" font.weight=\"700\")"
+    " column(band=detail id=1 x=\"4\" y=\"2\" width=\"50\" height=\"16\")"
+    " column(band=detail id=2 x=\"60\" y=\"2\" width=\"60\" height=\"16\" alignment=\"1\" tabsequence=10)"
+    " column(band=detail id=3 x=\"130\" y=\"2\" width=\"250\" height=\"16\" tabsequence=20)";
 
-enum { kNameColumn = 2, kPriceColumn = 4, kChangedRows = 2, kCloseTimer = 1 };
+enum { kContactColumn = 3, kQuantityColumn = 2, kNoteColumn = 3, kFormHeight = 50, kCloseTimer = 1 };
+enum { kForm, kOrders, kViews };
 
-static HWND view;
-/* The row that the database refused during the latest update, or 0. */
-static LONG refusedRow;
+static HWND views[kViews];
+/* Which of the three changes the database refused: the contact, the first order's note, the second's quantity. */
+static int refused[3];
 
 /* The message of a database error is kept only while its event is delivered, so it is printed here. The reply keeps
-   the RecordView from showing it in a message box, which nobody may be there to answer. */
-static void reportDatabaseError(void) {
+   the RecordView from showing it in a message box, which nobody may be there to answer. During a write-back the
+   error is the write-back's, which prints it once it has rolled back. */
+static void reportDatabaseError(HWND view) {
+    if (writeBackNoteError(view))
+        return;
     char message[1024];
     const LONG code = rvGetDBError(view, message, sizeof message);
     message[sizeof message - 1] = 0;
     printf("database error %ld: %s\n", (long)code, message);
-    refusedRow = rvUpdateSQLGetRow(view);
     rvSetRC(view, 1);
 }
 
 static LRESULT CALLBACK frameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_SIZE: MoveWindow(view, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE); return 0;
-    /* The RecordView reports its events to its parent window, this frame. */
+    case WM_SIZE:
+        MoveWindow(views[kForm], 0, 0, LOWORD(lParam), kFormHeight, TRUE);
+        MoveWindow(views[kOrders], 0, kFormHeight, LOWORD(lParam), HIWORD(lParam) - kFormHeight, TRUE);
+        return 0;
+    /* The RecordViews report their events to their parent window, this frame. */
     case WM_COMMAND:
-        if ((HWND)lParam == view && HIWORD(wParam) == RVN_DB_ERROR)
-            reportDatabaseError();
+        if (lParam && HIWORD(wParam) == RVN_DB_ERROR)
+            reportDatabaseError((HWND)lParam);
         return 0;
     case WM_TIMER: DestroyWindow(frame); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -70,66 +93,95 @@ static HWND createFrame(HINSTANCE module) {
     frameClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
     frameClass.lpszClassName = "SalesTable";
     RegisterClassA(&frameClass);
-    return CreateWindowA("SalesTable", "Products", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 420, 220, NULL,
-                         NULL, module, NULL);
+    return CreateWindowA("SalesTable", "A customer's orders", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 420,
+                         260, NULL, NULL, module, NULL);
 }
 
-/* Renames the first product, or gives it its old name back. */
-static int renameFirstProduct(void) {
-    char name[31];
-    if (rvGetItemString(view, 1, kNameColumn, name, sizeof name, RV_BUFFER_PRIMARY, FALSE) < 0)
-        return 0;
-    name[sizeof name - 1] = 0;
-    return rvSetItemString(view, 1, kNameColumn, strcmp(name, "Oak desk") == 0 ? "Oak writing desk" : "Oak desk") == 0;
-}
-
-/* Raises the price of the second product by 10.00. */
-static int raiseSecondPrice(void) {
-    double price;
-    if (rvGetItemDouble(view, 2, kPriceColumn, &price, RV_BUFFER_PRIMARY, FALSE) < 0)
-        return 0;
-    price += 10;
-    return rvSetItemDouble(view, 2, kPriceColumn, &price) == 0;
-}
-
-/* Writes the changes and commits them; 0 when that failed. A row that the database refuses is read again as the
-   database has it and marked in `refused`, and the other rows are written once more. The statements that ran before
-   the refused one are still in the program's transaction, so it is rolled back first, or they would run twice. */
-static int writeChanges(VmDbStatement* transaction, int refused[kChangedRows]) {
-    for (;;) {
-        refusedRow = 0;
-        if (SendMessageA(view, RVM_UPDATE, 0, 0) == 0)
-            break;
-        vmDbRollback(transaction);
-        /* Without a row the update failed as a whole, and the handler of its error has said why. */
-        if (refusedRow < 1 || refusedRow > kChangedRows || SendMessageA(view, RVM_RESELECTROW, 0, refusedRow) < 0)
-            return 0;
-        refused[refusedRow - 1] = 1;
+/* The definition belongs to the window once it is made, and ends with it. */
+static HWND createView(const char* text, HWND frame, HINSTANCE module) {
+    char error[RV_COMPILE_ERROR_SIZE] = "";
+    const RvHandle definition = rvCompile(text, error, NULL, 0);
+    if (!definition) {
+        printf("the definition does not compile: %s\n", error);
+        return NULL;
     }
-    if (vmDbCommit(transaction) != VM_DB_OK) {
-        printf("the commit failed: %s\n", vmDbErrorText(transaction));
+    const HWND view =
+        rvCreateWindow(NULL, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 0, 0, frame, NULL, module, definition);
+    if (!view)
+        rvFree(definition);
+    return view;
+}
+
+/* The program is run unattended, so it gives way to the database: the refused row is read again as the database holds
+   it, and the others are written. Which of the changes that was is noted for the end. */
+static int mend(const WriteBackRefusal* refusal, void* context) {
+    (void)context;
+    printf("database error %ld: %s\n", (long)refusal->sqlCode, refusal->message);
+    if (!writeBackGiveWay(refusal, NULL))
         return 0;
-    }
+    if (refusal->view == views[kForm])
+        refused[0] = 1;
+    else if (refusal->row == 1 || refusal->row == 2)
+        refused[refusal->row] = 1;
     return 1;
 }
 
-/* Renames the first product and raises the price of the second, and writes both changes to the database; 1 when
-   both are there. */
-static int changeProducts(VmDbStatement* transaction) {
-    int refused[kChangedRows] = {0, 0};
-    if (!renameFirstProduct() || !raiseSecondPrice() || !writeChanges(transaction, refused))
+/* Gives the first customer's contact a new name, or the old one back. */
+static int changeContact(void) {
+    char contact[31];
+    if (rvGetItemString(views[kForm], 1, kContactColumn, contact, sizeof contact, RV_BUFFER_PRIMARY, FALSE) < 0)
         return 0;
-    char name[31];
-    double price;
+    contact[sizeof contact - 1] = 0;
+    const char* next = strcmp(contact, "Marta Okafor") == 0 ? "Marta Okafor-Reyes" : "Marta Okafor";
+    return rvSetItemString(views[kForm], 1, kContactColumn, next) == 0;
+}
+
+/* A note on the first order, and one more of the second. */
+static int changeOrders(void) {
+    double quantity;
+    if (rvGetItemDouble(views[kOrders], 2, kQuantityColumn, &quantity, RV_BUFFER_PRIMARY, FALSE) < 0)
+        return 0;
+    ++quantity;
+    return rvSetItemString(views[kOrders], 1, kNoteColumn, "Ring twice") == 0 &&
+           rvSetItemDouble(views[kOrders], 2, kQuantityColumn, &quantity) == 0;
+}
+
+/* Says what each change came to. */
+static void tellChanges(void) {
+    char text[81];
+    double order, quantity;
     if (refused[0])
-        printf("product 1 is left as it was\n");
-    else if (rvGetItemString(view, 1, kNameColumn, name, sizeof name, RV_BUFFER_PRIMARY, FALSE) == 0)
-        printf("product 1 is now \"%.30s\"\n", name);
-    if (refused[1])
-        printf("product 2 is left as it was\n");
-    else if (rvGetItemDouble(view, 2, kPriceColumn, &price, RV_BUFFER_PRIMARY, FALSE) == 0)
-        printf("product 2 now costs %.2f\n", price);
-    return !refused[0] && !refused[1];
+        printf("the customer's contact is left as it was\n");
+    else if (rvGetItemString(views[kForm], 1, kContactColumn, text, sizeof text, RV_BUFFER_PRIMARY, FALSE) == 0)
+        printf("the customer's contact is now \"%.30s\"\n", text);
+    for (LONG row = 1; row <= 2; ++row) {
+        if (rvGetItemDouble(views[kOrders], row, 1, &order, RV_BUFFER_PRIMARY, FALSE) < 0)
+            continue;
+        if (refused[row])
+            printf("order %.0f is left as it was\n", order);
+        else if (row == 1 &&
+                 rvGetItemString(views[kOrders], 1, kNoteColumn, text, sizeof text, RV_BUFFER_PRIMARY, FALSE) == 0)
+            printf("order %.0f now has the note \"%.80s\"\n", order, text);
+        else if (row == 2 &&
+                 rvGetItemDouble(views[kOrders], 2, kQuantityColumn, &quantity, RV_BUFFER_PRIMARY, FALSE) == 0)
+            printf("order %.0f is now for %.0f\n", order, quantity);
+    }
+}
+
+/* Changes the contact and the two orders, and writes all three; 1 when all three are in the database. */
+static int changeAndWrite(VmDbStatement* transaction) {
+    if (!changeContact() || !changeOrders())
+        return 0;
+    WriteBackRefusal refusal;
+    if (!writeBack(transaction, views, kViews, mend, NULL, &refusal)) {
+        if (refusal.view)
+            printf("nothing was written: %s\n", refusal.message);
+        else
+            printf("the commit failed: %s\n", refusal.message);
+        return 0;
+    }
+    tellChanges();
+    return !refused[0] && !refused[1] && !refused[2];
 }
 
 int main(int argc, char** argv) {
@@ -139,34 +191,27 @@ int main(int argc, char** argv) {
     }
     const HINSTANCE module = GetModuleHandleA(NULL);
     const HWND frame = createFrame(module);
-
-    char error[RV_COMPILE_ERROR_SIZE] = "";
-    const RvHandle definition = rvCompile(kDefinition, error, NULL, 0);
-    if (!definition) {
-        printf("the definition does not compile: %s\n", error);
+    views[kForm] = createView(kCustomerForm, frame, module);
+    views[kOrders] = views[kForm] ? createView(kOrderGrid, frame, module) : NULL;
+    if (!views[kOrders])
         return 1;
-    }
-    /* The definition now belongs to the window, and ends with it. */
-    view = rvCreateWindow(NULL, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 0, 0, frame, NULL, module, definition);
-    if (!view) {
-        rvFree(definition);
-        return 1;
-    }
     RECT client;
     GetClientRect(frame, &client);
-    MoveWindow(view, 0, 0, client.right, client.bottom, FALSE);
-    /* The program connects, through ODBC, and the RecordView works in its transaction. */
+    SendMessageA(frame, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    /* The program connects, through ODBC, and both RecordViews work in its transaction. */
     VmDbStatement* const transaction = vmDbStatementCreate("ODBC", "", "", "", argv[1]);
     if (!transaction || vmDbStatementConnect(transaction, "", "", "") != VM_DB_OK) {
         printf("no connection: %s\n", transaction ? vmDbErrorText(transaction) : "out of memory");
         return 1;
     }
-    rvSetTrans(view, transaction);
+    rvSetTrans(views[kForm], transaction);
+    rvSetTrans(views[kOrders], transaction);
 
-    const LONG rows = rvRetrieve(view, NULL, FALSE);
-    if (rows >= 0)
-        printf("%ld products\n", (long)rows);
-    const int updated = rows > 1 && changeProducts(transaction);
+    const LONG customers = rvRetrieve(views[kForm], NULL, FALSE);
+    const LONG orders = customers == 1 ? rvRetrieve(views[kOrders], NULL, FALSE) : -1;
+    if (orders >= 0)
+        printf("customer 1 has %ld orders\n", (long)orders);
+    const int written = orders >= 2 && changeAndWrite(transaction);
 
     ShowWindow(frame, SW_SHOWNORMAL);
     if (argc > 2 && strcmp(argv[2], "--close") == 0)
@@ -176,7 +221,7 @@ int main(int argc, char** argv) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    /* The window has gone, and the definition with it; what was not committed is rolled back. */
+    /* The windows have gone, and the definitions with them; what was not committed is rolled back. */
     vmDbFreeStatement(transaction);
-    return updated ? 0 : 1;
+    return written ? 0 : 1;
 }

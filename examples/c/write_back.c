@@ -31,7 +31,8 @@ static void clear(WriteBackRefusal* refusal) {
 static LONG pendingRows(const HWND* views, int count) {
     LONG pending = 0;
     for (int at = 0; at < count; ++at)
-        pending += (LONG)(SendMessageA(views[at], RVM_MODIFIEDCOUNT, 0, 0) + SendMessageA(views[at], RVM_DELETEDCOUNT, 0, 0));
+        pending +=
+            (LONG)(SendMessageA(views[at], RVM_MODIFIEDCOUNT, 0, 0) + SendMessageA(views[at], RVM_DELETEDCOUNT, 0, 0));
     return pending;
 }
 

@@ -26,10 +26,10 @@ extern "C" {
 
 /* What the database, or the commit, refused. */
 typedef struct WriteBackRefusal {
-    HWND view;     /* the RecordView whose changes were refused; null when the commit was */
-    short buffer;  /* where the refused row is: RV_BUFFER_PRIMARY, RV_BUFFER_DELETE or RV_BUFFER_FILTER */
-    LONG row;      /* the refused row, from 1; 0 when the update or the commit was refused as a whole */
-    LONG sqlCode;  /* an RV_SQLCODE_ of the RecordView's own or the database's; 0 for an entry that was refused */
+    HWND view;    /* the RecordView whose changes were refused; null when the commit was */
+    short buffer; /* where the refused row is: RV_BUFFER_PRIMARY, RV_BUFFER_DELETE or RV_BUFFER_FILTER */
+    LONG row;     /* the refused row, from 1; 0 when the update or the commit was refused as a whole */
+    LONG sqlCode; /* an RV_SQLCODE_ of the RecordView's own or the database's; 0 for an entry that was refused */
     char message[1024];
 } WriteBackRefusal;
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "c/write_back.h"
 #include "common/text.h"
 #include "support/database.h"
 #include "support/view.h"
-#include "write_back.h"
 
 namespace {
 
@@ -58,12 +58,14 @@ std::string optionsFor(Engine engine, std::string_view more = {}) {
 void countOrderUpdates(const Database& db) {
     if (db.engine() == Engine::Sqlite) {
         db.rows("create table order_updates(id integer)");
-        db.rows("create trigger order_updated after update on orders begin "
-                "insert into order_updates values (old.id); end");
+        db.rows(
+            "create trigger order_updated after update on orders begin "
+            "insert into order_updates values (old.id); end");
     } else {
         db.rows("create table order_updates(id integer)");
-        db.rows("create function order_updated() returns trigger language plpgsql as 'begin "
-                "insert into order_updates values (old.id); return null; end'");
+        db.rows(
+            "create function order_updated() returns trigger language plpgsql as 'begin "
+            "insert into order_updates values (old.id); return null; end'");
         db.rows("create trigger order_updated after update on orders for each row execute function order_updated()");
     }
     db.commit();
@@ -76,7 +78,8 @@ public:
         for (View* view : {&form, &lines}) {
             EXPECT_EQ(rvSetTrans(*view, db.transaction()), 0);
             EXPECT_GT(rvRetrieve(*view, nullptr, FALSE), 0);
-            view->on(RVN_DB_ERROR, [](const Event& event) { return static_cast<long>(writeBackNoteError(event.from)); });
+            view->on(RVN_DB_ERROR,
+                     [](const Event& event) { return static_cast<long>(writeBackNoteError(event.from)); });
         }
     }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the C example on a fresh sales database, and reads back the rows that it changed. Where the database refuses the
-# retrieve, the changes or their commit, on SQLite and on PostgreSQL, the program must print the database's reason and
-# end with a failure, and must not wait for anybody to answer a message box. Where it refuses one change only, the
-# other one must be written, once.
+# Runs the C example on a fresh sales database, and reads back the customer and the orders that it changed in one
+# transaction. Where the database refuses the retrieve, the changes or their commit, on SQLite and on PostgreSQL, the
+# program must print the database's reason and end with a failure, and must not wait for anybody to answer a message
+# box; a refused commit must leave everything as it was. Where it refuses one order only, the customer and the other
+# order must be written, each once.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/common.sh"
 source "$root/scripts/lib/wine.sh"
@@ -30,103 +31,130 @@ said() {
     cat "$scratch/$1.out"
 }
 
+# customer DATABASE, note DATABASE, quantity DATABASE: what the SQLite database holds of the three changes.
+customer() { sqlite3 "$1" "select contact from customers where id = 1"; }
+note() { sqlite3 "$1" "select coalesce(note, '') from orders where id = 1032"; }
+quantity() { sqlite3 "$1" "select quantity from orders where id = 1063"; }
+
 sqlite3 -bail "$scratch/sales.db" <"$root/examples/sales.sql"
-run renamed "DRIVER=SQLite3;Database=$scratch/sales.db"
-((status == 0)) || { said renamed && exit 1; }
-name=$(sqlite3 "$scratch/sales.db" "select name from products where id = 1")
-[[ $name == "Oak writing desk" ]] || { echo "product 1 is \"$name\" in the database" && exit 1; }
-[[ $(sqlite3 "$scratch/sales.db" "select count(*) from products where name = 'Oak desk'") == 0 ]]
-price=$(sqlite3 "$scratch/sales.db" "select price from products where id = 2")
-[[ $price == 199.5 ]] || { echo "product 2 costs $price in the database" && exit 1; }
+run written "DRIVER=SQLite3;Database=$scratch/sales.db"
+((status == 0)) || { said written && exit 1; }
+[[ $(customer "$scratch/sales.db") == "Marta Okafor-Reyes" && $(note "$scratch/sales.db") == "Ring twice" &&
+    $(quantity "$scratch/sales.db") == 2 ]] || {
+    said written
+    echo "the database holds: $(customer "$scratch/sales.db"), $(note "$scratch/sales.db"), $(quantity "$scratch/sales.db")"
+    exit 1
+}
 
 failures=0
-# refused NAME REASON: the run NAME ended by itself with a failure, said REASON and renamed nothing.
+# refused NAME REASON: the run NAME ended by itself with a failure, said REASON and wrote nothing.
 refused() {
     local output=$scratch/$1.out
-    if ((status == 0 || status == 124)) || ! grep -qF "$2" "$output" || grep -qF "is now" "$output"; then
+    if ((status == 0 || status == 124)) || ! grep -qF "$2" "$output" || grep -qF "is now" "$output" ||
+        grep -qF "now has" "$output"; then
         said "$1"
         failures=$((failures + 1))
     fi
 }
-# unchanged NAME VALUE: product 1 is still called "Oak desk".
+# unchanged NAME CONTACT NOTE QUANTITY: the database holds the customer and the orders as they were.
 unchanged() {
-    [[ $2 == "Oak desk" ]] || { echo "$1: product 1 is \"$2\" in the database" && failures=$((failures + 1)); }
+    [[ $2 == "Marta Okafor" && $3 == "Call before delivery" && $4 == 1 ]] ||
+        { echo "$1: the database holds $2, $3, $4" && failures=$((failures + 1)); }
 }
 
 sqlite3 -bail "$scratch/frozen.db" <"$root/examples/sales.sql"
-sqlite3 -bail "$scratch/frozen.db" "create trigger frozen before update on products
-    begin select raise(abort, 'the products are frozen until Monday'); end"
+sqlite3 -bail "$scratch/frozen.db" "create trigger frozen before update on customers
+    begin select raise(abort, 'the customers are frozen until Monday'); end;
+    create trigger frozen_orders before update on orders
+    begin select raise(abort, 'the customers are frozen until Monday'); end"
 run sqlite-trigger "DRIVER=SQLite3;Database=$scratch/frozen.db"
-refused sqlite-trigger "the products are frozen until Monday"
-unchanged sqlite-trigger "$(sqlite3 "$scratch/frozen.db" "select name from products where id = 1")"
+refused sqlite-trigger "the customers are frozen until Monday"
+unchanged sqlite-trigger "$(customer "$scratch/frozen.db")" "$(note "$scratch/frozen.db")" "$(quantity "$scratch/frozen.db")"
 
-# The second change is refused after the first one has run in the same transaction. Each statement that the database
-# runs is counted, so that a change that the program writes twice shows.
+# The second order is refused after the customer and the first order have run in the same transaction. Each row that
+# the database changes is counted, so that a change that the program writes twice shows.
 sqlite3 -bail "$scratch/picky.db" <"$root/examples/sales.sql"
 sqlite3 -bail "$scratch/picky.db" "create table changes (id integer);
-    create trigger counted after update on products begin insert into changes values (new.id); end;
-    create trigger picky before update on products when new.id = 2
-    begin select raise(abort, 'the chairs keep their price'); end"
+    create trigger counted_customers after update on customers begin insert into changes values (new.id); end;
+    create trigger counted_orders after update on orders begin insert into changes values (new.id); end;
+    create trigger picky before update on orders when new.id = 1063
+    begin select raise(abort, 'order 1063 has been shipped'); end"
 run sqlite-one-refused "DRIVER=SQLite3;Database=$scratch/picky.db"
-# written NAME COUNT NAME1 PRICE2: the run NAME failed for the refused price, and wrote the name once.
+# written NAME CHANGES CONTACT NOTE QUANTITY: the run NAME failed for the refused order, and wrote the customer and
+# the other order once each.
 written() {
-    if ((status == 0 || status == 124)) || ! grep -qF "product 2 is left as it was" "$scratch/$1.out" ||
-        ! grep -qF "the chairs keep their price" "$scratch/$1.out" || [[ $2 != 1 || $3 != "Oak writing desk" ]] ||
-        [[ $4 != 189.5* ]]; then
+    if ((status == 0 || status == 124)) || ! grep -qF "order 1063 is left as it was" "$scratch/$1.out" ||
+        ! grep -qF "order 1063 has been shipped" "$scratch/$1.out" || [[ $2 != "1,1032" ]] ||
+        [[ $3 != "Marta Okafor-Reyes" || $4 != "Ring twice" || $5 != 1 ]]; then
         said "$1"
-        echo "product 1 was written $2 times and is \"$3\"; product 2 costs $4"
+        echo "the rows written were $2; the database holds $3, $4, $5"
         failures=$((failures + 1))
     fi
 }
 picky=(sqlite3 "$scratch/picky.db")
-written sqlite-one-refused "$("${picky[@]}" "select count(*) from changes where id = 1")" \
-    "$("${picky[@]}" "select name from products where id = 1")" "$("${picky[@]}" "select price from products where id = 2")"
+written sqlite-one-refused "$("${picky[@]}" "select group_concat(id) from (select id from changes order by id)")" \
+    "$(customer "$scratch/picky.db")" "$(note "$scratch/picky.db")" "$(quantity "$scratch/picky.db")"
 
-sqlite3 -bail "$scratch/empty.db" "create table customers (id integer primary key)"
+sqlite3 -bail "$scratch/empty.db" "create table products (id integer primary key)"
 run sqlite-no-table "DRIVER=SQLite3;Database=$scratch/empty.db"
-refused sqlite-no-table "no such table: products"
+refused sqlite-no-table "no such table: customers"
 
 port=${RV_TEST_POSTGRES#*Port=} && port=${port%%;*}
 postgres=(psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U recordview -d postgres)
+# held: what the server holds of the three changes.
+held() {
+    "${postgres[@]}" -At -F ', ' -c "select contact, (select coalesce(note, '') from orders where id = 1032),
+        (select quantity from orders where id = 1063) from customers where id = 1"
+}
 "${postgres[@]}" >/dev/null <<'SQL'
-create table products (id integer primary key, name varchar(30) not null, category varchar(20) not null,
-                       price numeric(10, 2) not null);
-insert into products values (1, 'Oak desk', 'Furniture', 429.00), (2, 'Task chair', 'Furniture', 189.50);
+create table customers (id integer primary key, name varchar(40) not null, contact varchar(30));
+create table orders (id integer primary key, customer_id integer not null references customers,
+                     quantity integer not null, note varchar(80));
+insert into customers values (1, 'Alder & Finch Books', 'Marta Okafor');
+insert into orders values (1032, 1, 4, 'Call before delivery'), (1063, 1, 1, null);
 create function frozen() returns trigger language plpgsql as $$
-    begin raise exception 'the products are frozen until Monday'; end $$;
-create trigger frozen before update on products for each row execute function frozen();
+    begin raise exception 'the customers are frozen until Monday'; end $$;
+create trigger frozen before update on customers for each row execute function frozen();
+create trigger frozen before update on orders for each row execute function frozen();
 SQL
+# As the tests of SQLite have it: the contact, the note of the first order and the quantity of the second.
+original="Marta Okafor, Call before delivery, 1"
 for driver in "PostgreSQL Unicode" "PostgreSQL ANSI"; do
     run "postgres-trigger-${driver#* }" "${RV_TEST_POSTGRES/PostgreSQL Unicode/$driver}"
-    refused "postgres-trigger-${driver#* }" "the products are frozen until Monday"
-    unchanged "postgres-trigger-${driver#* }" "$("${postgres[@]}" -At -c "select name from products where id = 1")"
+    refused "postgres-trigger-${driver#* }" "the customers are frozen until Monday"
+    [[ $(held) == "$original" ]] || { echo "postgres-trigger: the server holds $(held)" && failures=$((failures + 1)); }
 done
 
-# A check that waits for the commit refuses the change only then.
+# A check that waits for the commit refuses the changes only then, and all of them.
 "${postgres[@]}" >/dev/null <<'SQL'
-drop trigger frozen on products;
+drop trigger frozen on customers;
+drop trigger frozen on orders;
 create function checked() returns trigger language plpgsql as $$
-    begin raise exception 'the products are checked at the commit'; end $$;
-create constraint trigger checked after update on products deferrable initially deferred
+    begin raise exception 'the orders are checked at the commit'; end $$;
+create constraint trigger checked after update on orders deferrable initially deferred
     for each row execute function checked();
 SQL
 run postgres-commit "$RV_TEST_POSTGRES"
-refused postgres-commit "the commit failed: ERROR: the products are checked at the commit"
-unchanged postgres-commit "$("${postgres[@]}" -At -c "select name from products where id = 1")"
+refused postgres-commit "the commit failed: ERROR: the orders are checked at the commit"
+[[ $(held) == "$original" ]] || { echo "postgres-commit: the server holds $(held)" && failures=$((failures + 1)); }
 
 "${postgres[@]}" >/dev/null <<'SQL'
-drop trigger checked on products;
+drop trigger checked on orders;
 create table changes (id integer);
+create function counted() returns trigger language plpgsql as $$
+    begin insert into changes values (new.id); return new; end $$;
+create trigger counted after update on customers for each row execute function counted();
 create function picky() returns trigger language plpgsql as $$
     begin
         insert into changes values (new.id);
-        if new.id = 2 then raise exception 'the chairs keep their price'; end if;
+        if new.id = 1063 then raise exception 'order 1063 has been shipped'; end if;
         return new;
     end $$;
-create trigger picky before update on products for each row execute function picky();
+create trigger picky before update on orders for each row execute function picky();
 SQL
 run postgres-one-refused "$RV_TEST_POSTGRES"
-written postgres-one-refused "$("${postgres[@]}" -At -c "select count(*) from changes where id = 1")" \
-    "$("${postgres[@]}" -At -c "select name from products where id = 1")" \
-    "$("${postgres[@]}" -At -c "select price from products where id = 2")"
+written postgres-one-refused "$("${postgres[@]}" -At -c "select string_agg(id::text, ',' order by id) from changes")" \
+    "$("${postgres[@]}" -At -c "select contact from customers where id = 1")" \
+    "$("${postgres[@]}" -At -c "select note from orders where id = 1032")" \
+    "$("${postgres[@]}" -At -c "select quantity from orders where id = 1063")"
 ((failures == 0))
