@@ -104,9 +104,10 @@ int writeBackGiveWay(const WriteBackRefusal* refusal, void* context) {
         return rvRowsDiscard(view, row, row, refusal->buffer) == RV_OK;
     if (refusal->buffer == RV_BUFFER_DELETE) {
         /* The row that another changed stays, as they made it. */
-        if (rvRowsMove(view, row, row, RV_BUFFER_DELETE, view, 0, RV_BUFFER_PRIMARY, RV_ROWS_MOVE) != RV_OK)
+        const LONG last = (LONG)SendMessageA(view, RVM_ROWCOUNT, 0, 0) + 1;
+        if (rvRowsMove(view, row, row, RV_BUFFER_DELETE, view, last, RV_BUFFER_PRIMARY, RV_ROWS_MOVE) != RV_OK)
             return 0;
-        return SendMessageA(view, RVM_RESELECTROW, RV_BUFFER_PRIMARY, SendMessageA(view, RVM_ROWCOUNT, 0, 0)) == 1;
+        return SendMessageA(view, RVM_RESELECTROW, RV_BUFFER_PRIMARY, last) == 1;
     }
     /* A new row is not in the database: what was typed into it stays, for the user to mend. */
     if (rvGetItemStatus(view, row, 0, refusal->buffer) >= RV_STATUS_NEW)
