@@ -136,6 +136,32 @@ void update(Viewer& viewer) {
     updateAndCommit(viewer);
 }
 
+bool hasRefusedRow(const Viewer& viewer) {
+    return idle(viewer) && viewer.refusedRow();
+}
+
+// The refused row takes the database's values, which another user has changed; a deleted one stays deleted, to be
+// deleted as it is now. A row that is gone, or new, cannot be read again, and the library says why.
+void readRefusedRowAgain(Viewer& viewer) {
+    const BufferRow refused = *viewer.refusedRow();
+    if (viewer.send(RVM_RESELECTROW, static_cast<WPARAM>(refused.buffer), refused.row) != 1)
+        return;
+    viewer.refused(std::nullopt);
+    viewer.say("The row was read again as the database holds it; Update and commit writes the other changes.");
+    viewer.showCounts();
+}
+
+// The refused row leaves the view, and its change is given up: nothing is written for it.
+void dropRefusedRow(Viewer& viewer) {
+    const BufferRow refused = *viewer.refusedRow();
+    if (rvRowsDiscard(viewer.view(), refused.row, refused.row, refused.buffer) != RV_OK)
+        return;
+    viewer.refused(std::nullopt);
+    rvGroupCalc(viewer.view());
+    viewer.say("The row was dropped; Update and commit writes the other changes.");
+    viewer.showCounts();
+}
+
 // The library's own dialogs, which a null text opens; cancelled or refused, they leave the rows as they are.
 void sort(Viewer& viewer) {
     if (!acceptText(viewer) || viewer.send(RVM_SETSORT, 0, 0) < 0)
@@ -270,6 +296,8 @@ const Command kCommands[] = {
     {204, "&Rows", "&Delete row", deleteRow, hasRows},
     {0, "&Rows", nullptr, nullptr},
     {205, "&Rows", "&Update and commit\tCtrl+S", update, hasChanges, nullptr, 'S', FVIRTKEY | FCONTROL},
+    {206, "&Rows", "Read the refused row a&gain", readRefusedRowAgain, hasRefusedRow},
+    {207, "&Rows", "Dr&op the refused row", dropRefusedRow, hasRefusedRow},
 
     {300, "&View", "&Sort...", sort, showsRows},
     {301, "&View", "&Filter...", filter, showsRows},
@@ -334,14 +362,13 @@ void runCommand(Viewer& viewer, UINT id) {
         command->run(viewer);
 }
 
+// Every change stays pending until the commit has kept it. A refusal is left for the user to mend: the Rows menu
+// reads the refused row again or drops it.
 bool updateAndCommit(Viewer& viewer) {
-    if (!acceptText(viewer))
-        return false;
-    const bool written = viewer.send(RVM_UPDATE) >= 0 && viewer.connection().commit();
-    if (!written) {
-        viewer.connection().rollback();
-        viewer.say("Nothing was written: the changes are still here.");
-    }
+    const HWND views[] = {viewer.view()};
+    WriteBackRefusal refusal{};
+    const bool written = writeBack(viewer.connection().transaction(), views, 1, nullptr, nullptr, &refusal) == 1;
+    viewer.refused(written ? std::nullopt : std::optional{refusal});
     viewer.showCounts();
     return written;
 }

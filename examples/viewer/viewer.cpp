@@ -272,6 +272,7 @@ bool Viewer::showDefinition(RvHandle definition, const std::string& name) {
         DestroyWindow(view_);
     failed_ = false;
     fromReport_ = false;
+    refusedId_.reset();
     note_.clear();
     constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL | RVS_SPLIT_SCROLL;
     view_ = rvCreateWindowEx(0, RV_CLASS_VIEW, "", kStyle, 0, 0, 0, 0, frame_, reinterpret_cast<HMENU>(kViewId),
@@ -306,6 +307,7 @@ long Viewer::retrieve() {
         say("There is no database to retrieve from.");
         return -1;
     }
+    refusedId_.reset();
     const long rows = rvRetrieve(view_, nullptr, TRUE);
     retrieving_ = false;
     // A stop before the first row leaves the retrieve without a result, which is no failure to the user.
@@ -454,6 +456,9 @@ void Viewer::onEvent(RvEventCode code) {
                         grouped(args[2])));
         break;
     case RVN_DB_ERROR:
+        // Update and commit tells of its refusals itself, once it has rolled back.
+        if (writeBackNoteError(view_))
+            break;
         failed_ = true;
         if (unattended()) {
             const auto* text = reinterpret_cast<const char*>(args[1]);
@@ -486,6 +491,45 @@ void Viewer::placeChildren() const {
     SendMessageA(status_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     if (view_)
         MoveWindow(view_, 0, 0, client.right, client.bottom - statusHeight, TRUE);
+}
+
+std::optional<BufferRow> Viewer::refusedRow() const {
+    if (!refusedId_ || !view_)
+        return std::nullopt;
+    for (const short buffer : {RV_BUFFER_PRIMARY, RV_BUFFER_DELETE, RV_BUFFER_FILTER}) {
+        if (const LONG row = rvGetRowFromId(view_, *refusedId_, buffer); row > 0)
+            return BufferRow{buffer, row};
+    }
+    return std::nullopt;
+}
+
+void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
+    refusedId_.reset();
+    if (!refusal)
+        return;
+    // The message repeats the statement after its reason, which is all that the status line has room for.
+    std::string reason = refusal->message;
+    reason = reason.substr(0, reason.find('\r'));
+    if (!refusal->view) {
+        say("The commit was refused, and nothing was written: " + reason);
+        return;
+    }
+    if (refusal->row < 1) {
+        say(refusal->sqlCode == 0 ? "Nothing was written: the value typed was refused."
+                                  : "Nothing was written: " + reason);
+        return;
+    }
+    if (const LONG id = rvGetRowId(view_, refusal->row, refusal->buffer); id > 0)
+        refusedId_ = id;
+    const std::string which = refusal->buffer == RV_BUFFER_DELETE   ? "A deleted row"
+                              : refusal->buffer == RV_BUFFER_FILTER ? "A filtered row"
+                                                                    : fmt::format("Row {}", refusal->row);
+    say(fmt::format("{} was refused, and nothing was written: {} Read it again or drop it (Rows menu), then update.",
+                    which, reason));
+    if (refusal->buffer == RV_BUFFER_PRIMARY) {
+        send(RVM_SCROLLTOROW, 0, refusal->row);
+        rvSetCurrentRowCol(view_, refusal->row, 0);
+    }
 }
 
 bool Viewer::mayDiscardChanges() {

@@ -9,8 +9,15 @@
 #include <string>
 #include <utility>
 
+#include "c/write_back.h"
 #include "connection.h"
 #include "options.h"
+
+// A row of the RecordView, in one of its buffers.
+struct BufferRow {
+    short buffer;
+    LONG row;
+};
 
 class Viewer {
 public:
@@ -45,6 +52,10 @@ public:
     void paintNow() const;
     // Offers to write the changes that are not yet in the database. False when the user would rather stay.
     bool mayDiscardChanges();
+    // Shows what the database refused, and keeps the refused row for the commands that mend it; none forgets it.
+    void refused(const std::optional<WriteBackRefusal>& refusal);
+    // Where the row that the latest Update and commit stopped at is now; none once it is mended, written or gone.
+    std::optional<BufferRow> refusedRow() const;
 
     HWND frame() const { return frame_; }
     HWND view() const { return view_; }
@@ -104,4 +115,6 @@ private:
     std::string note_;
     DWORD lastProgress_ = 0;
     std::optional<long> printedSheets_;
+    // The refused row's id, which it keeps when rows are sorted, filtered, inserted or deleted.
+    std::optional<LONG> refusedId_;
 };
