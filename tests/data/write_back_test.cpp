@@ -177,6 +177,61 @@ TEST_P(WriteBack, TwoViewsAreWrittenOnceAfterAnotherChangedALine) {
     EXPECT_EQ(orderUpdates(db).size(), 1u);
 }
 
+// A refused delete, and rows that another deleted: the mend of a program that nobody watches gives way to the other,
+// and the rest is written once.
+TEST_P(WriteBack, GivesWayToAnotherWhoDeletedOrChangedARowThatItDeletes) {
+    const LONG quantity = 3;
+    const struct {
+        const char* name;
+        const char* theirs;
+        std::function<void(const View&)> ours;
+        int buffer;
+        long sqlCode;
+        std::vector<std::string> writes, products;  // the writes after recordWrites, theirs first; our rows afterwards
+    } cases[] = {
+        {"we delete a line that they changed",
+         "update lines set quantity = 7 where id = 2",
+         [](const View& lines) { EXPECT_EQ(lines.deleteRow(2), 1); },
+         RV_BUFFER_DELETE,
+         RV_SQLCODE_ROW_CHANGED,
+         {"UPDATE 2", "UPDATE 1"},
+         {"desk", "lamp", "chair"}},
+        {"we change a line that they deleted",
+         "delete from lines where id = 3",
+         [](const View& lines) { EXPECT_EQ(rvSetItemString(lines, 3, 3, "floor lamp"), 0); },
+         RV_BUFFER_PRIMARY,
+         RV_SQLCODE_ROW_GONE,
+         {"DELETE 3", "UPDATE 1"},
+         {"desk", "chair"}},
+        {"we delete a line that they deleted",
+         "delete from lines where id = 3",
+         [](const View& lines) { EXPECT_EQ(lines.deleteRow(3), 1); },
+         RV_BUFFER_DELETE,
+         RV_SQLCODE_ROW_GONE,
+         {"DELETE 3", "UPDATE 1"},
+         {"desk", "chair"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+        const Database other = db.connectAgain();
+        db.recordWrites("lines", "id");
+        Host host{db};
+        ASSERT_EQ(rvSetItemLong(host.lines, 1, 4, &quantity), 0);
+        c.ours(host.lines);
+        other.run(c.theirs);
+
+        EXPECT_TRUE(host.write());
+        ASSERT_EQ(host.refusals.size(), 1u);
+        EXPECT_EQ(host.refusals[0].buffer, c.buffer);
+        EXPECT_EQ(host.refusals[0].sqlCode, c.sqlCode) << host.refusals[0].message;
+        EXPECT_EQ(db.writes(), c.writes);
+        EXPECT_EQ(host.lines.column("product"), c.products);
+        EXPECT_EQ(host.pending(), 0);
+        EXPECT_EQ(db.rows("select product, quantity from lines where order_id = 1 order by id").front(), "desk|3");
+    }
+}
+
 // Another added the same line first: the new line cannot be read again, so everything stays pending, with what was
 // typed, until the user changes it; then everything is written once.
 TEST_P(WriteBack, ARefusedNewRowKeepsWhatWasTypedAndEverythingPending) {
