@@ -511,7 +511,7 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
     std::string reason = refusal->message;
     reason = reason.substr(0, reason.find('\r'));
     if (!refusal->view) {
-        say("The commit was refused, and nothing was written: " + reason);
+        say("The commit was refused: " + reason + " Nothing was written.");
         return;
     }
     if (refusal->row < 1) {
@@ -524,8 +524,8 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
     const std::string which = refusal->buffer == RV_BUFFER_DELETE   ? "A deleted row"
                               : refusal->buffer == RV_BUFFER_FILTER ? "A filtered row"
                                                                     : fmt::format("Row {}", refusal->row);
-    say(fmt::format("{} was refused, and nothing was written: {} Read it again or drop it (Rows menu), then update.",
-                    which, reason));
+    say(fmt::format("{} was refused: {} Nothing was written; read it again or drop it (Rows menu), then update.", which,
+                    reason));
     if (refusal->buffer == RV_BUFFER_PRIMARY) {
         send(RVM_SCROLLTOROW, 0, refusal->row);
         rvSetCurrentRowCol(view_, refusal->row, 0);
