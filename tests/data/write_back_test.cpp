@@ -267,6 +267,62 @@ TEST_P(WriteBack, ARefusedNewRowKeepsWhatWasTypedAndEverythingPending) {
     EXPECT_EQ(orderUpdates(db), std::vector<std::string>{"1"});
 }
 
+// The form's order carries a row version, which the database changes with every update. A refused line rolls back the
+// update of the order that ran before it, so the order is found again by the version that it was retrieved with.
+TEST_P(WriteBack, ARowIsFoundByTheVersionItWasRetrievedWithAfterARollback) {
+    constexpr char kVersionedForm[] = R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="orders.id")
+    column=(type=char(40) update=yes name=note dbname="orders.note")
+    column=(type=timestamp name=timestamp dbname="orders.timestamp")
+    retrieve="select id, note, timestamp from orders where id = 1"
+    update="orders" updatewhere=1)
+column(band=detail id=2 x="0" y="0" height="16" width="200")
+)rv";
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    db.run("alter table orders add column timestamp integer not null default 1");
+    if (GetParam() == Engine::Sqlite) {
+        db.rows(
+            "create trigger versioned after update of note on orders begin "
+            "update orders set timestamp = old.timestamp + 1 where id = new.id; end");
+    } else {
+        db.rows(
+            "create function versioned() returns trigger language plpgsql as 'begin "
+            "new.timestamp := old.timestamp + 1; return new; end'");
+        db.rows("create trigger versioned before update on orders for each row execute function versioned()");
+    }
+    db.commit();
+    const Database other = db.connectAgain();
+    Host host{db};
+    View form{kVersionedForm};
+    ASSERT_EQ(rvSetTrans(form, db.transaction()), 0);
+    ASSERT_EQ(rvRetrieve(form, nullptr, FALSE), 1);
+    form.on(RVN_DB_ERROR, [](const Event& event) { return static_cast<long>(writeBackNoteError(event.from)); });
+    ASSERT_EQ(rvSetItemString(form, 1, 2, "rush"), 0);
+    const LONG quantity = 5;
+    ASSERT_EQ(rvSetItemLong(host.lines, 2, 4, &quantity), 0);
+    other.run("update lines set quantity = 7 where id = 2");
+
+    const HWND views[] = {form, host.lines};
+    std::vector<WriteBackRefusal> refusals;
+    const auto mend = [](const WriteBackRefusal* refusal, void* context) {
+        static_cast<std::vector<WriteBackRefusal>*>(context)->push_back(*refusal);
+        return writeBackGiveWay(refusal, nullptr);
+    };
+    WriteBackRefusal last{};
+    EXPECT_EQ(writeBack(db.transaction(), views, 2, mend, &refusals, &last), 1) << last.message;
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].view, host.lines.window());
+    EXPECT_EQ(db.scalar("select note, timestamp from orders where id = 1"), "rush|2");
+    EXPECT_EQ(form.item(1, "timestamp"), "2");
+    EXPECT_EQ(form.send(RVM_MODIFIEDCOUNT), 0);
+
+    // The new version finds the order for the next change.
+    ASSERT_EQ(rvSetItemString(form, 1, 2, "by courier"), 0);
+    EXPECT_EQ(writeBack(db.transaction(), views, 2, mend, &refusals, &last), 1) << last.message;
+    EXPECT_EQ(db.scalar("select note, timestamp from orders where id = 1"), "by courier|3");
+}
+
 // The database refuses the commit: a new line names an order that there is not. Every change stays pending, the new
 // line stays new, and once it names its order everything is written once.
 TEST_P(WriteBack, ARefusedCommitLeavesEveryChangePending) {

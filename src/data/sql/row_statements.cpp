@@ -163,7 +163,8 @@ void RvRowStatements::addWhere(RvSqlText& sql, const RvRow& row, RvUpdateWhere r
     addTerms(sql, row, Version::Original,
              timestamp_ || rule == RvUpdateWhere::Key ? std::nullopt : std::optional<RvUpdateWhere>{rule});
     if (timestamp_) {
-        const RvValue version = rows_->value(row, timestamp_->number);
+        // The version as retrieved, where an update that kept the row's status has since fetched another.
+        const RvValue version = rows_->original(row, timestamp_->number);
         sql << " AND tsequal(" << timestamp_->name << ", "
             << rvSqlLiteral(statement_, rvViewOf(version), timestamp_->type) << ") ";
     }

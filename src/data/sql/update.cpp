@@ -89,6 +89,7 @@ private:
         uint32_t rowId;
         int column;
         RvValue before;
+        bool keptAsOriginal;
     };
 
     void writeAll();
@@ -287,7 +288,13 @@ void UpdateRun::fetchTimestamp() {
 
 void UpdateRun::storeGenerated(int column, const RvValueView& value) {
     RvRow& row = *currentRow();
-    generated_.push_back({row.id, column, rows_->value(row, column)});
+    // A row that keeps its status is found again by the version that it was retrieved with, for the host may roll
+    // back the update that made the new one.
+    const bool keepsVersion =
+        statements_.timestamp() && column == statements_.timestamp()->number && !row.isNew() && !row.isChanged(column);
+    if (keepsVersion)
+        rows_->keepOriginal(row, column);
+    generated_.push_back({row.id, column, rows_->value(row, column), keepsVersion});
     rows_->put(row, column, value);
     if (const std::optional<int> index = rows_->findId(row.id, RvBuffer::Primary))
         rvSetItemCommon(view_, *index, column);
@@ -311,8 +318,12 @@ void UpdateRun::undo() {
             row.flags.clear(RvRowFlag::Written);
         for (const Generated& cell : generated_ | std::views::reverse) {
             const std::optional<int> index = rows_->findId(cell.rowId, buffer);
-            if (index)
-                rows_->put(rows_->row(*index, buffer), cell.column, rvViewOf(cell.before));
+            if (!index)
+                continue;
+            RvRow& row = rows_->row(*index, buffer);
+            rows_->put(row, cell.column, rvViewOf(cell.before));
+            if (cell.keptAsOriginal)
+                row.dropOriginal(cell.column);
         }
     }
 }
