@@ -514,9 +514,13 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
         say("The commit was refused: " + reason + " Nothing was written.");
         return;
     }
+    // The view has said why it refused what was typed, and the cell keeps the text for the user to mend.
+    if (refusal->sqlCode == 0 && refusal->row > 0) {
+        say("Nothing was written: the value typed was refused.");
+        return;
+    }
     if (refusal->row < 1) {
-        say(refusal->sqlCode == 0 ? "Nothing was written: the value typed was refused."
-                                  : "Nothing was written: " + reason);
+        say(reason.empty() ? std::string{"Nothing was written."} : "Nothing was written: " + reason);
         return;
     }
     if (const LONG id = rvGetRowId(view_, refusal->row, refusal->buffer); id > 0)
@@ -527,8 +531,11 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
     say(fmt::format("{} was refused: {} Nothing was written; read it again or drop it (Rows menu), then update.", which,
                     reason));
     if (refusal->buffer == RV_BUFFER_PRIMARY) {
+        LONG row = 0;
+        WORD column = 0;
+        rvGetCurrentRowCol(view_, &row, &column);
         send(RVM_SCROLLTOROW, 0, refusal->row);
-        rvSetCurrentRowCol(view_, refusal->row, 0);
+        rvSetCurrentRowCol(view_, refusal->row, static_cast<short>(column));
     }
 }
 

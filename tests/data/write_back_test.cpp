@@ -5,6 +5,7 @@
 #include <recordview/database.h>
 #include <recordview/items.h>
 #include <recordview/messages.h>
+#include <recordview/rows.h>
 
 #include <fmt/format.h>
 
@@ -33,10 +34,11 @@ table(
     column=(type=long key=yes identity=yes name=id dbname="lines.id")
     column=(type=long update=yes name=order_id dbname="lines.order_id")
     column=(type=char(20) update=yes name=product dbname="lines.product")
-    column=(type=long update=yes name=quantity dbname="lines.quantity")
+    column=(type=long update=yes name=quantity dbname="lines.quantity" validation="long(gettext()) > 0")
     retrieve="select id, order_id, product, quantity from lines where order_id = 1 order by id"
     update="lines" updatewhere=1)
 column(band=detail id=3 x="0" y="0" height="16" width="100")
+column(band=detail id=4 x="100" y="0" height="16" width="40" tabsequence=10)
 )rv";
 
 // A line's order is looked for only at the commit. Lines 1 to 3 belong to order 1.
@@ -230,6 +232,31 @@ TEST_P(WriteBack, GivesWayToAnotherWhoDeletedOrChangedARowThatItDeletes) {
         EXPECT_EQ(host.pending(), 0);
         EXPECT_EQ(db.rows("select product, quantity from lines where order_id = 1 order by id").front(), "desk|3");
     }
+}
+
+// What is being typed into a cell is written with the rest; an entry that the view refuses stops everything first.
+TEST_P(WriteBack, WritesWhatIsBeingTypedOrNothing) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    db.recordWrites("lines", "id");
+    countOrderUpdates(db);
+    Host host{db};
+    host.lines.reply(RVN_ITEM_ERROR, 1);
+    ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
+    ASSERT_EQ(rvSetCurrentRowCol(host.lines, 2, 4), 0);
+    ASSERT_EQ(rvSetCurrentText(host.lines, "0"), 0);
+
+    EXPECT_FALSE(host.write());
+    EXPECT_TRUE(host.refusals.empty()) << "nothing to mend";
+    EXPECT_EQ(host.lines.eventsOf(RVN_ITEM_ERROR).size(), 1u);
+    EXPECT_TRUE(db.writes().empty());
+    EXPECT_TRUE(orderUpdates(db).empty());
+    EXPECT_EQ(host.pending(), 1);
+
+    ASSERT_EQ(rvSetCurrentText(host.lines, "6"), 0);
+    EXPECT_TRUE(host.write());
+    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
+    EXPECT_EQ(db.scalar("select quantity from lines where id = 2"), "6");
+    EXPECT_EQ(orderUpdates(db), std::vector<std::string>{"1"});
 }
 
 // Another added the same line first: the new line cannot be read again, so everything stays pending, with what was
