@@ -168,6 +168,10 @@ TEST_P(WriteBack, TwoViewsAreWrittenOnceAfterAnotherChangedALine) {
     const std::string shelf = db.scalar("select id from lines where product = 'shelf'");
     EXPECT_EQ(host.lines.item(1, "id"), shelf);
     EXPECT_EQ(db.writes(), (std::vector<std::string>{"UPDATE 2", "INSERT " + shelf, "UPDATE 3"}));
+    // The rolled-back round left no statement behind either.
+    if (isServer(GetParam())) {
+        EXPECT_EQ(db.statements(), (std::vector<std::string>{"UPDATE", "INSERT", "UPDATE"}));
+    }
     EXPECT_EQ(orderUpdates(db), std::vector<std::string>{"1"});
     EXPECT_EQ(db.rows("select note from orders order by id"), (std::vector<std::string>{"rush", "by hand"}));
     EXPECT_EQ(db.rows("select product, quantity from lines where order_id = 1 order by id"),
