@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -248,11 +249,116 @@ compute(band=detail x="250" y="0" width="40" height="18" expression="twice + amo
     const auto xOf = [&](std::string_view name) {
         return int(view.instance().findObject(name)->as<RvBoxObject>()->x->defaultNumber);
     };
-    EXPECT_EQ(xOf("twice_2") - xOf("twice"), xOf("amount_4") - xOf("amount"));
+    // Each combination's copies stand after its value columns, and the headings of those stay over them.
+    const auto widthOf = [&](std::string_view name) {
+        return int(view.instance().findObject(name)->as<RvBoxObject>()->width->defaultNumber);
+    };
+    for (int c = 0; c < 4; ++c) {
+        const std::string count = fmt::format("amount_{}", 2 * c + 1), suffix = c ? fmt::format("_{}", c) : "";
+        EXPECT_EQ(xOf("twice" + suffix), xOf(count) + widthOf(count) + 2) << c;
+        EXPECT_EQ(xOf("more" + suffix), xOf("twice" + suffix) + widthOf("twice" + suffix) + 2) << c;
+        EXPECT_EQ(xOf(count + "_t"), xOf(count)) << c;
+    }
     EXPECT_FALSE(view.instance().findObject("twice_4"));
     // Each copy's text names what it reads.
     EXPECT_EQ(view.describe("twice.expression twice_1.expression more.expression more_2.expression"),
               "amount * 2\namount_2 * 2\ntwice + amount_1\ntwice_2 + amount_5");
+}
+
+constexpr const char* kFlights = R"(
+    create table flights(carrier varchar(4), month integer, delay real);
+    insert into flights values ('OO', 1, 0), ('OO', 1, 0), ('OO', 1, 0), ('OO', 1, 30), ('OO', 2, 100),
+                               ('AA', 1, 10), ('AA', 2, 20), ('AA', 2, 40))";
+
+// The flights of the crosstab page with its average over the source rows, a code beside the carrier, a heading over
+// each and a total under the average.
+constexpr const char* kFlightsCrosstab = R"x(release 6;
+recordview(units=1 processing=4 crosstab.dynamic=yes)
+header(height=22) detail(height=20) summary(height=22)
+table(column=(type=char(4) name=carrier dbname="carrier") column=(type=number name=delay dbname="delay")
+      retrieve="select carrier, month, delay from flights")
+text(band=header name=carrier_t text="Carrier" x="4" y="3" width="70" height="16")
+text(band=header name=code_t text="Code" x="76" y="3" width="30" height="16")
+text(band=header name=overall_t text="Overall" x="108" y="3" width="100" height="16")
+column(band=detail id=1 name=carrier x="4" y="1" width="70" height="18")
+compute(band=detail name=code x="76" y="1" width="30" height="18" expression="lower(carrier)")
+compute(band=detail name=overall x="108" y="1" width="100" height="18" format="0.00"
+        expression="crosstabsum(2) / crosstabsum(3)")
+column(band=detail id=2 name=delay x="210" y="1" width="116" height="18" format="0.00")
+compute(band=summary name=mean x="108" y="1" width="100" height="18" expression="avg(overall for all)")
+crosstab(band=foreground crosstabonly=yes columns="month" rows="carrier" sourcenames="carrier, month, delay"
+         values="avg(delay for crosstab), sum(delay for crosstab), count(delay for crosstab)"))x";
+
+// Fields of the definition take grid columns of their own, and every generated heading stays over the column that it
+// was made for: a field without crosstab functions stands beside the row columns, one with them after every
+// generated column, each with its heading, in the band where the definition has it, and its total.
+TEST_P(DynamicCrosstab, FieldsOfTheDefinitionStandBesideTheGeneratedColumns) {
+    const Database db{kFlights, GetParam()};
+    const Crosstab crosstab{db, kFlightsCrosstab};
+    const View& view = crosstab.view;
+    // Describe reads the objects of the definition under their names, not the copies that show.
+    const auto at = [&](const std::string& name) {
+        const RvObject* object = view.instance().findObject(name);
+        const RvBoxObject* box = object ? object->as<RvBoxObject>() : nullptr;
+        return box ? std::pair{int(box->x->defaultNumber), int(box->width->defaultNumber)} : std::pair{-1, -1};
+    };
+    const auto right = [&](const std::string& name) { return at(name).first + at(name).second; };
+    // The texts of a band of headings, each with its left edge and width.
+    const auto headings = [&](int band) {
+        std::vector<std::string> texts;
+        for (const auto& object : view.instance().findHeader(band)->objects) {
+            if (const auto* text = object->as<RvText>())
+                texts.push_back(fmt::format("{}@{}/{}", rvSourceOf(text->text), text->x->defaultNumber,
+                                            text->width->defaultNumber));
+        }
+        std::ranges::sort(texts);
+        return texts;
+    };
+    for (int retrieve = 0; retrieve < 2; ++retrieve) {
+        ASSERT_EQ(crosstab.retrieve(), 2);
+        const std::vector<std::string> columns{
+            "carrier", "code",    "delay",           "delay_1",         "delay_2",           "delay_3",
+            "delay_4", "delay_5", "grand_avg_delay", "grand_sum_delay", "grand_count_delay", "overall"};
+        for (size_t c = 1; c < columns.size(); ++c)
+            EXPECT_EQ(at(columns[c]).first, right(columns[c - 1]) + 2) << columns[c];
+        // The headings that the generator made, in the last band.
+        for (const std::string& column : columns) {
+            if (column == "code" || column == "overall")
+                continue;
+            EXPECT_EQ(at(column + "_t"), at(column)) << column;
+        }
+        EXPECT_EQ(at("mean"), at("overall"));
+        // Month, and each month over its three values and a pixel; the fields' own headings in the first band, as wide
+        // as the definition has them.
+        EXPECT_EQ(headings(1),
+                  (std::vector<std::string>{fmt::format("Code@{}/30", at("code").first),
+                                            fmt::format("Month@{}/{}", at("delay").first, at("delay").second + 1),
+                                            fmt::format("Overall@{}/100", at("overall").first)}));
+        EXPECT_EQ(headings(2),
+                  (std::vector<std::string>{
+                      fmt::format("1@{}/{}", at("delay").first, right("delay_2") - at("delay").first + 1),
+                      fmt::format("2@{}/{}", at("delay_3").first, right("delay_5") - at("delay_3").first + 1)}));
+        // OO's average over its five flights, 130 minutes, and AA's over three.
+        const int oo = crosstab.rowOf("OO"), aa = crosstab.rowOf("AA");
+        EXPECT_EQ(view.describe(fmt::format("evaluate('overall', {})", oo)), "26");
+        EXPECT_EQ(view.describe(fmt::format("evaluate('code', {})", aa)), "aa");
+        EXPECT_EQ(view.describe("evaluate('mean', 1)").substr(0, 5), "24.66");
+    }
+    // As printed, each heading over OO's value under it.
+    std::map<std::string, RECT> drawn;
+    forEachDrawnText(reportMetafile(view).get(), [&](const EMREXTTEXTOUTW& out) {
+        const auto* first =
+            reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(&out) + out.emrtext.offString);
+        const RECTL& bounds = out.rclBounds;
+        drawn.try_emplace(std::string(first, first + out.emrtext.nChars),
+                          RECT{bounds.left, bounds.top, bounds.right, bounds.bottom});
+    });
+    for (const auto& [heading, value] :
+         {std::pair{"Code", "oo"}, {"Overall", "26.00"}, {"Total Avg Of Delay", "53.75"}}) {
+        ASSERT_TRUE(drawn.contains(heading) && drawn.contains(value)) << heading;
+        const RECT over = drawn[heading], under = drawn[value];
+        EXPECT_TRUE(over.left < under.right && under.left < over.right && over.bottom <= under.top) << heading;
+    }
 }
 
 TEST_P(DynamicCrosstab, ALookThatReadsTheValueReadsThatOfItsOwnCombination) {

@@ -1,6 +1,7 @@
 #include "composite/crosstab/clones.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "composite/crosstab/rebuild.h"
@@ -10,6 +11,7 @@
 #include "expr/tree.h"
 #include "model/composite_objects.h"
 #include "model/objects.h"
+#include "window/grid/grid.h"
 
 namespace {
 
@@ -87,13 +89,9 @@ void addValueColumns(RvExprRefRegistry& registry, RvInstance& view, const RvInst
 void cloneForCombinations(RvInstance& view, const RvInstance& definition, const RvCrosstabCells& cells,
                           const std::vector<RvObject*>& fields) {
     RvCrosstabState& state = rvCrosstabState(view);
-    const int rows = cells.rowColumns, values = std::max(cells.valueCount, 1);
-    const RvColumn* firstValue = shownColumn(definition, rows + 1);
     for (int c = 0; c < std::ssize(cells.combinations); ++c) {
         RvExprRefRegistry registry{view.table(), definition.table()};
         addValueColumns(registry, view, definition, c, true);
-        const RvColumn* first = shownColumn(view, rows + c * values + 1);
-        const int shift = first && firstValue ? unitsOf(first->x) - unitsOf(firstValue->x) : 0;
         for (RvObject* pattern : fields) {
             RvBand* band = counterpart(view, *pattern->band);
             if (!band)
@@ -101,8 +99,6 @@ void cloneForCombinations(RvInstance& view, const RvInstance& definition, const 
             auto copy = std::static_pointer_cast<RvCompute>(pattern->clone());
             if (c > 0)
                 copy->name = pattern->name.empty() ? std::string{} : rvCrosstabUniqueName(view, pattern->name, c);
-            if (shift != 0)
-                copy->x = rvIntegerAttr(unitsOf(pattern->as<RvCompute>()->x) + shift, RvUnitKind::Horizontal);
             RvObject& placed = band->add(copy);
             view.rebuildNames();
             registry.add(placed, *pattern, &copy->expression);
@@ -128,6 +124,121 @@ void addValueColumns(RvExprRefRegistry& registry, RvInstance& view, const RvInst
             registry.addTarget(*made, *pattern);
         }
     }
+}
+
+// Where an object of the definition stands, in its units.
+RvSpan extentOf(const RvObject& object) {
+    const auto* box = object.as<RvBoxObject>();
+    return box ? RvSpan{unitsOf(box->x), unitsOf(box->x) + unitsOf(box->width)} : RvSpan{};
+}
+
+std::vector<const RvObject*> fromTheLeft(std::vector<const RvObject*> objects) {
+    std::ranges::stable_sort(objects, {}, [](const RvObject* object) { return extentOf(*object).left; });
+    return objects;
+}
+
+// The detail field of the definition in whose grid column an object of another band stands: the one that its left
+// half meets, as the grid assigns objects to columns. Null when it meets none.
+const RvObject* fieldUnder(const RvInstance& definition, const std::vector<const RvObject*>& fields,
+                           const RvObject& object) {
+    if (fields.empty())
+        return nullptr;
+    const RvSpan at = extentOf(object);
+    const int middle = at.left + std::max(at.width(), 0) / 2;
+    const auto meets = [&](const RvObject* field) {
+        const RvSpan span = extentOf(*field);
+        return span.left <= middle && span.right >= at.left;
+    };
+    // Several bands of headings are read from the left, as their upper rows span several columns.
+    if (object.band->kind == RvBandKind::Header && definition.headers.size() > 1) {
+        const auto found = std::ranges::find_if(fields, meets);
+        return found == fields.end() ? nullptr : *found;
+    }
+    for (size_t index = fields.size(); index-- > 0;) {
+        if (meets(fields[index]) && (extentOf(*fields[index]).width() > 0) == (at.width() > 0))
+            return fields[index];
+    }
+    return nullptr;
+}
+
+// A copied detail field with what stands in its grid column, and the generated grid column before which it goes.
+struct Placement {
+    int before = 0;
+    RvGridColumn column;
+};
+
+// The generated grid columns with the copies' columns among them, those placed before the same column in turn.
+std::vector<RvGridColumn> withPlacements(const RvGridColumnTable& generated, std::vector<Placement> placements) {
+    std::vector<RvGridColumn> columns;
+    for (int index = 0; index <= generated.size(); ++index) {
+        for (Placement& placement : placements) {
+            if (placement.before == index)
+                columns.push_back(std::move(placement.column));
+        }
+        if (index < generated.size())
+            columns.push_back(generated.columns[static_cast<size_t>(index)]);
+    }
+    return columns;
+}
+
+// The copied detail fields take grid columns of their own among the generated ones, in the order of the
+// definition's grid: a field that has no crosstab function among the row columns, where the definition has it; a
+// field copied for each combination after that combination's value columns; a field with crosstab functions, which
+// reads the whole row, after every generated column. What the definition has in such a field's column in the other
+// bands stands in the copy's column (in the first combination's for a field copied for each).
+void placeFields(RvInstance& view, const RvInstance& definition, const RvCrosstabCells& cells,
+                 const std::vector<const RvObject*>& once, const std::vector<const RvObject*>& perCombination,
+                 const std::vector<std::pair<const RvObject*, RvObject*>>& others) {
+    const RvGridColumnTable* table = rvGridColumns(view);
+    if (!table || (once.empty() && perCombination.empty()))
+        return;
+    const RvCrosstabState& state = rvCrosstabState(view);
+    const int rows = cells.rowColumns, values = std::max(cells.valueCount, 1);
+    std::vector<Placement> placements;
+    std::unordered_map<const RvObject*, size_t> placementOf;
+    const auto place = [&](int before, const RvObject* pattern, size_t copy) {
+        const auto found = state.copies.find(pattern);
+        if (found == state.copies.end() || copy >= found->second.size() || !found->second[copy])
+            return;
+        RvObject* made = found->second[copy].get();
+        placementOf.try_emplace(pattern, placements.size());
+        placements.push_back({before, {made, {made}}});
+    };
+
+    const std::vector<const RvObject*> eachCombination = fromTheLeft(perCombination);
+    for (int c = 0; c < std::ssize(cells.combinations); ++c) {
+        int last = -1;
+        for (int v = 1; v <= values; ++v) {
+            if (const RvColumn* column = shownColumn(view, rows + c * values + v))
+                last = std::max(last, table->indexOf(*column));
+        }
+        for (const RvObject* pattern : last < 0 ? std::vector<const RvObject*>{} : eachCombination)
+            place(last + 1, pattern, static_cast<size_t>(c));
+    }
+    std::vector<const RvObject*> fields;
+    for (const auto& object : definition.detail->objects) {
+        if (object->as<RvFieldObject>())
+            fields.push_back(object.get());
+    }
+    fields = fromTheLeft(std::move(fields));
+    for (const RvObject* pattern : fromTheLeft(once)) {
+        const RvCompute* compute = pattern->as<RvCompute>();
+        int before = table->size();
+        if (!compute || rvExprCollectCrosstab(compute->expression).empty()) {
+            const auto rowColumnLeftOf = [&](const RvObject* field) {
+                const RvColumn* column = field->as<RvColumn>();
+                return column && column->column <= rows && extentOf(*field).left < extentOf(*pattern).left;
+            };
+            before = std::min(static_cast<int>(std::ranges::count_if(fields, rowColumnLeftOf)), table->size());
+        }
+        place(before, pattern, 0);
+    }
+    for (const auto& [pattern, copy] : others) {
+        const RvObject* field = fieldUnder(definition, fields, *pattern);
+        if (const auto found = field ? placementOf.find(field) : placementOf.end(); found != placementOf.end())
+            placements[found->second].column.members.emplace_back(copy);
+    }
+    rvGridSetColumns(view, withPlacements(*table, std::move(placements)));
 }
 
 // The field whose values a generated total adds up: the first value column of its value for a crosstab function,
@@ -174,7 +285,11 @@ void rvCrosstabFormatTotals(RvInstance& view, int rowColumns) {
 // Such objects are pictures, drawings, graphs, nested reports, and texts and computed fields of the definition's own.
 void rvCrosstabCloneOthers(RvInstance& view, const RvInstance& definition, const RvCrosstabCells& cells) {
     RvCrosstabState& state = rvCrosstabState(view);
+    // The generated columns with what stands in each, before the copies join them.
+    rvGridRebuild(view);
     std::vector<RvObject*> perCombination;
+    std::vector<const RvObject*> fieldsOnce;
+    std::vector<std::pair<const RvObject*, RvObject*>> others;
     for (RvObject* pattern : definition.objects()) {
         if (!pattern->band || pattern->as<RvColumn>() || pattern->as<RvCrosstabDef>() || state.copies.contains(pattern))
             continue;
@@ -196,6 +311,11 @@ void rvCrosstabCloneOthers(RvInstance& view, const RvInstance& definition, const
         }
         RvObject& copy = band->add(pattern->clone());
         state.copies[pattern].emplace_back(&copy);
+        if (band == view.detail.get() && copy.as<RvFieldObject>()) {
+            fieldsOnce.push_back(pattern);
+        } else if (copy.as<RvBoxObject>()) {
+            others.emplace_back(pattern, &copy);
+        }
         // A nested report's rows decide the height of the band that holds it.
         if (copy.as<RvReport>()) {
             view.modeFlags.set(RvMode::HasNestedReports);
@@ -203,6 +323,7 @@ void rvCrosstabCloneOthers(RvInstance& view, const RvInstance& definition, const
         }
     }
     cloneForCombinations(view, definition, cells, perCombination);
+    placeFields(view, definition, cells, fieldsOnce, {perCombination.begin(), perCombination.end()}, others);
 }
 
 void rvCrosstabReadOwnCombination(RvInstance& view, const RvInstance& definition, RvObject& copy,

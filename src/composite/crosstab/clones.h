@@ -7,7 +7,9 @@
 // Every object of the definition that is no column and that the generator did not make again is copied into the
 // band where the definition has it: once, or for a computed field that reads value columns, once for each
 // combination, reading that combination's columns. An object that the generator made again takes the definition's
-// look. Each copy is remembered, so that changes of its pattern reach it.
+// look. Each copy is remembered, so that changes of its pattern reach it. A copied detail field gets a grid column of
+// its own among the generated ones, with the copies of what stands in its column in the other bands, and the generated
+// headings stay over the columns that they were made for.
 void rvCrosstabCloneOthers(RvInstance& view, const RvInstance& definition, const RvCrosstabCells& cells);
 
 // The totals that the generator wrote show their values in the format of what they add up.
