@@ -206,4 +206,22 @@ TEST(DropDowns, OpenEveryTimeInAGrid) {
     }
 }
 
+// The first opening shows the value's row too, which lies beyond the rows that the list has room for.
+TEST(DropDowns, ShowTheRowOfTheValueWhenTheyFirstOpen) {
+    const Database db{exampleFile("sales.sql")};
+    const Library library{"customers.kfd", exampleFile("definitions/customers.rvd"), "customers"};
+    const View view{library.open(exampleFile("definitions/form.rvd")), {.width = 640, .height = 500}};
+    ASSERT_EQ(retrieveThrough(view, db), 96);
+    const auto editor = rvCurrentEditor(view.instance());
+    RvInstance* child = editor ? editor->child() : nullptr;
+    ASSERT_TRUE(child) << "the customer is the current cell";
+    ASSERT_EQ(editor->fieldText(), "Juniper Clinic");
+    const auto selected = static_cast<int>(SendMessageA(child->window, RVM_GETSELECTEDROW, 0, 0));
+    ASSERT_EQ(selected, 10);
+    User{view}.press(VK_F4);
+    ASSERT_TRUE(IsWindowVisible(child->window));
+    EXPECT_LE(child->table().firstVisibleRow, selected - 1);
+    EXPECT_GE(child->table().lastVisibleRow, selected - 1);
+}
+
 }  // namespace

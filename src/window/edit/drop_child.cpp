@@ -73,3 +73,11 @@ void rvSelectChildRow(RvInstance& child, int row, int shownRow) {
         return row > 0 ? rvSelectRows(list, row, true, false) : RV_OK;
     });
 }
+
+void rvRevealChildRow(RvInstance& child) {
+    rvEnter(&child, {}, [](RvInstance& list) {
+        if (const int row = list.table().currentRow + 1; row > 0)
+            rvNavigate(list, RvMove::ToRow, row);
+        return RV_OK;
+    });
+}

@@ -16,3 +16,6 @@ void rvPassChildRows(RvInstance& from, RvInstance& to);
 
 // Rows count from 1. Selects that row alone, or with 0 none, and scrolls to `shownRow`.
 void rvSelectChildRow(RvInstance& child, int row, int shownRow);
+
+// Scrolls the child's current row into view, as its window now has the size that it opens with.
+void rvRevealChildRow(RvInstance& child);

@@ -127,6 +127,9 @@ void rvDropDownOpen(RvInstance& view) {
     rvDropDownPlace(view);
     if (!rvIsEditorShown(view))
         return;
+    // The child chose its row while it may have had no size to scroll it into.
+    if (RvInstance* child = editor->child())
+        rvRevealChildRow(*child);
     view.stateFlags.set(RvState::DropDownOpen);
     SetWindowPos(editor->dropWindow(), HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
     repaintField(*editor, true);
