@@ -9,6 +9,7 @@
 #include "model/instance.h"
 #include "support/user.h"
 #include "support/view.h"
+#include "vm/checked/checked_heap.h"
 #include "window/frame/three_rows.h"
 
 namespace {
@@ -215,6 +216,16 @@ TEST(Events, GiveAnObjectEveryTimeWhenNoOwnerKeepsThem) {
     for (int event = 0; event < kEvents; ++event)
         rvFireEvent(view.instance(), RVN_CLICKED, {0, 0, 1, RvEventObject{column, 2}});
     EXPECT_EQ(names, std::vector<std::string>(kEvents, column->name));
+
+    // Nor do the objects of many more events pile up while it is held.
+    view.on(RVN_CLICKED, [](const Event&) { return 0; });
+    const auto heldAfter = [&](int events) {
+        for (int event = 0; event < events; ++event)
+            rvFireEvent(view.instance(), RVN_CLICKED, {0, 0, 1, RvEventObject{column, 2}});
+        return vmCheckedLiveBlocks();
+    };
+    const size_t first = heldAfter(kEvents), later = heldAfter(10 * kEvents);
+    EXPECT_LE(later, first + 64) << "blocks left after " << kEvents << " and " << 11 * kEvents << " events";
 }
 
 TEST(CurrentRow, TakesTheSelectionAlongAndDoesNotRefireItsEvent) {

@@ -30,49 +30,76 @@ std::string nameFor(RvInstance& view, RvObject& object, int number) {
     return object.name;
 }
 
-// The frame whose host objects stand for the objects of a definition whose owner context is no script frame (null, or
-// a host's own record), which cannot make them. A frame keeps every object that it made until it goes, so once none
-// of them is alive a frame that has made many is replaced, and the objects of mouse moves do not pile up.
-class OwnFrame : NonCopyable {
+// The frames whose host objects stand for the objects of a definition whose owner context is no script frame (null,
+// or a host's own record), which cannot make them. A frame keeps every object that it made until it goes, so one that
+// has made its share makes no more, and goes once none of its objects is alive: the objects of mouse moves do not pile
+// up, even while a host holds on to one of them.
+class OwnFrames : NonCopyable {
 public:
-    ~OwnFrame() { close(); }
-
-    VmObject* create() {
-        if (made_.size() >= kRenewAfter) {
-            std::erase_if(made_, [&](VmObject* object) { return !vmObjectIsAlive(frame_, object); });
-            if (made_.empty())
-                close();
-        }
-        if (!frame_)
-            frame_ = vmFrameCreate(nullptr, nullptr);
-        VmObject* object = frame_ ? vmObjectCreate(frame_, RV_CLASS_OBJECT_HANDLE, nullptr) : nullptr;
-        if (object)
-            made_.push_back(object);
-        return object;
+    ~OwnFrames() {
+        for (Frame& frame : frames_)
+            close(frame);
     }
 
-    bool holds(VmObject* object) const { return std::ranges::find(made_, object) != made_.end(); }
-    VmContext* frame() const { return frame_; }
+    std::pair<VmContext*, VmObject*> create() {
+        dropSpent();
+        if (frames_.empty() || frames_.back().made >= kObjectsPerFrame) {
+            VmContext* made = vmFrameCreate(nullptr, nullptr);
+            if (!made)
+                return {};
+            frames_.push_back({.context = made});
+        }
+        Frame& frame = frames_.back();
+        VmObject* object = vmObjectCreate(frame.context, RV_CLASS_OBJECT_HANDLE, nullptr);
+        if (object) {
+            frame.objects.push_back(object);
+            ++frame.made;
+        }
+        return {frame.context, object};
+    }
+
+    // Null for an object that none of them made.
+    VmContext* frameOf(VmObject* object) const {
+        for (const Frame& frame : frames_) {
+            if (std::ranges::find(frame.objects, object) != frame.objects.end())
+                return frame.context;
+        }
+        return nullptr;
+    }
 
 private:
-    static constexpr size_t kRenewAfter = 64;
+    static constexpr size_t kObjectsPerFrame = 64;
 
-    void close() noexcept {
-        if (!frame_)
-            return;
-        // What a host still holds is destroyed with the frame, which knows nothing of the handles behind them.
-        for (VmObject* object : made_) {
-            if (vmObjectIsAlive(frame_, object)) {
-                delete rvHandleOf(frame_, object);
-                vmObjectSetNative(frame_, object, kNativeSlot, nullptr);
-            }
-        }
-        vmFrameDestroy(std::exchange(frame_, nullptr));
-        made_.clear();
+    struct Frame {
+        VmContext* context;
+        std::vector<VmObject*> objects;  // Those that may still be alive.
+        size_t made = 0;
+    };
+
+    void dropSpent() {
+        for (Frame& frame : frames_)
+            std::erase_if(frame.objects, [&](VmObject* object) { return !vmObjectIsAlive(frame.context, object); });
+        std::erase_if(frames_, [](Frame& frame) {
+            const bool spent = frame.made >= kObjectsPerFrame && frame.objects.empty();
+            if (spent)
+                close(frame);
+            return spent;
+        });
     }
 
-    VmContext* frame_ = nullptr;
-    std::vector<VmObject*> made_;
+    static void close(Frame& frame) noexcept {
+        // What a host still holds is destroyed with the frame, which knows nothing of the handles behind them.
+        for (VmObject* object : frame.objects) {
+            if (vmObjectIsAlive(frame.context, object)) {
+                delete rvHandleOf(frame.context, object);
+                vmObjectSetNative(frame.context, object, kNativeSlot, nullptr);
+            }
+        }
+        vmFrameDestroy(std::exchange(frame.context, nullptr));
+        frame.objects.clear();
+    }
+
+    std::vector<Frame> frames_;
 };
 
 // The host object, with the session that it belongs to.
@@ -80,9 +107,7 @@ std::pair<VmContext*, VmObject*> createHostObject(RvInstance& view) {
     auto* owner = static_cast<VmContext*>(view.ownerContext);
     if (VmObject* object = owner ? vmObjectCreate(owner, RV_CLASS_OBJECT_HANDLE, nullptr) : nullptr)
         return {owner, object};
-    OwnFrame& own = view.state<OwnFrame>();
-    VmObject* object = own.create();
-    return {own.frame(), object};
+    return view.state<OwnFrames>().create();
 }
 
 }  // namespace
@@ -138,8 +163,9 @@ void* rvObjectHandleCreate(RvInstance& view, RvObject* object, int number) {
 
 void rvObjectHandleFree(RvInstance& view, void* hostObject) noexcept {
     auto* object = static_cast<VmObject*>(hostObject);
-    const OwnFrame* own = view.findState<OwnFrame>();
-    rvReleaseHostObject(own && own->holds(object) ? own->frame() : static_cast<VmContext*>(view.ownerContext), object);
+    const OwnFrames* own = view.findState<OwnFrames>();
+    VmContext* frame = own ? own->frameOf(object) : nullptr;
+    rvReleaseHostObject(frame ? frame : static_cast<VmContext*>(view.ownerContext), object);
 }
 
 void* RV_API rvCreateObjectStorage(HWND window, VmObject* hostObject, VmContext*) {
