@@ -1,5 +1,6 @@
-# What the scripts that work the viewer from outside share: a display and a Wine prefix of their own, and a fresh
-# sales database in $scratch. Sourced, not run.
+# What the scripts that work the viewer from outside share: a display and a Wine prefix of their own, a fresh sales
+# database in $scratch, and steps that each wait for the state that they need rather than for a time. Sourced, not
+# run. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that reads its windows.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/common.sh"
 source "$root/scripts/lib/wine.sh"
 
@@ -11,15 +12,82 @@ start_display
 make_prefix
 sqlite3 -bail "$scratch/sales.db" <"$root/examples/sales.sql"
 
-# open_viewer NAME: opens the viewer on the example NAME over that database, and sets $viewer to its process and
-# $window to its frame. The window has retrieved once its status bar counts the rows; there is no other sign from
-# outside, so it waits a little.
+# A TITLE names a window as window_texts does: "Print" the window so titled, "grid.rvd" the viewer's frame
+# "grid.rvd - RecordView viewer". Each step that waits gives up after RV_WAIT_SECONDS (60) seconds, says on stderr
+# what it waited for and what it saw instead, and fails.
+export RV_WAIT_SECONDS=${RV_WAIT_SECONDS:-60}
+
+# window_texts ARGUMENT...: runs window_texts, with what it prints in UTF-8.
+window_texts() {
+    local said status=0
+    said=$(wine "$RV_WINDOW_TEXTS" "$@") || status=$?
+    [[ -z $said ]] || iconv -f WINDOWS-1252 -t UTF-8 <<<"$said" | tr -d '\r'
+    return $status
+}
+
+# regex_quote TEXT: TEXT as a regular expression that matches it alone.
+regex_quote() {
+    sed -E 's/[][\\.*+?^$(){}|/]/\\&/g' <<<"$1"
+}
+
+# status_of TITLE: prints what the status line of the viewer's frame says now.
+status_of() { window_texts --status "$1"; }
+# wait_for_status TITLE REGEX: waits until the whole status line matches REGEX, and prints it.
+wait_for_status() { window_texts --status "$1" --until "$2"; }
+# wait_for_status_change TITLE TEXT: waits until the status line says anything but TEXT, and prints it.
+wait_for_status_change() { window_texts --status "$1" --until-not "$(regex_quote "$2")"; }
+
+# wait_for_active TITLE [REGEX]: waits until TITLE is the active window and holds the keyboard focus, so that keys
+# pressed now go to it, and, given REGEX, until the text of the control that has the focus matches it; prints that text.
+wait_for_active() {
+    if (($# > 1)); then window_texts --active "$1" --until "$2"; else window_texts --active "$1"; fi
+}
+# wait_shown TITLE: waits until a window TITLE shows, and prints its title. "@CLASS" names a window by its class, as
+# "@kfrv60" an open drop-down RecordView and "@kfrvlb60" an open drop-down list.
+wait_shown() { window_texts --shown "$1"; }
+# wait_gone TITLE: waits until no window TITLE shows.
+wait_gone() { window_texts --gone "$1"; }
+
+# keys_to TITLE KEY...: once TITLE is active, presses the keys (as xdotool names them) one after the other, as a person
+# would: they go to the window that has the focus.
+keys_to() {
+    wait_for_active "$1" >/dev/null || return
+    xdotool key --delay 100 "${@:2}"
+}
+# type_to TITLE TEXT: once TITLE is active, types TEXT.
+type_to() {
+    wait_for_active "$1" >/dev/null || return
+    xdotool type --delay 50 "$2"
+}
+# click_in TITLE X Y: once TITLE is active, clicks at the point X Y from the top left corner of its window, frame and
+# all. The virtual screen of Wine is the display's.
+click_in() {
+    local place
+    wait_for_active "$1" >/dev/null && place=$(window_texts --place "$1") || return
+    xdotool mousemove $((${place% *} + $2)) $((${place#* } + $3)) click 1
+}
+
+# start_viewer TITLE ARGUMENT...: starts the viewer with the arguments, output in $scratch/output, and sets $viewer to
+# its process once its frame TITLE shows.
+start_viewer() {
+    wine "$RV_VIEWER" "${@:2}" >"$scratch/output" 2>&1 </dev/null &
+    viewer=$!
+    wait_for_active "$1" >/dev/null
+}
+
+# open_viewer NAME: opens the viewer on the example NAME over that database, sets $viewer to its process and $title
+# to its frame's, NAME.rvd, and waits until the rows are retrieved and the frame takes keys.
 open_viewer() {
     local definition
     definition=$(realpath "$root/examples/definitions/$1.rvd")
-    wine "$RV_VIEWER" --connect "DRIVER=SQLite3;Database=$scratch/sales.db" "Z:${definition//\//\\}" \
-        >"$scratch/output" 2>&1 </dev/null &
-    viewer=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\\.rvd - " | head -n 1)
-    sleep 2
+    title=$1.rvd
+    start_viewer "$title" --connect "DRIVER=SQLite3;Database=$scratch/sales.db" "Z:${definition//\//\\}"
+    wait_for_status "$title" 'Retrieved .*' >/dev/null
+    wait_for_active "$title" >/dev/null
+}
+
+# close_viewer: ends the viewer and waits until it has gone.
+close_viewer() {
+    kill "$viewer" 2>/dev/null || true
+    wait "$viewer" 2>/dev/null || true
 }

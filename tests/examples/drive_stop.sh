@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Retrieves a large table in the viewer and stops it from the Rows menu with real key presses, on a display of its own.
 # While the rows arrive the status bar must count them; once stopped it must say so and how many rows came, and the
-# viewer must still answer. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that reads its status bar.
+# viewer must still answer. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that reads its windows.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 
@@ -9,27 +9,11 @@ rows=500000
 sqlite3 -bail "$scratch/big.db" "create table big(id integer primary key, name varchar(30), city varchar(20));
     with recursive c(i) as (select 1 union all select i + 1 from c where i < $rows)
     insert into big select i, 'Name number ' || i, 'Zürich' from c"
-wine "$RV_VIEWER" --connect "DRIVER=SQLite3;Database=$scratch/big.db" --sql "select id, name, city from big" \
-    >"$scratch/output" 2>&1 </dev/null &
-viewer=$!
-title='select - RecordView viewer'
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
-status() { wine "$RV_WINDOW_TEXTS" --status "$title" 2>/dev/null | tr -d '\r'; }
-
-progress=''
-for _ in {1..100}; do
-    progress=$(status || true)
-    [[ $progress =~ ^Retrieving\.\.\.\ [1-9] ]] && break
-    sleep 0.2
-done
+start_viewer select --connect "DRIVER=SQLite3;Database=$scratch/big.db" --sql "select id, name, city from big"
+progress=$(wait_for_status select 'Retrieving\.\.\. [1-9].*') || true
 echo "while retrieving: $progress"
-xdotool key --window "$window" --delay 150 alt+r s
-stopped=''
-for _ in {1..50}; do
-    stopped=$(status || true)
-    [[ $stopped == Retrieving* ]] || break
-    sleep 0.2
-done
+keys_to select alt+r s
+stopped=$(wait_for_status select '(?!Retrieving).*') || true
 echo "after Rows > Stop retrieving: $stopped"
 
 result=0
@@ -41,7 +25,7 @@ if [[ $stopped =~ ^Stopped\ retrieving:\ ([0-9,]+)\ rows?$ ]]; then
 else
     echo "the status bar does not say that the retrieve was stopped" >&2 && result=1
 fi
-kill "$viewer" 2>/dev/null || true
+close_viewer
 tr -d '\r' <"$scratch/output"
 
 # Retrieved as needed, the rows beyond the first page wait for the scrolling: the status bar says so, and Stop
@@ -56,21 +40,11 @@ table(column=(type=long name=id dbname="big.id") column=(type=char(30) name=name
 column(band=detail id=1 x="2" y="1" height="16" width="60")
 column(band=detail id=2 x="64" y="1" height="16" width="200")
 DEFINITION
-wine "$RV_VIEWER" --connect "DRIVER=SQLite3;Database=$scratch/big.db" "Z:${scratch//\//\\}\\asneeded.rvd" \
-    >"$scratch/output" 2>&1 </dev/null &
-viewer=$!
-title='asneeded.rvd - RecordView viewer'
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
-pending=''
-for _ in {1..50}; do
-    pending=$(status || true)
-    [[ -z $pending || $pending == Retrieving* ]] || break
-    sleep 0.2
-done
+start_viewer asneeded.rvd --connect "DRIVER=SQLite3;Database=$scratch/big.db" "Z:${scratch//\//\\}\\asneeded.rvd"
+pending=$(wait_for_status asneeded.rvd '(?!Retrieving).+') || true
 echo "retrieved as needed: $pending"
-xdotool key --window "$window" --delay 150 Next Next alt+r s
-sleep 1
-stopped=$(status || true)
+keys_to asneeded.rvd Next Next alt+r s
+stopped=$(wait_for_status_change asneeded.rvd "$pending") || true
 echo "after Rows > Stop retrieving: $stopped"
 [[ $pending == 'The first rows are here; the others come as they are scrolled to.' ]] ||
     { echo "the status bar does not say that the rows come as they are scrolled to" >&2 && result=1; }
@@ -80,6 +54,6 @@ if [[ $stopped =~ ^Stopped\ retrieving:\ ([0-9,]+)\ rows?$ ]]; then
 else
     echo "the status bar does not say that the rows pending were given up" >&2 && result=1
 fi
-kill "$viewer" 2>/dev/null || true
+close_viewer
 tr -d '\r' <"$scratch/output"
 exit $result

@@ -1,30 +1,206 @@
-// window_texts --status TITLE: prints what the first part of the status bar says in the visible window whose title
-//   begins with TITLE. Fails when there is no such window, or it has no status bar.
-// window_texts --dialog TITLE: waits up to 20 seconds for a dialog of that title, such as a message box of the viewer,
-//   and prints the text of each of its controls on a line of its own. Fails when no such dialog shows.
+// Reads what the viewer's windows show, and waits for the state that the next step of a test needs, from outside the
+// viewer. TITLE names a visible top-level window that is titled TITLE, or "TITLE - ..." as the viewer's frame is
+// ("grid.rvd" names "grid.rvd - RecordView viewer", "Print" the Print dialog but not "Print to File"); "@CLASS" names
+// one of that window class instead ("@kfrv60" an open drop-down RecordView, "@kfrvlb60" an open drop-down list).
+//
+// window_texts --status TITLE [--until REGEX | --until-not REGEX]
+//   Prints what the first part of the window's status bar says. With --until it first waits until that whole text
+//   matches REGEX, with --until-not until it no longer does.
+// window_texts --active TITLE [--until REGEX | --until-not REGEX]
+//   Waits until the window is enabled and active, holds the keyboard focus itself or in one of its controls, is in no
+//   menu, and has taken the messages sent to it so far: keys pressed now go to it. Prints the text of the control that
+//   has the focus, which --until and --until-not wait for as above.
+// window_texts --dialog TITLE
+//   Waits for a dialog of that title, such as a message box of the viewer, and prints the text of each of its
+//   controls on a line of its own.
+// window_texts --shown TITLE
+//   Waits until such a window shows, and prints its title.
+// window_texts --place TITLE
+//   Waits until such a window shows, and prints where its top left corner is on the screen, frame and all: "X Y".
+// window_texts --gone TITLE
+//   Waits until no such window shows.
+//
+// Each waits up to RV_WAIT_SECONDS seconds (60 by default) and then fails, saying what it waited for and what it saw.
+// REGEX is an ECMAScript regular expression. Texts are in the Windows code page.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 
 namespace {
 
-constexpr DWORD kWaitMilliseconds = 20000;
-constexpr DWORD kPollMilliseconds = 100;
+constexpr DWORD kPollMilliseconds = 50;
 constexpr UINT kAnswerMilliseconds = 5000;
+constexpr unsigned kDefaultWaitSeconds = 60;
+
+unsigned waitSeconds() {
+    const char* setting = std::getenv("RV_WAIT_SECONDS");
+    const long seconds = setting ? std::strtol(setting, nullptr, 10) : 0;
+    return seconds > 0 ? static_cast<unsigned>(seconds) : kDefaultWaitSeconds;
+}
 
 // The window belongs to another process, which is asked for the text.
 std::optional<std::string> textOf(HWND window) {
     char text[4096] = {};
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
                              kAnswerMilliseconds, &length))
         return std::nullopt;
     return std::string{text, length};
+}
+
+std::string titleOf(HWND window) {
+    char title[256] = {};
+    GetWindowTextA(window, title, sizeof title);
+    return title;
+}
+
+bool titled(HWND window, std::string_view wanted) {
+    if (wanted.starts_with('@')) {
+        char name[64] = {};
+        return GetClassNameA(window, name, sizeof name) && lstrcmpiA(name, std::string{wanted.substr(1)}.c_str()) == 0;
+    }
+    const std::string title = titleOf(window);
+    const std::string_view shown = title;
+    return shown == wanted || (shown.starts_with(wanted) && shown.substr(wanted.size()).starts_with(" - "));
+}
+
+struct Search {
+    std::string_view title;
+    const char* className;
+    HWND found = nullptr;
+};
+
+// Top-level windows come from the top down, so a dialog is found before a window of its name behind it.
+BOOL CALLBACK visit(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<Search*>(data);
+    char name[64] = {};
+    if (!IsWindowVisible(window) || !titled(window, search.title) ||
+        (search.className && (!GetClassNameA(window, name, sizeof name) || lstrcmpiA(name, search.className) != 0)))
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+HWND findWindow(std::string_view title, const char* className = nullptr) {
+    Search search{title, className};
+    EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// What a step waits for: whether it has come, and what was seen, for the message when it does not come.
+struct Seen {
+    bool ready = false;
+    std::string what;
+};
+
+bool waitFor(const std::string& wanted, const std::function<Seen()>& look) {
+    const unsigned seconds = waitSeconds();
+    const ULONGLONG deadline = GetTickCount64() + seconds * 1000ULL;
+    Seen seen;
+    for (;;) {
+        seen = look();
+        if (seen.ready)
+            return true;
+        if (GetTickCount64() >= deadline)
+            break;
+        Sleep(kPollMilliseconds);
+    }
+    std::fprintf(stderr, "window_texts: waited %u seconds for %s, but %s\n", seconds, wanted.c_str(),
+                 seen.what.c_str());
+    return false;
+}
+
+// A text that is wanted, or wanted no longer: what --until and --until-not ask for.
+struct Condition {
+    std::optional<std::regex> pattern;
+    bool negated = false;
+    std::string text;
+
+    bool holds(const std::string& shown) const { return !pattern || std::regex_match(shown, *pattern) != negated; }
+    // What is waited for, after the name of what shows the text: " to match ..." or " to stop matching ...".
+    std::string wanted() const {
+        return pattern ? (negated ? " to stop matching \"" : " to match \"") + text + '"' : std::string{};
+    }
+};
+
+std::string quoted(std::string_view text) {
+    return '"' + std::string{text} + '"';
+}
+
+int printStatus(std::string_view title, const Condition& condition) {
+    std::string said;
+    const bool shown = waitFor("the status line of " + quoted(title) + condition.wanted(), [&] {
+        const HWND frame = findWindow(title);
+        const HWND bar = frame ? FindWindowExA(frame, nullptr, STATUSCLASSNAMEA, nullptr) : nullptr;
+        if (!bar)
+            return Seen{false, "no window " + quoted(title) + " with a status bar shows"};
+        // A status bar answers its first part's text, as any window answers its own.
+        const std::optional<std::string> text = textOf(bar);
+        if (!text)
+            return Seen{false, "the window does not answer"};
+        said = *text;
+        return Seen{condition.holds(said), "it says " + quoted(said)};
+    });
+    if (!shown)
+        return 1;
+    std::printf("%s\n", said.c_str());
+    return 0;
+}
+
+// Why keys pressed now would not reach the window, or nothing when they would; then the control that has the focus.
+std::string notReady(HWND window, HWND& focus) {
+    if (!IsWindowEnabled(window))
+        return "it is disabled, as behind a dialog";
+    if (const HWND active = GetForegroundWindow(); active != window)
+        return active ? quoted(titleOf(active)) + " is the active window" : "no window is active";
+    GUITHREADINFO info{.cbSize = sizeof info};
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
+        return "its thread cannot be asked where its focus is";
+    if (info.hwndActive != window || !info.hwndFocus || (info.hwndFocus != window && !IsChild(window, info.hwndFocus)))
+        return "it does not hold the keyboard focus";
+    if (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE | GUI_INMOVESIZE))
+        return "a menu of it is open";
+    focus = info.hwndFocus;
+    return {};
+}
+
+// Whether the window takes keys and its focus shows what is wanted, with that text in `focused`.
+Seen lookAtFocus(std::string_view title, const Condition& condition, std::string& focused) {
+    const HWND window = findWindow(title);
+    if (!window)
+        return Seen{false, "no window " + quoted(title) + " shows"};
+    HWND focus = nullptr;
+    if (std::string why = notReady(window, focus); !why.empty())
+        return Seen{false, why};
+    // The answer comes once the window's thread takes messages again, after those sent before; the focus may have
+    // moved meanwhile.
+    const std::optional<std::string> text = textOf(focus);
+    HWND focusThen = nullptr;
+    if (!text)
+        return Seen{false, "it does not answer"};
+    if (!notReady(window, focusThen).empty() || focusThen != focus)
+        return Seen{false, "its focus moved"};
+    focused = *text;
+    return Seen{condition.holds(focused), "its focus shows " + quoted(focused)};
+}
+
+int printFocus(std::string_view title, const Condition& condition) {
+    std::string wanted = quoted(title) + " to be active with the keyboard focus";
+    if (condition.pattern)
+        wanted += ", and the text of the control that has it" + condition.wanted();
+    std::string focused;
+    if (!waitFor(wanted, [&] { return lookAtFocus(title, condition, focused); }))
+        return 1;
+    std::printf("%s\n", focused.c_str());
+    return 0;
 }
 
 BOOL CALLBACK printText(HWND control, LPARAM) {
@@ -33,62 +209,74 @@ BOOL CALLBACK printText(HWND control, LPARAM) {
     return TRUE;
 }
 
-struct Search {
-    std::string_view title;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK visit(HWND window, LPARAM data) {
-    auto& search = *reinterpret_cast<Search*>(data);
-    char title[256] = {};
-    GetWindowTextA(window, title, sizeof title);
-    if (!IsWindowVisible(window) || !std::string_view{title}.starts_with(search.title))
-        return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
-int printStatus(std::string_view title) {
-    Search search{title};
-    EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
-    const HWND status = search.found ? FindWindowExA(search.found, nullptr, STATUSCLASSNAMEA, nullptr) : nullptr;
-    if (!status) {
-        std::fprintf(stderr, "window_texts: no window \"%.*s\" with a status bar\n", static_cast<int>(title.size()),
-                     title.data());
+int printDialog(std::string_view title) {
+    constexpr const char* kDialogClass = "#32770";
+    HWND dialog = nullptr;
+    const bool shown = waitFor("a dialog " + quoted(title), [&] {
+        dialog = findWindow(title, kDialogClass);
+        return Seen{dialog != nullptr, "none shows"};
+    });
+    if (!shown)
         return 1;
-    }
-    // A status bar answers its first part's text, as any window answers its own.
-    const std::optional<std::string> text = textOf(status);
-    if (!text) {
-        std::fprintf(stderr, "window_texts: the window does not answer\n");
-        return 1;
-    }
-    std::printf("%s\n", text->c_str());
+    EnumChildWindows(dialog, printText, 0);
     return 0;
 }
 
-int printDialog(const char* title) {
-    constexpr const char* kDialogClass = "#32770";
-    for (DWORD waited = 0; waited < kWaitMilliseconds; waited += kPollMilliseconds) {
-        const HWND dialog = FindWindowA(kDialogClass, title);
-        if (dialog && IsWindowVisible(dialog)) {
-            EnumChildWindows(dialog, printText, 0);
-            return 0;
-        }
-        Sleep(kPollMilliseconds);
-    }
-    std::fprintf(stderr, "window_texts: no dialog \"%s\" showed\n", title);
-    return 1;
+int waitUntilShown(std::string_view title, bool place) {
+    HWND window = nullptr;
+    if (!waitFor(quoted(title) + " to show", [&] {
+            window = findWindow(title);
+            return Seen{window != nullptr, "none shows"};
+        }))
+        return 1;
+    RECT frame{};
+    if (!place)
+        std::printf("%s\n", titleOf(window).c_str());
+    else if (GetWindowRect(window, &frame))
+        std::printf("%ld %ld\n", frame.left, frame.top);
+    else
+        return 1;
+    return 0;
+}
+
+int waitUntilGone(std::string_view title) {
+    return waitFor(quoted(title) + " to close", [&] { return Seen{!findWindow(title), "it still shows"}; }) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int count, char** arguments) {
-    const std::string_view what = count == 3 ? arguments[1] : "";
-    if (what == "--status")
-        return printStatus(arguments[2]);
-    if (what == "--dialog")
-        return printDialog(arguments[2]);
-    std::fprintf(stderr, "usage: window_texts (--status | --dialog) TITLE\n");
+    const std::string_view what = count >= 3 ? arguments[1] : "";
+    const std::string_view title = count >= 3 ? arguments[2] : "";
+    Condition condition;
+    if (count == 5) {
+        const std::string_view option = arguments[3];
+        if (option != "--until" && option != "--until-not")
+            count = 0;
+        condition.negated = option == "--until-not";
+        condition.text = arguments[4];
+        try {
+            condition.pattern.emplace(condition.text, std::regex::ECMAScript);
+        } catch (const std::regex_error& error) {
+            std::fprintf(stderr, "window_texts: %s is no regular expression: %s\n", quoted(condition.text).c_str(),
+                         error.what());
+            return 2;
+        }
+    }
+    if (what == "--status" && (count == 3 || count == 5))
+        return printStatus(title, condition);
+    if (what == "--active" && (count == 3 || count == 5))
+        return printFocus(title, condition);
+    if (what == "--dialog" && count == 3)
+        return printDialog(title);
+    if (what == "--shown" && count == 3)
+        return waitUntilShown(title, false);
+    if (what == "--place" && count == 3)
+        return waitUntilShown(title, true);
+    if (what == "--gone" && count == 3)
+        return waitUntilGone(title);
+    std::fprintf(stderr,
+                 "usage: window_texts (--status | --active) TITLE [--until REGEX | --until-not REGEX]\n"
+                 "       window_texts (--dialog | --shown | --place | --gone) TITLE\n");
     return 2;
 }
