@@ -3,10 +3,11 @@
 export WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe,winedbg.exe='
 export LC_ALL=C.UTF-8
 
-# Starts Xvfb on a free display number.
+# Starts Xvfb on a free display number. Its keys do not repeat: on a busy machine a key that xdotool presses may stay
+# down for longer than the repeat delay before it is let go.
 start_display() {
     mkfifo "$scratch/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$scratch/display" &>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset -r 3>"$scratch/display" &>/dev/null &
     display_pid=$!
     export DISPLAY=:$(head -n 1 "$scratch/display")
 }

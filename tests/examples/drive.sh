@@ -67,23 +67,21 @@ click_in() {
     xdotool mousemove $((${place% *} + $2)) $((${place#* } + $3)) click 1
 }
 
-# start_viewer TITLE ARGUMENT...: starts the viewer with the arguments, output in $scratch/output, and sets $viewer to
-# its process once its frame TITLE shows.
+# start_viewer TITLE ARGUMENT...: starts the viewer with the arguments, its output added to $scratch/output, and sets
+# $viewer to its process once its frame TITLE takes keys.
 start_viewer() {
-    wine "$RV_VIEWER" "${@:2}" >"$scratch/output" 2>&1 </dev/null &
+    wine "$RV_VIEWER" "${@:2}" >>"$scratch/output" 2>&1 </dev/null &
     viewer=$!
     wait_for_active "$1" >/dev/null
 }
 
-# open_viewer NAME: opens the viewer on the example NAME over that database, sets $viewer to its process and $title
-# to its frame's, NAME.rvd, and waits until the rows are retrieved and the frame takes keys.
+# open_viewer NAME: opens the viewer on the example NAME over that database, sets $viewer to its process, and waits
+# until the rows are retrieved. Its frame is then "NAME.rvd".
 open_viewer() {
     local definition
     definition=$(realpath "$root/examples/definitions/$1.rvd")
-    title=$1.rvd
-    start_viewer "$title" --connect "DRIVER=SQLite3;Database=$scratch/sales.db" "Z:${definition//\//\\}"
-    wait_for_status "$title" 'Retrieved .*' >/dev/null
-    wait_for_active "$title" >/dev/null
+    start_viewer "$1.rvd" --connect "DRIVER=SQLite3;Database=$scratch/sales.db" "Z:${definition//\//\\}"
+    wait_for_status "$1.rvd" 'Retrieved .*' >/dev/null
 }
 
 # close_viewer: ends the viewer and waits until it has gone.

@@ -26,7 +26,6 @@ else
     echo "the status bar does not say that the retrieve was stopped" >&2 && result=1
 fi
 close_viewer
-tr -d '\r' <"$scratch/output"
 
 # Retrieved as needed, the rows beyond the first page wait for the scrolling: the status bar says so, and Stop
 # retrieving gives up on them.
