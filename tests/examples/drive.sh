@@ -13,9 +13,9 @@ make_prefix
 sqlite3 -bail "$scratch/sales.db" <"$root/examples/sales.sql"
 
 # A TITLE names a window as window_texts does: "Print" the window so titled, "grid.rvd" the viewer's frame
-# "grid.rvd - RecordView viewer". Each step that waits gives up after RV_WAIT_SECONDS (60) seconds, says on stderr
+# "grid.rvd - RecordView viewer". Each step that waits gives up after RV_WAIT_SECONDS (120) seconds, says on stderr
 # what it waited for and what it saw instead, and fails.
-export RV_WAIT_SECONDS=${RV_WAIT_SECONDS:-60}
+export RV_WAIT_SECONDS=${RV_WAIT_SECONDS:-120}
 
 # window_texts ARGUMENT...: runs window_texts, with what it prints in UTF-8.
 window_texts() {

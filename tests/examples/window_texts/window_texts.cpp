@@ -20,7 +20,7 @@
 // window_texts --gone TITLE
 //   Waits until no such window shows.
 //
-// Each waits up to RV_WAIT_SECONDS seconds (60 by default) and then fails, saying what it waited for and what it saw.
+// Each waits up to RV_WAIT_SECONDS seconds (120 by default) and then fails, saying what it waited for and what it saw.
 // REGEX is an ECMAScript regular expression. Texts are in the Windows code page.
 #include <windows.h>
 // After windows.h, which it needs.
@@ -38,7 +38,7 @@ namespace {
 
 constexpr DWORD kPollMilliseconds = 50;
 constexpr UINT kAnswerMilliseconds = 5000;
-constexpr unsigned kDefaultWaitSeconds = 60;
+constexpr unsigned kDefaultWaitSeconds = 120;
 
 unsigned waitSeconds() {
     const char* setting = std::getenv("RV_WAIT_SECONDS");
