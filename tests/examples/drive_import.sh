@@ -9,7 +9,8 @@ open_viewer grid
 
 printf '1001\tJuniper Clinic\r\n' >"$scratch/rows.csv"
 keys_to grid.rvd alt+f i
-wait_for_active 'Select Import File' >/dev/null || { echo "File > Import rows... did not open the import dialog" >&2 && exit 1; }
+wait_for_active 'Select Import File' >/dev/null ||
+    { echo "File > Import rows... did not open the import dialog" >&2 && exit 1; }
 file="Z:${scratch//\//\\}\\rows.csv"
 type_to 'Select Import File' "$file"
 wait_for_active 'Select Import File' "$(regex_quote "$file")" >/dev/null

@@ -2,9 +2,9 @@
 # Prints the grid through the viewer's File menu with real key presses, on a display of its own. Without a printer the
 # status line says that none is installed, and no dialog opens. With the printer that scripts/run installs, Ctrl+P and
 # OK print the example's pages into the printer's file, and the status line says how many went where, naming the file
-# from the folder that the viewer was started in; a file whose folder is gone is not printed, and the status line says
-# why; Print to File asks for a file and prints into it. The letters of the rich-text example are printed the same way. RV_VIEWER names the viewer and RV_WINDOW_TEXTS
-# the program that reads its windows.
+# from the folder that the viewer was started in; Print to File asks for a file and prints into it; a file whose folder
+# is gone is not printed, and the status line says why. The letters of the rich-text example are printed the same way.
+# RV_VIEWER names the viewer and RV_WINDOW_TEXTS the program that reads its windows.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 need_packages ghostscript

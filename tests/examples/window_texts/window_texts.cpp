@@ -62,11 +62,14 @@ std::string titleOf(HWND window) {
     return title;
 }
 
+bool hasClass(HWND window, std::string_view wanted) {
+    char name[64] = {};
+    return GetClassNameA(window, name, sizeof name) && lstrcmpiA(name, std::string{wanted}.c_str()) == 0;
+}
+
 bool titled(HWND window, std::string_view wanted) {
-    if (wanted.starts_with('@')) {
-        char name[64] = {};
-        return GetClassNameA(window, name, sizeof name) && lstrcmpiA(name, std::string{wanted.substr(1)}.c_str()) == 0;
-    }
+    if (wanted.starts_with('@'))
+        return hasClass(window, wanted.substr(1));
     const std::string title = titleOf(window);
     const std::string_view shown = title;
     return shown == wanted || (shown.starts_with(wanted) && shown.substr(wanted.size()).starts_with(" - "));
@@ -81,9 +84,8 @@ struct Search {
 // Top-level windows come from the top down, so a dialog is found before a window of its name behind it.
 BOOL CALLBACK visit(HWND window, LPARAM data) {
     auto& search = *reinterpret_cast<Search*>(data);
-    char name[64] = {};
     if (!IsWindowVisible(window) || !titled(window, search.title) ||
-        (search.className && (!GetClassNameA(window, name, sizeof name) || lstrcmpiA(name, search.className) != 0)))
+        (search.className && !hasClass(window, search.className)))
         return TRUE;
     search.found = window;
     return FALSE;
