@@ -59,13 +59,15 @@ type_to() {
     wait_for_active "$1" >/dev/null || return
     xdotool type --delay 50 "$2"
 }
-# click_in TITLE X Y: once TITLE is active, clicks at the point X Y from the top left corner of its window, frame and
-# all. The virtual screen of Wine is the display's.
+# click_in TITLE X Y: clicks at the point X Y from the top left corner of the window TITLE, frame and all, once it
+# shows; it need not be active, as the click makes it so. Wine's screen is the display's.
 click_in() {
     local place
-    wait_for_active "$1" >/dev/null && place=$(window_texts --place "$1") || return
+    place=$(window_texts --place "$1") || return
     xdotool mousemove $((${place% *} + $2)) $((${place#* } + $3)) click 1
 }
+# move_window TITLE X Y: moves the window TITLE, once it shows, to that place on the screen.
+move_window() { window_texts --move "$@"; }
 
 # start_viewer TITLE ARGUMENT...: starts the viewer with the arguments, its output added to $scratch/output, and sets
 # $viewer to its process once its frame TITLE takes keys.

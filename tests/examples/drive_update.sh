@@ -3,7 +3,7 @@
 # renames a row and deletes another, and commits; the first changes both rows and a third, and updates. It must be
 # told which row another changed, read it again from the Rows menu, be told which row is gone, drop it from the Rows
 # menu, and write the third row; the database must have had each change once. RV_VIEWER names the viewer,
-# RV_WINDOW_TEXTS the reader of its status line.
+# RV_WINDOW_TEXTS the program that reads its windows.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 start_postgres
@@ -38,67 +38,63 @@ column(band=detail id=3 x="250" y="2" width="80" height="16" tabsequence=20)
 DEFINITION
 done
 
-# open NAME TOP: opens the viewer on NAME.rvd at TOP pixels from the top of the display, and sets NAME to its frame.
+# open NAME TOP: opens the viewer on NAME.rvd at TOP pixels from the top of the display, and waits for its rows.
 open() {
-    wine "$RV_VIEWER" --size 620x320 --connect "$RV_TEST_POSTGRES" "Z:${scratch//\//\\}\\$1.rvd" \
-        >"$scratch/$1.output" 2>&1 </dev/null &
-    local frame
-    frame=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\\.rvd - " | head -n 1)
-    xdotool windowmove "$frame" 0 "$2"
-    printf -v "$1" %s "$frame"
-    said "$1" 'Retrieved 4 rows' >/dev/null
+    start_viewer "$1.rvd" --size 620x320 --connect "$RV_TEST_POSTGRES" "Z:${scratch//\//\\}\\$1.rvd"
+    viewers+=("$viewer")
+    move_window "$1.rvd" 0 "$2"
+    wait_for_status "$1.rvd" 'Retrieved 4 rows' >/dev/null
+}
+# said NAME REGEX: waits until the status line of the viewer NAME matches REGEX, and prints it.
+said() { wait_for_status "$1.rvd" "$2"; }
+# at NAME TEXT: waits until the field that has the focus in the viewer NAME shows TEXT.
+at() { wait_for_active "$1.rvd" "$2" >/dev/null; }
+# first_name NAME: clicks the first row's name in the viewer NAME.
+first_name() {
+    click_in "$1.rvd" 100 74
+    at "$1" Ann
 }
 
-# said NAME REGEX: waits until the status line of the viewer NAME matches REGEX as a whole, and prints it; fails after
-# 30 seconds with what it said instead.
-said() {
-    local now=''
-    for _ in {1..150}; do
-        now=$(wine "$RV_WINDOW_TEXTS" --status "$1.rvd - RecordView viewer" 2>/dev/null | tr -d '\r') || true
-        [[ $now =~ ^($2)$ ]] && echo "$now" && return
-        sleep 0.2
-    done
-    echo "$1 said \"$now\", not \"$2\"" >&2
-    return 1
-}
-
-# keys NAME KEY...: presses the keys in the viewer NAME, starting from its first row's name, which a click picks.
-keys() {
-    xdotool mousemove --window "${!1}" 100 74 click 1
-    sleep 0.3
-    xdotool key --window "${!1}" --delay 120 "${@:2}"
-}
-
-first='' second=''
+viewers=()
 open first 0
 open second 360
 result=0
 step() { echo "$1: $2"; }
 
-keys second Down && xdotool type --delay 60 Bobby && xdotool key --delay 120 Tab ctrl+s
+first_name second
+keys_to second.rvd Down && at second Bob
+type_to second.rvd Bobby && at second Bobby
+keys_to second.rvd Tab ctrl+s
 step "the second renames row 2" "$(said second 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
-keys second Down Down Down alt+r d ctrl+s
+first_name second
+keys_to second.rvd Down Down Down && at second Dee
+keys_to second.rvd alt+r d ctrl+s
 step "the second deletes row 4" "$(said second 'Written: 0 inserted, 0 updated, 1 deleted')" || result=1
 
-keys first Down Tab && xdotool type --delay 60 25 && xdotool key --delay 120 Down &&
-    xdotool type --delay 60 35 && xdotool key --delay 120 Down && xdotool type --delay 60 45 &&
-    xdotool key --delay 120 Tab ctrl+s
+first_name first
+keys_to first.rvd Down Tab && at first 20
+type_to first.rvd 25 && at first 25
+keys_to first.rvd Down && at first 30
+type_to first.rvd 35 && at first 35
+keys_to first.rvd Down && at first 40
+type_to first.rvd 45 && at first 45
+keys_to first.rvd Tab ctrl+s
 refused='Row 2 was refused: Row changed between retrieve and update\. Nothing was written; read it again or drop it'
 step "the first updates rows 2, 3 and 4" "$(said first "$refused \\(Rows menu\\), then update\\.")" || result=1
-xdotool key --window "$first" --delay 300 alt+r g
+keys_to first.rvd alt+r g
 step "and reads row 2 again" "$(said first 'The row was read again as the database holds it; .*')" || result=1
-xdotool key --window "$first" --delay 120 ctrl+s
+keys_to first.rvd ctrl+s
 gone='Row 4 was refused: .*The row is no longer in the database\. Nothing was written; .*'
 step "and updates" "$(said first "$gone")" || result=1
-xdotool key --window "$first" --delay 300 alt+r o
+keys_to first.rvd alt+r o
 step "and drops row 4" "$(said first 'The row was dropped; .*')" || result=1
-xdotool key --window "$first" --delay 120 ctrl+s
+keys_to first.rvd ctrl+s
 step "and updates" "$(said first 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
 
 rows=$("${postgres[@]}" -c "select string_agg(id || ' ' || name || ' ' || balance, ', ' order by id) from accounts")
 writes=$("${postgres[@]}" -c "select string_agg(op || ' ' || id, ', ' order by seq) from writes")
 echo "the table holds $rows, written by $writes"
 [[ $rows == '1 Ann 10, 2 Bobby 20, 3 Cy 35' && $writes == 'UPDATE 2, DELETE 4, UPDATE 3' ]] || result=1
-kill %1 %2 2>/dev/null || true
-cat "$scratch/first.output" "$scratch/second.output" | tr -d '\r'
+kill "${viewers[@]}" 2>/dev/null || true
+tr -d '\r' <"$scratch/output"
 exit $result

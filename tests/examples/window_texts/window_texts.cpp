@@ -17,6 +17,8 @@
 //   Waits until such a window shows, and prints its title.
 // window_texts --place TITLE
 //   Waits until such a window shows, and prints where its top left corner is on the screen, frame and all: "X Y".
+// window_texts --move TITLE X Y
+//   Waits until such a window shows, and moves its top left corner to that place on the screen.
 // window_texts --gone TITLE
 //   Waits until no such window shows.
 //
@@ -224,25 +226,63 @@ int printDialog(std::string_view title) {
     return 0;
 }
 
-int waitUntilShown(std::string_view title, bool place) {
+HWND waitUntilShown(std::string_view title) {
     HWND window = nullptr;
-    if (!waitFor(quoted(title) + " to show", [&] {
-            window = findWindow(title);
-            return Seen{window != nullptr, "none shows"};
-        }))
+    waitFor(quoted(title) + " to show", [&] {
+        window = findWindow(title);
+        return Seen{window != nullptr, "none shows"};
+    });
+    return window;
+}
+
+int printTitle(std::string_view title) {
+    const HWND window = waitUntilShown(title);
+    if (!window)
         return 1;
-    RECT frame{};
-    if (!place)
-        std::printf("%s\n", titleOf(window).c_str());
-    else if (GetWindowRect(window, &frame))
-        std::printf("%ld %ld\n", frame.left, frame.top);
-    else
-        return 1;
+    std::printf("%s\n", titleOf(window).c_str());
     return 0;
+}
+
+int printPlace(std::string_view title) {
+    const HWND window = waitUntilShown(title);
+    RECT frame{};
+    if (!window || !GetWindowRect(window, &frame))
+        return 1;
+    std::printf("%ld %ld\n", frame.left, frame.top);
+    return 0;
+}
+
+// The window's own thread moves it, so that what it and the X server take for its place stay the same.
+int move(std::string_view title, const char* x, const char* y) {
+    const HWND window = waitUntilShown(title);
+    return window && SetWindowPos(window, nullptr, std::atoi(x), std::atoi(y), 0, 0,
+                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+               ? 0
+               : 1;
 }
 
 int waitUntilGone(std::string_view title) {
     return waitFor(quoted(title) + " to close", [&] { return Seen{!findWindow(title), "it still shows"}; }) ? 0 : 1;
+}
+
+// What --until REGEX or --until-not REGEX ask for, or no condition without them; nothing when the words are wrong.
+std::optional<Condition> conditionOf(int count, char** arguments) {
+    Condition condition;
+    if (count == 0)
+        return condition;
+    const std::string_view option = arguments[0];
+    if (count != 2 || (option != "--until" && option != "--until-not"))
+        return std::nullopt;
+    condition.negated = option == "--until-not";
+    condition.text = arguments[1];
+    try {
+        condition.pattern.emplace(condition.text, std::regex::ECMAScript);
+    } catch (const std::regex_error& error) {
+        std::fprintf(stderr, "window_texts: %s is no regular expression: %s\n", quoted(condition.text).c_str(),
+                     error.what());
+        return std::nullopt;
+    }
+    return condition;
 }
 
 }  // namespace
@@ -250,35 +290,24 @@ int waitUntilGone(std::string_view title) {
 int main(int count, char** arguments) {
     const std::string_view what = count >= 3 ? arguments[1] : "";
     const std::string_view title = count >= 3 ? arguments[2] : "";
-    Condition condition;
-    if (count == 5) {
-        const std::string_view option = arguments[3];
-        if (option != "--until" && option != "--until-not")
-            count = 0;
-        condition.negated = option == "--until-not";
-        condition.text = arguments[4];
-        try {
-            condition.pattern.emplace(condition.text, std::regex::ECMAScript);
-        } catch (const std::regex_error& error) {
-            std::fprintf(stderr, "window_texts: %s is no regular expression: %s\n", quoted(condition.text).c_str(),
-                         error.what());
-            return 2;
-        }
+    if (what == "--status" || what == "--active") {
+        if (const std::optional<Condition> condition = conditionOf(count - 3, arguments + 3))
+            return what == "--status" ? printStatus(title, *condition) : printFocus(title, *condition);
+    } else if (what == "--move" && count == 5) {
+        return move(title, arguments[3], arguments[4]);
+    } else if (count == 3) {
+        if (what == "--dialog")
+            return printDialog(title);
+        if (what == "--shown")
+            return printTitle(title);
+        if (what == "--place")
+            return printPlace(title);
+        if (what == "--gone")
+            return waitUntilGone(title);
     }
-    if (what == "--status" && (count == 3 || count == 5))
-        return printStatus(title, condition);
-    if (what == "--active" && (count == 3 || count == 5))
-        return printFocus(title, condition);
-    if (what == "--dialog" && count == 3)
-        return printDialog(title);
-    if (what == "--shown" && count == 3)
-        return waitUntilShown(title, false);
-    if (what == "--place" && count == 3)
-        return waitUntilShown(title, true);
-    if (what == "--gone" && count == 3)
-        return waitUntilGone(title);
     std::fprintf(stderr,
                  "usage: window_texts (--status | --active) TITLE [--until REGEX | --until-not REGEX]\n"
-                 "       window_texts (--dialog | --shown | --place | --gone) TITLE\n");
+                 "       window_texts (--dialog | --shown | --place | --gone) TITLE\n"
+                 "       window_texts --move TITLE X Y\n");
     return 2;
 }
