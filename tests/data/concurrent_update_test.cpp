@@ -165,6 +165,68 @@ TEST_P(ChangedKey, AnotherHostsChangeRefusesTheDeleteOrSurvives) {
     }
 }
 
+// The note is kept out of the comparisons, by its column or, as a time, by the connection.
+std::string uncomparedDefinition(int updateWhere, bool byColumn) {
+    return fmt::format(R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="acct.id")
+    column=(type=char(20) update=yes name=name dbname="acct.name")
+    column=(type={} update=yes name=note dbname="acct.note" updatewhereclause={})
+    retrieve="select id, name, note from acct order by id"
+    update="acct" updatewhere={})
+column(band=detail id=1 x="0" y="0" height="16" width="30")
+)rv",
+                       byColumn ? "char(30)" : "datetime", byColumn ? "no" : "yes", updateWhere);
+}
+
+// Another host changes row 1's note, which no update compares, and we give the row a new key. An update in place
+// writes only what we changed, but deleted and inserted whole the row would take our old note: so the delete finds it
+// by that note too, and is refused.
+TEST_P(ChangedKey, AColumnThatUpdatesDoNotCompareStillRefusesTheDelete) {
+    const struct {
+        int updateWhere;
+        bool byColumn;  // else a time with KF_COMPARETIMES=no
+        bool keyChanges;
+    } cases[] = {{1, true, true}, {2, true, true}, {1, false, true}, {2, false, true}, {1, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("updatewhere={}, kept out by the {}, the key changes: {}", c.updateWhere,
+                                 c.byColumn ? "column" : "connection", c.keyChanges));
+        const std::string theirs = c.byColumn ? "'theirs'" : "'2024-05-06 07:08:09'";
+        const Database db{
+            fmt::format("create table acct(id integer primary key, name varchar(20), note {});"
+                        "insert into acct values (1, 'Ann', {})",
+                        c.byColumn ? "varchar(30)" : "timestamp", c.byColumn ? "'ours'" : "'2024-01-02 03:04:05'"),
+            GetParam(), c.byColumn ? "" : "KF_COMPARETIMES=no"};
+        db.recordWrites("acct", "id");
+        Host we{db, uncomparedDefinition(c.updateWhere, c.byColumn)};
+        db.run(fmt::format("update acct set note = {} where id = 1", theirs));
+        const std::string theirNote = db.scalar("select note from acct where id = 1");
+        const LONG newKey = 50;
+        if (c.keyChanges)
+            ASSERT_EQ(rvSetItemLong(we.view, 1, 1, &newKey), 0);
+        else
+            ASSERT_EQ(rvSetItemString(we.view, 1, 2, "Bea"), 0);
+
+        if (c.keyChanges) {
+            EXPECT_EQ(we.view.send(RVM_UPDATE), -1);
+            EXPECT_EQ(we.errors(), std::vector<long>{RV_SQLCODE_ROW_CHANGED});
+            EXPECT_EQ(db.rows("select id, note from acct"), std::vector<std::string>{"1|" + theirNote});
+            EXPECT_EQ(we.view.send(RVM_MODIFIEDCOUNT), 1);
+            ASSERT_EQ(we.view.send(RVM_RESELECTROW, 0, 1), 1);
+            ASSERT_EQ(rvSetItemLong(we.view, 1, 1, &newKey), 0);
+        }
+        EXPECT_EQ(we.view.send(RVM_UPDATE), 0);
+        EXPECT_EQ(db.rows("select id, name, note from acct"),
+                  std::vector<std::string>{
+                      fmt::format("{}|{}|{}", c.keyChanges ? 50 : 1, c.keyChanges ? "Ann" : "Bea", theirNote)});
+        const std::vector<std::string> writes = c.keyChanges
+                                                    ? std::vector<std::string>{"UPDATE 1", "DELETE 1", "INSERT 50"}
+                                                    : std::vector<std::string>{"UPDATE 1", "UPDATE 1"};
+        EXPECT_EQ(db.writes(), writes);
+        EXPECT_EQ(we.errors().size(), c.keyChanges ? 1u : 0u);
+    }
+}
+
 std::string measuresDefinition(int updateWhere) {
     return fmt::format(R"rv(release 6;
 table(

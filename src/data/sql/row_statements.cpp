@@ -61,16 +61,17 @@ RvSqlText RvRowStatements::newText(bool mayBind) const {
 RvSqlText RvRowStatements::deletion(const RvRow& row) const {
     RvSqlText sql = newText();
     sql << "DELETE FROM " << tableName_;
-    addWhere(sql, row, updateWhere_);
+    addWhere(sql, row, Compared::ByRule);
     return sql;
 }
 
-// The insert that follows writes every column back from the row, so the row is found by every one of them, as under
-// KeyAndUpdatable: a change that another made to any of them refuses the delete rather than being overwritten.
+// The insert that follows writes every column back from the row, so the row is found by every one of them, even those
+// that updates leave out of their comparisons: a change that another made to any of them refuses the delete rather
+// than being overwritten. Under the rule of the key alone the row is written as the view has it.
 RvSqlText RvRowStatements::oldKeyDeletion(const RvRow& row) const {
     RvSqlText sql = newText();
     sql << "DELETE FROM " << tableName_;
-    addWhere(sql, row, updateWhere_ == RvUpdateWhere::Key ? RvUpdateWhere::Key : RvUpdateWhere::KeyAndUpdatable);
+    addWhere(sql, row, updateWhere_ == RvUpdateWhere::Key ? Compared::Keys : Compared::Written);
     return sql;
 }
 
@@ -120,14 +121,14 @@ std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
         sql << std::exchange(before, ", ") << column.name << " = ";
         sql.addValue(rows_->value(row, column.number), column.type);
     }
-    addWhere(sql, row, updateWhere_);
+    addWhere(sql, row, Compared::ByRule);
     return sql;
 }
 
 RvSqlText RvRowStatements::timestampQuery(const RvRow& row) const {
     RvSqlText sql = newText(false);
     sql << "select " << timestamp_->name << " from " << tableName_ << " where ";
-    addTerms(sql, row, Version::Current, std::nullopt);
+    addTerms(sql, row, Version::Current, Compared::Keys);
     return sql;
 }
 
@@ -148,20 +149,24 @@ std::vector<int> RvRowStatements::reselectedColumns() const {
     return {numbers.begin(), numbers.end()};
 }
 
-bool RvRowStatements::isCompared(const Column& column, const RvRow& row, RvUpdateWhere rule) const {
-    if (column.flags.has(RvColumnFlag::NotInWhereClause) ||
+bool RvRowStatements::isCompared(const Column& column, const RvRow& row, Compared compared) const {
+    if (isKey(column))
+        return true;
+    if (compared == Compared::Written)
+        return isWritten(column);
+    if (compared == Compared::Keys || updateWhere_ == RvUpdateWhere::Key ||
+        column.flags.has(RvColumnFlag::NotInWhereClause) ||
         (skipsDateTimes_ && column.type == RvColumnType::DateTime) ||
         (skipsTimes_ && column.type == RvColumnType::Time))
         return false;
-    return rule == RvUpdateWhere::KeyAndUpdatable ? column.flags.has(RvColumnFlag::Update)
-                                                  : row.isChanged(column.number);
+    return updateWhere_ == RvUpdateWhere::KeyAndUpdatable ? column.flags.has(RvColumnFlag::Update)
+                                                          : row.isChanged(column.number);
 }
 
 // Without any term the WHERE is left bare, for the database to refuse: leaving it out would hit every row.
-void RvRowStatements::addWhere(RvSqlText& sql, const RvRow& row, RvUpdateWhere rule) const {
+void RvRowStatements::addWhere(RvSqlText& sql, const RvRow& row, Compared compared) const {
     sql << " WHERE ";
-    addTerms(sql, row, Version::Original,
-             timestamp_ || rule == RvUpdateWhere::Key ? std::nullopt : std::optional<RvUpdateWhere>{rule});
+    addTerms(sql, row, Version::Original, timestamp_ ? Compared::Keys : compared);
     if (timestamp_) {
         // The version as retrieved, where an update that kept the row's status has since fetched another.
         const RvValue version = rows_->original(row, timestamp_->number);
@@ -170,12 +175,10 @@ void RvRowStatements::addWhere(RvSqlText& sql, const RvRow& row, RvUpdateWhere r
     }
 }
 
-// Without a rule only the keys are compared.
-void RvRowStatements::addTerms(RvSqlText& sql, const RvRow& row, Version version,
-                               std::optional<RvUpdateWhere> rule) const {
+void RvRowStatements::addTerms(RvSqlText& sql, const RvRow& row, Version version, Compared compared) const {
     std::string_view before;
     for (const Column& column : columns_) {
-        if (!isKey(column) && (!rule || !isCompared(column, row, *rule)))
+        if (!isCompared(column, row, compared))
             continue;
         sql << std::exchange(before, "AND ") << column.name;
         addComparison(sql, column, row, version);

@@ -47,12 +47,15 @@ public:
 
 private:
     enum class Version { Original, Current };
+    // What a WHERE clause compares besides the key: the columns that the update-where rule names, or every column
+    // that an insert writes.
+    enum class Compared { Keys, ByRule, Written };
 
     RvSqlText newText(bool mayBind = true) const;
     auto insertedColumns(const RvRow& row) const;
-    bool isCompared(const Column& column, const RvRow& row, RvUpdateWhere rule) const;
-    void addWhere(RvSqlText& sql, const RvRow& row, RvUpdateWhere rule) const;
-    void addTerms(RvSqlText& sql, const RvRow& row, Version version, std::optional<RvUpdateWhere> rule) const;
+    bool isCompared(const Column& column, const RvRow& row, Compared compared) const;
+    void addWhere(RvSqlText& sql, const RvRow& row, Compared compared) const;
+    void addTerms(RvSqlText& sql, const RvRow& row, Version version, Compared compared) const;
     void addComparison(RvSqlText& sql, const Column& column, const RvRow& row, Version version) const;
 
     VmDbStatement* statement_;
