@@ -63,5 +63,7 @@ struct RvBlobFailure {
     std::string sql;  // What the update reports as its statement.
 };
 
-// Writes the row's modified blobs.
-std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* statement, const RvRow& row);
+// Writes the row's modified blobs, or with `everyCell` all that it holds, as a row inserted anew must have them. Tells
+// whether it wrote any.
+std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* statement, const RvRow& row,
+                                              bool everyCell, bool& hasWritten);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/text.h"
 #include "composite/ole/blob_sql.h"
 #include "composite/ole/cell.h"
 #include "model/composite_objects.h"
@@ -276,6 +277,46 @@ TEST_P(OleCells, ANewObjectMadeFromATemplateIsWrittenByTheUpdate) {
     ASSERT_EQ(fromTemplate.send(RVM_UPDATE), 0);
     db.commit();
     EXPECT_EQ(OleTestServer::textOf(blob(4)), "from the template, edited");
+}
+
+// Deleted by its old key and inserted under the new one, a row would lose the blobs that nobody changed: they are
+// written again from their cells, and an edited one as it was edited.
+TEST_P(OleCells, ARowWhoseKeyChangedKeepsItsBlobs) {
+    View keyed{replaceAll(definition(server.classText()), "key=yes name=id", "key=yes update=yes name=id")};
+    rvSetTrans(keyed, db.transaction());
+    ASSERT_EQ(rvRetrieve(keyed, nullptr, FALSE), 4);
+    const std::string first = blob(1);
+    for (const auto& [row, key] : {std::pair{1, 51L}, {3, 53L}, {4, 54L}, {2, 52L}})
+        ASSERT_EQ(rvSetItemLong(keyed, row, 1, &key), 0);
+    ASSERT_EQ(rvOleActivateItem(keyed, 2, 3, 0), RV_OK);
+    ASSERT_TRUE(server.editAndSave("second, edited"));
+    pumpMessages();
+
+    ASSERT_EQ(keyed.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.rows("select id from t order by id"), (std::vector<std::string>{"51", "52", "53", "54"}));
+    EXPECT_TRUE(blob(51) == first) << "the stored object of row 1";
+    EXPECT_EQ(OleTestServer::textOf(blob(52)), "second, edited");
+    EXPECT_EQ(blob(53), kPlainBytes);
+    EXPECT_EQ(db.scalar("select count(*) from t where b is null"), "1");
+    EXPECT_TRUE(errors.empty());
+}
+
+// A blob written alone stays in the host's transaction when a later row is refused, and the message says so.
+TEST_P(OleCells, ARefusalAfterABlobWasWrittenSaysThatItStaysInTheTransaction) {
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+    ASSERT_EQ(rvOleActivateItem(view, 1, 3, 0), RV_OK);
+    ASSERT_TRUE(server.editAndSave("first, edited"));
+    pumpMessages();
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "deux"), 0);
+    db.run("delete from t where id = 2");
+
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].args[0], RV_SQLCODE_ROW_GONE);
+    EXPECT_THAT(errors[0].text(1), testing::HasSubstr("The rows written before it stay in the caller's transaction"));
+    EXPECT_EQ(OleTestServer::textOf(blob(1)), "first, edited");
+    db.rollback();
 }
 
 TEST_P(OleCells, RowsReadBackFromStorageGetTheirCells) {

@@ -126,10 +126,12 @@ std::optional<std::string> rvOleRetrieveBlobs(RvInstance& view, VmDbStatement* s
     return std::nullopt;
 }
 
-std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* statement, const RvRow& row) {
+std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* statement, const RvRow& row,
+                                              bool everyCell, bool& hasWritten) {
+    hasWritten = false;
     for (const auto& [column, cell] : row.oleCells()) {
         const RvTableBlob* object = blobObjectOf(view, column);
-        if (!cell->modified || !object)
+        if (!object || !(cell->modified || everyCell))
             continue;
         const std::optional<BlobTarget> target = targetOf(view, statement, *object, row);
         if (!target)
@@ -140,12 +142,16 @@ std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* s
         const std::optional<std::string> bytes = cell->file.empty() ? std::nullopt : readWholeFile(cell->file);
         if (!bytes)
             return RvBlobFailure{rvMessageLoad(RvString::BlobFileUnreadable, {cell->file}), sql};
+        // The row inserted anew holds nothing there either.
+        if (!cell->modified && bytes->empty())
+            continue;
         const int code = vmDbUpdateBlob(statement, target->table.c_str(), target->column.c_str(),
                                         target->condition.c_str(), {bytes->data(), bytes->size()});
         if (code == VM_DB_NO_ROW)
             return RvBlobFailure{rvMessageLoad(RvString::BlobWriteFailed), sql};
         if (code != VM_DB_OK)
             return RvBlobFailure{std::string{textOf(vmDbErrorText(statement))}, sql};
+        hasWritten = true;
     }
     return std::nullopt;
 }

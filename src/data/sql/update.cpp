@@ -189,12 +189,18 @@ void UpdateRun::remove(RvSqlText sql) {
 // Counted once its statements have gone through, so that a refused row is not.
 void UpdateRun::write(const RvRow& row) {
     const bool isNew = row.isNew();
-    if (isNew || (row.flags.has(RvRowFlag::KeyChanged) && !keyInPlace_))
+    // Deleted by its old key, the row takes all its blobs to the new one.
+    const bool isInsertedAnew = !isNew && row.flags.has(RvRowFlag::KeyChanged) && !keyInPlace_;
+    if (isNew || isInsertedAnew)
         insert(row);
     else
         update(row);
     if (const RvRow* written = currentRow(); written && !written->oleCells().empty()) {
-        if (std::optional<RvBlobFailure> failure = rvOleUpdateBlobs(view_, statement_, *written))
+        bool hasWrittenBlobs = false;
+        std::optional<RvBlobFailure> failure =
+            rvOleUpdateBlobs(view_, statement_, *written, isInsertedAnew, hasWrittenBlobs);
+        hasWritten_ = hasWritten_ || hasWrittenBlobs;
+        if (failure)
             throw StatementFailed{RV_SQLCODE_BLOB_FAILED, std::move(failure->text), std::move(failure->sql)};
     }
     ++(isNew ? counts_.inserted : counts_.updated);
