@@ -36,7 +36,8 @@ typedef enum VmDbType {
     VM_DB_ULONG = 20,
     VM_DB_REAL = 21,
     VM_DB_LONG = 22,
-    VM_DB_EXACT_TEXT = 23 /* bound only: a text in UTF-8, which need not be in the code page (see vmDbExactText) */
+    VM_DB_EXACT_TEXT = 23 /* bound only: a text in UTF-8, which need not be in the code page (see vmDbExactText); one
+                             that is not UTF-8 fails the execute */
 } VmDbType;
 
 typedef struct VmDbBytes {
@@ -141,8 +142,8 @@ int VM_API vmDbBindColumn(VmDbStatement* statement, size_t column, VmDbType type
 int VM_API vmDbFetch(VmDbStatement* statement, const VmDbValue** row, size_t* count);
 int VM_API vmDbCloseCursor(VmDbStatement* statement);
 /* Of a text of the row fetched last that came with stand-ins (hasReplacements): the database's own text, in UTF-8, to
-   find the row by. Empty where it cannot be told: a text of an encoding that is not known, or bytes that are not of
-   their encoding. It lasts until the next fetch. */
+   find the row by. Empty where it cannot be told: a text of an encoding that is not known, bytes that are not of
+   their encoding, or a wide text with half of a surrogate pair. It lasts until the next fetch. */
 int VM_API vmDbExactText(VmDbStatement* statement, size_t column, VmDbBytes* text);
 
 /* ---- Single values. These leave an open cursor as it is. Names are taken as vmDbQualifyName gives them. ---- */
@@ -166,7 +167,8 @@ const char* VM_API vmDbLiteral(VmDbStatement* statement, const VmDateTime* value
 /* A complete literal, with its quotes. */
 const char* VM_API vmDbStringLiteral(VmDbStatement* statement, const char* text);
 /* A literal, in plain ASCII, of a text in UTF-8 that the code page need not hold; null, with the SQL code set, where
-   the connection's dialect has no way to write one (any database but SQLite and PostgreSQL). */
+   the text is not UTF-8 or the connection's dialect has no way to write one (any database but SQLite and
+   PostgreSQL). */
 const char* VM_API vmDbExactLiteral(VmDbStatement* statement, const char* utf8);
 /* The name with quotes around each of its dotted parts that needs them. */
 const char* VM_API vmDbQualifyName(VmDbStatement* statement, const char* name);

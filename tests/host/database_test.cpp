@@ -655,6 +655,41 @@ TEST_P(Odbc, AStandInFindsItsRowByTheDatabasesOwnText) {
     EXPECT_EQ(db.clientQuery("select count(distinct v) from t"), "1\n");
 }
 
+// Bytes that are not UTF-8 are refused as an own text, bound or as a literal, rather than written or looked for as
+// some other text.
+TEST_P(Odbc, AnOwnTextThatIsNotUtf8IsRefused) {
+    const Database db{"create table t(id integer, v varchar(40))", GetParam()};
+    VmDbStatement* const statement = db.transaction();
+    for (const std::string damaged : {"a \xFF b", "cut \xCE", "\xED\xA0\x80 half a pair", "\xC0\x80"}) {
+        SCOPED_TRACE(damaged);
+        EXPECT_EQ(vmDbExactLiteral(statement, damaged.c_str()), nullptr);
+        EXPECT_NE(vmDbSqlCode(statement), VM_DB_OK);
+        EXPECT_THAT(vmDbErrorText(statement), HasSubstr("not in UTF-8"));
+        const VmDbValue bound{VM_DB_EXACT_TEXT, false, {.bytes = {damaged.data(), damaged.size()}}};
+        EXPECT_NE(execute(statement, "insert into t values (1, ?)", {bound}), VM_DB_OK);
+        EXPECT_THAT(vmDbErrorText(statement), HasSubstr("not in UTF-8"));
+    }
+    const VmDbValue empty{VM_DB_EXACT_TEXT, false, {.bytes = {"", 0}}};
+    ASSERT_EQ(execute(statement, "insert into t values (2, ?)", {empty}), VM_DB_OK) << vmDbErrorText(statement);
+    const char* literal = vmDbExactLiteral(statement, "");
+    ASSERT_NE(literal, nullptr);
+    ASSERT_EQ(execute(statement, fmt::format("select count(*) from t where v = {}", literal).c_str()), VM_DB_OK);
+    EXPECT_EQ(next(statement), "1");
+    EXPECT_EQ(db.scalar("select count(*) from t"), "1");
+    if (GetParam() != Engine::Sqlite)
+        return;
+    // SQLite holds whatever bytes it is given. Its driver gives half a surrogate pair for these: a stand-in whose own
+    // text is not told, since any text told would be another's.
+    db.run("insert into t values (3, cast(x'61eda08062' as text))");
+    ASSERT_EQ(execute(statement, "select v from t where id = 3"), VM_DB_OK);
+    const VmDbValue* row = nullptr;
+    ASSERT_EQ(vmDbFetch(statement, &row, nullptr), VM_DB_OK);
+    EXPECT_TRUE(row[0].hasReplacements);
+    VmDbBytes own{};
+    ASSERT_EQ(vmDbExactText(statement, 0, &own), VM_DB_OK);
+    EXPECT_EQ(std::string_view(own.data, own.size), "");
+}
+
 TEST_P(Odbc, SaysHowTextsTravel) {
     const Database db{"", GetParam()};
     EXPECT_STREQ(vmDbTextEncoding(db.transaction()), GetParam() == Engine::PostgresAnsi ? "UTF8" : "wide");

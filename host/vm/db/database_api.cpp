@@ -6,6 +6,7 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
+#include "common/wide.h"
 #include "vm/db/session.h"
 #include "vm/db/value_text.h"
 #include "vm/sql/kfselect.h"
@@ -265,7 +266,10 @@ const char* VM_API vmDbStringLiteral(VmDbStatement* statement, const char* text)
 
 const char* VM_API vmDbExactLiteral(VmDbStatement* statement, const char* utf8) {
     return textAnswer(statement, [&](Session& session) -> const std::string& {
-        std::optional<std::string> literal = session.connection().dialect().exactStringLiteral(textOf(utf8));
+        const std::optional<std::wstring> text = toWideStrictly(textOf(utf8), CP_UTF8);
+        if (!text)
+            throw DbError{"The text is not in UTF-8."};
+        std::optional<std::string> literal = session.connection().dialect().exactStringLiteral(*text);
         if (!literal)
             throw DbError{"The database has no literal for a text beyond the code page."};
         return session.answers.string = std::move(*literal);

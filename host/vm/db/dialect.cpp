@@ -67,10 +67,9 @@ std::string Dialect::stringLiteral(std::string_view text) const {
     return dbms == Dbms::MySql ? quoteDoubling(replaceAll(text, "\\", "\\\\"), '\'') : quoteDoubling(text, '\'');
 }
 
-std::optional<std::string> Dialect::exactStringLiteral(std::string_view utf8) const {
+std::optional<std::string> Dialect::exactStringLiteral(std::wstring_view wide) const {
     if (dbms != Dbms::PostgreSql && dbms != Dbms::Sqlite)
         return std::nullopt;
-    const std::wstring wide = toWide(utf8, CP_UTF8);
     std::string ascii;   // PostgreSQL's escapes, in U&'...'
     std::string pieces;  // SQLite's quoted pieces and char() calls, joined by ||
     std::string run;

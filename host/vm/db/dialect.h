@@ -21,8 +21,8 @@ struct Dialect {
     static Dbms dbmsNamed(std::string_view name);
 
     std::string stringLiteral(std::string_view text) const;
-    // A literal in plain ASCII of a text in UTF-8 that our code page may not hold; none where the dialect has no way.
-    std::optional<std::string> exactStringLiteral(std::string_view utf8) const;
+    // A literal in plain ASCII of a text that our code page may not hold; none where the dialect has no way.
+    std::optional<std::string> exactStringLiteral(std::wstring_view text) const;
     std::string dateTimeLiteral(const VmDateTime& value) const;
     std::string qualifiedName(std::string_view name) const;
     // A name of an SQL text as the catalog holds it.

@@ -142,7 +142,7 @@ bool DriverText::fromDriverInto(std::string_view bytes, std::string& text, std::
     const std::wstring wide = wideOf(bytes, codePage_, isDamaged);
     const bool isReplaced = ansiTextInto(wide, text) || isDamaged;
     if (exact && isReplaced)
-        *exact = isDamaged ? std::string{} : toAnsi(wide, CP_UTF8);
+        *exact = isDamaged ? std::string{} : toUtf8Strictly(wide);
     return isReplaced;
 }
 

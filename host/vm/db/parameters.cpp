@@ -73,8 +73,10 @@ void BoundParameters::Parameter::set(const VmDbValue& value, Dbms dbms, const Dr
         sqlType = SQL_LONGVARBINARY;
         return setBytes({value.as.bytes.data, value.as.bytes.size});
     case VM_DB_EXACT_TEXT: {
-        std::wstring wide = toWide({value.as.bytes.data, value.as.bytes.size}, CP_UTF8);
-        return road.isWide() ? setWide(std::move(wide)) : setPlain(road.toDriver(wide));
+        std::optional<std::wstring> wide = toWideStrictly({value.as.bytes.data, value.as.bytes.size}, CP_UTF8);
+        if (!wide)
+            throw DbError{"A bound text is not in UTF-8."};
+        return road.isWide() ? setWide(std::move(*wide)) : setPlain(road.toDriver(*wide));
     }
     default: break;
     }

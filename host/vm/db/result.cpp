@@ -180,7 +180,7 @@ bool Result::readColumn(size_t index) {
         const std::wstring_view wide{column.wide.data(), units};
         const bool hasReplacements = ansiTextInto(wide, column.text);
         if (hasReplacements)
-            column.exact = toAnsi(wide, CP_UTF8);
+            column.exact = toUtf8Strictly(wide);
         return readInText(hasReplacements);
     }
     if (column.transfer == Transfer::Text && isWhole && !road_.isWide() && size < column.plain.size())
@@ -224,7 +224,7 @@ Result::Fetched Result::readText(size_t index) const {
     if (!wide)
         return {};
     AnsiText text = ansiText(*wide);
-    return {std::move(text.text), text.hasReplacements, text.hasReplacements ? toAnsi(*wide, CP_UTF8) : std::string{}};
+    return {std::move(text.text), text.hasReplacements, text.hasReplacements ? toUtf8Strictly(*wide) : std::string{}};
 }
 
 // Reads a value apart, as much as it has, in units of its transfer type. Null gives nothing.
