@@ -119,6 +119,27 @@ TEST_P(StandInText, AnotherHostsChangeIsNeverOverwrittenAndAnUnchangedOneIsFound
     }
 }
 
+// Deleted by its old key and inserted under a new one, the row takes the database's own text of its stand-in along.
+TEST_P(StandInText, IsWrittenAsItWasWhenTheKeyChanges) {
+    for (const int updateWhere : {0, 1, 2}) {
+        SCOPED_TRACE(updateWhere);
+        const Database db{accounts(GetParam().engine), GetParam().engine, GetParam().bindOption()};
+        db.recordWrites("acct", "id");
+        Host we{db, accountsDefinition(updateWhere)};
+        const LONG newKey = 90;
+        ASSERT_EQ(rvSetItemLong(we.view, 3, 1, &newKey), 0);
+        EXPECT_EQ(we.view.send(RVM_UPDATE), 0);
+        EXPECT_TRUE(we.errors().empty());
+        EXPECT_EQ(db.clientQuery("select id, note from acct where id > 2"), fmt::format("90|{}\n", kOmegaNote));
+        // Still a stand-in in the view, by which the row is found again.
+        ASSERT_EQ(rvSetItemString(we.view, 3, 2, "ninety"), 0);
+        EXPECT_EQ(we.view.send(RVM_UPDATE), 0);
+        EXPECT_EQ(db.clientQuery("select name, note from acct where id = 90"), fmt::format("ninety|{}\n", kOmegaNote));
+        EXPECT_EQ(db.writes(), (std::vector<std::string>{"DELETE 9", "INSERT 90", "UPDATE 90"}));
+        EXPECT_TRUE(we.errors().empty());
+    }
+}
+
 class ChangedKey : public DatabaseTest {};
 ON_EACH_DATABASE(ChangedKey);
 

@@ -107,7 +107,7 @@ TEST_P(DatabaseText, IsShownEditedAndWrittenBackInItsCharacters) {
 }
 
 // A stand-in is never written, and its row is looked for only by the database's own text. The text as it was shown, set
-// again or marked as changed, is no new text and is left out; an update that must write it fails.
+// again or marked as changed, is no new text and is left out; an insert that must write it writes the own text.
 TEST_P(DatabaseText, StandInsAreNeverWritten) {
     const std::string before = db.clientQuery(kEveryPlace);
     ASSERT_EQ(rvSetItemString(view, 4, 2, "Dolno?l?skie"), 0);
@@ -118,10 +118,14 @@ TEST_P(DatabaseText, StandInsAreNeverWritten) {
 
     const LONG newKey = 40;
     ASSERT_EQ(rvSetItemLong(view, 4, 1, &newKey), 0);  // a DELETE and an INSERT of the whole row
-    EXPECT_EQ(view.send(RVM_UPDATE), -1);
-    ASSERT_EQ(rvSetItemStatus(view, 4, 0, RV_BUFFER_PRIMARY, RV_STATUS_NEW_MODIFIED), 0);
-    EXPECT_EQ(view.send(RVM_UPDATE), -1);
-    EXPECT_EQ(errors, (std::vector<long>(2, RV_SQLCODE_STAND_IN)));
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    const char* character = GetParam().engine == Engine::Sqlite ? "char" : "chr";
+    EXPECT_EQ(
+        db.scalar(fmt::format("select count(*) from places where id = 40 and name = 'Dolno' || {0}(347) || 'l' || "
+                              "{0}(261) || 'skie'",
+                              character)),
+        "1");
+    EXPECT_TRUE(errors.empty());
     db.rollback();
     EXPECT_EQ(db.clientQuery(kEveryPlace), before);
 

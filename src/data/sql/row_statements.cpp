@@ -83,9 +83,13 @@ auto RvRowStatements::insertedColumns(const RvRow& row) const {
            });
 }
 
+// A stand-in is written as the database's own text, where that is known and can be written.
 void RvRowStatements::checkInsertion(const RvRow& row) const {
     for (const Column& column : insertedColumns(row)) {
-        if (row.isStandIn(column.number, RvStandIn::Current))
+        if (!row.isStandIn(column.number, RvStandIn::Current))
+            continue;
+        const std::string exact{row.exactText(column.number, RvStandIn::Current)};
+        if (exact.empty() || (!bindsValues_ && !vmDbExactLiteral(statement_, exact.c_str())))
             throw RvStandInText{column.name};
     }
 }
@@ -100,7 +104,10 @@ std::optional<RvSqlText> RvRowStatements::insertion(const RvRow& row) const {
     std::string_view before = " ) VALUES ( ";
     for (const Column& column : listed) {
         sql << std::exchange(before, ", ");
-        sql.addValue(rows_->value(row, column.number), column.type);
+        if (!row.isStandIn(column.number, RvStandIn::Current))
+            sql.addValue(rows_->value(row, column.number), column.type);
+        else if (!sql.addExactText(row.exactText(column.number, RvStandIn::Current)))
+            throw RvStandInText{column.name};
     }
     sql << " )";
     return sql;
