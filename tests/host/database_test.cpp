@@ -655,6 +655,25 @@ TEST_P(Odbc, AStandInFindsItsRowByTheDatabasesOwnText) {
     EXPECT_EQ(db.clientQuery("select count(distinct v) from t"), "1\n");
 }
 
+// A long text whose characters alternate between the code page and beyond it still makes a literal that the database
+// takes, and that finds its row.
+TEST_P(Odbc, ALongOwnTextMakesALiteralThatFindsItsRow) {
+    std::string own;
+    for (int pair = 0; pair < 1500; ++pair)
+        own +=
+            "\xCE\xA9"
+            "a";
+    const Database db{"create table t(id integer, v text)", GetParam()};
+    VmDbStatement* const statement = db.transaction();
+    const VmDbValue bound{VM_DB_EXACT_TEXT, false, {.bytes = {own.data(), own.size()}}};
+    ASSERT_EQ(execute(statement, "insert into t values (1, ?)", {bound}), VM_DB_OK) << vmDbErrorText(statement);
+    const char* literal = vmDbExactLiteral(statement, own.c_str());
+    ASSERT_NE(literal, nullptr) << vmDbErrorText(statement);
+    ASSERT_EQ(execute(statement, fmt::format("select count(*) from t where v = {}", literal).c_str()), VM_DB_OK)
+        << vmDbErrorText(statement);
+    EXPECT_EQ(next(statement), "1");
+}
+
 // Bytes that are not UTF-8 are refused as an own text, bound or as a literal, rather than written or looked for as
 // some other text.
 TEST_P(Odbc, AnOwnTextThatIsNotUtf8IsRefused) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "common/text.h"
 #include "common/wide.h"
@@ -67,15 +69,33 @@ std::string Dialect::stringLiteral(std::string_view text) const {
     return dbms == Dbms::MySql ? quoteDoubling(replaceAll(text, "\\", "\\\\"), '\'') : quoteDoubling(text, '\'');
 }
 
+namespace {
+
+// Pieces of an SQL text joined by ||, as a balanced tree, so that a long text does not nest deeper than the database
+// parses.
+std::string joinedBalanced(std::span<const std::string> pieces) {
+    if (pieces.size() == 1)
+        return pieces.front();
+    const size_t half = pieces.size() / 2;
+    return "(" + joinedBalanced(pieces.first(half)) + " || " + joinedBalanced(pieces.subspan(half)) + ")";
+}
+
+}  // namespace
+
 std::optional<std::string> Dialect::exactStringLiteral(std::wstring_view wide) const {
     if (dbms != Dbms::PostgreSql && dbms != Dbms::Sqlite)
         return std::nullopt;
-    std::string ascii;   // PostgreSQL's escapes, in U&'...'
-    std::string pieces;  // SQLite's quoted pieces and char() calls, joined by ||
+    // At most as many arguments of SQLite's char() as any of its builds takes.
+    constexpr size_t kCharArguments = 100;
+    std::string ascii;                // PostgreSQL's escapes, in U&'...'
+    std::vector<std::string> pieces;  // SQLite's quoted runs and char() calls
     std::string run;
-    const auto endRun = [&] {
+    std::vector<uint32_t> characters;
+    const auto endRuns = [&] {
         if (!run.empty())
-            pieces.append(pieces.empty() ? "" : " || ").append(quoteDoubling(std::exchange(run, {}), '\''));
+            pieces.push_back(quoteDoubling(std::exchange(run, {}), '\''));
+        if (!characters.empty())
+            pieces.push_back(fmt::format("char({})", fmt::join(std::exchange(characters, {}), ", ")));
     };
     for (size_t at = 0; at < wide.size(); ++at) {
         uint32_t character = wide[at];
@@ -84,17 +104,20 @@ std::optional<std::string> Dialect::exactStringLiteral(std::wstring_view wide) c
         if (character < 0x80) {
             const char plain = static_cast<char>(character);
             ascii.append(plain == '\\' ? "\\\\" : std::string(1, plain));
+            if (!characters.empty())
+                endRuns();
             run.push_back(plain);
             continue;
         }
         ascii.append(character > 0xFFFF ? fmt::format("\\+{:06X}", character) : fmt::format("\\{:04X}", character));
-        endRun();
-        pieces.append(pieces.empty() ? "" : " || ").append(fmt::format("char({})", character));
+        if (!run.empty() || characters.size() == kCharArguments)
+            endRuns();
+        characters.push_back(character);
     }
-    endRun();
+    endRuns();
     if (dbms == Dbms::PostgreSql)
         return "U&" + quoteDoubling(ascii, '\'');
-    return pieces.empty() ? "''" : "(" + pieces + ")";
+    return pieces.empty() ? "''" : joinedBalanced(pieces);
 }
 
 std::string Dialect::dateTimeLiteral(const VmDateTime& value) const {
