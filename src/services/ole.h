@@ -63,7 +63,7 @@ struct RvBlobFailure {
     std::string sql;  // What the update reports as its statement.
 };
 
-// Writes the row's modified blobs, or with `everyCell` all that it holds, as a row inserted anew must have them. Tells
-// whether it wrote any.
+// Writes the row's modified blobs, or with `everyCell` also all others that it holds in the update table, as a row
+// inserted anew there must have them. Tells whether it wrote any.
 std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* statement, const RvRow& row,
                                               bool everyCell, bool& hasWritten);

@@ -284,6 +284,10 @@ TEST_P(OleCells, ANewObjectMadeFromATemplateIsWrittenByTheUpdate) {
 TEST_P(OleCells, ARowWhoseKeyChangedKeepsItsBlobs) {
     View keyed{replaceAll(definition(server.classText()), "key=yes name=id", "key=yes update=yes name=id")};
     rvSetTrans(keyed, db.transaction());
+    keyed.on(RVN_DB_ERROR, [&](const Event& event) {
+        errors.push_back(event);
+        return 1L;
+    });
     ASSERT_EQ(rvRetrieve(keyed, nullptr, FALSE), 4);
     const std::string first = blob(1);
     for (const auto& [row, key] : {std::pair{1, 51L}, {3, 53L}, {4, 54L}, {2, 52L}})
@@ -299,6 +303,29 @@ TEST_P(OleCells, ARowWhoseKeyChangedKeepsItsBlobs) {
     EXPECT_EQ(OleTestServer::textOf(blob(52)), "second, edited");
     EXPECT_EQ(blob(53), kPlainBytes);
     EXPECT_EQ(db.scalar("select count(*) from t where b is null"), "1");
+    EXPECT_TRUE(errors.empty());
+}
+
+// A blob that another table keeps is not moved with the row whose key changed.
+TEST_P(OleCells, ABlobOfAnotherTableStaysWhereItIsWhenTheKeyChanges) {
+    db.run("create table pics(id integer primary key, b $BLOB); insert into pics values (1, null)");
+    const std::string stored = server.storedObject("elsewhere");
+    ASSERT_EQ(vmDbUpdateBlob(db.transaction(), "pics", "b", "id = 1", {stored.data(), stored.size()}), VM_DB_OK);
+    db.commit();
+    View keyed{replaceAll(replaceAll(definition(server.classText()), "key=yes name=id", "key=yes update=yes name=id"),
+                          "table=\"t\"", "table=\"pics\"")};
+    rvSetTrans(keyed, db.transaction());
+    keyed.on(RVN_DB_ERROR, [&](const Event& event) {
+        errors.push_back(event);
+        return 1L;
+    });
+    ASSERT_EQ(rvRetrieve(keyed, nullptr, FALSE), 4);
+    const LONG key = 51;
+    ASSERT_EQ(rvSetItemLong(keyed, 1, 1, &key), 0);
+    ASSERT_EQ(keyed.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.rows("select id from pics"), std::vector<std::string>{"1"});
+    EXPECT_EQ(db.scalar("select id from t where id > 50"), "51");
     EXPECT_TRUE(errors.empty());
 }
 

@@ -51,6 +51,12 @@ std::optional<std::string> keyLiteral(RvInstance& view, VmDbStatement* statement
     return rvSqlLiteral(statement, value, desc->type);
 }
 
+// What follows the last dot of a table's name.
+std::string_view lastNamePart(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(dot + 1);
+}
+
 const RvTableBlob* blobObjectOf(const RvInstance& view, int column) {
     const RvColumnDesc* desc = view.table().findColumn(column);
     return desc && desc->isBlob() ? desc->object.as<RvTableBlob>() : nullptr;
@@ -131,7 +137,10 @@ std::optional<RvBlobFailure> rvOleUpdateBlobs(RvInstance& view, VmDbStatement* s
     hasWritten = false;
     for (const auto& [column, cell] : row.oleCells()) {
         const RvTableBlob* object = blobObjectOf(view, column);
-        if (!object || !(cell->modified || everyCell))
+        // Only the update table's row was made anew: a blob kept in another table stays where it is.
+        const bool isRemade = everyCell && object && view.table().updateTable &&
+                              equalsNoCase(lastNamePart(object->table), lastNamePart(*view.table().updateTable));
+        if (!object || !(cell->modified || isRemade))
             continue;
         const std::optional<BlobTarget> target = targetOf(view, statement, *object, row);
         if (!target)
