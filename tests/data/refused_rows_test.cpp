@@ -260,6 +260,30 @@ TEST_P(RefusedRows, ARowThatAnotherDeletedIsSaidToBeGone) {
     }
 }
 
+// A view that writes no column but deletes rows hears too that the row it deletes is gone.
+TEST_P(RefusedRows, ARowGoneIsToldToAViewThatOnlyDeletes) {
+    const Database own = db.connectAgain();
+    View a{replaceAll(accounts(1), " update=yes", "")};
+    a.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(retrieveThrough(a, own), 3);
+    own.commit();
+    const Host b{db, 1};
+    ASSERT_EQ(b.view.deleteRow(2), 1);
+    ASSERT_TRUE(b.write());
+
+    ASSERT_EQ(a.deleteRow(2), 1);
+    EXPECT_EQ(a.send(RVM_UPDATE), -1);
+    ASSERT_EQ(a.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_EQ(a.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_ROW_GONE);
+    own.rollback();
+    ASSERT_EQ(rvRowsDiscard(a, 1, 1, RV_BUFFER_DELETE), 0);
+    ASSERT_EQ(a.deleteRow(1), 1);
+    EXPECT_EQ(a.send(RVM_UPDATE), 0);
+    own.commit();
+    EXPECT_EQ(names(), std::vector<std::string>{"3|c"});
+    expectWrites(db, {"DELETE 2", "DELETE 1"});
+}
+
 void connectByItself(const View& view, const Database& db) {
     ASSERT_EQ(rvSetDBvendor(view, "ODBC"), 0);
     for (const auto set :

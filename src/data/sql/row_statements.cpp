@@ -140,9 +140,17 @@ RvSqlText RvRowStatements::timestampQuery(const RvRow& row) const {
 }
 
 RvSqlText RvRowStatements::reselection(const RvRow& row) const {
+    return selectionByKey(row, columns_ | std::views::filter(isReselected));
+}
+
+// The keys are selected, since a view may write no other column.
+RvSqlText RvRowStatements::existence(const RvRow& row) const {
+    return selectionByKey(row, columns_ | std::views::filter(isKey));
+}
+
+RvSqlText RvRowStatements::selectionByKey(const RvRow& row, auto&& selected) const {
     RvSqlText sql{statement_, false};
-    sql << "SELECT " << join(namesOf(columns_ | std::views::filter(isReselected)), ", ") << " FROM " << tableName_
-        << " WHERE ";
+    sql << "SELECT " << join(namesOf(selected), ", ") << " FROM " << tableName_ << " WHERE ";
     std::string_view before;
     for (const Column& key : columns_ | std::views::filter(isKey)) {
         sql << std::exchange(before, " AND ") << key.name;

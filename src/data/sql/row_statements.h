@@ -31,6 +31,8 @@ public:
     RvSqlText timestampQuery(const RvRow& row) const;
     // Selects the reselected columns by the key that the row was retrieved with.
     RvSqlText reselection(const RvRow& row) const;
+    // Selects the key by the key that the row was retrieved with: a row tells that the row is still there.
+    RvSqlText existence(const RvRow& row) const;
 
     struct Column {
         int number;
@@ -57,6 +59,7 @@ private:
     void addWhere(RvSqlText& sql, const RvRow& row, Compared compared) const;
     void addTerms(RvSqlText& sql, const RvRow& row, Version version, Compared compared) const;
     void addComparison(RvSqlText& sql, const Column& column, const RvRow& row, Version version) const;
+    RvSqlText selectionByKey(const RvRow& row, auto&& selected) const;
 
     VmDbStatement* statement_;
     std::shared_ptr<const RvRowStore> rows_;

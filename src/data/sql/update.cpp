@@ -254,7 +254,7 @@ bool UpdateRun::isGone() const {
     if (!row)
         return false;
     try {
-        const RvSqlText sql = statements_.reselection(*row);
+        const RvSqlText sql = statements_.existence(*row);
         const VmDbValue* values = nullptr;
         const bool isGone = sql.execute() && vmDbFetch(statement_, &values, nullptr) == VM_DB_END;
         vmDbCloseCursor(statement_);
