@@ -147,7 +147,7 @@ void readRefusedRowAgain(Viewer& viewer) {
     if (viewer.send(RVM_RESELECTROW, static_cast<WPARAM>(refused.buffer), refused.row) != 1)
         return;
     viewer.refused(std::nullopt);
-    viewer.say("The row was read again as the database holds it; Update and commit writes the other changes.");
+    viewer.say(rowName(refused) + " was read again from the database.");
     viewer.showCounts();
 }
 
@@ -158,7 +158,7 @@ void dropRefusedRow(Viewer& viewer) {
         return;
     viewer.refused(std::nullopt);
     rvGroupCalc(viewer.view());
-    viewer.say("The row was dropped; Update and commit writes the other changes.");
+    viewer.say(rowName(refused) + " was dropped with its change.");
     viewer.showCounts();
 }
 

@@ -503,40 +503,85 @@ std::optional<BufferRow> Viewer::refusedRow() const {
     return std::nullopt;
 }
 
+namespace {
+
+// The library's message of a refused statement: the database's reason, what it did with the transaction, and the
+// statement, a blank line apart. The viewer has rolled back, so it says for itself what became of the changes.
+struct Refusal {
+    std::string reason;
+    std::string statement;
+};
+
+std::string withLineFeeds(std::string text) {
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
+        text.erase(at, 1);
+    return text;
+}
+
+Refusal parsed(const std::string& message) {
+    constexpr std::string_view kParagraph = "\r\n\r\n";
+    const size_t first = message.find(kParagraph);
+    if (first == std::string::npos)
+        return {withLineFeeds(message), {}};
+    const size_t last = message.rfind(kParagraph);
+    return {withLineFeeds(message.substr(0, first)),
+            last > first ? withLineFeeds(message.substr(last + kParagraph.size())) : std::string{}};
+}
+
+}  // namespace
+
+std::string rowName(const BufferRow& row) {
+    return row.buffer == RV_BUFFER_DELETE   ? "A deleted row"
+           : row.buffer == RV_BUFFER_FILTER ? "A filtered row"
+                                            : fmt::format("Row {}", row.row);
+}
+
+// The status line has room for what happened; a message box gives the database's reason and what to do.
 void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
     refusedId_.reset();
     if (!refusal)
         return;
-    // The message repeats the statement after its reason, which is all that the status line has room for.
-    std::string reason = refusal->message;
-    reason = reason.substr(0, reason.find('\r'));
+    const Refusal text = parsed(refusal->message);
+    const std::string statement = text.statement.empty() ? "" : "\n\nThe statement was:\n" + text.statement;
+    constexpr std::string_view kPending = "Nothing was written: every change is still to be written.";
     if (!refusal->view) {
-        say("The commit was refused: " + reason + " Nothing was written.");
+        say("The commit was refused; nothing was written.");
+        report(fmt::format("The database refused the commit:\n\n{}\n\n{} {}", text.reason, kPending,
+                           "Mend what it refused, then Update and commit again."));
         return;
     }
     // The view has said why it refused what was typed, and the cell keeps the text for the user to mend.
     if (refusal->sqlCode == 0 && refusal->row > 0) {
-        say("Nothing was written: the value typed was refused.");
+        say("The value typed was refused; nothing was written.");
         return;
     }
     if (refusal->row < 1) {
-        say(reason.empty() ? std::string{"Nothing was written."} : "Nothing was written: " + reason);
+        say("The update was refused; nothing was written.");
+        if (!text.reason.empty())
+            report(fmt::format("The update was refused:\n\n{}\n\n{}{}", text.reason, kPending, statement));
         return;
     }
-    if (const LONG id = rvGetRowId(view_, refusal->row, refusal->buffer); id > 0)
+    const BufferRow row{refusal->buffer, refusal->row};
+    if (const LONG id = rvGetRowId(view_, row.row, row.buffer); id > 0)
         refusedId_ = id;
-    const std::string which = refusal->buffer == RV_BUFFER_DELETE   ? "A deleted row"
-                              : refusal->buffer == RV_BUFFER_FILTER ? "A filtered row"
-                                                                    : fmt::format("Row {}", refusal->row);
-    say(fmt::format("{} was refused: {} Nothing was written; read it again or drop it (Rows menu), then update.", which,
-                    reason));
-    if (refusal->buffer == RV_BUFFER_PRIMARY) {
-        LONG row = 0;
+    if (row.buffer == RV_BUFFER_PRIMARY) {
+        LONG current = 0;
         WORD column = 0;
-        rvGetCurrentRowCol(view_, &row, &column);
-        send(RVM_SCROLLTOROW, 0, refusal->row);
-        rvSetCurrentRowCol(view_, refusal->row, static_cast<short>(column));
+        rvGetCurrentRowCol(view_, &current, &column);
+        send(RVM_SCROLLTOROW, 0, row.row);
+        rvSetCurrentRowCol(view_, row.row, static_cast<short>(column));
     }
+    const std::string which = rowName(row);
+    say(which + " was refused; nothing was written.");
+    // A row that is gone, or new, has nothing in the database to be read again.
+    std::string mend =
+        "Read it again as the database holds it, or drop it with its change (Rows menu), then "
+        "Update and commit again.";
+    if (refusal->sqlCode == RV_SQLCODE_ROW_GONE)
+        mend = "Drop it (Rows, Drop the refused row), then Update and commit again.";
+    else if (rvGetItemStatus(view_, row.row, 0, row.buffer) >= RV_STATUS_NEW)
+        mend = "Mend what was typed, or drop the row (Rows menu), then Update and commit again.";
+    report(fmt::format("{} was refused:\n\n{}\n\n{} {}{}", which, text.reason, kPending, mend, statement));
 }
 
 bool Viewer::mayDiscardChanges() {

@@ -19,6 +19,9 @@ struct BufferRow {
     LONG row;
 };
 
+// "Row 2", "A deleted row" or "A filtered row", to begin a sentence for the user.
+std::string rowName(const BufferRow& row);
+
 class Viewer {
 public:
     Viewer(const Options& options, const Connection& connection);
@@ -52,7 +55,8 @@ public:
     void paintNow() const;
     // Offers to write the changes that are not yet in the database. False when the user would rather stay.
     bool mayDiscardChanges();
-    // Shows what the database refused, and keeps the refused row for the commands that mend it; none forgets it.
+    // Shows what the database refused, in short on the status line and whole in a message box (printed in an
+    // unattended run), and keeps the refused row for the commands that mend it; none forgets it.
     void refused(const std::optional<WriteBackRefusal>& refusal);
     // Where the row that the latest Update and commit stopped at is now; none once it is mended, written or gone.
     std::optional<BufferRow> refusedRow() const;

@@ -57,7 +57,7 @@ keys_to() {
 # type_to TITLE TEXT: once TITLE is active, types TEXT.
 type_to() {
     wait_for_active "$1" >/dev/null || return
-    xdotool type --delay 50 "$2"
+    xdotool type --delay 50 -- "$2"
 }
 # click_in TITLE X Y: clicks at the point X Y from the top left corner of the window TITLE, frame and all, once it
 # shows; it need not be active, as the click makes it so. Wine's screen is the display's.

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Two viewers on one PostgreSQL table, worked with real key presses and clicks on a display of their own. The second
-# renames a row and deletes another, and commits; the first changes both rows and a third, and updates. It must be
-# told which row another changed, read it again from the Rows menu, be told which row is gone, drop it from the Rows
-# menu, and write the third row; the database must have had each change once. RV_VIEWER names the viewer,
-# RV_WINDOW_TEXTS the program that reads its windows.
+# renames a row and deletes another, and commits; the first changes both rows and a third, and updates. Each refusal
+# must show in a message box of the viewer, whole (which row, the database's reason, that nothing was written, what to
+# do), and in short on the status line. The first must read the row that another changed again from the Rows menu, be
+# told which row is gone, drop it from the Rows menu, and write the third row; then a commit that the database refuses,
+# with a reason in accents and on two lines, must be told in the same way and leave the change to be written once
+# mended. The database must have had each change once. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that
+# reads its windows; with RV_DRIVE_PICTURES naming a folder, pictures of the two viewers at each refusal and after it
+# are left there.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 start_postgres
@@ -20,6 +24,16 @@ create function logged() returns trigger language plpgsql as $$
         return null;
     end $$;
 create trigger logged after insert or update or delete on accounts for each row execute function logged();
+-- Checked at the commit, so that the database refuses the commit and not the update.
+create function no_debt() returns trigger language plpgsql as $$
+    begin
+        if new.balance < 0 then
+            raise exception E'Le solde de « % » ne peut être négatif.\nMettez-le à zéro ou plus.', new.name;
+        end if;
+        return null;
+    end $$;
+create constraint trigger no_debt after insert or update on accounts deferrable initially deferred
+    for each row execute function no_debt();
 SQL
 
 for name in first second; do
@@ -55,11 +69,33 @@ first_name() {
     at "$1" Ann
 }
 
+# The viewer's message box has its title alone; its frames add the file's name.
+box='RecordView viewer'
+# read_box: waits until the viewer's message box shows, and prints the text of each of its controls on a line of its
+# own.
+read_box() { window_texts --dialog "$box"; }
+# close_box: answers the message box with Return, and waits until it has gone.
+close_box() { keys_to "$box" Return && wait_gone "$box"; }
+
+# picture NAME: with RV_DRIVE_PICTURES set, leaves a picture of the two viewers and the message box that shows over
+# them, in the middle of the display, there as viewer-refusal-NAME.png.
+[[ -z ${RV_DRIVE_PICTURES:-} ]] || need_packages imagemagick
+picture() {
+    [[ -z ${RV_DRIVE_PICTURES:-} ]] || import -window root -crop 840x720+0+0 "$RV_DRIVE_PICTURES/viewer-refusal-$1.png"
+}
+
 viewers=()
 open first 0
 open second 360
 result=0
 step() { echo "$1: $2"; }
+# check WHAT TEXT PART...: TEXT must hold each PART.
+check() {
+    local part
+    for part in "${@:3}"; do
+        [[ $2 == *"$part"* ]] || { echo "$1 does not say \"$part\"" >&2 && result=1; }
+    done
+}
 
 first_name second
 keys_to second.rvd Down && at second Bob
@@ -79,22 +115,56 @@ type_to first.rvd 35 && at first 35
 keys_to first.rvd Down && at first 40
 type_to first.rvd 45 && at first 45
 keys_to first.rvd Tab ctrl+s
-refused='Row 2 was refused: Row changed between retrieve and update\. Nothing was written; read it again or drop it'
-step "the first updates rows 2, 3 and 4" "$(said first "$refused \\(Rows menu\\), then update\\.")" || result=1
+said=$(read_box) || result=1
+step "the first updates rows 2, 3 and 4, and is told" "$said"
+check "the message of the changed row" "$said" $'\nRow 2 was refused:\n\nRow changed between retrieve and update.\n\n'\
+'Nothing was written: every change is still to be written. Read it again as the database holds it, or drop it with '\
+$'its change (Rows menu), then Update and commit again.\n\nThe statement was:\nUPDATE accounts SET balance = ? WHERE'
+picture changed
+close_box || result=1
+step "and the status line says" "$(said first 'Row 2 was refused; nothing was written\.')" || result=1
+picture changed-after
 keys_to first.rvd alt+r g
-step "and reads row 2 again" "$(said first 'The row was read again as the database holds it; .*')" || result=1
+step "and reads row 2 again" "$(said first 'Row 2 was read again from the database\.')" || result=1
+
 keys_to first.rvd ctrl+s
-gone='Row 4 was refused: .*The row is no longer in the database\. Nothing was written; .*'
-step "and updates" "$(said first "$gone")" || result=1
+said=$(read_box) || result=1
+step "and updates, and is told" "$said"
+check "the message of the row that is gone" "$said" $'\nRow 4 was refused:\n\nRow changed between retrieve and update. '\
+$'The row is no longer in the database.\n\nNothing was written: every change is still to be written. Drop it '\
+'(Rows, Drop the refused row), then Update and commit again.'
+picture gone
+close_box || result=1
+step "and the status line says" "$(said first 'Row 4 was refused; nothing was written\.')" || result=1
+picture gone-after
 keys_to first.rvd alt+r o
-step "and drops row 4" "$(said first 'The row was dropped; .*')" || result=1
+step "and drops row 4" "$(said first 'Row 4 was dropped with its change\.')" || result=1
 keys_to first.rvd ctrl+s
 step "and updates" "$(said first 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
+
+first_name first
+keys_to first.rvd Tab && at first 10
+type_to first.rvd -5 && at first -5
+keys_to first.rvd Tab ctrl+s
+said=$(read_box) || result=1
+step "the first owes 5 on row 1, and is told" "$said"
+check "the message of the refused commit" "$said" $'\nThe database refused the commit:\n\n' \
+    $'Le solde de « Ann » ne peut être négatif.\nMettez-le à zéro ou plus.' \
+    $'\n\nNothing was written: every change is still to be written. Mend what it refused, then Update and commit again.'
+picture commit
+close_box || result=1
+step "and the status line says" "$(said first 'The commit was refused; nothing was written\.')" || result=1
+picture commit-after
+first_name first
+keys_to first.rvd Tab && at first -5
+type_to first.rvd 15 && at first 15
+keys_to first.rvd Tab ctrl+s
+step "and mends it, and updates" "$(said first 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
 
 rows=$("${postgres[@]}" -c "select string_agg(id || ' ' || name || ' ' || balance, ', ' order by id) from accounts")
 writes=$("${postgres[@]}" -c "select string_agg(op || ' ' || id, ', ' order by seq) from writes")
 echo "the table holds $rows, written by $writes"
-[[ $rows == '1 Ann 10, 2 Bobby 20, 3 Cy 35' && $writes == 'UPDATE 2, DELETE 4, UPDATE 3' ]] || result=1
+[[ $rows == '1 Ann 15, 2 Bobby 20, 3 Cy 35' && $writes == 'UPDATE 2, DELETE 4, UPDATE 3, UPDATE 1' ]] || result=1
 kill "${viewers[@]}" 2>/dev/null || true
 tr -d '\r' <"$scratch/output"
 exit $result
