@@ -110,21 +110,19 @@ void* poolCopy(VmContext* session, const void* bytes, uint32_t size) {
 }  // namespace
 
 VmContext* VM_API vmFrameCreate(VmPool* pool, VmHeap* resultHeap) {
-    auto* frame = new (std::nothrow) Frame{};
-    if (!frame)
-        return nullptr;
-    frame->context.self = &frame->context;
-    frame->context.pool = pool;
-    frame->context.resultHeap = resultHeap;
+    // The frame's own containers allocate as it is made, as well as the frame itself.
     try {
+        auto frame = std::make_unique<Frame>();
+        frame->context.self = &frame->context;
+        frame->context.pool = pool;
+        frame->context.resultHeap = resultHeap;
         LiveFrames& live = liveFrames();
         const std::scoped_lock hold{live.lock};
         live.frames.insert(&frame->context);
+        return &frame.release()->context;
     } catch (const std::bad_alloc&) {
-        delete frame;
         return nullptr;
     }
-    return &frame->context;
 }
 
 void VM_API vmFrameDestroy(VmContext* context) {
@@ -164,7 +162,13 @@ void VM_API vmFrameSetRestrictions(VmContext* context, uint32_t restrictions) {
 
 VmObject* VM_API vmObjectCreate(VmContext* context, uint16_t classNumber, HWND window) {
     Frame* frame = frameOf(context);
-    return frame ? &frame->objects.emplace_back(VmObject{classNumber, window}) : nullptr;
+    if (!frame)
+        return nullptr;
+    try {
+        return &frame->objects.emplace_back(VmObject{classNumber, window});
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void VM_API vmFrameSetThis(VmContext* context, VmObject* object) {

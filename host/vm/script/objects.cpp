@@ -144,9 +144,14 @@ BOOL VM_API vmObjectIsAlive(VmContext*, VmObject* object) {
     return isAlive(object);
 }
 
+// Without memory for a new slot nothing is set, which vmObjectGetNative tells.
 void VM_API vmObjectSetNative(VmContext*, VmObject* object, uint32_t slot, void* native) {
-    if (isAlive(object))
+    if (!isAlive(object))
+        return;
+    try {
         object->natives[slot] = native;
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void* VM_API vmObjectGetNative(VmContext*, VmObject* object, uint32_t slot) {

@@ -32,8 +32,8 @@ std::string nameFor(RvInstance& view, RvObject& object, int number) {
 
 // The frames whose host objects stand for the objects of a definition whose owner context is no script frame (null,
 // or a host's own record), which cannot make them. A frame keeps every object that it made until it goes, so one that
-// has made its share makes no more, and goes once none of its objects is alive: the objects of mouse moves do not pile
-// up, even while a host holds on to one of them.
+// has made its share makes no more, and each goes once none of its objects is alive: the objects of mouse moves do not
+// pile up, even while a host holds on to one of them, and nothing stays behind an event whose objects were let go.
 class OwnFrames : NonCopyable {
 public:
     ~OwnFrames() {
@@ -44,18 +44,33 @@ public:
     std::pair<VmContext*, VmObject*> create() {
         dropSpent();
         if (frames_.empty() || frames_.back().made >= kObjectsPerFrame) {
+            // Room first, so that a frame once made is never lost to a failed allocation.
+            frames_.reserve(frames_.size() + 1);
             VmContext* made = vmFrameCreate(nullptr, nullptr);
             if (!made)
                 return {};
             frames_.push_back({.context = made});
         }
         Frame& frame = frames_.back();
+        frame.objects.reserve(frame.objects.size() + 1);
         VmObject* object = vmObjectCreate(frame.context, RV_CLASS_OBJECT_HANDLE, nullptr);
         if (object) {
             frame.objects.push_back(object);
             ++frame.made;
         }
         return {frame.context, object};
+    }
+
+    // Closes the frames none of whose objects is alive.
+    void dropSpent() noexcept {
+        for (Frame& frame : frames_)
+            std::erase_if(frame.objects, [&](VmObject* object) { return !vmObjectIsAlive(frame.context, object); });
+        std::erase_if(frames_, [](Frame& frame) {
+            const bool spent = frame.objects.empty();
+            if (spent)
+                close(frame);
+            return spent;
+        });
     }
 
     // Null for an object that none of them made.
@@ -76,17 +91,6 @@ private:
         size_t made = 0;
     };
 
-    void dropSpent() {
-        for (Frame& frame : frames_)
-            std::erase_if(frame.objects, [&](VmObject* object) { return !vmObjectIsAlive(frame.context, object); });
-        std::erase_if(frames_, [](Frame& frame) {
-            const bool spent = frame.made >= kObjectsPerFrame && frame.objects.empty();
-            if (spent)
-                close(frame);
-            return spent;
-        });
-    }
-
     static void close(Frame& frame) noexcept {
         // What a host still holds is destroyed with the frame, which knows nothing of the handles behind them.
         for (VmObject* object : frame.objects) {
@@ -103,6 +107,17 @@ private:
 };
 
 // The host object, with the session that it belongs to.
+// Hands the handle to the host object, or destroys the object when the host has no room for it.
+bool attach(VmContext* session, VmObject* object, std::unique_ptr<RvObjectHandle> handle) {
+    vmObjectSetNative(session, object, kNativeSlot, handle.get());
+    if (vmObjectGetNative(session, object, kNativeSlot) != handle.get()) {
+        vmObjectDestroy(session, object);
+        return false;
+    }
+    handle.release();
+    return true;
+}
+
 std::pair<VmContext*, VmObject*> createHostObject(RvInstance& view) {
     auto* owner = static_cast<VmContext*>(view.ownerContext);
     if (VmObject* object = owner ? vmObjectCreate(owner, RV_CLASS_OBJECT_HANDLE, nullptr) : nullptr)
@@ -118,9 +133,7 @@ RvObjectHandle* rvHandleOf(VmContext* session, VmObject* object) {
 
 VmObject* rvWrapHandle(VmContext* session, std::unique_ptr<RvObjectHandle> handle) {
     VmObject* object = vmObjectCreate(session, RV_CLASS_OBJECT_HANDLE, nullptr);
-    if (object)
-        vmObjectSetNative(session, object, kNativeSlot, handle.release());
-    return object;
+    return object && attach(session, object, std::move(handle)) ? object : nullptr;
 }
 
 void rvReleaseHostObject(VmContext* session, VmObject* object) noexcept {
@@ -157,15 +170,16 @@ void* rvObjectHandleCreate(RvInstance& view, RvObject* object, int number) {
     } else {
         handle->name = "recordview";
     }
-    vmObjectSetNative(session, hostObject, kNativeSlot, handle.release());
-    return hostObject;
+    return attach(session, hostObject, std::move(handle)) ? hostObject : nullptr;
 }
 
 void rvObjectHandleFree(RvInstance& view, void* hostObject) noexcept {
     auto* object = static_cast<VmObject*>(hostObject);
-    const OwnFrames* own = view.findState<OwnFrames>();
+    OwnFrames* own = view.findState<OwnFrames>();
     VmContext* frame = own ? own->frameOf(object) : nullptr;
     rvReleaseHostObject(frame ? frame : static_cast<VmContext*>(view.ownerContext), object);
+    if (frame)
+        own->dropSpent();
 }
 
 void* RV_API rvCreateObjectStorage(HWND window, VmObject* hostObject, VmContext*) {
