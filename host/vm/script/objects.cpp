@@ -151,6 +151,7 @@ void VM_API vmObjectSetNative(VmContext*, VmObject* object, uint32_t slot, void*
     try {
         object->natives[slot] = native;
     } catch (const std::bad_alloc&) {
+        return;
     }
 }
 

@@ -109,13 +109,13 @@ private:
 // The host object, with the session that it belongs to.
 // Hands the handle to the host object, or destroys the object when the host has no room for it.
 bool attach(VmContext* session, VmObject* object, std::unique_ptr<RvObjectHandle> handle) {
-    vmObjectSetNative(session, object, kNativeSlot, handle.get());
-    if (vmObjectGetNative(session, object, kNativeSlot) != handle.get()) {
-        vmObjectDestroy(session, object);
-        return false;
-    }
-    handle.release();
-    return true;
+    RvObjectHandle* native = handle.release();
+    vmObjectSetNative(session, object, kNativeSlot, native);
+    if (vmObjectGetNative(session, object, kNativeSlot) == native)
+        return true;
+    delete native;
+    vmObjectDestroy(session, object);
+    return false;
 }
 
 std::pair<VmContext*, VmObject*> createHostObject(RvInstance& view) {
