@@ -76,12 +76,13 @@ start_postgres() {
 }
 
 # Wine's services outlive a server that was killed before them, and then wait for it for ever: end whatever still
-# runs in the prefix.
+# runs in the prefix. A process whose first thread has ended shows its environment only in its other threads, and
+# keeps the output of the test open through them.
 stop_prefix() {
     wineserver -k9 2>/dev/null || true
     local environment pid
-    for environment in $(grep -lsxzF "WINEPREFIX=$1" /proc/[0-9]*/environ); do
-        pid=${environment#/proc/} && pid=${pid%/environ}
+    for environment in $(grep -lsxzF "WINEPREFIX=$1" /proc/[0-9]*/environ /proc/[0-9]*/task/[0-9]*/environ); do
+        pid=${environment#/proc/} && pid=${pid%%/*}
         ((pid == BASHPID)) || kill -9 "$pid" 2>/dev/null || true
     done
 }
