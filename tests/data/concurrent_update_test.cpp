@@ -38,14 +38,6 @@ std::string accounts(Engine engine) {
 
 constexpr char kOmegaNote[] = "\xCE\xA9 omega";  // as the database holds it, in UTF-8
 
-void connectByItself(const View& view, const Database& db) {
-    ASSERT_EQ(rvSetDBvendor(view, "ODBC"), 0);
-    for (const auto set :
-         {rvSetDBlogid, rvSetDBlogpass, rvSetDBserver, rvSetDBdatabase, rvSetDBuserid, rvSetDBdatabasepass})
-        ASSERT_EQ(set(view, ""), 0);
-    ASSERT_EQ(rvSetDBparm(view, db.connectionString().c_str()), 0);
-}
-
 // A host: a view on a connection of its own, retrieved, whose database errors are recorded and not shown.
 struct Host {
     Host(const Database& db, const std::string& definition) : view{definition} {

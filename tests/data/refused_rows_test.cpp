@@ -284,14 +284,6 @@ TEST_P(RefusedRows, ARowGoneIsToldToAViewThatOnlyDeletes) {
     expectWrites(db, {"DELETE 2", "DELETE 1"});
 }
 
-void connectByItself(const View& view, const Database& db) {
-    ASSERT_EQ(rvSetDBvendor(view, "ODBC"), 0);
-    for (const auto set :
-         {rvSetDBlogid, rvSetDBlogpass, rvSetDBserver, rvSetDBdatabase, rvSetDBuserid, rvSetDBdatabasepass})
-        ASSERT_EQ(set(view, ""), 0);
-    ASSERT_EQ(rvSetDBparm(view, db.connectionString().c_str()), 0);
-}
-
 std::vector<LONG> countsOf(const Event& updateEnd) {
     return {updateEnd.args.begin(), updateEnd.args.begin() + 3};
 }

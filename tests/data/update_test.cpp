@@ -180,14 +180,6 @@ constexpr char kTwoCounters[] =
 
 class Conflict : public DatabaseTest {};
 
-void connectByItself(const View& view, const Database& db) {
-    ASSERT_EQ(rvSetDBvendor(view, "ODBC"), 0);
-    for (const auto set :
-         {rvSetDBlogid, rvSetDBlogpass, rvSetDBserver, rvSetDBdatabase, rvSetDBuserid, rvSetDBdatabasepass})
-        ASSERT_EQ(set(view, ""), 0);
-    ASSERT_EQ(rvSetDBparm(view, db.connectionString().c_str()), 0);
-}
-
 // On the RecordView's own connection, which it rolls back itself.
 TEST_P(Conflict, RollsBackAndRetriesAfterReselect) {
     const Database db{kTwoCounters, GetParam()};

@@ -56,8 +56,10 @@ std::string optionsFor(Engine engine, std::string_view more = {}) {
     return fmt::format("{}{}", engine == Engine::Sqlite ? "FKSupport=1;" : "", more);
 }
 
-// Every update of an order, from any connection, in a table of its own: the lines have Database::recordWrites.
-void countOrderUpdates(const Database& db) {
+// Every row of the lines written, from any connection (Database::writes), and every update of an order, in a table of
+// its own (orderUpdates).
+void recordWrites(const Database& db) {
+    db.recordWrites("lines", "id");
     if (db.engine() == Engine::Sqlite) {
         db.rows("create table order_updates(id integer)");
         db.rows(
@@ -145,8 +147,7 @@ ON_EACH_DATABASE(WriteBack);
 TEST_P(WriteBack, TwoViewsAreWrittenOnceAfterAnotherChangedALine) {
     const Database db{kOrders, GetParam(), optionsFor(GetParam())};
     const Database other = db.connectAgain();
-    db.recordWrites("lines", "id");
-    countOrderUpdates(db);
+    recordWrites(db);
     Host host{db};
     ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
     ASSERT_EQ(host.lines.insertRow(1), 1);  // written first, before the refused line
@@ -241,8 +242,7 @@ TEST_P(WriteBack, GivesWayToAnotherWhoDeletedOrChangedARowThatItDeletes) {
 // What is being typed into a cell is written with the rest; an entry that the view refuses stops everything first.
 TEST_P(WriteBack, WritesWhatIsBeingTypedOrNothing) {
     const Database db{kOrders, GetParam(), optionsFor(GetParam())};
-    db.recordWrites("lines", "id");
-    countOrderUpdates(db);
+    recordWrites(db);
     Host host{db};
     host.lines.reply(RVN_ITEM_ERROR, 1);
     ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
@@ -268,8 +268,7 @@ TEST_P(WriteBack, WritesWhatIsBeingTypedOrNothing) {
 TEST_P(WriteBack, ARefusedNewRowKeepsWhatWasTypedAndEverythingPending) {
     const Database db{kOrders, GetParam(), optionsFor(GetParam())};
     const Database other = db.connectAgain();
-    db.recordWrites("lines", "id");
-    countOrderUpdates(db);
+    recordWrites(db);
     Host host{db};
     ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
     const LONG order = 1, quantity = 2;
@@ -358,8 +357,7 @@ column(band=detail id=2 x="0" y="0" height="16" width="200")
 // line stays new, and once it names its order everything is written once.
 TEST_P(WriteBack, ARefusedCommitLeavesEveryChangePending) {
     const Database db{kOrders, GetParam(), optionsFor(GetParam())};
-    db.recordWrites("lines", "id");
-    countOrderUpdates(db);
+    recordWrites(db);
     Host host{db};
     ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
     ASSERT_EQ(host.lines.insertRow(), 4);
@@ -394,8 +392,7 @@ TEST_P(WriteBack, ALockedRowIsRefusedOnceTheWaitIsOver) {
     const bool isSqlite = GetParam() == Engine::Sqlite;
     const Database db{kOrders, GetParam(), optionsFor(GetParam(), isSqlite ? "" : "ConnSettings=SET lock_timeout=500")};
     const Database other = db.connectAgain();
-    db.recordWrites("lines", "id");
-    countOrderUpdates(db);
+    recordWrites(db);
     Host host{db};
     host.mend = [](const WriteBackRefusal&) { return false; };
     ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
@@ -424,11 +421,7 @@ TEST_P(WriteBack, AViewsOwnRefusedCommitKeepsItsChanges) {
     const Database db{kOrders, GetParam(), optionsFor(GetParam())};
     db.recordWrites("lines", "id");
     View lines{kLines};
-    ASSERT_EQ(rvSetDBvendor(lines, "ODBC"), 0);
-    for (const auto set :
-         {rvSetDBlogid, rvSetDBlogpass, rvSetDBserver, rvSetDBdatabase, rvSetDBuserid, rvSetDBdatabasepass})
-        ASSERT_EQ(set(lines, ""), 0);
-    ASSERT_EQ(rvSetDBparm(lines, db.connectionString().c_str()), 0);
+    connectByItself(lines, db);
     ASSERT_EQ(rvRetrieve(lines, nullptr, FALSE), 3);
     lines.reply(RVN_DB_ERROR, 1);
     ASSERT_EQ(lines.insertRow(), 4);
@@ -459,8 +452,7 @@ ON_EACH_SERVER_DRIVER(WriteBackToAServer);
 TEST_P(WriteBackToAServer, ALostConnectionLeavesEveryChangeForTheNext) {
     const Database db{kOrders, GetParam()};
     const Database other = db.connectAgain();
-    db.recordWrites("lines", "id");
-    countOrderUpdates(db);
+    recordWrites(db);
     Host host{db};
     ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
     const LONG quantity = 5;

@@ -97,6 +97,19 @@ check() {
     done
 }
 
+# told PICTURE WHAT STATUS PART...: the viewer's message box, come with the last keys, must hold each PART of WHAT; it
+# is answered, and the status line must then say STATUS. PICTURE names the pictures of the box and of what follows.
+told() {
+    local text
+    text=$(read_box) || result=1
+    echo "and is told: $text"
+    check "the message of $2" "$text" "${@:4}"
+    picture "$1"
+    close_box || result=1
+    step "and the status line says" "$(said first "$3")" || result=1
+    picture "$1-after"
+}
+
 first_name second
 keys_to second.rvd Down && at second Bob
 type_to second.rvd Bobby && at second Bobby
@@ -115,28 +128,20 @@ type_to first.rvd 35 && at first 35
 keys_to first.rvd Down && at first 40
 type_to first.rvd 45 && at first 45
 keys_to first.rvd Tab ctrl+s
-said=$(read_box) || result=1
-step "the first updates rows 2, 3 and 4, and is told" "$said"
-check "the message of the changed row" "$said" $'\nRow 2 was refused:\n\nRow changed between retrieve and update.\n\n'\
+echo "the first updates rows 2, 3 and 4"
+told changed "the changed row" 'Row 2 was refused; nothing was written\.' \
+    $'\nRow 2 was refused:\n\nRow changed between retrieve and update.\n\n'\
 'Nothing was written: every change is still to be written. Read it again as the database holds it, or drop it with '\
 $'its change (Rows menu), then Update and commit again.\n\nThe statement was:\nUPDATE accounts SET balance = ? WHERE'
-picture changed
-close_box || result=1
-step "and the status line says" "$(said first 'Row 2 was refused; nothing was written\.')" || result=1
-picture changed-after
 keys_to first.rvd alt+r g
 step "and reads row 2 again" "$(said first 'Row 2 was read again from the database\.')" || result=1
 
 keys_to first.rvd ctrl+s
-said=$(read_box) || result=1
-step "and updates, and is told" "$said"
-check "the message of the row that is gone" "$said" $'\nRow 4 was refused:\n\nRow changed between retrieve and update. '\
+echo "and updates"
+told gone "the row that is gone" 'Row 4 was refused; nothing was written\.' \
+    $'\nRow 4 was refused:\n\nRow changed between retrieve and update. '\
 $'The row is no longer in the database.\n\nNothing was written: every change is still to be written. Drop it '\
 '(Rows, Drop the refused row), then Update and commit again.'
-picture gone
-close_box || result=1
-step "and the status line says" "$(said first 'Row 4 was refused; nothing was written\.')" || result=1
-picture gone-after
 keys_to first.rvd alt+r o
 step "and drops row 4" "$(said first 'Row 4 was dropped with its change\.')" || result=1
 keys_to first.rvd ctrl+s
@@ -146,15 +151,10 @@ first_name first
 keys_to first.rvd Tab && at first 10
 type_to first.rvd -5 && at first -5
 keys_to first.rvd Tab ctrl+s
-said=$(read_box) || result=1
-step "the first owes 5 on row 1, and is told" "$said"
-check "the message of the refused commit" "$said" $'\nThe database refused the commit:\n\n' \
-    $'Le solde de « Ann » ne peut être négatif.\nMettez-le à zéro ou plus.' \
+echo "the first owes 5 on row 1"
+told commit "the refused commit" 'The commit was refused; nothing was written\.' \
+    $'\nThe database refused the commit:\n\n' $'Le solde de « Ann » ne peut être négatif.\nMettez-le à zéro ou plus.' \
     $'\n\nNothing was written: every change is still to be written. Mend what it refused, then Update and commit again.'
-picture commit
-close_box || result=1
-step "and the status line says" "$(said first 'The commit was refused; nothing was written\.')" || result=1
-picture commit-after
 first_name first
 keys_to first.rvd Tab && at first -5
 type_to first.rvd 15 && at first 15

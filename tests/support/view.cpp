@@ -1,6 +1,7 @@
 #include "support/view.h"
 
 #include <gtest/gtest.h>
+#include <recordview/connection.h>
 #include <recordview/database.h>
 #include <recordview/exchange.h>
 
@@ -206,6 +207,14 @@ int retrieveThrough(HWND view, const Database& db) {
         return -1;
     }
     return rvRetrieve(view, nullptr, FALSE);
+}
+
+void connectByItself(HWND view, const Database& db) {
+    ASSERT_EQ(rvSetDBvendor(view, "ODBC"), 0);
+    for (const auto set :
+         {rvSetDBlogid, rvSetDBlogpass, rvSetDBserver, rvSetDBdatabase, rvSetDBuserid, rvSetDBdatabasepass})
+        ASSERT_EQ(set(view, ""), 0);
+    ASSERT_EQ(rvSetDBparm(view, db.connectionString().c_str()), 0);
 }
 
 std::string saveAsError(HWND view) {

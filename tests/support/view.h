@@ -110,6 +110,8 @@ private:
 // Gives the view the database's transaction and retrieves: the rows retrieved, or -1 when the view refuses the
 // transaction.
 int retrieveThrough(HWND view, const Database& db);
+// Gives the view a connection of its own to the database, which it opens, commits and rolls back itself.
+void connectByItself(HWND view, const Database& db);
 
 // Why the view's last save or print failed, as rvGetSaveAsError tells it; empty when it did not.
 std::string saveAsError(HWND view);
