@@ -5,6 +5,7 @@
 #include "compiler/recompile.h"
 #include "composite/crosstab/clones.h"
 #include "composite/crosstab/state.h"
+#include "data/order/sparse.h"
 #include "expr/attributes.h"
 #include "expr/compile.h"
 #include "expr/dependencies.h"
@@ -233,6 +234,8 @@ void rvCrosstabAdopt(RvInstance& view, RvCrosstabPresentation& presentation, con
     copyLooks(view, definition, cells.rowColumns, cells.valueCount);
     rvCrosstabCloneOthers(view, definition, cells);
     view.rebuildNames();
+    // The generated columns that the row order shows once are those named now.
+    rvResolveSparseObjects(view);
     rvCrosstabFormatTotals(view, cells.rowColumns);
     rvBindExpressions(view);
     for (RvObject* object : view.objects())
