@@ -90,6 +90,10 @@ public:
 
     void measureFonts(RvTextPurpose purpose);
     SIZE measure(const RvMeasuredFont& font, std::string_view shown) const;
+    // In the font that the headings are written in: the one that the description's header gives, else the text font.
+    int headingWidth(std::string_view text) const;
+    // What a field needs for its heading to read apart from the next one: its text and two blanks.
+    int headingRoom(std::string_view text) const;
     int textLines(int count) const { return style.unitsY(textFont.lineHeight * count); }
     int objectHeight() const { return style.unitsY(columnFont.lineHeight + 3); }
     // Its stored height, else the usual one.

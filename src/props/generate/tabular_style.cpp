@@ -64,7 +64,9 @@ void rvGenerateTabular(RvGenerator& out) {
         x = rvAdvance(x, style.leftMargin);
         for (const RvGeneratedColumn& column : out.columns) {
             const std::string heading = out.fromSelect ? out.headingOf(column) : column.heading.value_or(column.name);
-            const SIZE headingSize = out.measure(out.textFont, heading);
+            SIZE headingSize = out.measure(out.textFont, heading);
+            if (!out.fromSelect)
+                headingSize.cx = out.headingRoom(heading);
             int width = std::max<int>(out.widthOf(column), fillsHeadings ? headingSize.cx : INT_MIN);
             if (column.model) {
                 width = rvCopyCrosstabEntry(out, column, x, width);
