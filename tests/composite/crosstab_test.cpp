@@ -747,6 +747,26 @@ TEST_P(DynamicCrosstab, TheFlightsOfTheCrosstabPageReadRight) {
     EXPECT_GE(headings, 12);
 }
 
+// Values that no column of the definition shows have no look to take, and stand on the line of the row column all the
+// same.
+TEST_P(DynamicCrosstab, CellsWithoutALookStandOnTheLineOfTheirRow) {
+    const Database db{kFlights, GetParam()};
+    const Crosstab crosstab{db, R"x(release 6;
+recordview(units=1 processing=4 crosstab.dynamic=yes)
+header(height=22) detail(height=20) summary(height=22)
+table(column=(type=char(4) name=carrier dbname="carrier") retrieve="select carrier, month, delay from flights")
+column(band=detail id=1 name=carrier x="4" y="1" width="70" height="18")
+crosstab(band=foreground crosstabonly=yes columns="month" rows="carrier" sourcenames="carrier, month, delay"
+         values="avg(delay for crosstab), count(delay for crosstab)"))x"};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    std::map<std::string, int> tops;
+    for (const DrawnText& text : drawnTexts(crosstab.view))
+        tops.try_emplace(text.text, text.top);
+    ASSERT_TRUE(tops.contains("OO") && tops.contains("7.5") && tops.contains("4")) << testing::PrintToString(tops);
+    EXPECT_EQ(tops["7.5"], tops["OO"]);
+    EXPECT_EQ(tops["4"], tops["OO"]);
+}
+
 // With two row columns the carrier stands once over its origins, as the page says.
 TEST_P(DynamicCrosstab, TheOuterRowColumnShowsARepeatedValueOnce) {
     const Database db{R"(create table flights(carrier varchar(4), origin varchar(4), month integer, delay real);

@@ -159,6 +159,16 @@ private:
 
 }  // namespace
 
+int rvCrosstabCellTop(const RvGenerator& out) {
+    for (const RvGeneratedColumn& column : out.columns) {
+        if (!column.model || column.isComputed())
+            continue;
+        const char* top = static_cast<const RvInfoColumnRecord*>(column.model->record)->y;
+        return top ? numberIn(top) : 0;
+    }
+    return out.style.detailTopMargin;
+}
+
 int rvCopyCrosstabEntry(RvGenerator& out, const RvGeneratedColumn& column, int x, int width) {
     const bool computed = column.isComputed();
     const bool holdsTotalLabel = &column == (computed ? &out.columns.back() : &out.columns.front());

@@ -173,5 +173,8 @@ void rvGenerateGraph(RvGenerator& generator);
 void rvGenerateOle(RvGenerator& generator);
 void rvGenerateRichText(RvGenerator& generator);
 
+// Where a crosstab's cells stand in the detail: as those of its first entry with a model, so that an entry without one
+// stands on their line; the top margin when none has a model.
+int rvCrosstabCellTop(const RvGenerator& generator);
 // Writes the crosstab's entry with the look of its model, and answers its width.
 int rvCopyCrosstabEntry(RvGenerator& generator, const RvGeneratedColumn& column, int x, int width);

@@ -29,7 +29,8 @@ void writeBands(RvGenerator& out) {
 void writeField(RvGenerator& out, const RvGeneratedColumn& column, int row, int x, int width) {
     const int height =
         out.header.columnHeight != 0 ? out.header.columnHeight : out.heightOf(column, out.objectHeight());
-    out.beginField(column, "detail", {x, out.style.detailTopMargin, height, width});
+    const bool crosstab = out.style.kind == RvGeneratorKind::Crosstab && !out.fromSelect;
+    out.beginField(column, "detail", {x, crosstab ? rvCrosstabCellTop(out) : out.style.detailTopMargin, height, width});
     if (out.style.rowsPerDetail != 1 && !column.isComputed())
         out.write("row_in_detail={} ", row + 1);
     out.writeTabStop(column);
