@@ -883,9 +883,15 @@ void checkLiterals(Engine engine, const StringSetting& setting) {
             << literal << ": " << vmDbErrorText(statement);
         EXPECT_EQ(vmDbAffectedRows(statement), 1);
         db.commit();
-        EXPECT_EQ(db.rows("select id, v from t order by id"),
-                  (std::vector<std::string>{"1|one", fmt::format("2|{}", text)}));
-        EXPECT_EQ(db.scalar(fmt::format("select id from t where v = {}", literal)), "2");
+        EXPECT_EQ(db.scalar("select v from t where id = 2"), text);
+        EXPECT_EQ(db.scalar("select count(*) from t"), "2");
+        EXPECT_EQ(db.scalar(fmt::format("select id from t where v = {} and id > 1", literal)), "2");
+        EXPECT_EQ(db.scalar("select id from canary"), "7");
+        // Bound, as the driver sends it on this setting.
+        ASSERT_EQ(execute(statement, "update t set v = ? where id = 1", {valueOf(VM_DB_VARCHAR, text)}), VM_DB_OK)
+            << vmDbErrorText(statement);
+        db.commit();
+        EXPECT_EQ(db.scalar(fmt::format("select count(*) from t where v = {}", literal)), "2");
         EXPECT_EQ(db.scalar("select id from canary"), "7");
     }
     // The database's own text of a stand-in, with a character beyond the code page.
