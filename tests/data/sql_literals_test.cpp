@@ -157,12 +157,18 @@ column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
             View view{definition};
             ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
             ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
-            ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
-            ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
+            // A first criterion that finds nothing, and then a second, as a user goes on looking.
+            const auto look = [&](int row, const std::string& typed) {
+                ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+                ASSERT_EQ(rvSetCurrentRowCol(view, row, 2), 0);
+                ASSERT_EQ(rvSetCurrentText(view, typed.c_str()), 0);
+                ASSERT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+                ASSERT_EQ(view.modify("recordview.querymode=no"), "");
+            };
+            look(1, "'nobody'");
+            ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 0);
             // As the user types a text to look for, in the quotes that it does not hold.
-            ASSERT_EQ(rvSetCurrentText(view, fmt::format("\"{}\"", kEdited).c_str()), 0);
-            ASSERT_EQ(view.send(RVM_ACCEPTTEXT), 1);
-            ASSERT_EQ(view.modify("recordview.querymode=no"), "");
+            look(2, fmt::format("\"{}\"", kEdited));
             ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 1);
             EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2"}));
             db.commit();
