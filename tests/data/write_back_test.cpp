@@ -435,6 +435,32 @@ TEST_P(WriteBack, ALockStopsTheWriteBackWithEveryChangePending) {
               (std::vector<std::string>{"11", "12", "13"}));
 }
 
+// SQLite's commit waits for those who read the file, and a commit refused for a lock is told as a lock too.
+TEST(WriteBackToSqlite, ACommitThatMeetsAReaderIsRefusedForALock) {
+    const Database db{kOrders, Engine::Sqlite, optionsFor(Engine::Sqlite, "Timeout=300;StepAPI=1")};
+    recordWrites(db);
+    Host host{db};
+    const LONG quantity = 5;
+    ASSERT_EQ(rvSetItemLong(host.lines, 2, 4, &quantity), 0);
+    {
+        // A read that has not reached its end holds the file for reading, when the driver steps through its rows.
+        const Database reader = db.connectAgain();
+        ASSERT_EQ(vmDbPrepare(reader.transaction(), "select id from lines"), VM_DB_OK);
+        ASSERT_EQ(vmDbExecute(reader.transaction(), nullptr, 0), VM_DB_OK) << vmDbErrorText(reader.transaction());
+        const VmDbValue* row = nullptr;
+        ASSERT_EQ(vmDbFetch(reader.transaction(), &row, nullptr), VM_DB_OK);
+
+        EXPECT_FALSE(host.write());
+        ASSERT_EQ(host.refusals.size(), 1u);
+        EXPECT_EQ(host.refusals[0].view, nullptr);
+        EXPECT_EQ(host.last.sqlCode, RV_SQLCODE_LOCKED) << host.last.message;
+        EXPECT_NE(toLower(host.last.message).find("locked"), std::string::npos) << host.last.message;
+        EXPECT_EQ(host.pending(), 1);
+    }
+    EXPECT_TRUE(host.write()) << host.last.message;
+    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
+}
+
 // A refusal that is the database's own, such as a rule that the row breaks, is not given way to either: the
 // write-back stops with every change pending, and the database says why.
 TEST_P(WriteBack, ARowThatTheDatabaseRefusesStopsTheWriteBackWithEveryChangePending) {
@@ -575,6 +601,7 @@ TEST_P(WriteBackToAServer, ALostConnectionLeavesEveryChangeForTheNext) {
     EXPECT_FALSE(host.write());
     ASSERT_EQ(host.refusals.size(), 1u);
     EXPECT_EQ(host.refusals[0].view, nullptr);
+    EXPECT_EQ(host.last.sqlCode, RV_SQLCODE_CONNECTION_LOST) << host.last.message;
     EXPECT_EQ(host.pending(), 2);
     EXPECT_TRUE(other.writes().empty());
 
