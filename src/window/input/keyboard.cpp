@@ -62,6 +62,9 @@ LRESULT actOnKey(RvInstance& view, WPARAM key) {
     case VK_RETURN:
         if (rvFireEvent(view, RVN_ENTER_KEY) != 0)
             return 1;
+        // The item chosen in the list is in the editor, and the move accepts it. The list closes even where no row
+        // follows to move to.
+        rvHideEdit(view);
         stepRow(view, rvIsKeyDown(VK_SHIFT));
         break;
     case VK_PRIOR:
