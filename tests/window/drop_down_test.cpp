@@ -242,6 +242,12 @@ TEST(DropDowns, CloseOnEnterWhereNoRowFollows) {
         EXPECT_EQ(view.eventsOf(RVN_TAB_DOWN_OUT).size(), 3u) << column;
         EXPECT_EQ(view.send(RVM_GETCOLUMN), std::stoi(view.describe(fmt::format("{}.id", column)))) << column;
     }
+    // On the last cell of the form, Tab has no cell to go to either.
+    const Cell fitCell{view, fit, "fit"};
+    User{view}.press(VK_F4);
+    ASSERT_TRUE(fitCell.isOpen());
+    User{view}.press(VK_TAB);
+    EXPECT_FALSE(fitCell.isOpen());
     EXPECT_EQ(view.item(1, "colour"), "1");
     EXPECT_EQ(view.item(1, "size"), "S");
     EXPECT_EQ(view.item(1, "fit"), "L");

@@ -24,6 +24,8 @@ LRESULT tab(RvInstance& view) {
     const bool back = rvIsKeyDown(VK_SHIFT);
     if (!rvNavigate(view, back ? RvMove::PreviousColumn : RvMove::NextColumn))
         return 0;
+    // No cell took the focus, which would have closed an open list.
+    rvHideEdit(view);
     rvFireEvent(view, back ? RVN_BACK_TAB_OUT : RVN_TAB_OUT);
     return 1;
 }
