@@ -146,6 +146,8 @@ public:
 
 private:
     void writeLook(const RvGeneratedLook& look, const RvMeasuredFont& font, int weight);
+    // Of a number column's widest value, in pixels.
+    int widestNumber(const RvGeneratedColumn& column) const;
     LOGFONTA chooseFont(const LOGFONTA& described, const char* purpose) const;
 
     std::set<std::string, std::less<>> names_;
