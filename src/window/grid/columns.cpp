@@ -136,7 +136,7 @@ TextSides textSidesOf(RvInstance& view, const RvGridColumn& column) {
         const auto* text = member ? member->as<RvTextualObject>() : nullptr;
         if (!text || !member->band || member->band->kind == RvBandKind::Header)
             continue;
-        const int alignment = text->alignment ? static_cast<int>(rvExprEvalNumberAttr(view, text->alignment, 0)) : 0;
+        const int alignment = text->alignment ? rvExprEvalNumberAttr(view, text->alignment, 0) : 0;
         if (alignment == 1)
             sides.right.push_back(member->band);
         else if (alignment == 0 || alignment == 3)
