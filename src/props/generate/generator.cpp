@@ -132,6 +132,26 @@ SIZE RvGenerator::measure(const RvMeasuredFont& font, std::string_view shown) co
     return {style.unitsX(pixels.cx), style.unitsY(pixels.cy)};
 }
 
+int RvGenerator::headingWidth(std::string_view text) const {
+    const RvSyntaxFontText* described = header.textFont;
+    if (!described)
+        return measure(textFont, text).cx;
+    const auto number = [](const char* value) { return leadingNumber<int>(textOf(value)); };
+    LOGFONTA font{.lfHeight = rvStoredFontHeight(style, number(described->height)),
+                  .lfWidth = number(described->width),
+                  .lfWeight = number(described->weight),
+                  .lfItalic = number(described->italic) != 0,
+                  .lfUnderline = number(described->underline) != 0,
+                  .lfCharSet = static_cast<BYTE>(number(described->charset)),
+                  .lfPitchAndFamily = rvPitchAndFamily(number(described->pitch), number(described->family))};
+    copyText(font.lfFaceName, LF_FACESIZE, textOf(described->face));
+    return measure({style, font}, text).cx;
+}
+
+int RvGenerator::headingRoom(std::string_view text) const {
+    return text.find_first_not_of(' ') == std::string_view::npos ? 0 : headingWidth(fmt::format("{}  ", text));
+}
+
 int RvGenerator::heightOf(const RvGeneratedColumn& column, int usual) const {
     return column.look.height == 0 || style.query
                ? usual
