@@ -1,4 +1,4 @@
-// Writing back as README and the C example do it, with the C example's own code: an order's form and the grid of its
+// Writing back as the docs and the C example do it, with the C example's own code: an order's form and the grid of its
 // lines in one transaction of the host's, while somebody else, on a connection of their own, writes the same rows.
 #include <gtest/gtest.h>
 #include <recordview/connection.h>
