@@ -403,8 +403,7 @@ TEST_P(WriteBack, ARefusedCommitLeavesEveryChangePending) {
 // and says that it met a lock. Once the lock has gone, everything is written once.
 TEST_P(WriteBack, ALockStopsTheWriteBackWithEveryChangePending) {
     const bool isSqlite = GetParam() == Engine::Sqlite;
-    const Database db{kOrders, GetParam(),
-                      optionsFor(GetParam(), isSqlite ? "Timeout=300" : "ConnSettings=SET lock_timeout=300")};
+    const Database db{kOrders, GetParam(), optionsFor(GetParam(), isSqlite ? "" : "ConnSettings=SET lock_timeout=300")};
     const Database other = db.connectAgain();
     recordWrites(db);
     Host host{db};
@@ -437,7 +436,7 @@ TEST_P(WriteBack, ALockStopsTheWriteBackWithEveryChangePending) {
 
 // SQLite's commit waits for those who read the file, and a commit refused for a lock is told as a lock too.
 TEST(WriteBackToSqlite, ACommitThatMeetsAReaderIsRefusedForALock) {
-    const Database db{kOrders, Engine::Sqlite, optionsFor(Engine::Sqlite, "Timeout=300;StepAPI=1")};
+    const Database db{kOrders, Engine::Sqlite, optionsFor(Engine::Sqlite, "StepAPI=1")};
     recordWrites(db);
     Host host{db};
     const LONG quantity = 5;
