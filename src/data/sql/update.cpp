@@ -131,7 +131,8 @@ Outcome UpdateRun::run() {
     } catch (const StatementFailed& failure) {
         undo();
         report(failure);
-        return failed();
+        // A connection that is gone took the caller's transaction with it.
+        return failure.sqlCode == RV_SQLCODE_CONNECTION_LOST ? Outcome{} : failed();
     } catch (const RvStandInText& standIn) {
         undo();
         const RvString message = standIn.isEdited ? RvString::EditedStandInText : RvString::StandInText;
@@ -242,6 +243,10 @@ void UpdateRun::expectOneRow(const RvSqlText& sql) {
         hasWritten_ = true;
         return;
     }
+    if (const RvRow* row = currentRow(); rows == 0 && row) {
+        if (const std::vector<int> keys = statements_.nullKeys(*row); !keys.empty())
+            throw StatementFailed{RV_SQLCODE_KEY_UNKNOWN, rvUnknownKeyMessage(view_.table(), keys), sql.text};
+    }
     if (rows == 0 && isGone())
         throw StatementFailed{RV_SQLCODE_ROW_GONE, rvMessageLoad(RvString::RowGoneBeforeUpdate), sql.text};
     const RvString message = rows == 0 ? RvString::RowChangedBeforeUpdate : RvString::KeyNotUnique;
@@ -258,6 +263,9 @@ bool UpdateRun::isGone() const {
         const RvSqlText sql = statements_.existence(*row);
         const VmDbValue* values = nullptr;
         const bool isGone = sql.execute() && vmDbFetch(statement_, &values, nullptr) == VM_DB_END;
+        // Neither a row changed nor one gone, but nobody can tell until the connection or the lock allows.
+        if (const int code = vmDbSqlCode(statement_); code == VM_DB_CONNECTION_LOST || code == VM_DB_LOCKED)
+            fail(sql.text);
         vmDbCloseCursor(statement_);
         return isGone;
     } catch (const RvStandInText&) {
@@ -340,9 +348,11 @@ void UpdateRun::report(const StatementFailed& failure) {
         if (const std::optional<int> index = rows_->findId(cell.rowId, RvBuffer::Primary))
             rvSetItemCommon(view_, *index, cell.column);
     }
-    // In the caller's transaction, which is left to the caller, "no changes" is true only while nothing was written.
-    const RvString message =
-        hasWritten_ && !statement_.ownsConnection() ? RvString::UpdateFailedInTransaction : RvString::UpdateFailed;
+    // In the caller's transaction, which is left to the caller, "no changes" is true only while nothing was written,
+    // or once the connection has gone and taken the transaction with it.
+    const RvString message = failure.sqlCode == RV_SQLCODE_CONNECTION_LOST ? RvString::UpdateFailedConnectionLost
+                             : hasWritten_ && !statement_.ownsConnection() ? RvString::UpdateFailedInTransaction
+                                                                           : RvString::UpdateFailed;
     const RvDbFailure shown{failure.sqlCode, rvMessageLoad(message, {failure.text, failure.sql})};
     const bool isHandled = rvFireDbError(parentOrSelf(view_), shown, failure.sql, place_);
     view_.checkAlive();
