@@ -494,3 +494,42 @@ TEST(ShownEdits, PaintNothingWhileTheWindowMustNotChange) {
 }
 
 }  // namespace
+
+// A number that fits its field on the screen at its size is drawn whole at every zoom, though the zoomed font runs a
+// little wider or narrower than the zoomed field; and a turned number is not measured against its field's width.
+TEST(Painting, ANumberThatFitsShowsWholeAtEveryZoomAndTurned) {
+    const UniqueFont arial{CreateFontA(-MulDiv(10, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSY), 72), 0, 0, 0, 0, 0, 0,
+                                       0, 0, 0, 0, 0, 0, "Arial")};
+    for (const std::string_view number : {"-4,242", "98,765.43"}) {
+        SIZE exact{};
+        {
+            const WindowDc screen{nullptr};
+            const SelectedObject selected{screen, arial.get()};
+            GetTextExtentPoint32A(screen, number.data(), static_cast<int>(number.size()), &exact);
+        }
+        const auto field = [&](int y, int width) {
+            return fmt::format(R"(compute(band=detail expression="{}" format="#,##0.##" alignment="0" {} {}))",
+                               replaceAll(std::string{number}, ",", ""), at(0, y, width, 16), kArial);
+        };
+        const View view{report("", "detail(height=60)" + field(0, exact.cx) + field(30, 200))};
+        rvAppendRow(view.instance(), std::array<RvValueView, 3>{1, 0, ""});
+        for (int zoom = 50; zoom <= 200; zoom += 10) {
+            EXPECT_EQ(view.modify(fmt::format("recordview.zoom={}", zoom)), "");
+            // The narrow field shows what the wide one shows, but for a pixel that it may cut at its edge.
+            const Canvas canvas = shown(view);
+            const int width = exact.cx * zoom / 100 - 2, height = 16 * zoom / 100, wide = 30 * zoom / 100;
+            int differing = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    differing += canvas.at(x, y) != canvas.at(x, wide + y);
+            }
+            EXPECT_EQ(differing, 0) << number << " at " << zoom << "%: " << testing::PrintToString(textsOf(view));
+        }
+    }
+
+    const View turned{report("", "detail(height=100)" + fmt::format(R"(compute(band=detail expression="123456" {} {} )"
+                                                                    R"(font.escapement="900"))",
+                                                                    at(0, 80, 14, 80), kArial))};
+    rvAppendRow(turned.instance(), std::array<RvValueView, 3>{1, 0, ""});
+    EXPECT_THAT(textsOf(turned), ElementsAre("123456"));
+}

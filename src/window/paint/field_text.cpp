@@ -15,10 +15,12 @@
 #include "model/instance.h"
 #include "model/mask_kind.h"
 #include "model/row_store.h"
+#include "model/units.h"
 #include "window/edit/editing.h"
 #include "window/grid/grid.h"
 #include "window/layout/viewport.h"
 #include "window/paint/context.h"
+#include "window/paint/fonts.h"
 #include "window/paint/frames.h"
 #include "window/paint/primitives.h"
 
@@ -110,19 +112,22 @@ int textWidth(HDC dc, std::string_view text) {
     return static_cast<int>(size.cx);
 }
 
-// In the device's pixels, as the screen draws it in the font selected into the context, at the device's scale.
-int widthOnScreen(const RvPaintContext& context, std::string_view text) {
+// Whether the device or a zoom draws the font at another size than the screen does without a zoom.
+bool isScaled(const RvInstance& view) {
+    const auto zooms = [](int percent) { return percent > 0 && percent != kRvNoZoom; };
+    return view.isPrinting() || zooms(view.zoom) || (view.isPaged() && zooms(view.previewZoom));
+}
+
+// In the pixels being drawn, as the screen draws the text in the font without a zoom, scaled as the field is.
+int widthAsDesigned(const RvPaintContext& context, const RvFont& attributes, int row, std::string_view text) {
     const WindowDc screen{nullptr};
-    const auto toScreen = [&](int length, int axis) {
-        return MulDiv(length, GetDeviceCaps(screen, axis), std::max(GetDeviceCaps(context.dc, axis), 1));
-    };
     LOGFONTA font = context.font();
-    font.lfHeight = toScreen(font.lfHeight, LOGPIXELSY);
-    font.lfWidth = toScreen(font.lfWidth, LOGPIXELSX);
+    const int height = rvPlainFontHeight(context.view, attributes, row);
+    font.lfWidth = font.lfHeight ? MulDiv(font.lfWidth, height, font.lfHeight) : font.lfWidth;
+    font.lfHeight = height;
     const UniqueFont handle{vmFontCreate(&font)};
     const SelectedObject selected{screen, handle.get()};
-    return MulDiv(textWidth(screen, text), GetDeviceCaps(context.dc, LOGPIXELSX),
-                  std::max(GetDeviceCaps(screen, LOGPIXELSX), 1));
+    return rvPlainPixelsToPixelsX(context.view, textWidth(screen, text));
 }
 
 }  // namespace
@@ -163,11 +168,12 @@ bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object) {
            !(style.kind == RvEditKind::EditMask && style.has(RvMaskOption::CodeTable));
 }
 
-RvShownNumber rvNumberThatFits(const RvPaintContext& context, std::string number, int width) {
-    const int drawn = textWidth(context.measuringDc(), number);
-    if (number.empty() || drawn <= width)
+RvShownNumber rvNumberThatFits(const RvPaintContext& context, const RvFont& font, int row, std::string number,
+                               int width) {
+    if (number.empty() || context.font().lfEscapement != 0 || textWidth(context.measuringDc(), number) <= width)
         return {std::move(number)};
-    if (context.view.isPrinting() && !context.isMetafile() && widthOnScreen(context, number) <= width)
+    // The two scalings of the field and of the text may each round by a pixel.
+    if (isScaled(context.view) && widthAsDesigned(context, font, row, number) <= width + 1)
         return {std::move(number), true};
     return {std::string(std::max(width / std::max(textWidth(context.measuringDc(), "#"), 1), 1), '#')};
 }
