@@ -527,6 +527,33 @@ TEST(Painting, ANumberThatFitsShowsWholeAtEveryZoomAndTurned) {
         }
     }
 
+    // So is it in the preview at each of its zooms, beside a field wide enough for anything.
+    const auto previewed = [&](int width, int zoom) {
+        const View view{report("", "detail(height=20)" + fmt::format(R"(compute(band=detail expression="-4242" )"
+                                                                     R"(format="#,##0.##" alignment="0" {} {}))",
+                                                                     at(20, 0, width, 16), kArial))};
+        rvAppendRow(view.instance(), std::array<RvValueView, 3>{1, 0, ""});
+        showPreview(view, zoom);
+        return shown(view);
+    };
+    const int exact = [&] {
+        const WindowDc screen{nullptr};
+        const SelectedObject selected{screen, arial.get()};
+        SIZE size{};
+        GetTextExtentPoint32A(screen, "-4,242", 6, &size);
+        return static_cast<int>(size.cx);
+    }();
+    for (int zoom = 30; zoom <= 150; zoom += 10) {
+        const Canvas narrow = previewed(exact, zoom), wide = previewed(200, zoom);
+        ASSERT_TRUE(wide.hasInk({0, 0, 400, 400})) << zoom;
+        int differing = 0;
+        for (int y = 0; y < std::min<int>(narrow.size().cy, 400); ++y) {
+            for (int x = 0; x < std::min<int>(narrow.size().cx, 400); ++x)
+                differing += narrow.at(x, y) != wide.at(x, y);
+        }
+        EXPECT_LT(differing, 20) << "preview at " << zoom << "%";
+    }
+
     const View turned{report("", "detail(height=100)" + fmt::format(R"(compute(band=detail expression="123456" {} {} )"
                                                                     R"(font.escapement="900"))",
                                                                     at(0, 80, 14, 80), kArial))};
