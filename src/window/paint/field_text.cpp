@@ -121,7 +121,8 @@ bool isScaled(const RvInstance& view) {
 // In the pixels being drawn, as the screen draws the text in the font without a zoom, scaled as the field is.
 int widthAsDesigned(const RvPaintContext& context, const RvFont& attributes, int row, std::string_view text) {
     const WindowDc screen{nullptr};
-    LOGFONTA font = context.font();
+    // Its own face, not one that stands in for a raster font at a zoom.
+    LOGFONTA font = rvFontAttrToLogFont(context.view, attributes, row);
     const int height = rvPlainFontHeight(context.view, attributes, row);
     font.lfWidth = font.lfHeight ? MulDiv(font.lfWidth, height, font.lfHeight) : font.lfWidth;
     font.lfHeight = height;
