@@ -218,23 +218,27 @@ TEST(Painting, ANumberWiderThanItsFieldShowsThatItDoesNotFit) {
                            kArial);
     };
     const View view{replaceAll(
-        report("", "header(height=0) detail(height=100)" + field("column", "id=1", 0, 0, 200, 16) +
-                       field("column", "id=1", 0, 20, 30, 16) + field("column", "id=1", 40, 20, 30, 16, 1) +
-                       field("column", "id=1", 80, 20, 30, 40, 2) +
-                       field("compute", R"(expression="n * 1000")", 120, 20, 30, 16) +
-                       field("column", "id=2 edit.codetable=yes", 160, 20, 30, 16) +
-                       field("column", "id=3", 200, 20, 30, 16) +
-                       field("compute", R"~(expression="string(n)")~", 240, 20, 30, 16) +
-                       R"(text(band=detail name=hashes text="" alignment="0" )" + at(0, 70, 30, 16) + kArial + ")"),
-        R"(dbname="kind")", R"(dbname="kind" values="Far away~t0")")};
+        replaceAll(
+            report("", "header(height=0) detail(height=100)" + field("column", "id=1", 0, 0, 200, 16) +
+                           field("column", "id=1", 0, 20, 30, 16) + field("column", "id=1", 40, 20, 30, 16, 1) +
+                           field("column", "id=1", 80, 20, 30, 40, 2) +
+                           field("compute", R"(expression="n * 1000")", 120, 20, 30, 16) +
+                           field("column", "id=2 edit.codetable=yes", 160, 20, 30, 16) +
+                           field("column", "id=3", 200, 20, 30, 16) +
+                           field("compute", R"~(expression="string(n)")~", 240, 20, 30, 16) +
+                           field("column", "id=1 edit.codetable=yes", 280, 20, 30, 16) +
+                           R"(text(band=detail name=hashes text="" alignment="0" )" + at(0, 70, 30, 16) + kArial + ")"),
+            R"(dbname="kind")", R"(dbname="kind" values="Far away~t0")"),
+        R"(dbname="n")", R"(dbname="n" values="One~t1")")};
     rvAppendRow(view.instance(), std::array<RvValueView, 3>{123456789, 0, "A long note"});
     rvRefreshLayout(view.instance());
     const std::vector<std::string> texts = textsOf(view);
-    ASSERT_EQ(texts.size(), 8u);
+    ASSERT_EQ(texts.size(), 9u);
     const std::string& hashes = texts[1];
     EXPECT_TRUE(!hashes.empty() && hashes.find_first_not_of('#') == std::string::npos) << hashes;
-    EXPECT_THAT(texts,
-                ElementsAre("123456789", hashes, hashes, hashes, hashes, "Far away", "A long note", "123456789"));
+    // The last column's code table has no entry for the value, which shows as itself.
+    EXPECT_THAT(texts, ElementsAre("123456789", hashes, hashes, hashes, hashes, "Far away", "A long note", "123456789",
+                                   hashes));
 
     // The screen shows what a text of those signs shows.
     EXPECT_EQ(view.modify(fmt::format("hashes.text=\"{}\"", hashes)), "");

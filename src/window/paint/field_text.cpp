@@ -50,14 +50,14 @@ RvFormattedText criteriaText(RvInstance& view, const RvColumn& column, int row) 
     return {text};
 }
 
-std::string maskedText(RvInstance& view, const RvColumn& column, const RvColumnDesc& desc, int row) {
+RvFormattedText maskedText(RvInstance& view, const RvColumn& column, const RvColumnDesc& desc, int row) {
     const std::string data = rvCellDataText(view, row, column.column);
     if (column.style.has(RvMaskOption::CodeTable) && desc.codeTable) {
         if (const RvCodeTable::Entry* entry = desc.codeTable->findData(data))
-            return entry->display;
+            return {entry->display, 0, true};
     }
-    return rvApplyEditMask(rvExprEvalStringAttr(view, column.style.mask.mask, row).value_or(""),
-                           rvMaskKindOf(desc.type), data);
+    return {rvApplyEditMask(rvExprEvalStringAttr(view, column.style.mask.mask, row).value_or(""),
+                            rvMaskKindOf(desc.type), data)};
 }
 
 RvFormattedText valueText(RvInstance& view, const RvColumn& column, const RvColumnDesc& desc, int row) {
@@ -65,7 +65,7 @@ RvFormattedText valueText(RvInstance& view, const RvColumn& column, const RvColu
     if (showsCodeTable(style) || style.kind == RvEditKind::DropDownView)
         return listedText(view, column, row);
     if (style.kind == RvEditKind::EditMask && style.mask.mask && !(style.has(RvMaskOption::UseFormat) && column.format))
-        return {maskedText(view, column, desc, row)};
+        return maskedText(view, column, desc, row);
 
     const auto format = column.format ? rvExprEvalFormatAttr(view, column.format, row)
                                       : rvCompileValueFormat(view, std::nullopt, desc.type);
@@ -153,7 +153,7 @@ RvFormattedText rvObjectText(RvInstance& view, const RvTextualObject& object, in
     return {rvExprEvalStringAttr(view, captionOf(object), row).value_or("")};
 }
 
-bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object) {
+bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object, const RvFormattedText& shown) {
     if (view.stateFlags.has(RvState::ShowDefinition))
         return false;
     if (const auto* compute = object.as<RvCompute>()) {
@@ -164,9 +164,9 @@ bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object) {
     const RvColumnDesc* desc = column ? view.table().findColumn(column->column) : nullptr;
     if (!desc || !rvIsNumeric(desc->type) || view.inQueryMode())
         return false;
+    // A value that its code table lacks shows as itself.
     const RvColumnStyle& style = column->style;
-    return !showsCodeTable(style) && style.kind != RvEditKind::DropDownView && !style.has(RvEditOption::Password) &&
-           !(style.kind == RvEditKind::EditMask && style.has(RvMaskOption::CodeTable));
+    return !shown.coded && style.kind != RvEditKind::DropDownView && !style.has(RvEditOption::Password);
 }
 
 RvShownNumber rvNumberThatFits(const RvPaintContext& context, const RvFont& font, int row, std::string number,

@@ -15,9 +15,9 @@ RvFormattedText rvColumnDisplayText(RvInstance& view, const RvColumn& column, in
 // Of a column, computed field, text, button or group box.
 RvFormattedText rvObjectText(RvInstance& view, const RvTextualObject& object, int row);
 
-// Whether what the object shows in its rows is a number: a numeric column's value through its format or edit mask, or a
-// computed number.
-bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object);
+// Whether what the object shows in a row is a number: a numeric column's value through its format or edit mask, and
+// not its code table's text, or a computed number.
+bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object, const RvFormattedText& shown);
 
 // How a number shows in a field `width` pixels wide, in `font` for the row, selected into the context: whole when it
 // fits, else as "#" signs that fill the field, so that no digit is lost without a sign (cut at either end it would read
