@@ -134,12 +134,11 @@ static int mendNoted(WriteBackMend mend, void* context, WriteBackRefusal* refusa
     return mended;
 }
 
-/* Runs the statements of the view, after those of another when there is one, and rolls them back. Answers whether the
-   view was refused, or -1 when the other was. */
-static int refusedAfter(VmDbStatement* transaction, HWND other, HWND view) {
-    WriteBackRefusal ignored;
-    clear(&ignored);
-    noting = &ignored;
+/* Runs the statements of the view, after those of another when there is one, and rolls them back. Answers 0 when the
+   view went through, 1 when it was refused, with what it was refused in *probe, or -1 when the other was refused. */
+static int refusedAfter(VmDbStatement* transaction, HWND other, HWND view, WriteBackRefusal* probe) {
+    clear(probe);
+    noting = probe;
     const int refused =
         other && SendMessageA(other, RVM_UPDATE, 1, 1) != 0 ? -1 : SendMessageA(view, RVM_UPDATE, 1, 1) != 0;
     noting = NULL;
@@ -147,19 +146,44 @@ static int refusedAfter(VmDbStatement* transaction, HWND other, HWND view) {
     return refused;
 }
 
+static int isRowChangedOrGone(LONG sqlCode) {
+    return sqlCode == RV_SQLCODE_ROW_CHANGED || sqlCode == RV_SQLCODE_ROW_GONE;
+}
+
+/* Whether the probe refused the same row as changed or gone. */
+static int refusesRowAgain(const WriteBackRefusal* probe, const WriteBackRefusal* refusal) {
+    return probe->view == refusal->view && probe->buffer == refusal->buffer && probe->row == refusal->row &&
+           isRowChangedOrGone(probe->sqlCode);
+}
+
 /* A row that is refused as changed or gone after an earlier view's statements, but not by itself, was changed by that
-   view: two views that do not share their rows changed one row. That is nobody else's change, to be given way to. */
+   view: two views that do not share their rows changed one row. That is nobody else's change, to be given way to.
+   Written by itself, the view may be refused for a later row (another user's change there): the refused row went
+   through, so it is still the earlier view's doing. Refused for anything else (a lock, a lost connection), nobody can
+   tell yet, and that refusal is the one to tell, which no mend gives way to. */
 static void findOwnChange(VmDbStatement* transaction, const HWND* owner, int count, WriteBackRefusal* refusal) {
-    if (refusal->sqlCode != RV_SQLCODE_ROW_CHANGED && refusal->sqlCode != RV_SQLCODE_ROW_GONE)
+    if (!isRowChangedOrGone(refusal->sqlCode))
         return;
     int refused = 0;
     while (refused < count && owner[refused] != refusal->view)
         ++refused;
-    if (refused == 0 || refused == count || refusedAfter(transaction, NULL, refusal->view))
+    if (refused == 0 || refused == count)
         return;
+    WriteBackRefusal probe;
+    if (refusedAfter(transaction, NULL, refusal->view, &probe)) {
+        if (refusesRowAgain(&probe, refusal))
+            return;
+        if (!isRowChangedOrGone(probe.sqlCode)) {
+            if (!probe.view)
+                probe.view = refusal->view;
+            *refusal = probe;
+            tellRolledBack(refusal);
+            return;
+        }
+    }
     refusal->changedBy = owner[refused - 1];
     for (int other = 0; other < refused; ++other) {
-        if (refusedAfter(transaction, owner[other], refusal->view) == 1) {
+        if (refusedAfter(transaction, owner[other], refusal->view, &probe) == 1 && refusesRowAgain(&probe, refusal)) {
             refusal->changedBy = owner[other];
             break;
         }

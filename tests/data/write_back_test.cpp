@@ -583,11 +583,30 @@ TEST_P(WriteBack, ViewsThatChangeOneRowWithoutSharingItGiveUpNeitherChange) {
         EXPECT_EQ(view->send(RVM_MODIFIEDCOUNT), 1);
     EXPECT_TRUE(db.writes().empty());
 
+    // The form also changes a later row that another user changed: written by itself, the form is refused for that
+    // row, not for the one that the grid changed, so the first is still the grid's doing and neither change is given
+    // up for it.
+    {
+        const Database other = db.connectAgain();
+        ASSERT_EQ(rvSetItemString(form, 2, 3, "stool"), 0);
+        other.run("update lines set quantity = 8 where id = 2");
+        EXPECT_EQ(writeBack(db.transaction(), views, 2, writeBackGiveWay, nullptr, &refusal), 0) << refusal.message;
+        EXPECT_EQ(refusal.view, form.window());
+        EXPECT_EQ(refusal.row, 1);
+        EXPECT_EQ(refusal.changedBy, grid.window());
+        EXPECT_EQ(grid.item(1, "quantity"), "6");
+        EXPECT_EQ(form.item(1, "product"), "table");
+        EXPECT_EQ(form.item(2, "product"), "stool");
+        EXPECT_EQ(form.send(RVM_MODIFIEDCOUNT), 2);
+        EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});  // theirs
+        ASSERT_EQ(form.send(RVM_RESELECTROW, RV_BUFFER_PRIMARY, 2), 1);
+    }
+
     // Shared, the two changes are one row's, written once.
     ASSERT_EQ(rvShareData(grid, form), 0);
     ASSERT_EQ(rvSetItemString(form, 1, 3, "table"), 0);
     EXPECT_EQ(writeBack(db.transaction(), views, 2, writeBackGiveWay, nullptr, &refusal), 1) << refusal.message;
-    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 1"});
+    EXPECT_EQ(db.writes(), (std::vector<std::string>{"UPDATE 2", "UPDATE 1"}));
     EXPECT_EQ(db.rows("select product, quantity from lines where id = 1"), std::vector<std::string>{"table|6"});
 }
 
