@@ -711,6 +711,39 @@ TEST_P(WriteBackToAServer, ALockTimeoutThatIsCommittedOutlivesTheRollbacks) {
     EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
 }
 
+// Two views that change one row without sharing it, and the second also changes a row that another user holds locked.
+// Written by itself, the second view is refused for the lock, which is what the program is told: nobody can tell yet
+// whose change the first row met, and no change is given up.
+TEST_P(WriteBackToAServer, ViewsThatChangeOneRowAndMeetALockGiveUpNoChange) {
+    const Database db{kOrders, GetParam(), "ConnSettings=SET lock_timeout=300"};
+    const Database other = db.connectAgain();
+    db.recordWrites("lines", "id");
+    View grid{kLines};
+    View form{kLines};
+    for (View* view : {&grid, &form}) {
+        ASSERT_EQ(rvSetTrans(*view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(*view, nullptr, FALSE), 3);
+        view->on(RVN_DB_ERROR, [](const Event& event) { return long{writeBackNoteError(event.from)}; });
+    }
+    const LONG quantity = 6;
+    ASSERT_EQ(rvSetItemLong(grid, 1, 4, &quantity), 0);
+    ASSERT_EQ(rvSetItemString(form, 1, 3, "table"), 0);
+    ASSERT_EQ(rvSetItemString(form, 2, 3, "stool"), 0);
+    other.rows("update lines set quantity = 8 where id = 2");
+
+    const HWND views[] = {grid, form};
+    WriteBackRefusal refusal{};
+    EXPECT_EQ(writeBack(db.transaction(), views, 2, writeBackGiveWay, nullptr, &refusal), 0);
+    EXPECT_EQ(refusal.view, form.window());
+    EXPECT_EQ(refusal.row, 2);
+    EXPECT_EQ(refusal.sqlCode, RV_SQLCODE_LOCKED) << refusal.message;
+    EXPECT_EQ(grid.item(1, "quantity"), "6");
+    EXPECT_EQ(form.column("product"), (std::vector<std::string>{"table", "stool", "lamp"}));
+    EXPECT_EQ(grid.send(RVM_MODIFIEDCOUNT) + form.send(RVM_MODIFIEDCOUNT), 3);
+    other.rollback();
+    EXPECT_TRUE(db.writes().empty());
+}
+
 // A new connection for a host whose connection is gone.
 class Reconnection {
 public:
