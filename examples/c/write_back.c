@@ -81,14 +81,27 @@ static int acceptTexts(const HWND* views, int count, WriteBackRefusal* refusal) 
     return 1;
 }
 
-/* The rows that the message says stay in the transaction have just been rolled back. */
+/* The rows that the message says stay in the transaction have just been rolled back. A long message, cut to the size
+   of the refusal's, may end inside the sentence, which begins a paragraph of its own. */
 static void tellRolledBack(WriteBackRefusal* refusal) {
-    char* stays = strstr(refusal->message, kStayInTransaction);
-    if (!stays)
-        return;
-    const size_t rest = strlen(stays + sizeof kStayInTransaction - 1) + 1;
-    memmove(stays + sizeof kRolledBack - 1, stays + sizeof kStayInTransaction - 1, rest);
-    memcpy(stays, kRolledBack, sizeof kRolledBack - 1);
+    char* const message = refusal->message;
+    char* stays = strstr(message, kStayInTransaction);
+    size_t length = sizeof kStayInTransaction - 1;
+    if (!stays) {
+        char* paragraph = NULL;
+        for (char* at = strstr(message, "\r\n\r\n"); at; at = strstr(at + 1, "\r\n\r\n"))
+            paragraph = at + 4;
+        length = paragraph ? strlen(paragraph) : 0;
+        if (length == 0 || strlen(message) < sizeof refusal->message - 1 ||
+            strncmp(paragraph, kStayInTransaction, length) != 0)
+            return;
+        stays = paragraph;
+    }
+    const size_t rest = strlen(stays + length) + 1;
+    const size_t room = (size_t)(message + sizeof refusal->message - stays) - rest;
+    const size_t told = sizeof kRolledBack - 1 < room ? sizeof kRolledBack - 1 : room;
+    memmove(stays + told, stays + length, rest);
+    memcpy(stays, kRolledBack, told);
 }
 
 /* One round: every view's statements, then the commit. 1 when committed; otherwise rolled back, with the refusal. */

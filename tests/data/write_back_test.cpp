@@ -484,6 +484,42 @@ TEST_P(WriteBack, ARowThatTheDatabaseRefusesStopsTheWriteBackWithEveryChangePend
     EXPECT_TRUE(orderUpdates(db).empty());
 }
 
+// A refusal whose words fill the program's message: what it is told after the rollback is still true, however the
+// message is cut.
+TEST_P(WriteBack, ALongRefusalIsToldTrueAfterTheRollback) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    Host host{db};
+    const LONG quantity = 6;
+    ASSERT_EQ(rvSetItemLong(host.lines, 1, 4, &quantity), 0);  // written before the refused row
+    ASSERT_EQ(rvSetItemString(host.lines, 3, 3, "x"), 0);
+    for (const size_t length : {860u, 900u, 940u, 980u}) {
+        SCOPED_TRACE(length);
+        const std::string words(length, 'w');
+        if (GetParam() == Engine::Sqlite) {
+            db.rows("drop trigger if exists refuse_x");
+            db.rows(fmt::format("create trigger refuse_x before update on lines when new.product = 'x' begin "
+                                "select raise(abort, '{}'); end",
+                                words));
+        } else {
+            db.rows(fmt::format("create or replace function refuse_x() returns trigger language plpgsql as "
+                                "'begin raise exception ''{}''; end'",
+                                words));
+            db.rows("drop trigger if exists refuse_x on lines");
+            db.rows("create trigger refuse_x before update on lines for each row when (new.product = 'x') "
+                    "execute function refuse_x()");
+        }
+        db.commit();
+
+        EXPECT_FALSE(host.write());
+        const std::string told = host.last.message;
+        if (isServer(GetParam())) {  // SQLite's driver cuts its own words short of the message's size
+            EXPECT_NE(told.find(words), std::string::npos) << told;
+        }
+        EXPECT_EQ(told.find("The rows written"), std::string::npos) << told.substr(length);
+        EXPECT_EQ(host.pending(), 2);
+    }
+}
+
 // A grid and a form that share the lines' rows, each with a change: the rows are written once, by the view that owns
 // them, whichever of the two is passed, in whatever order, and counted once; a row that another changed is read
 // again once. Under every update-where rule.
