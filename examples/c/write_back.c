@@ -209,16 +209,21 @@ static void findOwnChange(VmDbStatement* transaction, const HWND* owner, int cou
 
 static int writeOwners(VmDbStatement* transaction, const HWND* owner, int count, WriteBackMend mend, void* context,
                        WriteBackRefusal* refusal) {
-    /* Each row can be refused once and mended once, so the rounds end even when a mend has mended nothing. */
+    /* Each row can be refused once and mended once, so the rounds end even when a mend has mended nothing. A refusal
+       at the place of the last one is of the same row unless the mend took that row out of the changes (a row
+       dropped, read again or put back), when the next one has moved into its place. */
+    int hasMoved = 0;
     for (LONG rounds = pendingRows(owner, count) + 1; rounds > 0; --rounds) {
         const WriteBackRefusal before = *refusal;
         if (writeOnce(transaction, owner, count, refusal))
             return 1;
         findOwnChange(transaction, owner, count, refusal);
         const int again = before.view == refusal->view && before.buffer == refusal->buffer &&
-                          before.row == refusal->row && before.sqlCode == refusal->sqlCode;
+                          before.row == refusal->row && before.sqlCode == refusal->sqlCode && !hasMoved;
+        const LONG pending = pendingRows(owner, count);
         if (again || !mend || !mendNoted(mend, context, refusal))
             return 0;
+        hasMoved = pendingRows(owner, count) != pending;
     }
     return 0;
 }

@@ -206,6 +206,7 @@ TEST_P(WriteBack, GivesWayToAnotherWhoDeletedOrChangedARowThatItDeletes) {
         int buffer;
         long sqlCode;
         std::vector<std::string> writes, products;  // the writes after recordWrites, theirs first; our rows afterwards
+        size_t refused = 1;  // rows given way to, each at the place of the one before when that one was dropped
     } cases[] = {
         {"we delete a line that they changed",
          "update lines set quantity = 7 where id = 2",
@@ -228,6 +229,28 @@ TEST_P(WriteBack, GivesWayToAnotherWhoDeletedOrChangedARowThatItDeletes) {
          RV_SQLCODE_ROW_GONE,
          {"DELETE 3", "UPDATE 1"},
          {"desk", "chair"}},
+        {"we delete two lines that they deleted",
+         "delete from lines where id in (2, 3)",
+         [](const View& lines) {
+             EXPECT_EQ(lines.deleteRow(2), 1);
+             EXPECT_EQ(lines.deleteRow(2), 1);
+         },
+         RV_BUFFER_DELETE,
+         RV_SQLCODE_ROW_GONE,
+         {"DELETE 2", "DELETE 3", "UPDATE 1"},
+         {"desk"},
+         2},
+        {"we change two lines that they deleted",
+         "delete from lines where id in (2, 3)",
+         [](const View& lines) {
+             EXPECT_EQ(rvSetItemString(lines, 2, 3, "stool"), 0);
+             EXPECT_EQ(rvSetItemString(lines, 3, 3, "floor lamp"), 0);
+         },
+         RV_BUFFER_PRIMARY,
+         RV_SQLCODE_ROW_GONE,
+         {"DELETE 2", "DELETE 3", "UPDATE 1"},
+         {"desk"},
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,8 +262,8 @@ TEST_P(WriteBack, GivesWayToAnotherWhoDeletedOrChangedARowThatItDeletes) {
         c.ours(host.lines);
         other.run(c.theirs);
 
-        EXPECT_TRUE(host.write());
-        ASSERT_EQ(host.refusals.size(), 1u);
+        EXPECT_TRUE(host.write()) << host.last.message;
+        ASSERT_EQ(host.refusals.size(), c.refused);
         EXPECT_EQ(host.refusals[0].buffer, c.buffer);
         EXPECT_EQ(host.refusals[0].sqlCode, c.sqlCode) << host.refusals[0].message;
         EXPECT_EQ(db.writes(), c.writes);
