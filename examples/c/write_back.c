@@ -67,16 +67,48 @@ static LONG pendingRows(const HWND* owner, int count) {
     return pending;
 }
 
-/* Each view takes what is typed into its current cell, or refuses it and says why. */
+/* The view takes what is typed into its current cell, or refuses it and says why. */
+static int acceptText(HWND view, WriteBackRefusal* refusal) {
+    if (SendMessageA(view, RVM_ACCEPTTEXT, 0, 0) >= 0)
+        return 1;
+    refusal->view = view;
+    refusal->buffer = RV_BUFFER_PRIMARY;
+    refusal->row = (LONG)SendMessageA(view, RVM_GETROW, 0, 0);
+    copyText(refusal->message, sizeof refusal->message, "The value typed was refused.");
+    return 0;
+}
+
+/* The views of the thread that share the rows of one owner, which may not have been passed. */
+typedef struct Sharing {
+    HWND owner;
+    WriteBackRefusal* refusal;
+    int refused;
+} Sharing;
+
+static BOOL CALLBACK acceptSharer(HWND window, LPARAM context) {
+    Sharing* sharing = (Sharing*)context;
+    if (window != sharing->owner && rvShareDataPrimary(window) == sharing->owner &&
+        !acceptText(window, sharing->refusal))
+        sharing->refused = 1;
+    return !sharing->refused;
+}
+
+static BOOL CALLBACK acceptSharersOf(HWND window, LPARAM context) {
+    if (acceptSharer(window, context))
+        EnumChildWindows(window, acceptSharer, context);
+    return !((Sharing*)context)->refused;
+}
+
+/* Each view takes what is typed into its current cell, and so does every view that shares its rows, for they are
+   written with them. */
 static int acceptTexts(const HWND* views, int count, WriteBackRefusal* refusal) {
     for (int at = 0; at < count; ++at) {
-        if (SendMessageA(views[at], RVM_ACCEPTTEXT, 0, 0) < 0) {
-            refusal->view = views[at];
-            refusal->buffer = RV_BUFFER_PRIMARY;
-            refusal->row = (LONG)SendMessageA(views[at], RVM_GETROW, 0, 0);
-            copyText(refusal->message, sizeof refusal->message, "The value typed was refused.");
+        if (!acceptText(views[at], refusal))
             return 0;
-        }
+        Sharing sharing = {views[at], refusal, 0};
+        EnumThreadWindows(GetCurrentThreadId(), acceptSharersOf, (LPARAM)&sharing);
+        if (sharing.refused)
+            return 0;
     }
     return 1;
 }
@@ -237,7 +269,7 @@ int writeBack(VmDbStatement* transaction, const HWND* views, int count, WriteBac
         return 0;
     }
     const int owned = owners(views, count, owner);
-    const int written = acceptTexts(views, count, refusal) && acceptTexts(owner, owned, refusal) &&
+    const int written = acceptTexts(owner, owned, refusal) &&
                         writeOwners(transaction, owner, owned, mend, context, refusal);
     free(owner);
     return written;

@@ -610,6 +610,37 @@ TEST_P(WriteBack, ViewsThatShareTheirRowsWriteThemOnce) {
     }
 }
 
+// What is being typed into a view that shares its rows is written with them, though only the view that owns them is
+// passed; an entry there that is refused stops everything first.
+TEST_P(WriteBack, WritesWhatIsBeingTypedIntoAViewThatSharesTheRows) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    db.recordWrites("lines", "id");
+    View grid{kLines};
+    View form{kLines};
+    for (View* view : {&grid, &form}) {
+        ASSERT_EQ(rvSetTrans(*view, db.transaction()), 0);
+        view->on(RVN_DB_ERROR, [](const Event& event) { return long{writeBackNoteError(event.from)}; });
+    }
+    ASSERT_EQ(rvRetrieve(grid, nullptr, FALSE), 3);
+    ASSERT_EQ(rvShareData(grid, form), 0);
+    form.reply(RVN_ITEM_ERROR, 1);
+    ASSERT_EQ(rvSetCurrentRowCol(form, 2, 4), 0);
+    ASSERT_EQ(rvSetCurrentText(form, "0"), 0);
+    const HWND views[] = {grid};
+    WriteBackRefusal refusal{};
+    EXPECT_EQ(writeBack(db.transaction(), views, 1, writeBackGiveWay, nullptr, &refusal), 0);
+    EXPECT_EQ(form.eventsOf(RVN_ITEM_ERROR).size(), 1u);
+    EXPECT_NE(refusal.view, nullptr);
+    EXPECT_STRNE(refusal.message, "");
+    EXPECT_TRUE(db.writes().empty());
+
+    ASSERT_EQ(rvSetCurrentText(form, "6"), 0);
+    EXPECT_EQ(writeBack(db.transaction(), views, 1, writeBackGiveWay, nullptr, &refusal), 1) << refusal.message;
+    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
+    EXPECT_EQ(db.scalar("select quantity from lines where id = 2"), "6");
+    EXPECT_EQ(grid.send(RVM_MODIFIEDCOUNT), 0);
+}
+
 // Two views that show the same rows without sharing them, each with a change to one row: the second finds the row
 // changed by the first. That is nobody else's change, so neither is given up: the write-back stops with both pending
 // and names the view that changed the row first.
