@@ -543,6 +543,33 @@ TEST_P(WriteBack, ALongRefusalIsToldTrueAfterTheRollback) {
     }
 }
 
+// A row that the database leaves as it is without a word, as a trigger may: nobody changed it, so it is not given up.
+TEST_P(WriteBack, ARowThatTheDatabaseSkipsIsNotGivenUp) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    if (GetParam() == Engine::Sqlite) {
+        db.rows("create trigger skip_x before update on lines when new.product = 'x' begin select raise(ignore); end");
+    } else {
+        db.rows("create function skip_x() returns trigger language plpgsql as 'begin return null; end'");
+        db.rows("create trigger skip_x before update on lines for each row when (new.product = 'x') "
+                "execute function skip_x()");
+    }
+    db.commit();
+    db.recordWrites("lines", "id");
+    Host host{db};
+    const LONG quantity = 6;
+    ASSERT_EQ(rvSetItemLong(host.lines, 1, 4, &quantity), 0);
+    ASSERT_EQ(rvSetItemString(host.lines, 3, 3, "x"), 0);
+
+    EXPECT_FALSE(host.write());
+    ASSERT_EQ(host.refusals.size(), 1u);
+    EXPECT_EQ(host.refusals[0].row, 3);
+    EXPECT_EQ(host.last.sqlCode, -1) << host.last.message;
+    EXPECT_NE(std::string{host.last.message}.find("a trigger or a rule"), std::string::npos) << host.last.message;
+    EXPECT_EQ(host.lines.item(3, "product"), "x");
+    EXPECT_EQ(host.pending(), 2);
+    EXPECT_TRUE(db.writes().empty());
+}
+
 // A grid and a form that share the lines' rows, each with a change: the rows are written once, by the view that owns
 // them, whichever of the two is passed, in whatever order, and counted once; a row that another changed is read
 // again once. Under every update-where rule.
