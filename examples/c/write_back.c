@@ -269,8 +269,8 @@ int writeBack(VmDbStatement* transaction, const HWND* views, int count, WriteBac
         return 0;
     }
     const int owned = owners(views, count, owner);
-    const int written = acceptTexts(owner, owned, refusal) &&
-                        writeOwners(transaction, owner, owned, mend, context, refusal);
+    const int written =
+        acceptTexts(owner, owned, refusal) && writeOwners(transaction, owner, owned, mend, context, refusal);
     free(owner);
     return written;
 }

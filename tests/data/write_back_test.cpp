@@ -520,16 +520,19 @@ TEST_P(WriteBack, ALongRefusalIsToldTrueAfterTheRollback) {
         const std::string words(length, 'w');
         if (GetParam() == Engine::Sqlite) {
             db.rows("drop trigger if exists refuse_x");
-            db.rows(fmt::format("create trigger refuse_x before update on lines when new.product = 'x' begin "
-                                "select raise(abort, '{}'); end",
-                                words));
+            db.rows(
+                fmt::format("create trigger refuse_x before update on lines when new.product = 'x' begin "
+                            "select raise(abort, '{}'); end",
+                            words));
         } else {
-            db.rows(fmt::format("create or replace function refuse_x() returns trigger language plpgsql as "
-                                "'begin raise exception ''{}''; end'",
-                                words));
+            db.rows(
+                fmt::format("create or replace function refuse_x() returns trigger language plpgsql as "
+                            "'begin raise exception ''{}''; end'",
+                            words));
             db.rows("drop trigger if exists refuse_x on lines");
-            db.rows("create trigger refuse_x before update on lines for each row when (new.product = 'x') "
-                    "execute function refuse_x()");
+            db.rows(
+                "create trigger refuse_x before update on lines for each row when (new.product = 'x') "
+                "execute function refuse_x()");
         }
         db.commit();
 
@@ -550,8 +553,9 @@ TEST_P(WriteBack, ARowThatTheDatabaseSkipsIsNotGivenUp) {
         db.rows("create trigger skip_x before update on lines when new.product = 'x' begin select raise(ignore); end");
     } else {
         db.rows("create function skip_x() returns trigger language plpgsql as 'begin return null; end'");
-        db.rows("create trigger skip_x before update on lines for each row when (new.product = 'x') "
-                "execute function skip_x()");
+        db.rows(
+            "create trigger skip_x before update on lines for each row when (new.product = 'x') "
+            "execute function skip_x()");
     }
     db.commit();
     db.recordWrites("lines", "id");
