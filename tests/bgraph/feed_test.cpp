@@ -104,6 +104,25 @@ TEST(GraphFeed, KeepsRowsApartWithoutAnAggregateOrOnAScatterGraph) {
     }
 }
 
+// An aggregate over the graph's rows makes one item of a category's rows; so does a series without one, which takes
+// the value of one of those rows.
+TEST(GraphFeed, MakesOneItemOfACategorysRowsByAnAggregateOrASeries) {
+    const struct {
+        const char* graph;
+        std::vector<Texts> series;
+    } cases[] = {
+        {R"rv(values="count(n for graph)")rv", {{": 2 1"}}},
+        {R"rv(values="avg(n for graph)")rv", {{": 2.5 3"}}},
+        {R"rv(values="max(n for graph)")rv", {{": 4 3"}}},
+        {R"rv(series="note" values="n")rv", {{"a: 1 3"}, {"a: 4 3"}}},
+    };
+    for (const auto& [graphAttributes, series] : cases) {
+        const View view{definition("band=foreground", "", "kind", fmt::format(R"(graphtype="9" {})", graphAttributes))};
+        addRows(view, {{1, 1, "a"}, {3, 2, "a"}, {4, 1, "a"}});
+        EXPECT_THAT(series, testing::Contains(shownGraph(view).series())) << graphAttributes;
+    }
+}
+
 // An axis without a label reads "(None)"; a category of codes shows the codes, and lookupdisplay() their display
 // values.
 TEST(GraphFeed, NamesItsAxesAndShowsACodeAsItsColumnDoes) {
