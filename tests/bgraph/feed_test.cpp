@@ -123,22 +123,25 @@ TEST(GraphFeed, MakesOneItemOfACategorysRowsByAnAggregateOrASeries) {
     }
 }
 
-// An axis without a label reads "(None)"; a category of codes shows the codes, and lookupdisplay() their display
-// values.
+// An axis without a label, and a graph without a title, read "(None)"; a category of codes shows the codes, and
+// lookupdisplay() their display values.
 TEST(GraphFeed, NamesItsAxesAndShowsACodeAsItsColumnDoes) {
     const struct {
         const char* graph;
         Texts categories;
         const char* categoryLabel;
         const char* valuesLabel;
+        const char* title;
     } cases[] = {
-        {R"rv(category="kind" values="sum(n for graph)")rv", {"1", "2"}, "(None)", "(None)"},
-        {R"rv(category="lookupdisplay(kind)" values="sum(n for graph)" category.label="Kinds" values.label="")rv",
+        {R"rv(category="kind" values="sum(n for graph)")rv", {"1", "2"}, "(None)", "(None)", "(None)"},
+        {R"rv(category="lookupdisplay(kind)" values="sum(n for graph)" category.label="Kinds" values.label=""
+              title="")rv",
          {"One", "Two"},
          "Kinds",
+         "",
          ""},
     };
-    for (const auto& [graphAttributes, categories, categoryLabel, valuesLabel] : cases) {
+    for (const auto& [graphAttributes, categories, categoryLabel, valuesLabel, title] : cases) {
         const View view{fmt::format(R"rv(release 6; recordview(units=1) detail(height=20)
             table(column=(type=long name=n dbname="n") column=(type=long name=kind dbname="kind" values="One~t1/Two~t2/")
                   column=(type=char(20) name=note dbname="note"))
@@ -151,6 +154,7 @@ TEST(GraphFeed, NamesItsAxesAndShowsACodeAsItsColumnDoes) {
         EXPECT_THAT(graph.series(), ElementsAre(": 4 2")) << graphAttributes;
         EXPECT_STREQ(BGR_GetAxisLabel(graph, BGR_AXIS_CATEGORY), categoryLabel) << graphAttributes;
         EXPECT_STREQ(BGR_GetAxisLabel(graph, BGR_AXIS_VALUE), valuesLabel) << graphAttributes;
+        EXPECT_STREQ(BGR_GetTitle(graph), title) << graphAttributes;
     }
 }
 
