@@ -114,6 +114,8 @@ TEST(GraphFeed, MakesOneItemOfACategorysRowsByAnAggregateOrASeries) {
         {R"rv(values="count(n for graph)")rv", {{": 2 1"}}},
         {R"rv(values="avg(n for graph)")rv", {{": 2.5 3"}}},
         {R"rv(values="max(n for graph)")rv", {{": 4 3"}}},
+        // Without "for graph" the aggregate is over all the rows, the same for each category.
+        {R"rv(values="sum(n)")rv", {{": 8 8"}}},
         {R"rv(series="note" values="n")rv", {{"a: 1 3"}, {"a: 4 3"}}},
     };
     for (const auto& [graphAttributes, series] : cases) {
