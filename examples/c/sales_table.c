@@ -112,8 +112,9 @@ static HWND createView(const char* text, HWND frame, HINSTANCE module) {
     return view;
 }
 
-/* The program is run unattended, so it gives way to the database: the refused row is read again as the database holds
-   it, and the others are written. Which of the changes that was is noted for the end. */
+/* The program is run unattended, so it gives way to the other users of the database: a row that another changed is
+   read again as the database holds it, and the others are written. Which of the changes that was is noted for the end.
+   Any other refusal stops the write-back with every change pending, and is told at the end. */
 static int mend(const WriteBackRefusal* refusal, void* context) {
     (void)context;
     printf("database error %ld: %s\n", (long)refusal->sqlCode, refusal->message);

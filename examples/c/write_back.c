@@ -6,19 +6,29 @@
 #include <recordview/messages.h>
 #include <recordview/rows.h>
 #include <recordview/window.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
-/* The refusal that the update which runs now fills in, or null while none runs. */
+/* The refusal that the RecordView's call which runs now fills in, or null while none runs. */
 static WriteBackRefusal* noting;
 
+/* What the RecordView says of the rows that an earlier statement wrote in the transaction, which is true until the
+   write-back rolls it back, and what is true afterwards. */
+static const char kStayInTransaction[] =
+    "The rows written before it stay in the caller's transaction, which was neither committed nor rolled back.";
+static const char kRolledBack[] = "No changes made to database.";
+
 int writeBackNoteError(HWND view) {
-    if (!noting || noting->view)
+    if (!noting)
         return 0;
-    noting->view = view;
-    noting->sqlCode = rvGetDBError(view, noting->message, (short)sizeof noting->message);
-    noting->message[sizeof noting->message - 1] = 0;
-    noting->buffer = rvUpdateSQLGetQ(view);
-    noting->row = rvUpdateSQLGetRow(view);
+    if (!noting->view) {
+        noting->view = view;
+        noting->sqlCode = rvGetDBError(view, noting->message, (short)sizeof noting->message);
+        noting->message[sizeof noting->message - 1] = 0;
+        noting->buffer = rvUpdateSQLGetQ(view);
+        noting->row = rvUpdateSQLGetRow(view);
+    }
     rvSetRC(view, 1);
     return 1;
 }
@@ -27,12 +37,33 @@ static void clear(WriteBackRefusal* refusal) {
     memset(refusal, 0, sizeof *refusal);
 }
 
-/* What is still to be written: the changed rows and the deleted ones, of every view. */
-static LONG pendingRows(const HWND* views, int count) {
+static void copyText(char* target, size_t size, const char* text) {
+    strncpy(target, text, size - 1);
+    target[size - 1] = 0;
+}
+
+/* The views that own the rows of the given ones, each once, in the order given. Answers their number. */
+static int owners(const HWND* views, int count, HWND* owner) {
+    int owned = 0;
+    for (int at = 0; at < count; ++at) {
+        HWND primary = rvShareDataPrimary(views[at]);
+        if (!primary)
+            primary = views[at];
+        int known = 0;
+        while (known < owned && owner[known] != primary)
+            ++known;
+        if (known == owned)
+            owner[owned++] = primary;
+    }
+    return owned;
+}
+
+/* What is still to be written: the changed rows and the deleted ones, of every set of rows. */
+static LONG pendingRows(const HWND* owner, int count) {
     LONG pending = 0;
     for (int at = 0; at < count; ++at)
         pending +=
-            (LONG)(SendMessageA(views[at], RVM_MODIFIEDCOUNT, 0, 0) + SendMessageA(views[at], RVM_DELETEDCOUNT, 0, 0));
+            (LONG)(SendMessageA(owner[at], RVM_MODIFIEDCOUNT, 0, 0) + SendMessageA(owner[at], RVM_DELETEDCOUNT, 0, 0));
     return pending;
 }
 
@@ -43,72 +74,123 @@ static int acceptTexts(const HWND* views, int count, WriteBackRefusal* refusal) 
             refusal->view = views[at];
             refusal->buffer = RV_BUFFER_PRIMARY;
             refusal->row = (LONG)SendMessageA(views[at], RVM_GETROW, 0, 0);
-            strcpy(refusal->message, "The value typed was refused.");
+            copyText(refusal->message, sizeof refusal->message, "The value typed was refused.");
             return 0;
         }
     }
     return 1;
 }
 
+/* The rows that the message says stay in the transaction have just been rolled back. */
+static void tellRolledBack(WriteBackRefusal* refusal) {
+    char* stays = strstr(refusal->message, kStayInTransaction);
+    if (!stays)
+        return;
+    const size_t rest = strlen(stays + sizeof kStayInTransaction - 1) + 1;
+    memmove(stays + sizeof kRolledBack - 1, stays + sizeof kStayInTransaction - 1, rest);
+    memcpy(stays, kRolledBack, sizeof kRolledBack - 1);
+}
+
 /* One round: every view's statements, then the commit. 1 when committed; otherwise rolled back, with the refusal. */
-static int writeOnce(VmDbStatement* transaction, const HWND* views, int count, WriteBackRefusal* refusal) {
+static int writeOnce(VmDbStatement* transaction, const HWND* owner, int count, WriteBackRefusal* refusal) {
     clear(refusal);
     int at = 0;
     noting = refusal;
     /* The texts are accepted already. The status stays, for the commit may yet be refused. */
-    while (at < count && SendMessageA(views[at], RVM_UPDATE, 1, 1) == 0)
+    while (at < count && SendMessageA(owner[at], RVM_UPDATE, 1, 1) == 0)
         ++at;
     noting = NULL;
     if (at == count) {
         if (vmDbCommit(transaction) == VM_DB_OK) {
             for (at = 0; at < count; ++at)
-                rvClearOriginalValues(views[at]);
+                rvClearOriginalValues(owner[at]);
             return 1;
         }
         refusal->sqlCode = vmDbSqlCode(transaction);
-        strncpy(refusal->message, vmDbErrorText(transaction), sizeof refusal->message - 1);
+        copyText(refusal->message, sizeof refusal->message, vmDbErrorText(transaction));
     } else if (!refusal->view) {
         /* Refused as a whole, before any row: by a handler of RVN_UPDATE_START, or for want of a connection. */
-        refusal->view = views[at];
+        refusal->view = owner[at];
     }
     /* What ran before the refusal would otherwise run twice, or stay half done. */
     vmDbRollback(transaction);
+    tellRolledBack(refusal);
+    return 0;
+}
+
+/* Runs the mend with the RecordViews' errors noted. A mend that met one of them and gave up hands on its cause. */
+static int mendNoted(WriteBackMend mend, void* context, WriteBackRefusal* refusal) {
+    WriteBackRefusal met;
+    clear(&met);
+    noting = &met;
+    const int mended = mend(refusal, context);
+    noting = NULL;
+    if (!mended && met.view) {
+        const size_t used = strlen(refusal->message);
+        snprintf(refusal->message + used, sizeof refusal->message - used, "\r\n\r\nThe row could not be mended: %s",
+                 met.message);
+        refusal->sqlCode = met.sqlCode;
+    }
+    return mended;
+}
+
+static int writeOwners(VmDbStatement* transaction, const HWND* owner, int count, WriteBackMend mend, void* context,
+                       WriteBackRefusal* refusal) {
+    /* Each row can be refused once and mended once, so the rounds end even when a mend has mended nothing. */
+    for (LONG rounds = pendingRows(owner, count) + 1; rounds > 0; --rounds) {
+        const WriteBackRefusal before = *refusal;
+        if (writeOnce(transaction, owner, count, refusal))
+            return 1;
+        const int again = before.view == refusal->view && before.buffer == refusal->buffer &&
+                          before.row == refusal->row && before.sqlCode == refusal->sqlCode;
+        if (again || !mend || !mendNoted(mend, context, refusal))
+            return 0;
+    }
     return 0;
 }
 
 int writeBack(VmDbStatement* transaction, const HWND* views, int count, WriteBackMend mend, void* context,
               WriteBackRefusal* refusal) {
     clear(refusal);
-    if (!acceptTexts(views, count, refusal))
+    HWND* owner = count > 0 ? (HWND*)malloc((size_t)count * sizeof *owner) : NULL;
+    if (count > 0 && !owner) {
+        copyText(refusal->message, sizeof refusal->message, "Out of memory.");
         return 0;
-    /* Each row can be refused once and mended once, so the rounds end even when a mend has mended nothing. */
-    for (LONG rounds = pendingRows(views, count) + 1; rounds > 0; --rounds) {
-        const WriteBackRefusal before = *refusal;
-        if (writeOnce(transaction, views, count, refusal))
-            return 1;
-        const int again = before.view == refusal->view && before.buffer == refusal->buffer &&
-                          before.row == refusal->row && before.sqlCode == refusal->sqlCode;
-        if (again || !mend || !mend(refusal, context))
-            return 0;
     }
+    const int owned = owners(views, count, owner);
+    const int written = acceptTexts(views, count, refusal) && acceptTexts(owner, owned, refusal) &&
+                        writeOwners(transaction, owner, owned, mend, context, refusal);
+    free(owner);
+    return written;
+}
+
+int writeBackIsOthersChange(const WriteBackRefusal* refusal) {
+    return refusal->view && refusal->row >= 1 &&
+           (refusal->sqlCode == RV_SQLCODE_ROW_CHANGED || refusal->sqlCode == RV_SQLCODE_ROW_GONE);
+}
+
+/* A deleted row that another changed goes back among the rows, as they left it; should it not be read, it goes back
+   to the deleted rows where it was. */
+static int putBack(HWND view, LONG row) {
+    const LONG last = (LONG)SendMessageA(view, RVM_ROWCOUNT, 0, 0) + 1;
+    if (rvRowsMove(view, row, row, RV_BUFFER_DELETE, view, last, RV_BUFFER_PRIMARY, RV_ROWS_MOVE) != RV_OK)
+        return 0;
+    if (SendMessageA(view, RVM_RESELECTROW, RV_BUFFER_PRIMARY, last) == 1)
+        return 1;
+    rvRowsMove(view, last, last, RV_BUFFER_PRIMARY, view, row, RV_BUFFER_DELETE, RV_ROWS_MOVE);
     return 0;
 }
 
 int writeBackGiveWay(const WriteBackRefusal* refusal, void* context) {
     (void)context;
+    if (!writeBackIsOthersChange(refusal))
+        return 0;
     const HWND view = refusal->view;
     const LONG row = refusal->row;
-    if (!view || row < 1)
-        return 0;
     if (refusal->sqlCode == RV_SQLCODE_ROW_GONE)
         return rvRowsDiscard(view, row, row, refusal->buffer) == RV_OK;
-    if (refusal->buffer == RV_BUFFER_DELETE) {
-        /* The row that another changed stays, as they made it. */
-        const LONG last = (LONG)SendMessageA(view, RVM_ROWCOUNT, 0, 0) + 1;
-        if (rvRowsMove(view, row, row, RV_BUFFER_DELETE, view, last, RV_BUFFER_PRIMARY, RV_ROWS_MOVE) != RV_OK)
-            return 0;
-        return SendMessageA(view, RVM_RESELECTROW, RV_BUFFER_PRIMARY, last) == 1;
-    }
+    if (refusal->buffer == RV_BUFFER_DELETE)
+        return putBack(view, row);
     /* A new row is not in the database: what was typed into it stays, for the user to mend. */
     if (rvGetItemStatus(view, row, 0, refusal->buffer) >= RV_STATUS_NEW)
         return 0;

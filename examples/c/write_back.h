@@ -13,7 +13,20 @@
    it: read the row again as the database has it, drop it, or leave it be. Once it has mended the row, everything is
    written again; otherwise writeBack ends and answers the refusal, as it does when the same row is refused twice
    running or each row has had its turn. It changes no row by itself, so nothing that was typed is lost unless the
-   mend gives it up. */
+   mend gives it up, and a mend that fails half way leaves the rows as they were.
+
+   Views that share their rows (rvShareData) are written once, by the view that owns the rows (rvShareDataPrimary),
+   whichever of them is passed, and that view must work in the same transaction; its refusals name it.
+
+   What the refusal's code says the program can do:
+   - RV_SQLCODE_ROW_CHANGED, RV_SQLCODE_ROW_GONE: another user changed or deleted the row since it was read. Read it
+     again, or drop it (writeBackGiveWay does one or the other), and write again.
+   - RV_SQLCODE_LOCKED: another holds a lock on the row, or on the whole file with SQLite, for longer than the
+     connection waits. Nobody's change is lost; try again later.
+   - RV_SQLCODE_CONNECTION_LOST: the connection is gone, and with it whatever the transaction held. Make a new
+     connection, hand it to every view (rvSetTrans) and write again: every change is still pending.
+   - any other: the database refused the row or the commit (a constraint, a type), or an entry was refused (0). The
+     row must be mended by hand. */
 #ifndef WRITE_BACK_H
 #define WRITE_BACK_H
 
@@ -29,12 +42,15 @@ typedef struct WriteBackRefusal {
     HWND view;    /* the RecordView whose changes were refused; null when the commit was */
     short buffer; /* where the refused row is: RV_BUFFER_PRIMARY, RV_BUFFER_DELETE or RV_BUFFER_FILTER */
     LONG row;     /* the refused row, from 1; 0 when the update or the commit was refused as a whole */
-    LONG sqlCode; /* an RV_SQLCODE_ of the RecordView's own or the database's; 0 for an entry that was refused */
-    char message[1024];
+    LONG sqlCode; /* an RV_SQLCODE_ of the RecordView's own or the database's; 0 for an entry that was refused. When
+                     the mend could not do what it meant to (its own read was refused), the code of that. */
+    char
+        message[1024]; /* the whole reason, the database's own words among it, as it stands when the program reads it */
 } WriteBackRefusal;
 
 /* Called after the rollback. Answers 1 once it has done something about the refused row (read it again, dropped it,
-   put a deleted one back), so that the rest is to be written; 0 to stop with every change pending. */
+   put a deleted one back), so that the rest is to be written; 0 to stop with every change pending. The database
+   errors of the RecordViews' own calls while it runs are noted as those of the write-back (writeBackNoteError). */
 typedef int (*WriteBackMend)(const WriteBackRefusal* refusal, void* context);
 
 /* Writes the changes of the views in the transaction and commits. Answers 1 once committed, and 0 when something
@@ -43,15 +59,22 @@ typedef int (*WriteBackMend)(const WriteBackRefusal* refusal, void* context);
 int writeBack(VmDbStatement* transaction, const HWND* views, int count, WriteBackMend mend, void* context,
               WriteBackRefusal* refusal);
 
-/* A mend for a program that nobody watches, which gives way to the database and its other users: a refused row is
-   read again as the database holds it, and its change given up (a deleted one is put back among the rows, as another
-   left it); a row that another deleted is dropped; a new row, which the database has not got, stays as it was typed,
-   and the write-back stops, as it does at a refused commit. */
+/* Whether the refusal is another user's change to the row (RV_SQLCODE_ROW_CHANGED or RV_SQLCODE_ROW_GONE), which
+   reading the row again or dropping it settles. */
+int writeBackIsOthersChange(const WriteBackRefusal* refusal);
+
+/* A mend for a program that nobody watches, which gives way to the other users of the database, and to nothing else:
+   a row that another changed is read again as the database holds it, and its change given up (a deleted one is put
+   back among the rows, as another left it); a row that another deleted is dropped. Any other refusal (a lock, a lost
+   connection, a constraint, a refused commit, a new row, which the database has not got) is not mended: the
+   write-back stops with every change pending, and the refusal says why. Should the row not be read again, it is left
+   as it was. */
 int writeBackGiveWay(const WriteBackRefusal* refusal, void* context);
 
-/* For the program's handler of RVN_DB_ERROR, which the RecordView sends to its parent: while writeBack runs, notes
-   the refusal, replies to the event so that the RecordView shows no message box, and answers 1. Otherwise it
-   answers 0 and leaves the event to the program. */
+/* For the program's handler of RVN_DB_ERROR, which the RecordView sends to its parent: while writeBack runs, the
+   mend included, notes the first refusal, replies to the event so that the RecordView shows no message box, and
+   answers 1, so that the program does nothing more about it. Otherwise it answers 0 and leaves the event to the
+   program. */
 int writeBackNoteError(HWND view);
 
 #ifdef __cplusplus

@@ -18,8 +18,19 @@ extern "C" {
  */
 typedef struct VmDbStatement VmDbStatement;
 
-/* SQL codes. A call that answers one also keeps it, with the error text, until the next such call. */
-enum { VM_DB_OK = 0, VM_DB_END = 1, VM_DB_NO_ROW = 100, VM_DB_ERROR = -1 };
+/* SQL codes. A call that answers one also keeps it, with the error text, until the next such call. Every negative
+   code is a failure; two say more than VM_DB_ERROR: the connection is gone (its server stopped or ended the session,
+   ODBC's SQLSTATE class 08), so that nothing more can be done on it and a new one must be made; or a lock that another
+   holds was not granted within the connection's wait, or a deadlock chose this transaction, so that the same work
+   may be done again once the other has finished. */
+enum {
+    VM_DB_OK = 0,
+    VM_DB_END = 1,
+    VM_DB_NO_ROW = 100,
+    VM_DB_ERROR = -1,
+    VM_DB_CONNECTION_LOST = -8,
+    VM_DB_LOCKED = -9
+};
 
 typedef enum VmDbType {
     VM_DB_CHAR = 1,

@@ -77,7 +77,7 @@ LONG RV_API rvClearOriginalValues(HWND window);
 #define RV_SQLCODE_ROW_GONE (-6) /* the row is no longer in the database: another deleted it or changed its key */
 #define RV_SQLCODE_NEW_ROW (-7)  /* RVM_RESELECTROW of a new row, which the database does not hold yet */
 #define RV_SQLCODE_CONNECTION_LOST (-8) /* the connection is gone: connect again (rvSetTrans) and write again */
-#define RV_SQLCODE_LOCKED (-9) /* another holds a lock on the row or the table, past the connection's wait: try later */
+#define RV_SQLCODE_LOCKED (-9) /* another holds a lock on the row or table past the connection's wait: try later */
 
 /* The statement, or null. The text lasts until it is replaced or the event ends. */
 const char* RV_API rvSQLGetSyntax(HWND window);

@@ -53,6 +53,9 @@ short RV_API rvRowsDiscard(HWND window, LONG first, LONG last, short buffer);
 short RV_API rvShareData(HWND primary, HWND secondary);
 /* Takes a secondary, or all the secondaries of a primary, out of the share and leaves them without rows. */
 short RV_API rvShareDataOff(HWND window);
+/* The RecordView that owns the rows that the window shows: the primary of a secondary, otherwise the window itself.
+   Null for a window that is no RecordView. Views that answer the same window show, and write, the same rows. */
+HWND RV_API rvShareDataPrimary(HWND window);
 
 /* The orders that the library sorts by, over records that only it can make. Negative when `a` comes first. */
 short RV_API rvTableSortCmp(const void* context, const void* rowA, const void* rowB);

@@ -73,3 +73,7 @@ short RV_API rvShareDataOff(HWND window) {
         return RV_OK;
     });
 }
+
+HWND RV_API rvShareDataPrimary(HWND window) {
+    return rvEnterDataOwner(window, [](RvInstance& owner) { return owner.window; });
+}

@@ -2,8 +2,8 @@
 # Runs the C example on a fresh sales database, and reads back the customer and the orders that it changed in one
 # transaction. Where the database refuses the retrieve, the changes or their commit, on SQLite and on PostgreSQL, the
 # program must print the database's reason and end with a failure, and must not wait for anybody to answer a message
-# box; a refused commit must leave everything as it was. Where it refuses one order only, the customer and the other
-# order must be written, each once.
+# box; a refused commit must leave everything as it was. Where it refuses one order only, for a reason that is no other
+# user's change, nothing may be written either, and the program must say which order and why.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/common.sh"
 source "$root/scripts/lib/wine.sh"
@@ -80,19 +80,20 @@ sqlite3 -bail "$scratch/picky.db" "create table changes (id integer);
     create trigger picky before update on orders when new.id = 1063
     begin select raise(abort, 'order 1063 has been shipped'); end"
 run sqlite-one-refused "DRIVER=SQLite3;Database=$scratch/picky.db"
-# written NAME CHANGES CONTACT NOTE QUANTITY: the run NAME failed for the refused order, and wrote the customer and
-# the other order once each.
-written() {
-    if ((status == 0 || status == 124)) || ! grep -qF "order 1063 is left as it was" "$scratch/$1.out" ||
-        ! grep -qF "order 1063 has been shipped" "$scratch/$1.out" || [[ $2 != "1,1032" ]] ||
-        [[ $3 != "Marta Okafor-Reyes" || $4 != "Ring twice" || $5 != 1 ]]; then
+# pending NAME CHANGES CONTACT NOTE QUANTITY: the run NAME stopped at the refused order, said why, and left every
+# change pending: the database holds no changed row.
+pending() {
+    if ((status == 0 || status == 124)) || ! grep -qF "nothing was written" "$scratch/$1.out" ||
+        ! grep -qF "order 1063 has been shipped" "$scratch/$1.out" || grep -qF "is now" "$scratch/$1.out" ||
+        grep -qF "left as it was" "$scratch/$1.out" || [[ -n $2 ]] ||
+        [[ $3 != "Marta Okafor" || $4 != "Call before delivery" || $5 != 1 ]]; then
         said "$1"
         echo "the rows written were $2; the database holds $3, $4, $5"
         failures=$((failures + 1))
     fi
 }
 picky=(sqlite3 "$scratch/picky.db")
-written sqlite-one-refused "$("${picky[@]}" "select group_concat(id) from (select id from changes order by id)")" \
+pending sqlite-one-refused "$("${picky[@]}" "select group_concat(id) from (select id from changes order by id)")" \
     "$(customer "$scratch/picky.db")" "$(note "$scratch/picky.db")" "$(quantity "$scratch/picky.db")"
 
 sqlite3 -bail "$scratch/empty.db" "create table products (id integer primary key)"
@@ -153,7 +154,7 @@ create function picky() returns trigger language plpgsql as $$
 create trigger picky before update on orders for each row execute function picky();
 SQL
 run postgres-one-refused "$RV_TEST_POSTGRES"
-written postgres-one-refused "$("${postgres[@]}" -At -c "select string_agg(id::text, ',' order by id) from changes")" \
+pending postgres-one-refused "$("${postgres[@]}" -At -c "select string_agg(id::text, ',' order by id) from changes")" \
     "$("${postgres[@]}" -At -c "select contact from customers where id = 1")" \
     "$("${postgres[@]}" -At -c "select note from orders where id = 1032")" \
     "$("${postgres[@]}" -At -c "select quantity from orders where id = 1063")"

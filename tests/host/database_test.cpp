@@ -531,6 +531,23 @@ TEST_P(Odbc, BlobsKeepEveryByte) {
     EXPECT_EQ(vmDbUpdateBlob(db.transaction(), "t", "b", "id = 2", {"x", 1}), VM_DB_NO_ROW);
 }
 
+// A lock that another holds past the connection's wait is told apart from a refusal, and the database says which.
+TEST_P(Odbc, ALockHeldPastTheWaitIsToldAsSuch) {
+    const bool isSqlite = GetParam() == Engine::Sqlite;
+    Database db{"create table t(n integer); insert into t values (1)", GetParam(),
+                isSqlite ? "Timeout=200" : "ConnSettings=SET lock_timeout=200"};
+    const Database other = db.connectAgain();
+    other.rows("update t set n = 2");
+    EXPECT_EQ(execute(db.transaction(), "update t set n = 3"), VM_DB_LOCKED) << vmDbErrorText(db.transaction());
+    EXPECT_THAT(toLower(vmDbErrorText(db.transaction())), HasSubstr(isSqlite ? "locked" : "lock timeout"));
+    db.rollback();
+    other.rollback();
+    EXPECT_EQ(execute(db.transaction(), "update t set n = 3"), VM_DB_OK) << vmDbErrorText(db.transaction());
+    // A refusal of the database's own is none of these.
+    EXPECT_EQ(execute(db.transaction(), "update nowhere set n = 3"), VM_DB_ERROR);
+    db.rollback();
+}
+
 using OdbcServer = DatabaseTest;
 ON_EACH_SERVER_DRIVER(OdbcServer);
 
@@ -572,20 +589,32 @@ TEST_P(OdbcServer, ALockingReadHoldsItsLocksUntilTheCommit) {
     ASSERT_EQ(execute(db.transaction(), "select n from t for update"), VM_DB_OK) << vmDbErrorText(db.transaction());
     EXPECT_EQ(next(db.transaction()), "1");
     EXPECT_EQ(next(db.transaction()), "end");
-    EXPECT_EQ(execute(other.transaction(), locking), VM_DB_ERROR);
+    EXPECT_EQ(execute(other.transaction(), locking), VM_DB_LOCKED) << vmDbErrorText(other.transaction());
     other.rollback();
     db.commit();
     EXPECT_EQ(execute(other.transaction(), locking), VM_DB_OK) << vmDbErrorText(other.transaction());
     other.rollback();
 }
 
-TEST_P(OdbcServer, ALostConnectionIsAnError) {
-    Database db{"create table t(n integer)", GetParam()};
-    db.rows("insert into t values (1)");
-    db.connectAgain().dropOtherConnections();
-    EXPECT_EQ(execute(db.transaction(), "insert into t values (2)"), VM_DB_ERROR);
-    EXPECT_THAT(vmDbErrorText(db.transaction()), HasSubstr("connection"));
-    EXPECT_EQ(vmDbCommit(db.transaction()), VM_DB_ERROR);
+// Whether the server ended the session or was restarted, every later call says that the connection is gone.
+TEST_P(OdbcServer, ALostConnectionIsToldAsSuch) {
+    for (const bool restarts : {false, true}) {
+        SCOPED_TRACE(restarts ? "restarted" : "session ended");
+        Database db{"create table t(n integer)", GetParam()};
+        db.rows("insert into t values (1)");
+        if (restarts) {
+            Database::stopServer();
+            Database::startServer();
+        } else {
+            db.connectAgain().dropOtherConnections();
+        }
+        EXPECT_EQ(execute(db.transaction(), "insert into t values (2)"), VM_DB_CONNECTION_LOST)
+            << vmDbErrorText(db.transaction());
+        EXPECT_THAT(vmDbErrorText(db.transaction()), HasSubstr("connection"));
+        EXPECT_EQ(vmDbSqlCode(db.transaction()), VM_DB_CONNECTION_LOST);
+        EXPECT_EQ(execute(db.transaction(), "select 1"), VM_DB_CONNECTION_LOST) << vmDbErrorText(db.transaction());
+        EXPECT_EQ(vmDbCommit(db.transaction()), VM_DB_CONNECTION_LOST) << vmDbErrorText(db.transaction());
+    }
 }
 
 // A database and a user whose names hold characters of the code page are reached by either driver, and one that does

@@ -187,7 +187,7 @@ void Connection::endTransaction(SQLSMALLINT completion) {
     SQLUINTEGER isDead = SQL_CD_FALSE;
     SQLGetConnectAttr(handle_, SQL_ATTR_CONNECTION_DEAD, &isDead, 0, nullptr);
     if (isDead == SQL_CD_TRUE && completion == SQL_COMMIT)
-        throw DbError{"The connection to the database has been lost."};
+        throw DbError{"The connection to the database has been lost.", DbFault::ConnectionLost};
     const ScopeExit changeBack{[&] {
         if (completion == SQL_ROLLBACK)
             settingsChanged();

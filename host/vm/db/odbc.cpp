@@ -23,18 +23,37 @@ bool refusesType(std::wstring_view state, std::string_view message) {
     return message.find("unsupported type") != std::string_view::npos;
 }
 
+// Communication failures (class 08, but for a connection that was never made: refused, or its name in use), and a
+// server that ends its sessions: shut down, crashed, or not yet started.
+bool losesConnection(std::wstring_view state) {
+    if (state == L"08001" || state == L"08002" || state == L"08004")
+        return false;
+    return state.starts_with(L"08") || state == L"57P01" || state == L"57P02" || state == L"57P03";
+}
+
+// A lock not granted within the wait (PostgreSQL's lock_timeout or NOWAIT), or a deadlock, whose victim may try again
+// once the other has finished.
+bool meetsLock(std::wstring_view state) {
+    return state == L"55P03" || state == L"40P01";
+}
+
+// SQLite's busy and locked results, which its driver gives as native codes beside its message.
+constexpr SQLINTEGER kSqliteBusy = 5, kSqliteLocked = 6;
+
 }  // namespace
 
 OdbcHandle::OdbcHandle(SQLSMALLINT type, const OdbcHandle* parent)
     : type_{type}, road_{parent ? parent->road_ : nullptr} {
     if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent ? parent->handle_ : SQL_NULL_HANDLE, &handle_)))
-        throw DbError{parent ? parent->diagnostics() : "ODBC is not available."};
+        throw parent ? parent->error() : DbError{"ODBC is not available."};
+    connection_ = type == SQL_HANDLE_DBC ? handle_ : parent ? parent->connection_ : SQL_NULL_HANDLE;
 }
 
 DbError OdbcHandle::error() const {
     constexpr SQLSMALLINT kMaxRecords = 8;
     std::vector<std::string> messages;
     bool isRefusal = false;
+    DbFault fault = DbFault::Refused;
     for (SQLSMALLINT record = 1; record <= kMaxRecords; ++record) {
         SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
         SQLINTEGER nativeCode = 0;
@@ -53,9 +72,23 @@ DbError OdbcHandle::error() const {
         if (message.empty())
             break;
         isRefusal = isRefusal || refusesType(state, message);
+        if (fault == DbFault::Refused) {
+            fault = losesConnection(state) ? DbFault::ConnectionLost
+                    : meetsLock(state) || ((nativeCode == kSqliteBusy || nativeCode == kSqliteLocked) &&
+                                           message.find("locked") != std::string::npos)
+                        ? DbFault::Locked
+                        : DbFault::Refused;
+        }
         messages.emplace_back(trim(message));
     }
-    return {messages.empty() ? "The ODBC driver failed without a message." : join(messages, "\r\n"), isRefusal};
+    // Some drivers give their own state, or none, once their server has gone; the connection still knows.
+    if (fault == DbFault::Refused && connection_ != SQL_NULL_HANDLE && connection_ != handle_) {
+        SQLUINTEGER isDead = SQL_CD_FALSE;
+        if (SQL_SUCCEEDED(SQLGetConnectAttr(connection_, SQL_ATTR_CONNECTION_DEAD, &isDead, 0, nullptr)) &&
+            isDead == SQL_CD_TRUE)
+            fault = DbFault::ConnectionLost;
+    }
+    return {messages.empty() ? "The ODBC driver failed without a message." : join(messages, "\r\n"), isRefusal, fault};
 }
 
 std::wstring wideText(std::string_view text) {

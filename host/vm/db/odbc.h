@@ -17,12 +17,19 @@ namespace vm {
 
 class DriverText;
 
+// What a failure means for the one who tries again: a connection that is gone must be made again, and a lock that
+// another holds is let go of in time; any other is the statement's own.
+enum class DbFault { Refused, ConnectionLost, Locked };
+
 struct DbError : std::runtime_error {
     using runtime_error::runtime_error;
-    DbError(const std::string& text, bool refusesType) : runtime_error{text}, refusesType{refusesType} {}
+    DbError(const std::string& text, DbFault fault) : runtime_error{text}, fault{fault} {}
+    DbError(const std::string& text, bool refusesType, DbFault fault)
+        : runtime_error{text}, refusesType{refusesType}, fault{fault} {}
 
     // The driver refused the C type of a value or a column, which a driver without wide data types does for texts.
     bool refusesType = false;
+    DbFault fault = DbFault::Refused;
 };
 
 class OdbcHandle : NonCopyable {
@@ -43,12 +50,14 @@ public:
     }
 
 private:
-    std::string diagnostics() const { return error().what(); }
     DbError error() const;
+
+    DbFault faultOf(std::wstring_view state, SQLINTEGER nativeCode) const;
 
     SQLSMALLINT type_;
     SQLHANDLE handle_ = SQL_NULL_HANDLE;
-    const DriverText* road_ = nullptr;  // wide without one
+    SQLHANDLE connection_ = SQL_NULL_HANDLE;  // the connection of a statement, or the connection itself
+    const DriverText* road_ = nullptr;        // wide without one
 };
 
 // Our texts are in the process's ANSI code page, and drivers differ in what they make of one. Their wide calls all

@@ -43,12 +43,20 @@ Statement& Session::statement() {
     return *connected;
 }
 
-void Session::fail(const char* text) noexcept {
-    sqlCode = VM_DB_ERROR;
+void Session::fail(const char* text, int code) noexcept {
+    sqlCode = code;
     try {
         errorText = login ? login->withoutSecrets(text) : withoutPasswords(text);
     } catch (const std::bad_alloc&) {
         errorText.clear();
+    }
+}
+
+int sqlCodeOf(DbFault fault) noexcept {
+    switch (fault) {
+    case DbFault::ConnectionLost: return VM_DB_CONNECTION_LOST;
+    case DbFault::Locked: return VM_DB_LOCKED;
+    default: return VM_DB_ERROR;
     }
 }
 

@@ -29,13 +29,15 @@ struct Session {
     Statement& statement();
     Connection& connection() { return *statement().connection(); }
 
-    void fail(const char* text) noexcept;
+    void fail(const char* text, int code = VM_DB_ERROR) noexcept;
 };
 
 // A handle is a number that is never used twice, so a freed one cannot reach another session.
 VmDbStatement* addSession(std::unique_ptr<Session> session);
 Session* findSession(VmDbStatement* handle) noexcept;
 std::unique_ptr<Session> takeSession(VmDbStatement* handle) noexcept;
+
+int sqlCodeOf(DbFault fault) noexcept;
 
 // Runs an operation, which may answer an SQL code, and keeps its outcome in the session.
 template <class Operation>
@@ -52,6 +54,8 @@ int withSession(VmDbStatement* handle, Operation operation) noexcept {
             session->sqlCode = operation(*session);
     } catch (const std::bad_alloc&) {
         session->fail("Out of memory.");
+    } catch (const DbError& error) {
+        session->fail(error.what(), sqlCodeOf(error.fault));
     } catch (const std::exception& error) {
         session->fail(error.what());
     }

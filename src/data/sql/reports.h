@@ -2,6 +2,7 @@
 #pragma once
 
 #include <kfvm/database.h>
+#include <recordview/database.h>
 
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 #include "model/row_store.h"
 
 struct RvInstance;
+
+// The host library's codes for a lost connection and a lock are ours too.
+static_assert(VM_DB_CONNECTION_LOST == RV_SQLCODE_CONNECTION_LOST && VM_DB_LOCKED == RV_SQLCODE_LOCKED);
 
 struct RvDbFailure {
     int sqlCode = 0;

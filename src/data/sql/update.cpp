@@ -131,7 +131,8 @@ Outcome UpdateRun::run() {
     } catch (const StatementFailed& failure) {
         undo();
         report(failure);
-        return failed();
+        // A connection that is gone took the caller's transaction with it.
+        return failure.sqlCode == RV_SQLCODE_CONNECTION_LOST ? Outcome{} : failed();
     } catch (const RvStandInText& standIn) {
         undo();
         report({RV_SQLCODE_STAND_IN, rvMessageLoad(RvString::StandInText, {standIn.column}), {}});
@@ -257,6 +258,9 @@ bool UpdateRun::isGone() const {
         const RvSqlText sql = statements_.existence(*row);
         const VmDbValue* values = nullptr;
         const bool isGone = sql.execute() && vmDbFetch(statement_, &values, nullptr) == VM_DB_END;
+        // Neither a row changed nor one gone, but nobody can tell until the connection or the lock allows.
+        if (const int code = vmDbSqlCode(statement_); code == VM_DB_CONNECTION_LOST || code == VM_DB_LOCKED)
+            fail(sql.text);
         vmDbCloseCursor(statement_);
         return isGone;
     } catch (const RvStandInText&) {
@@ -339,9 +343,11 @@ void UpdateRun::report(const StatementFailed& failure) {
         if (const std::optional<int> index = rows_->findId(cell.rowId, RvBuffer::Primary))
             rvSetItemCommon(view_, *index, cell.column);
     }
-    // In the caller's transaction, which is left to the caller, "no changes" is true only while nothing was written.
-    const RvString message =
-        hasWritten_ && !statement_.ownsConnection() ? RvString::UpdateFailedInTransaction : RvString::UpdateFailed;
+    // In the caller's transaction, which is left to the caller, "no changes" is true only while nothing was written,
+    // or once the connection has gone and taken the transaction with it.
+    const RvString message = failure.sqlCode == RV_SQLCODE_CONNECTION_LOST ? RvString::UpdateFailedConnectionLost
+                             : hasWritten_ && !statement_.ownsConnection() ? RvString::UpdateFailedInTransaction
+                                                                           : RvString::UpdateFailed;
     const RvDbFailure shown{failure.sqlCode, rvMessageLoad(message, {failure.text, failure.sql})};
     const bool isHandled = rvFireDbError(parentOrSelf(view_), shown, failure.sql, place_);
     view_.checkAlive();
