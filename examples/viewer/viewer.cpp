@@ -385,7 +385,7 @@ bool Viewer::onConnection(const std::function<bool()>& work) {
     if (!done && lostConnection_) {
         if (connection_.reconnect()) {
             rvSetTrans(view_, connection_.transaction());
-            connectedAgain_ = "Connected to the database again. ";
+            connectedAgain_ = "Connected again. ";
             lostConnection_ = false;
             done = work();
         } else {
@@ -396,13 +396,14 @@ bool Viewer::onConnection(const std::function<bool()>& work) {
     return done;
 }
 
-void Viewer::reportLostConnection(const std::string& what, const std::string& status) {
+void Viewer::reportLostConnection(const std::string& what, const std::string& status, std::string_view when) {
     failed_ = true;
     say(status);
-    report(reconnectError_.empty()
-               ? fmt::format("The connection to the database was lost again after connecting again.\n\n{}", what)
-               : fmt::format("The connection to the database was lost, and connecting again failed:\n\n{}\n\n{}",
-                             reconnectError_, what));
+    report(
+        reconnectError_.empty()
+            ? fmt::format("The connection to the database was lost{} again after connecting again.\n\n{}", when, what)
+            : fmt::format("The connection to the database was lost{}, and connecting again failed:\n\n{}\n\n{}", when,
+                          reconnectError_, what));
 }
 
 void Viewer::waitForTheDatabase(const std::string& what) const {
@@ -682,8 +683,9 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
     constexpr std::string_view kLater =
         "Try again later: Update and commit once the other user has committed or rolled back.";
     if (refusal->sqlCode == RV_SQLCODE_CONNECTION_LOST) {
+        // A commit that the connection took with it was rolled back by the database.
         reportLostConnection(fmt::format("{} Update and commit again once the database can be reached.", kPending),
-                             "The connection to the database was lost; nothing was written.");
+                             "The connection was lost; nothing was written.", refusal->view ? "" : " with the commit");
         return;
     }
     if (!refusal->view) {
@@ -723,7 +725,7 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
     }
     const std::string which = rowTitle(row);
     if (refusal->sqlCode == RV_SQLCODE_LOCKED) {
-        say(connectedAgain_ + rowName(row) + " is locked by another; nothing was written. Try again later.");
+        say(connectedAgain_ + rowName(row) + " is locked: try again later. Nothing was written.");
         report(
             fmt::format("{} is locked by another user of the database, and the database gave up waiting for "
                         "it:\n\n{}\n\n{} {}{}",

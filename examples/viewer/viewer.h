@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "c/write_back.h"
@@ -67,9 +68,9 @@ public:
     // Whether the latest run of onConnection ended at a lost connection.
     bool connectionLost() const { return lostConnection_; }
     // Tells that the connection was lost and could not be made again, or was lost again, and then what to do.
-    void reportLostConnection(const std::string& what,
-                              const std::string& status = "The connection to the database was lost.");
-    // "Connected to the database again. " once the latest command's connection was lost and made again, to begin
+    void reportLostConnection(const std::string& what, const std::string& status = "The connection was lost.",
+                              std::string_view when = {});
+    // "Connected again. " once the latest command's connection was lost and made again, to begin
     // what the status line says; otherwise empty.
     const std::string& connectedAgain() const { return connectedAgain_; }
     // The status line's message that waits for the database, before a command that may wait long for a lock.

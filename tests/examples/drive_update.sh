@@ -77,7 +77,8 @@ read_box() {
     window_texts --dialog "$box" || return
     local place
     place=$(window_texts --place "$box") || return
-    ((${place% *} < 620 && ${place#* } < 320)) || { echo "the message box stands at $place, not over its viewer" >&2 && return 1; }
+    ((${place% *} < 620 && ${place#* } < 320)) ||
+        { echo "the message box stands at $place, not over its viewer" >&2 && return 1; }
 }
 # close_box: answers the message box with Return, and waits until it has gone.
 close_box() { keys_to "$box" Return && wait_gone "$box"; }
@@ -141,7 +142,8 @@ told changed "the changed row" 'Row 2 was refused; nothing was written\.' \
 $'\n\nThe statement was:\nUPDATE accounts SET balance = ? WHERE'
 keys_to first.rvd alt+r g
 step "and reads row 2 again" \
-    "$(said first 'Row 2 \(the row with id 2\) was read again from the database; its change was given up\.')" || result=1
+    "$(said first 'Row 2 \(the row with id 2\) was read again from the database; its change was given up\.')" ||
+    result=1
 
 keys_to first.rvd ctrl+s
 echo "and updates"
