@@ -58,11 +58,26 @@ HHOOK boxHook = nullptr;
 HWND boxOwner = nullptr;
 HWND boxToPlace = nullptr;
 
-bool isMessageBox(HWND window) {
-    constexpr int kMessageBoxText = 0xFFFF;  // the id of a message box's text, on every version of the system
+// A system message box holds its text (id 0xFFFF), an icon and buttons, and no control that takes input, unlike the
+// library's dialogs, whose labels may have that id too and which place themselves.
+BOOL CALLBACK takesNoInput(HWND control, LPARAM answer) {
     char name[16] = {};
-    return GetClassNameA(window, name, sizeof name) && std::string_view{name} == "#32770" &&
-           GetDlgItem(window, kMessageBoxText);
+    GetClassNameA(control, name, sizeof name);
+    if (lstrcmpiA(name, "Static") == 0 || lstrcmpiA(name, "Button") == 0)
+        return TRUE;
+    *reinterpret_cast<bool*>(answer) = false;
+    return FALSE;
+}
+
+bool isMessageBox(HWND window) {
+    constexpr int kMessageBoxText = 0xFFFF;
+    char name[16] = {};
+    if (!GetClassNameA(window, name, sizeof name) || std::string_view{name} != "#32770" ||
+        !GetDlgItem(window, kMessageBoxText))
+        return false;
+    bool answer = true;
+    EnumChildWindows(window, takesNoInput, reinterpret_cast<LPARAM>(&answer));
+    return answer;
 }
 
 void placeOverOwner(HWND box) {
