@@ -22,6 +22,17 @@ create function logged() returns trigger language plpgsql as $$
         return null;
     end $$;
 create trigger logged after insert or update or delete on accounts for each row execute function logged();
+-- While hold has a row, a commit waits, so that its connection can be lost in the middle of it.
+create table hold (why text);
+create function slow() returns trigger language plpgsql as $$
+    begin
+        if exists (select 1 from hold) then
+            perform pg_sleep(60);
+        end if;
+        return null;
+    end $$;
+create constraint trigger slow after insert or update on accounts deferrable initially deferred
+    for each row execute function slow();
 SQL
 
 for name in first second; do
@@ -246,11 +257,39 @@ step "both connections are killed, and the first reads it again" "$(said first '
 'with id 4\) was read again from the database; its change was given up\.')" || result=1
 cell first 4 balance 45
 
+# A commit that its connection takes with it is written again once, on a new connection.
+committing() {
+    until [[ $("${postgres[@]}" -c "select count(*) from pg_stat_activity where wait_event = 'PgSleep'") == 1 ]]; do
+        sleep 0.2
+    done
+}
+"${postgres[@]}" -c "insert into hold values ('the commit waits')"
+change first 1 balance 12 13
+keys_to first.rvd ctrl+s
+committing
+"${postgres[@]}" -c "delete from hold; select count(pg_terminate_backend(pid)) from pg_stat_activity
+                     where wait_event = 'PgSleep'" >/dev/null
+step "the first's commit loses its connection" "$(said first "Connected again\. $written")" || result=1
+
+"${postgres[@]}" -c "insert into hold values ('the commit waits')"
+change first 1 balance 13 14
+keys_to first.rvd ctrl+s
+committing
+"${postgres[@]}" -c "delete from hold"
+"$RV_TEST_POSTGRES_SERVER" stop >/dev/null
+echo "the first's commit loses its connection as the server stops"
+told first commit "the lost commit" $'\nThe connection to the database was lost with the commit, and connecting again '\
+'failed:' 'Nothing was written: every change is still to be written. Update and commit again once the database can '\
+'be reached.'
+"$RV_TEST_POSTGRES_SERVER" start >/dev/null
+keys_to first.rvd ctrl+s
+step "the server starts again, and the first updates" "$(said first "Connected again\. $written")" || result=1
+
 rows=$("${postgres[@]}" -c "select string_agg(id || ' ' || name || ' ' || balance, ', ' order by id) from accounts")
 writes=$("${postgres[@]}" -c "select string_agg(op || ' ' || id, ', ' order by seq) from writes")
 echo "the table holds $rows, written by $writes"
-[[ $rows == '1 Annie 12, 2 Bob 23, 3 Cyril 33, 4 Dee 45' &&
-    $writes == 'UPDATE 1, UPDATE 3, UPDATE 2, UPDATE 1, UPDATE 1, UPDATE 4, UPDATE 3, UPDATE 2, UPDATE 4' ]] || result=1
+[[ $rows == '1 Annie 14, 2 Bob 23, 3 Cyril 33, 4 Dee 45' &&
+    $writes == 'UPDATE 1, UPDATE 3, UPDATE 2, UPDATE 1, UPDATE 1, UPDATE 4, UPDATE 3, UPDATE 2, UPDATE 4, UPDATE 1, UPDATE 1' ]] || result=1
 kill "${viewers[@]}" 2>/dev/null || true
 tr -d '\r' <"$scratch/output"
 exit $result
