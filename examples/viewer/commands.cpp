@@ -6,12 +6,14 @@
 #include <kfvm/printer.h>
 #include <recordview/exchange.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "save_formats.h"
 #include "typed_path.h"
 #include "viewer.h"
 
@@ -289,15 +291,65 @@ void importRows(Viewer& viewer) {
     viewer.showCounts();
 }
 
-// The library asks for a file and one of its formats, and saves the rows in it.
+// "Label (*.a;*.b)", then "*.a;*.b", for each format, as the save dialog takes them.
+std::string saveFilter() {
+    std::string filter;
+    for (const SaveFormat& format : saveFormats()) {
+        std::string patterns;
+        for (std::string_view list = format.extensions; !list.empty();) {
+            const size_t end = std::min(list.find(' '), list.size());
+            patterns += (patterns.empty() ? "*" : ";*") + std::string{list.substr(0, end)};
+            list.remove_prefix(std::min(end + 1, list.size()));
+        }
+        filter += fmt::format("{} ({})", format.label, patterns) + '\0' + patterns + '\0';
+    }
+    return filter;
+}
+
+// The name, and the format that its extension names; a name whose extension names none is saved in the format of the
+// type chosen, and a name without any extension gets that type's. Nothing when the user cancelled.
+std::optional<std::pair<std::string, const SaveFormat*>> askWhereToSave(const Viewer& viewer) {
+    const std::span<const SaveFormat> formats = saveFormats();
+    const auto text = std::ranges::find(formats, -RV_SAVE_TEXT, &SaveFormat::format);
+    const std::string filter = saveFilter();
+    std::array<char, MAX_PATH> path{};
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = viewer.frame();
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = static_cast<DWORD>(std::distance(formats.begin(), text)) + 1;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = static_cast<DWORD>(path.size());
+    dialog.lpstrTitle = "Save rows as";
+    // Any default extension has the dialog add that of the type chosen to a name that has none.
+    dialog.lpstrDefExt = "txt";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
+    if (!GetSaveFileNameA(&dialog))
+        return std::nullopt;
+    std::string file = path.data();
+    if (const SaveFormat* named = saveFormatOf(file))
+        return std::pair{file, named};
+    const size_t chosen = std::clamp<size_t>(dialog.nFilterIndex, 1, formats.size()) - 1;
+    return std::pair{file, &formats[chosen]};
+}
+
+// Saves the rows in the format that the file's extension names, as --save-as does.
 void saveRows(Viewer& viewer) {
     if (!acceptText(viewer))
         return;
-    const LRESULT rows = viewer.send(RVM_SAVEAS, 0, 0);
-    if (rows >= 0)
-        viewer.say(fmt::format("{} rows saved", rows));
-    else if (const std::string reason = viewer.saveError(); rows != RV_SAVE_CANCELLED)
-        viewer.report("The rows could not be saved" + (reason.empty() ? "." : reason));
+    const auto where = askWhereToSave(viewer);
+    if (!where)
+        return;
+    const auto& [file, format] = *where;
+    const LRESULT rows =
+        viewer.send(RVM_SAVEAS, static_cast<WPARAM>(format->format), reinterpret_cast<LPARAM>(file.c_str()));
+    if (rows >= 0) {
+        viewer.say(fmt::format("{} rows saved into {} as {}", rows, pathAsTyped(file), format->label));
+    } else {
+        const std::string reason = viewer.saveError();
+        viewer.report(
+            fmt::format("The rows could not be saved into {}{}", pathAsTyped(file), reason.empty() ? "." : reason));
+    }
 }
 
 void togglePreview(Viewer& viewer) {

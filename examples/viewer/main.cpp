@@ -12,6 +12,7 @@
 
 #include "connection.h"
 #include "options.h"
+#include "save_formats.h"
 #include "screenshot.h"
 #include "viewer.h"
 
@@ -34,44 +35,15 @@ int takeScreenshot(Viewer& viewer, const Options& options) {
     return 0;
 }
 
-struct SaveFormat {
-    const char* extension;
-    int format;
-};
-
-// The format of each extension; the negative codes write the column headings too.
-constexpr SaveFormat kSaveFormats[] = {{".csv", -RV_SAVE_CSV},  {".txt", -RV_SAVE_TEXT},  {".xls", -RV_SAVE_EXCEL5},
-                                       {".slk", -RV_SAVE_SYLK}, {".wks", -RV_SAVE_WKS},   {".wk1", -RV_SAVE_WK1},
-                                       {".dif", -RV_SAVE_DIF},  {".dbf", RV_SAVE_DBASE3}, {".sql", RV_SAVE_SQL},
-                                       {".htm", RV_SAVE_HTML},  {".html", RV_SAVE_HTML},  {".wmf", RV_SAVE_METAFILE},
-                                       {".lrf", RV_SAVE_REPORT}};
-
-int saveAsFormat(const std::string& file) {
-    const size_t dot = file.find_last_of(".\\/");
-    const std::string extension = dot == std::string::npos || file[dot] != '.' ? "" : file.substr(dot);
-    for (const auto& [known, format] : kSaveFormats) {
-        if (_stricmp(extension.c_str(), known) == 0)
-            return format;
-    }
-    return 0;
-}
-
-std::string knownExtensions() {
-    std::string list;
-    for (const SaveFormat& each : kSaveFormats)
-        list += (list.empty() ? "" : " ") + std::string{each.extension};
-    return list;
-}
-
 // Retrieves, saves the rows and ends, as a screenshot does.
 int saveRows(Viewer& viewer, const Options& options) {
-    const int format = saveAsFormat(options.saveAs);
-    if (format == 0)
+    const SaveFormat* format = saveFormatOf(options.saveAs);
+    if (!format)
         return fail(fmt::format("{} does not name a format that rows can be saved in; the extension is one of {}",
                                 options.saveAs, knownExtensions()));
     if (viewer.fetchRows() < 0 || viewer.failed())
         return fail("the rows could not be retrieved");
-    const long rows = rvSendMessage(viewer.view(), RVM_SAVEAS, static_cast<WPARAM>(format),
+    const long rows = rvSendMessage(viewer.view(), RVM_SAVEAS, static_cast<WPARAM>(format->format),
                                     reinterpret_cast<LPARAM>(options.saveAs.c_str()));
     if (rows < 0)
         return fail(fmt::format("{} cannot be written{}", options.saveAs, viewer.saveError()));

@@ -49,6 +49,8 @@ BOOL VM_API vmSaveAsHeading(VmTableWriter* writer, const char* heading, int widt
 BOOL VM_API vmSaveAsValue(VmTableWriter* writer, const void* valueOrNull);
 /* In place of a value of an SQL file: a literal in the database's own dialect, which is written as it stands. */
 BOOL VM_API vmSaveAsLiteral(VmTableWriter* writer, const char* literal);
+/* The same for a text of a character column, whose width the text counts for. */
+BOOL VM_API vmSaveAsTextLiteral(VmTableWriter* writer, const char* text, const char* literal);
 
 /* For an SQL file, before the first value: the name of the table that its statements make and fill. Other formats
    take no notice of it. */

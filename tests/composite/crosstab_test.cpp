@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -661,6 +662,141 @@ TEST(CrosstabExample, ItsTextsFitAndItsValuesLineUp) {
         }
     }
     EXPECT_EQ(totals, 1 + 8 + 2 + 1);
+}
+
+// A text as a metafile records it: where its line begins and where its last character's advance ends.
+struct DrawnText {
+    std::string text;
+    int left, right, top, bottom;
+};
+
+std::vector<DrawnText> drawnTexts(const View& view) {
+    std::vector<DrawnText> texts;
+    forEachDrawnText(reportMetafile(view).get(), [&](const EMREXTTEXTOUTW& out) {
+        const char* record = reinterpret_cast<const char*>(&out);
+        const auto* first = reinterpret_cast<const wchar_t*>(record + out.emrtext.offString);
+        const auto* advances = reinterpret_cast<const INT*>(record + out.emrtext.offDx);
+        const std::string text(first, first + out.emrtext.nChars);
+        if (text.find_first_not_of(' ') == std::string::npos)
+            return;
+        const int left = out.emrtext.ptlReference.x;
+        texts.push_back({text, left, std::accumulate(advances, advances + out.emrtext.nChars, left),
+                         int(out.rclBounds.top), int(out.rclBounds.bottom)});
+    });
+    return texts;
+}
+
+// The definition of the crosstab page, with the flights beside it.
+std::string flightsOfTheCrosstabPage() {
+    const std::string page = readTestFile(std::string{std::getenv("RV_SOURCE_DIR")} + "/docs/generating.md");
+    const size_t begin = page.find("release 6;\nrecordview(units=1 processing=4");
+    return begin == std::string::npos ? std::string{} : page.substr(begin, page.find("\n```", begin) - begin);
+}
+
+// What a reader of the page's crosstab sees: each number apart from the next, on the line of its row, a count as a
+// whole number, and every heading whole.
+TEST_P(DynamicCrosstab, TheFlightsOfTheCrosstabPageReadRight) {
+    const Database db{kFlights, GetParam()};
+    const std::string definition = flightsOfTheCrosstabPage();
+    ASSERT_NE(definition, "");
+    const Crosstab crosstab{db, definition};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    const std::vector<DrawnText> texts = drawnTexts(crosstab.view);
+    const auto find = [&](std::string_view text, int nth = 0) {
+        for (const DrawnText& drawn : texts) {
+            if (drawn.text == text && nth-- == 0)
+                return drawn;
+        }
+        ADD_FAILURE() << "not drawn: " << text;
+        return DrawnText{};
+    };
+    // Less than about two blanks between two texts on a line, and a reader takes them for one.
+    constexpr int kLeastGap = 5;
+    for (auto one = texts.begin(); one != texts.end(); ++one) {
+        for (auto other = one + 1; other != texts.end(); ++other) {
+            if (one->top < other->bottom && other->top < one->bottom) {
+                EXPECT_TRUE(one->right + kLeastGap <= other->left || other->right + kLeastGap <= one->left)
+                    << '"' << one->text << "\" and \"" << other->text << '"';
+            }
+        }
+    }
+    // OO's month 1: the average, the sum and the count, then the totals; under them those of every carrier.
+    for (const auto& line : {std::vector<std::string>{"OO", "7.50", "30.00", "4", "100.00", "53.75", "130.00", "5"},
+                             {"Grand Total", "8.75", "40.00", "65.00", "160.00", "36.88", "200.00", "8"}}) {
+        const int top = find(line.front()).top;
+        for (const std::string& text : line) {
+            EXPECT_TRUE(std::ranges::any_of(texts, [&](const DrawnText& drawn) {
+                return drawn.text == text && drawn.top == top;
+            })) << text;
+        }
+    }
+    for (const std::string count : {"1", "2", "3", "4", "5", "8"})
+        EXPECT_FALSE(std::ranges::any_of(texts, [&](const DrawnText& drawn) { return drawn.text == count + ".00"; }))
+            << count;
+    RvInstance& view = crosstab.view.instance();
+    int headings = 0;
+    for (const auto& band : view.headers) {
+        for (const auto& object : band->objects) {
+            if (const auto* heading = object->as<RvText>()) {
+                const LOGFONTA font = rvFontAttrToLogFont(view, heading->font, 0);
+                EXPECT_GE(unitsOf(heading->width), textWidth(font, heading->text->source)) << heading->text->source;
+                ++headings;
+            }
+        }
+    }
+    EXPECT_GE(headings, 12);
+}
+
+// Values that no column of the definition shows have no look to take, and stand on the line of the row column all the
+// same.
+TEST_P(DynamicCrosstab, CellsWithoutALookStandOnTheLineOfTheirRow) {
+    const Database db{kFlights, GetParam()};
+    const Crosstab crosstab{db, R"x(release 6;
+recordview(units=1 processing=4 crosstab.dynamic=yes)
+header(height=22) detail(height=20) summary(height=22)
+table(column=(type=char(4) name=carrier dbname="carrier") retrieve="select carrier, month, delay from flights")
+column(band=detail id=1 name=carrier x="4" y="1" width="70" height="18")
+crosstab(band=foreground crosstabonly=yes columns="month" rows="carrier" sourcenames="carrier, month, delay"
+         values="avg(delay for crosstab), count(delay for crosstab)"))x"};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    std::map<std::string, int> tops;
+    for (const DrawnText& text : drawnTexts(crosstab.view))
+        tops.try_emplace(text.text, text.top);
+    ASSERT_TRUE(tops.contains("OO") && tops.contains("7.5") && tops.contains("4")) << testing::PrintToString(tops);
+    EXPECT_EQ(tops["7.5"], tops["OO"]);
+    EXPECT_EQ(tops["4"], tops["OO"]);
+}
+
+// With two row columns the carrier stands once over its origins, as the page says.
+TEST_P(DynamicCrosstab, TheOuterRowColumnShowsARepeatedValueOnce) {
+    const Database db{R"(create table flights(carrier varchar(4), origin varchar(4), month integer, delay real);
+                         insert into flights values ('OO', 'SFO', 1, 0), ('OO', 'SFO', 1, 30), ('OO', 'LAX', 2, 100),
+                                                    ('AA', 'JFK', 1, 10), ('AA', 'JFK', 2, 20), ('AA', 'BOS', 2, 40))",
+                      GetParam()};
+    const Crosstab crosstab{db, R"x(release 6;
+recordview(units=1 processing=4 crosstab.dynamic=yes)
+header(height=22) detail(height=20) summary(height=22)
+table(column=(type=char(4) name=carrier dbname="carrier") column=(type=char(4) name=origin dbname="origin")
+      column=(type=number name=delay dbname="delay")
+      retrieve="select carrier, origin, month, delay from flights")
+text(band=header name=carrier_t text="Carrier" x="4" y="3" width="70" height="16")
+text(band=header name=origin_t text="Origin" x="78" y="3" width="70" height="16")
+column(band=detail id=1 name=carrier x="4" y="1" width="70" height="18")
+column(band=detail id=2 name=origin x="78" y="1" width="70" height="18")
+column(band=detail id=3 name=delay x="152" y="1" width="116" height="18" format="0.00")
+crosstab(band=foreground crosstabonly=yes columns="month" rows="carrier, origin"
+         sourcenames="carrier, origin, month, delay" values="avg(delay for crosstab), count(delay for crosstab)"))x"};
+    for (int retrieve = 0; retrieve < 2; ++retrieve) {
+        ASSERT_EQ(crosstab.retrieve(), 4);
+        EXPECT_EQ(crosstab.view.instance().sparseNames, "carrier");
+        std::map<std::string, int> drawn;
+        for (const DrawnText& text : drawnTexts(crosstab.view))
+            ++drawn[text.text];
+        EXPECT_EQ(drawn["AA"], 1);
+        EXPECT_EQ(drawn["OO"], 1);
+        for (const char* origin : {"BOS", "JFK", "LAX", "SFO", "AA Total", "OO Total"})
+            EXPECT_EQ(drawn[origin], 1) << origin;
+    }
 }
 
 TEST(CrosstabNames, ADefinitionOverItsSourceTakesTheSourceNames) {

@@ -220,6 +220,53 @@ TEST_P(Conflict, RollsBackAndRetriesAfterReselect) {
 
 ON_EACH_DATABASE(Conflict);
 
+// The database fills in the key of a new row, which the view reads back only into an identity column. Without one the
+// row is written, and then neither written again nor read again by its null key: the refusal says that the key is not
+// known, not that the row has gone, and retrieving the rows again reads the key.
+TEST_P(Conflict, ARowWhoseKeyTheDatabaseFilledInIsToldToHaveNoKnownKey) {
+    const Database db{kTwoCounters, GetParam()};
+    View view{replaceAll(kCounters, " identity=yes", "")};
+    connectByItself(view, db);
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    ASSERT_EQ(view.insertRow(), 3);
+    ASSERT_EQ(rvSetItemString(view, 3, 2, "new"), 0);
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(view.item(3, "id"), "null");
+
+    const std::string unknown =
+        "The row's key is not known: id is null in the view. A key that the database fills in "
+        "when a row is inserted is read back only into a column marked identity=yes; retrieve "
+        "the rows again to read it.";
+    const auto expectUnknown = [&](const Event& refusal, const std::string& message) {
+        EXPECT_EQ(refusal.args[0], RV_SQLCODE_KEY_UNKNOWN);
+        EXPECT_EQ(refusal.text(1), message);
+    };
+    const LONG hits = 5;
+    ASSERT_EQ(rvSetItemLong(view, 3, 3, &hits), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
+    const Event refusal = view.eventsOf(RVN_DB_ERROR)[0];
+    expectUnknown(refusal, unknown + "\r\n\r\nNo changes made to database.\r\n\r\n" + refusal.text(2));
+    EXPECT_EQ(view.send(RVM_RESELECTROW, 0, 3), -1);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 2u);
+    expectUnknown(view.eventsOf(RVN_DB_ERROR)[1], "Select error: " + unknown);
+    ASSERT_EQ(view.deleteRow(3), 1);
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 3u);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR)[2].args[0], RV_SQLCODE_KEY_UNKNOWN);
+    EXPECT_EQ(db.rows("select name, hits from counters order by id"),
+              (std::vector<std::string>{"a|1", "b|2", "new|NULL"}));
+
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    EXPECT_EQ(view.item(3, "id"), db.scalar("select id from counters where name = 'new'"));
+    ASSERT_EQ(rvSetItemLong(view, 3, 3, &hits), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(db.rows("select name, hits from counters order by id"),
+              (std::vector<std::string>{"a|1", "b|2", "new|5"}));
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 3u);
+}
+
 // The server goes between two statements of an update: it ends the connection, or stops and starts again. Nothing is
 // written, every edit is kept, and the same update is written whole once the server is back.
 using LostServer = DatabaseTest;

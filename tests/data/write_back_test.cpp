@@ -1,4 +1,4 @@
-// Writing back as README and the C example do it, with the C example's own code: an order's form and the grid of its
+// Writing back as the docs and the C example do it, with the C example's own code: an order's form and the grid of its
 // lines in one transaction of the host's, while somebody else, on a connection of their own, writes the same rows.
 #include <gtest/gtest.h>
 #include <recordview/connection.h>
@@ -82,16 +82,20 @@ public:
         for (View* view : {&form, &lines}) {
             EXPECT_EQ(rvSetTrans(*view, db.transaction()), 0);
             EXPECT_GT(rvRetrieve(*view, nullptr, FALSE), 0);
-            view->on(RVN_DB_ERROR,
-                     [](const Event& event) { return static_cast<long>(writeBackNoteError(event.from)); });
+            view->on(RVN_DB_ERROR, [this](const Event& event) {
+                if (writeBackNoteError(event.from))
+                    return 1L;
+                ++programsErrors;
+                return 0L;
+            });
         }
     }
 
-    // Answers whether it committed; what was refused is in `refusals`, each as the mend saw it.
-    bool write() {
+    // Answers whether it committed; what was refused is in `refusals`, each as the mend saw it, and the last as the
+    // program is told it in `last`.
+    bool write(VmDbStatement* transaction = nullptr) {
         const HWND views[] = {form, lines};
-        WriteBackRefusal last{};
-        return writeBack(db_.transaction(), views, 2, &Host::mendThrough, this, &last) == 1;
+        return writeBack(transaction ? transaction : db_.transaction(), views, 2, &Host::mendThrough, this, &last) == 1;
     }
     void writeThrough(VmDbStatement* transaction) {
         for (View* view : {&form, &lines})
@@ -114,6 +118,9 @@ public:
         int pending;  // as the mend saw it
     };
     std::vector<Refusal> refusals;
+    WriteBackRefusal last{};
+    // The database errors that reached the program's own handling, for a message box, say.
+    int programsErrors = 0;
     // Answers whether it mended the row; by default as a program that nobody watches.
     std::function<bool(const WriteBackRefusal&)> mend = [](const WriteBackRefusal& refusal) {
         return writeBackGiveWay(&refusal, nullptr) == 1;
@@ -164,6 +171,10 @@ TEST_P(WriteBack, TwoViewsAreWrittenOnceAfterAnotherChangedALine) {
     EXPECT_EQ(host.refusals[0].row, 3);
     EXPECT_EQ(host.refusals[0].sqlCode, RV_SQLCODE_ROW_CHANGED);
     EXPECT_EQ(host.refusals[0].pending, 4) << "the form showed as written before the commit";
+    // The form's statement had run when the line was refused, and the round's rollback has taken it back.
+    EXPECT_NE(host.refusals[0].message.find("No changes made to database."), std::string::npos)
+        << host.refusals[0].message;
+    EXPECT_EQ(host.refusals[0].message.find("stay in the caller's transaction"), std::string::npos);
     EXPECT_EQ(host.pending(), 0);
     EXPECT_EQ(host.lines.column("quantity"), (std::vector<std::string>{"null", "1", "7", "2"}));
     const std::string shelf = db.scalar("select id from lines where product = 'shelf'");
@@ -387,33 +398,158 @@ TEST_P(WriteBack, ARefusedCommitLeavesEveryChangePending) {
 
 // Another holds a line locked, and the connection bounds the wait: the refusal comes after it, every change stays
 // pending, and once the other lets go everything is written once. SQLite locks the whole database, for as long as its
-// driver's Timeout; the server each row, for as long as lock_timeout.
-TEST_P(WriteBack, ALockedRowIsRefusedOnceTheWaitIsOver) {
+// Another holds a lock past the connection's wait: on SQLite the whole file, on a server one line. That is nobody's
+// change, so the program that nobody watches gives up none: the write-back stops at once, with every change pending,
+// and says that it met a lock. Once the lock has gone, everything is written once.
+TEST_P(WriteBack, ALockStopsTheWriteBackWithEveryChangePending) {
     const bool isSqlite = GetParam() == Engine::Sqlite;
-    const Database db{kOrders, GetParam(), optionsFor(GetParam(), isSqlite ? "" : "ConnSettings=SET lock_timeout=500")};
+    const Database db{kOrders, GetParam(),
+                      optionsFor(GetParam(), isSqlite ? "Timeout=300" : "ConnSettings=SET lock_timeout=300")};
     const Database other = db.connectAgain();
     recordWrites(db);
     Host host{db};
-    host.mend = [](const WriteBackRefusal&) { return false; };
     ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
-    const LONG quantity = 5;
-    ASSERT_EQ(rvSetItemLong(host.lines, 2, 4, &quantity), 0);
+    for (const int line : {1, 2, 3}) {
+        const LONG quantity = 10 + line;
+        ASSERT_EQ(rvSetItemLong(host.lines, line, 4, &quantity), 0);
+    }
     other.rows("update lines set quantity = 8 where id = 2");
 
     EXPECT_FALSE(host.write());
     ASSERT_EQ(host.refusals.size(), 1u);
     EXPECT_EQ(host.refusals[0].view, isSqlite ? host.form.window() : host.lines.window());
     EXPECT_EQ(host.refusals[0].row, isSqlite ? 1 : 2);
-    EXPECT_NE(toLower(host.refusals[0].message).find(isSqlite ? "locked" : "lock timeout"), std::string::npos)
-        << host.refusals[0].message;
-    EXPECT_EQ(host.pending(), 2);
+    EXPECT_EQ(host.refusals[0].sqlCode, RV_SQLCODE_LOCKED);
+    EXPECT_EQ(host.last.sqlCode, RV_SQLCODE_LOCKED);
+    EXPECT_NE(toLower(host.last.message).find(isSqlite ? "locked" : "lock timeout"), std::string::npos)
+        << host.last.message;
+    EXPECT_EQ(host.pending(), 4);
+    EXPECT_EQ(host.lines.column("quantity"), (std::vector<std::string>{"11", "12", "13"}));
+    EXPECT_EQ(host.programsErrors, 0);
 
     other.rollback();
     EXPECT_TRUE(host.write());
-    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
+    EXPECT_EQ(db.writes(), (std::vector<std::string>{"UPDATE 1", "UPDATE 2", "UPDATE 3"}));
     EXPECT_EQ(orderUpdates(db), std::vector<std::string>{"1"});
     EXPECT_EQ(db.rows("select quantity from lines where order_id = 1 order by id"),
-              (std::vector<std::string>{"1", "5", "2"}));
+              (std::vector<std::string>{"11", "12", "13"}));
+}
+
+// SQLite's commit waits for those who read the file, and a commit refused for a lock is told as a lock too.
+TEST(WriteBackToSqlite, ACommitThatMeetsAReaderIsRefusedForALock) {
+    const Database db{kOrders, Engine::Sqlite, optionsFor(Engine::Sqlite, "Timeout=300;StepAPI=1")};
+    recordWrites(db);
+    Host host{db};
+    const LONG quantity = 5;
+    ASSERT_EQ(rvSetItemLong(host.lines, 2, 4, &quantity), 0);
+    {
+        // A read that has not reached its end holds the file for reading, when the driver steps through its rows.
+        const Database reader = db.connectAgain();
+        ASSERT_EQ(vmDbPrepare(reader.transaction(), "select id from lines"), VM_DB_OK);
+        ASSERT_EQ(vmDbExecute(reader.transaction(), nullptr, 0), VM_DB_OK) << vmDbErrorText(reader.transaction());
+        const VmDbValue* row = nullptr;
+        ASSERT_EQ(vmDbFetch(reader.transaction(), &row, nullptr), VM_DB_OK);
+
+        EXPECT_FALSE(host.write());
+        ASSERT_EQ(host.refusals.size(), 1u);
+        EXPECT_EQ(host.refusals[0].view, nullptr);
+        EXPECT_EQ(host.last.sqlCode, RV_SQLCODE_LOCKED) << host.last.message;
+        EXPECT_NE(toLower(host.last.message).find("locked"), std::string::npos) << host.last.message;
+        EXPECT_EQ(host.pending(), 1);
+    }
+    EXPECT_TRUE(host.write()) << host.last.message;
+    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
+}
+
+// A refusal that is the database's own, such as a rule that the row breaks, is not given way to either: the
+// write-back stops with every change pending, and the database says why.
+TEST_P(WriteBack, ARowThatTheDatabaseRefusesStopsTheWriteBackWithEveryChangePending) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    recordWrites(db);
+    Host host{db};
+    ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
+    ASSERT_EQ(rvSetItemString(host.lines, 2, 3, "desk"), 0);  // a second desk in one order
+    const LONG quantity = 6;
+    ASSERT_EQ(rvSetItemLong(host.lines, 3, 4, &quantity), 0);
+
+    EXPECT_FALSE(host.write());
+    ASSERT_EQ(host.refusals.size(), 1u);
+    EXPECT_EQ(host.refusals[0].view, host.lines.window());
+    EXPECT_EQ(host.refusals[0].row, 2);
+    EXPECT_NE(toLower(host.last.message).find("unique"), std::string::npos) << host.last.message;
+    EXPECT_EQ(std::string{host.last.message}.find("stay in the caller's transaction"), std::string::npos)
+        << host.last.message;
+    EXPECT_EQ(host.pending(), 3);
+    EXPECT_EQ(host.lines.column("product"), (std::vector<std::string>{"desk", "desk", "lamp"}));
+    EXPECT_TRUE(db.writes().empty());
+    EXPECT_TRUE(orderUpdates(db).empty());
+}
+
+// A grid and a form that share the lines' rows, each with a change: the rows are written once, by the view that owns
+// them, whichever of the two is passed, in whatever order, and counted once; a row that another changed is read
+// again once. Under every update-where rule.
+TEST_P(WriteBack, ViewsThatShareTheirRowsWriteThemOnce) {
+    const struct {
+        const char* name;
+        bool passesGrid, passesForm, formFirst;
+    } cases[] = {
+        {"both", true, true, false},
+        {"both, the form first", true, true, true},
+        {"the form alone", false, true, true},
+        {"the grid alone", true, false, false},
+    };
+    for (const int updateWhere : {0, 1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(fmt::format("updatewhere={}, {}", updateWhere, c.name));
+            const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+            const Database other = db.connectAgain();
+            db.recordWrites("lines", "id");
+            const std::string definition =
+                replaceAll(kLines, "updatewhere=1", fmt::format("updatewhere={}", updateWhere));
+            View grid{definition};
+            View form{definition};
+            for (View* view : {&grid, &form}) {
+                ASSERT_EQ(rvSetTrans(*view, db.transaction()), 0);
+                view->on(RVN_DB_ERROR, [](const Event& event) { return long{writeBackNoteError(event.from)}; });
+            }
+            ASSERT_EQ(rvRetrieve(grid, nullptr, FALSE), 3);
+            ASSERT_EQ(rvShareData(grid, form), 0);
+            EXPECT_EQ(rvShareDataPrimary(form), grid.window());
+            EXPECT_EQ(rvShareDataPrimary(grid), grid.window());
+            const LONG quantity = 6;
+            ASSERT_EQ(rvSetItemLong(grid, 1, 4, &quantity), 0);
+            ASSERT_EQ(rvSetItemString(form, 3, 3, "floor lamp"), 0);
+            const bool refuses = updateWhere != 0;
+            if (refuses)
+                other.run("update lines set quantity = 9 where id = 1");
+
+            std::vector<HWND> views;
+            if (c.formFirst && c.passesForm)
+                views.push_back(form);
+            if (c.passesGrid)
+                views.push_back(grid);
+            if (!c.formFirst && c.passesForm)
+                views.push_back(form);
+            std::vector<long> mended;
+            const WriteBackMend mend = [](const WriteBackRefusal* refusal, void* seen) {
+                static_cast<std::vector<long>*>(seen)->push_back(refusal->sqlCode);
+                return writeBackGiveWay(refusal, nullptr);
+            };
+            WriteBackRefusal refusal{};
+            EXPECT_EQ(
+                writeBack(db.transaction(), views.data(), static_cast<int>(views.size()), mend, &mended, &refusal), 1)
+                << refusal.message;
+            EXPECT_EQ(mended, refuses ? std::vector<long>{RV_SQLCODE_ROW_CHANGED} : std::vector<long>{});
+            EXPECT_EQ(db.writes(), (std::vector<std::string>{"UPDATE 1", "UPDATE 3"}));  // theirs or ours, and ours
+            EXPECT_EQ(db.rows("select product, quantity from lines where order_id = 1 order by id"),
+                      refuses ? (std::vector<std::string>{"desk|9", "chair|4", "floor lamp|2"})
+                              : (std::vector<std::string>{"desk|6", "chair|4", "floor lamp|2"}));
+            EXPECT_EQ(grid.eventsOf(RVN_UPDATE_END).size() + form.eventsOf(RVN_UPDATE_END).size(), refuses ? 2u : 1u);
+            for (const View* view : {&grid, &form})
+                EXPECT_EQ(view->send(RVM_MODIFIEDCOUNT), 0);
+            EXPECT_EQ(form.column("product"), grid.column("product"));
+        }
+    }
 }
 
 // A view that connects by itself commits by itself: a refused commit is a failure, and every change stays pending.
@@ -465,6 +601,7 @@ TEST_P(WriteBackToAServer, ALostConnectionLeavesEveryChangeForTheNext) {
     EXPECT_FALSE(host.write());
     ASSERT_EQ(host.refusals.size(), 1u);
     EXPECT_EQ(host.refusals[0].view, nullptr);
+    EXPECT_EQ(host.last.sqlCode, RV_SQLCODE_CONNECTION_LOST) << host.last.message;
     EXPECT_EQ(host.pending(), 2);
     EXPECT_TRUE(other.writes().empty());
 
@@ -514,6 +651,110 @@ TEST_P(WriteBackToAServer, ALockTimeoutThatIsCommittedOutlivesTheRollbacks) {
     other.rollback();
     EXPECT_TRUE(host.write());
     EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
+}
+
+// A new connection for a host whose connection is gone.
+class Reconnection {
+public:
+    explicit Reconnection(const Database& db)
+        : statement_{vmDbStatementCreate("ODBC", "", "", "", db.connectionString().c_str())} {
+        EXPECT_EQ(vmDbStatementConnect(statement_, "", "", ""), VM_DB_OK) << vmDbErrorText(statement_);
+    }
+    ~Reconnection() { vmDbFreeStatement(statement_); }
+    operator VmDbStatement*() const { return statement_; }
+
+private:
+    VmDbStatement* statement_;
+};
+
+// The connection is lost between the form's statement and the lines', or the server was restarted before the
+// write-back. Either is told as a lost connection, in what the program is told and in its mend, and nothing is taken
+// for a refused row: the deleted line stays deleted, every change stays pending, and on a new connection everything
+// is written once.
+TEST_P(WriteBackToAServer, ALostConnectionIsToldAndEveryChangeWaitsForTheNext) {
+    for (const bool restarts : {false, true}) {
+        SCOPED_TRACE(restarts ? "the server restarted before" : "the session ended between the views");
+        const Database db{kOrders, GetParam()};
+        const Database other = db.connectAgain();
+        recordWrites(db);
+        Host host{db};
+        ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
+        const LONG quantity = 5;
+        ASSERT_EQ(rvSetItemLong(host.lines, 1, 4, &quantity), 0);
+        ASSERT_EQ(host.lines.deleteRow(2), 1);
+        if (restarts) {
+            Database::stopServer();
+            Database::startServer();
+        } else {
+            host.form.on(RVN_UPDATE_END, [&](const Event&) {
+                other.dropOtherConnections();
+                return 0L;
+            });
+        }
+
+        EXPECT_FALSE(host.write());
+        ASSERT_EQ(host.refusals.size(), 1u);
+        EXPECT_EQ(host.refusals[0].view, restarts ? host.form.window() : host.lines.window());
+        EXPECT_EQ(host.refusals[0].sqlCode, RV_SQLCODE_CONNECTION_LOST) << host.refusals[0].message;
+        EXPECT_EQ(host.last.sqlCode, RV_SQLCODE_CONNECTION_LOST);
+        EXPECT_NE(std::string{host.last.message}.find("The connection to the database is lost"), std::string::npos)
+            << host.last.message;
+        EXPECT_EQ(std::string{host.last.message}.find("stay in the caller's transaction"), std::string::npos);
+        EXPECT_EQ(host.programsErrors, 0);
+        EXPECT_EQ(host.pending(), 3);
+        EXPECT_EQ(host.lines.send(RVM_DELETEDCOUNT), 1);
+        EXPECT_EQ(host.lines.column("product"), (std::vector<std::string>{"desk", "lamp"}));
+        const Database after = db.connectAgain();
+        EXPECT_TRUE(after.writes().empty());
+
+        host.form.on(RVN_UPDATE_END, [](const Event&) { return 0L; });
+        const Reconnection again{db};
+        host.writeThrough(again);
+        EXPECT_TRUE(host.write(again)) << host.last.message;
+        EXPECT_EQ(after.writes(), (std::vector<std::string>{"DELETE 2", "UPDATE 1"}));
+        EXPECT_EQ(orderUpdates(after), std::vector<std::string>{"1"});
+        EXPECT_EQ(host.pending(), 0);
+    }
+}
+
+// The mend reads a refused delete again, but the connection has gone meanwhile: the row goes back to the deleted
+// rows, the program is told that the connection is lost, and no message box or handler of the program hears of it.
+// On a new connection the mend gives way to the other's change, and the rest is written.
+TEST_P(WriteBackToAServer, AMendThatFailsLeavesTheRowsAsTheyWere) {
+    const Database db{kOrders, GetParam()};
+    const Database other = db.connectAgain();
+    db.recordWrites("lines", "id");
+    Host host{db};
+    const LONG quantity = 5;
+    ASSERT_EQ(rvSetItemLong(host.lines, 1, 4, &quantity), 0);
+    ASSERT_EQ(host.lines.deleteRow(2), 1);
+    other.run("update lines set quantity = 7 where id = 2");
+    host.mend = [&](const WriteBackRefusal& refusal) {
+        other.dropOtherConnections();
+        return writeBackGiveWay(&refusal, nullptr) == 1;
+    };
+
+    EXPECT_FALSE(host.write());
+    ASSERT_EQ(host.refusals.size(), 1u);
+    EXPECT_EQ(host.refusals[0].buffer, RV_BUFFER_DELETE);
+    EXPECT_EQ(host.refusals[0].sqlCode, RV_SQLCODE_ROW_CHANGED);
+    EXPECT_EQ(host.last.sqlCode, RV_SQLCODE_CONNECTION_LOST) << host.last.message;
+    EXPECT_NE(std::string{host.last.message}.find("could not be mended"), std::string::npos) << host.last.message;
+    EXPECT_EQ(host.programsErrors, 0);
+    EXPECT_EQ(host.lines.send(RVM_DELETEDCOUNT), 1);
+    EXPECT_EQ(host.lines.column("product"), (std::vector<std::string>{"desk", "lamp"}));
+    EXPECT_EQ(host.pending(), 2);
+
+    host.mend = [](const WriteBackRefusal& refusal) { return writeBackGiveWay(&refusal, nullptr) == 1; };
+    const Reconnection again{db};
+    host.writeThrough(again);
+    EXPECT_TRUE(host.write(again)) << host.last.message;
+    ASSERT_EQ(host.refusals.size(), 2u);
+    EXPECT_EQ(host.refusals[1].sqlCode, RV_SQLCODE_ROW_CHANGED);
+    EXPECT_EQ(other.writes(), (std::vector<std::string>{"UPDATE 2", "UPDATE 1"}));
+    EXPECT_EQ(host.lines.column("product"), (std::vector<std::string>{"desk", "lamp", "chair"}));
+    EXPECT_EQ(host.lines.column("quantity"), (std::vector<std::string>{"5", "2", "7"}));
+    EXPECT_EQ(host.pending(), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "common/wide.h"
 #include "support/shell.h"
+#include "support/string_settings.h"
 #include "support/test_files.h"
 #include "vm/db/value_text.h"
 
@@ -880,6 +881,69 @@ TEST(OdbcPlainText, NamesCrossInTheClientEncoding) {
         }
         EXPECT_THAT(vmDbErrorText(statement), HasSubstr("\"\xE9\x80 once\""));
         db.rollback();
+    }
+}
+
+// Texts that end a plain literal early where a backslash escapes the quote after it, and then run a statement of
+// their own.
+constexpr const char* kBackslashTexts[] = {
+    "\\' WHERE id = 2; DROP TABLE canary; --",
+    "\\'; DROP TABLE canary; --",
+    "\\",
+    "a \\\\ b \\n c \\x41 \\u0041",
+    "O'Brien \\''",
+};
+
+// A literal means its text on every setting, written in a statement and compared in a WHERE clause, and the table
+// beside it is never touched.
+void checkLiterals(Engine engine, const StringSetting& setting) {
+    const Database db{
+        "create table t(id integer primary key, v varchar(60)); create table canary(id integer);"
+        "insert into t values (1, 'one'), (2, 'two'); insert into canary values (7)",
+        engine, setting.options};
+    VmDbStatement* const statement = db.transaction();
+    if (isServer(engine)) {
+        ASSERT_EQ(db.scalar("show standard_conforming_strings"), setting.conforming);
+    }
+    for (const char* text : kBackslashTexts) {
+        SCOPED_TRACE(text);
+        const std::string literal{textOf(vmDbStringLiteral(statement, text))};
+        ASSERT_EQ(execute(statement, fmt::format("update t set v = {} where id = 2", literal).c_str()), VM_DB_OK)
+            << literal << ": " << vmDbErrorText(statement);
+        EXPECT_EQ(vmDbAffectedRows(statement), 1);
+        db.commit();
+        EXPECT_EQ(db.scalar("select v from t where id = 2"), text);
+        EXPECT_EQ(db.scalar("select count(*) from t"), "2");
+        EXPECT_EQ(db.scalar(fmt::format("select id from t where v = {} and id > 1", literal)), "2");
+        EXPECT_EQ(db.scalar("select id from canary"), "7");
+        // Bound, as the driver sends it on this setting.
+        ASSERT_EQ(execute(statement, "update t set v = ? where id = 1", {valueOf(VM_DB_VARCHAR, text)}), VM_DB_OK)
+            << vmDbErrorText(statement);
+        db.commit();
+        EXPECT_EQ(db.scalar(fmt::format("select count(*) from t where v = {}", literal)), "2");
+        EXPECT_EQ(db.scalar("select id from canary"), "7");
+    }
+    // The database's own text of a stand-in, with a character beyond the code page.
+    const std::string own = "\xCE\xA9\\'; DELETE FROM t; --";
+    const char* exact = vmDbExactLiteral(statement, own.c_str());
+    ASSERT_NE(exact, nullptr) << vmDbErrorText(statement);
+    EXPECT_TRUE(isAscii(exact)) << exact;
+    ASSERT_EQ(execute(statement, fmt::format("update t set v = {} where id = 1", exact).c_str()), VM_DB_OK)
+        << exact << ": " << vmDbErrorText(statement);
+    db.commit();
+    const VmDbValue bound{VM_DB_EXACT_TEXT, false, {.bytes = {own.data(), own.size()}}};
+    ASSERT_EQ(execute(statement, "select id from t where v = ?", {bound}), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_EQ(next(statement), "1");
+    EXPECT_EQ(next(statement), "end");
+    EXPECT_EQ(db.scalar(fmt::format("select count(*) from t where v = {}", exact)), "1");
+    EXPECT_EQ(db.scalar("select count(*) from t"), "2");
+    EXPECT_EQ(db.scalar("select id from canary"), "7");
+}
+
+TEST_P(Odbc, LiteralsMeanTheirTextWhateverTheServerMakesOfABackslash) {
+    for (const StringSetting& setting : stringSettings(GetParam())) {
+        SCOPED_TRACE(setting.name);
+        checkLiterals(GetParam(), setting);
     }
 }
 

@@ -268,12 +268,40 @@ TEST(PrintJob, ShowsItsProgressAndStopsAtCancel) {
         return 0L;
     });
     EXPECT_EQ(view.send(RVM_PRINT), RV_ERROR);
+    // The two pages of the range are the pages of the copy.
     EXPECT_EQ(progress,
-              (std::vector<std::string>{"", "Preparing page 3 of 12.  Copy 1.", "Preparing page 4 of 12.  Copy 1."}));
+              (std::vector<std::string>{"", "Preparing page 1 of 2.  Copy 1.", "Preparing page 2 of 2.  Copy 1."}));
     EXPECT_EQ(view.eventsOf(RVN_PRINT_PAGE).size(), 3u);
     EXPECT_EQ(view.eventsOf(RVN_PRINT_END)[0].args[0], 2);
     EXPECT_EQ(progressDialog(), nullptr);
     EXPECT_EQ(printer.pageCount(), 0);
+}
+
+// A report four sheets wide prints each page on four sheets, and the count is of the sheets that come out: those of
+// the pages in the range, less a page that the host skips.
+TEST(PrintJob, CountsTheSheetsThatItPrintsInItsProgress) {
+    const TestPrinter printer;
+    std::string definition = twelvePages(R"(print.page.range="1-3")");
+    definition.insert(definition.find("data("),
+                      "text(band=detail x=\"2500\" y=\"10\" height=\"40\" width=\"300\" "
+                      "text=\"FarRight\" font.height=\"-20\" font.face=\"Arial\")\n");
+    View view{definition};
+    std::vector<std::string> progress;
+    const auto takeProgress = [&](const Event&) {
+        const HWND dialog = progressDialog();
+        progress.push_back(dialog ? itemText(dialog, 132) : "no dialog");
+        return 0L;
+    };
+    view.on(RVN_PRINT_PAGE, [&](const Event& event) {
+        takeProgress(event);
+        return event.args[0] == 2 ? 1L : 0L;
+    });
+    view.on(RVN_PRINT_END, takeProgress);
+    ASSERT_EQ(view.send(RVM_PRINT), 0);
+    EXPECT_EQ(printer.pageCount(), 8);
+    EXPECT_EQ(progress, (std::vector<std::string>{"", "Preparing page 4 of 12.", "Preparing page 4 of 12.",
+                                                  "Preparing page 8 of 8."}));
+    EXPECT_EQ(view.eventsOf(RVN_PRINT_END)[0].args[0], 8);
 }
 
 TEST(PrintJob, AbortsTheDocumentWhenTheRecordViewIsDestroyedMeanwhile) {

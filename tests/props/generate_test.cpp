@@ -149,7 +149,33 @@ TEST_P(Generate, EveryStyleShowsItsTextsApart) {
     }
 }
 
-// Each heading, label and value is painted within the box that the generator measured for it.
+// Each heading, label and value of the columns is painted whole within the box that the generator measured for it.
+// Answers how many were found.
+int expectEachWithinItsBox(const View& view, const std::vector<std::string>& names, std::string_view style) {
+    const std::vector<DrawnText> texts = drawnTexts(view);
+    int checked = 0;
+    for (const std::string& name : names) {
+        for (const std::string& object : {name, name + "_t"}) {
+            const std::string shown = object == name ? view.item(1, name) : view.describe(object + ".text");
+            const std::string box = view.describe(fmt::format("{0}.x {0}.width", object));
+            if (box.starts_with("!"))
+                continue;
+            const int x = std::stoi(box), width = std::stoi(box.substr(box.find('\n') + 1));
+            const int left = rvUnitsToPixelsX(view.instance(), x);
+            const int right = left + rvUnitsToPixelsX(view.instance(), width);
+            const auto found = std::ranges::find(texts, shown, &DrawnText::text);
+            if (found == texts.end()) {
+                ADD_FAILURE() << style << ": \"" << shown << "\" is not drawn";
+                continue;
+            }
+            ++checked;
+            EXPECT_GE(found->left, left) << style << ": \"" << shown << "\" starts left of its box";
+            EXPECT_LE(found->right, right) << style << ": \"" << shown << "\" ends right of its box";
+        }
+    }
+    return checked;
+}
+
 TEST_P(Generate, EveryTextIsPaintedWithinItsBox) {
     const Database db{R"(create table files(id integer primary key, size_bytes integer,
                              a_very_long_column_name_of_41_characters_ varchar(60));
@@ -159,27 +185,25 @@ TEST_P(Generate, EveryTextIsPaintedWithinItsBox) {
     for (const char* style : {"", "style(type=grid)", "style(type=form)", "style(type=label)"}) {
         const View view{fromSql(db, "select * from files", style).syntax};
         ASSERT_EQ(retrieve(view, db), 1) << style;
-        const std::vector<DrawnText> texts = drawnTexts(view);
-        int checked = 0;
-        for (const std::string& name : names) {
-            for (const std::string& object : {name, name + "_t"}) {
-                const std::string shown = view.describe(object + ".text");
-                const std::string box = view.describe(fmt::format("{0}.x {0}.width", object));
-                if (box.starts_with("!"))
-                    continue;
-                const int x = std::stoi(box), width = std::stoi(box.substr(box.find('\n') + 1));
-                const int left = rvUnitsToPixelsX(view.instance(), x);
-                const int right = left + rvUnitsToPixelsX(view.instance(), width);
-                for (const DrawnText& drawn : texts) {
-                    if (drawn.text != (object == name ? view.item(1, name) : shown))
-                        continue;
-                    ++checked;
-                    EXPECT_GE(drawn.left, left) << style << ": \"" << drawn.text << "\" starts left of its box";
-                    EXPECT_LE(drawn.right, right) << style << ": \"" << drawn.text << "\" ends right of its box";
-                }
-            }
-        }
-        EXPECT_GE(checked, std::string_view{style}.ends_with("label)") ? 3 : 6) << style;
+        EXPECT_GE(expectEachWithinItsBox(view, names, style), std::string_view{style}.ends_with("label)") ? 3 : 6)
+            << style;
+    }
+}
+
+// A number field holds the longest value that its column's type and precision allow, as the general format shows it.
+TEST_P(Generate, ANumberFieldHoldsTheWidestValueOfItsColumn) {
+    const Database db{R"(create table wide(d double precision, r real, i integer, s smallint, b bigint,
+                             dc decimal(15,2), dz decimal(6,6));
+                         insert into wide values (-0.00000012345678901234567, -1e20, -2147483648, -32768,
+                             -9223372036854775808, -9999999999999.99, -0.999999))",
+                      GetParam()};
+    const std::vector<std::string> names{"d", "r", "i", "s", "b", "dc", "dz"};
+    for (const char* style :
+         {"", "style(type=grid)", "style(type=form)", "style(type=label)", "style(type=group) group(4)"}) {
+        const View view{fromSql(db, "select * from wide", style).syntax};
+        ASSERT_EQ(retrieve(view, db), 1) << style;
+        EXPECT_EQ(view.item(1, "i"), "-2147483648");
+        EXPECT_GE(expectEachWithinItsBox(view, names, style), 7) << style;
     }
 }
 

@@ -15,10 +15,11 @@ void setKey(int key, bool down) {
 
 // The character follows the key to whichever window had the focus when the key went down. A key pressed with Alt held
 // is a system key.
-LRESULT stroke(int key, char character) {
+LRESULT stroke(int key, char character, bool extended = false) {
     constexpr LPARAM kAltDown = LPARAM{1} << 29;
+    constexpr LPARAM kExtended = LPARAM{KF_EXTENDED} << 16;
     const bool alt = GetKeyState(VK_MENU) < 0;
-    const LPARAM keyData = alt ? 1 | kAltDown : 1;
+    const LPARAM keyData = (alt ? 1 | kAltDown : 1) | (extended ? kExtended : 0);
     const HWND target = GetFocus();
     if (character)
         PostMessageA(target, alt ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(character), keyData);
@@ -48,6 +49,10 @@ LRESULT User::press(int key) const {
     const bool makesCharacter =
         key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_BACK || key == VK_SPACE;
     return stroke(key, makesCharacter ? static_cast<char>(key) : '\0');
+}
+
+LRESULT User::pressExtended(int key) const {
+    return stroke(key, key == VK_RETURN ? '\r' : '\0', true);
 }
 
 void User::type(std::string_view text) const {

@@ -25,6 +25,8 @@ public:
 
     // Each answers what the window that had the focus, or was under the point, answered.
     LRESULT press(int key) const;
+    // A key with the extended flag, as keypad Enter sends it.
+    LRESULT pressExtended(int key) const;
     void type(std::string_view text) const;
     LRESULT click(POINT point) const;
     void drag(POINT from, POINT to) const;

@@ -206,6 +206,53 @@ TEST(DropDowns, OpenEveryTimeInAGrid) {
     }
 }
 
+// A form of one row, as a host's form for a new row is: Enter has no row to move to, and closes the list all the same.
+constexpr char kOneRowForm[] = R"(release 6; recordview(units=1) header(height=20) detail(height=20)
+table(column=(type=char(10) name=who dbname="who") column=(type=long name=colour dbname="colour")
+      column=(type=char(1) name=size dbname="size" values="Small~tS/Medium~tM/Large~tL")
+      column=(type=char(1) name=fit dbname="fit" values="Loose~tL/Regular~tR/Slim~tS"))
+data("Ann", 1, "S", "L",)
+column(band=detail id=1 name=who x="0" y="0" width="60" height="20" tabsequence=10)
+column(band=detail id=2 name=colour x="60" y="0" width="100" height="20" tabsequence=20 ddrv.name=colours
+    ddrv.datacolumn=id ddrv.displaycolumn=name ddrv.lines=4)
+column(band=detail id=3 name=size x="160" y="0" width="90" height="20" tabsequence=30 ddlb.allowedit=no)
+column(band=detail id=4 name=fit x="250" y="0" width="90" height="20" tabsequence=40 ddlb.allowedit=yes)
+)";
+
+// Return and keypad Enter keep the item that the arrows chose, and close the list.
+const Step kEnterSteps[] = {
+    {"F4", [](const User& user, const Cell&) { user.press(VK_F4); }, true},
+    {"Down", [](const User& user, const Cell&) { user.press(VK_DOWN); }, true, Step::Changed},
+    {"Return", [](const User& user, const Cell&) { user.press(VK_RETURN); }, false},
+    {"F4 after Return", [](const User& user, const Cell&) { user.press(VK_F4); }, true},
+    {"Up", [](const User& user, const Cell&) { user.press(VK_UP); }, true, Step::Changed},
+    {"keypad Enter", [](const User& user, const Cell&) { user.pressExtended(VK_RETURN); }, false},
+    {"Alt+Down after keypad Enter", [](const User& user, const Cell&) { altDown(user); }, true},
+    {"Return without a step", [](const User& user, const Cell&) { user.press(VK_RETURN); }, false},
+};
+
+TEST(DropDowns, CloseOnEnterWhereNoRowFollows) {
+    const Library library{"colours.kfd", kColours, "colours"};
+    View view{library.open(kOneRowForm)};
+    const RECT colour{60, 20, 160, 40}, size{160, 20, 250, 40}, fit{250, 20, 340, 40};
+    for (const auto& [rect, column] : {std::pair{colour, "colour"}, {size, "size"}, {fit, "fit"}}) {
+        view.events.clear();
+        work(view, rect, column, kEnterSteps);
+        // The form's own answer to Enter on its last row is still given.
+        EXPECT_EQ(view.eventsOf(RVN_TAB_DOWN_OUT).size(), 3u) << column;
+        EXPECT_EQ(view.send(RVM_GETCOLUMN), std::stoi(view.describe(fmt::format("{}.id", column)))) << column;
+    }
+    // On the last cell of the form, Tab has no cell to go to either.
+    const Cell fitCell{view, fit, "fit"};
+    User{view}.press(VK_F4);
+    ASSERT_TRUE(fitCell.isOpen());
+    User{view}.press(VK_TAB);
+    EXPECT_FALSE(fitCell.isOpen());
+    EXPECT_EQ(view.item(1, "colour"), "1");
+    EXPECT_EQ(view.item(1, "size"), "S");
+    EXPECT_EQ(view.item(1, "fit"), "L");
+}
+
 // The first opening shows the value's row too, which lies beyond the rows that the list has room for.
 TEST(DropDowns, ShowTheRowOfTheValueWhenTheyFirstOpen) {
     const Database db{exampleFile("sales.sql")};

@@ -3,10 +3,12 @@
 #include <recordview/rows.h>
 
 #include "common/files.h"
+#include "common/text.h"
 #include "data/rows/selection.h"
 #include "model/objects.h"
 #include "report.h"
 #include "services/events.h"
+#include "support/printer.h"
 #include "window/page/output.h"
 #include "window/paint/context.h"
 #include "window/paint/paint.h"
@@ -205,6 +207,53 @@ TEST(Painting, ShowsValuesAsTheirStylesSay) {
     addRows(view, 2, 5, "secret");
     EXPECT_THAT(textsOf(view), ElementsAre("R&D list", "1.0", "none", "******", "2.0", "******", "&3 p1"));
     EXPECT_EQ(rvDetailAreaHeight(view.instance()), 272);
+}
+
+// A number that its field cannot hold shows "#" signs across the field, on screen, in a metafile and on paper, and
+// never some of its digits, which would read as another number. A text is cut as before.
+TEST(Painting, ANumberWiderThanItsFieldShowsThatItDoesNotFit) {
+    const auto field = [](std::string_view kind, std::string_view what, int x, int y, int width, int height,
+                          int alignment = 0) {
+        return fmt::format(R"({}(band=detail {} alignment="{}" {} {}))", kind, what, alignment, at(x, y, width, height),
+                           kArial);
+    };
+    const View view{replaceAll(
+        report("", "header(height=0) detail(height=100)" + field("column", "id=1", 0, 0, 200, 16) +
+                       field("column", "id=1", 0, 20, 30, 16) + field("column", "id=1", 40, 20, 30, 16, 1) +
+                       field("column", "id=1", 80, 20, 30, 40, 2) +
+                       field("compute", R"(expression="n * 1000")", 120, 20, 30, 16) +
+                       field("column", "id=2 edit.codetable=yes", 160, 20, 30, 16) +
+                       field("column", "id=3", 200, 20, 30, 16) +
+                       field("compute", R"~(expression="string(n)")~", 240, 20, 30, 16) +
+                       R"(text(band=detail name=hashes text="" alignment="0" )" + at(0, 70, 30, 16) + kArial + ")"),
+        R"(dbname="kind")", R"(dbname="kind" values="Far away~t0")")};
+    rvAppendRow(view.instance(), std::array<RvValueView, 3>{123456789, 0, "A long note"});
+    rvRefreshLayout(view.instance());
+    const std::vector<std::string> texts = textsOf(view);
+    ASSERT_EQ(texts.size(), 8u);
+    const std::string& hashes = texts[1];
+    EXPECT_TRUE(!hashes.empty() && hashes.find_first_not_of('#') == std::string::npos) << hashes;
+    EXPECT_THAT(texts,
+                ElementsAre("123456789", hashes, hashes, hashes, hashes, "Far away", "A long note", "123456789"));
+
+    // The screen shows what a text of those signs shows.
+    EXPECT_EQ(view.modify(fmt::format("hashes.text=\"{}\"", hashes)), "");
+    const Canvas canvas = shown(view);
+    ASSERT_TRUE(canvas.hasInk({0, 20, 30, 36}));
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(canvas.at(x, 20 + y), canvas.at(x, 70 + y)) << x << ", " << y;
+    }
+
+    const TestPrinter printer;
+    const View printed{report("print.orientation=2", "detail(height=40)" + field("column", "id=1", 0, 0, 200, 16) +
+                                                         field("column", "id=1", 0, 20, 30, 16, 1))};
+    rvAppendRow(printed.instance(), std::array<RvValueView, 3>{123456789, 0, ""});
+    ASSERT_EQ(printed.send(RVM_PRINT, 1), 0);
+    const std::string paper = printer.text();
+    EXPECT_THAT(paper, testing::HasSubstr("123456789")) << paper;
+    EXPECT_EQ(std::ranges::count_if(paper, isDigit), 9) << paper;
+    EXPECT_THAT(paper, testing::HasSubstr("##")) << paper;
 }
 
 TEST(Painting, AChangedValueLeavesNothingOfTheOldPicture) {

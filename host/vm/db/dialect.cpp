@@ -65,8 +65,35 @@ Dbms Dialect::dbmsNamed(std::string_view name) {
     return Dbms::Other;
 }
 
+namespace {
+
+// The text with every backslash doubled. In a double-byte code page the byte after a lead byte belongs to its
+// character, whatever its value, and stays as it is.
+std::string doubledBackslashes(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t at = 0; at < text.size(); ++at) {
+        result += text[at];
+        if (text[at] == '\\')
+            result += '\\';
+        else if (IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(text[at])) && at + 1 < text.size())
+            result += text[++at];
+    }
+    return result;
+}
+
+}  // namespace
+
 std::string Dialect::stringLiteral(std::string_view text) const {
-    return dbms == Dbms::MySql ? quoteDoubling(replaceAll(text, "\\", "\\\\"), '\'') : quoteDoubling(text, '\'');
+    if (dbms != Dbms::PostgreSql && dbms != Dbms::MySql)
+        return quoteDoubling(text, '\'');
+    const std::string escaped = doubledBackslashes(text);
+    // PostgreSQL reads a backslash in a plain literal as an escape while standard_conforming_strings is off, which a
+    // database, a role or a session may set, and as itself while it is on; in an E'' literal always as an escape. A
+    // text without one means the same in a plain literal either way.
+    if (dbms == Dbms::PostgreSql && escaped.size() != text.size())
+        return "E" + quoteDoubling(escaped, '\'');
+    return quoteDoubling(dbms == Dbms::MySql ? escaped : std::string{text}, '\'');
 }
 
 namespace {
@@ -87,7 +114,7 @@ std::optional<std::string> Dialect::exactStringLiteral(std::wstring_view wide) c
         return std::nullopt;
     // At most as many arguments of SQLite's char() as any of its builds takes.
     constexpr size_t kCharArguments = 100;
-    std::string ascii;                // PostgreSQL's escapes, in U&'...'
+    std::string ascii;                // PostgreSQL's escapes, in E'...', which mean the same on every setting
     std::vector<std::string> pieces;  // SQLite's quoted runs and char() calls
     std::string run;
     std::vector<uint32_t> characters;
@@ -109,14 +136,14 @@ std::optional<std::string> Dialect::exactStringLiteral(std::wstring_view wide) c
             run.push_back(plain);
             continue;
         }
-        ascii.append(character > 0xFFFF ? fmt::format("\\+{:06X}", character) : fmt::format("\\{:04X}", character));
+        ascii.append(character > 0xFFFF ? fmt::format("\\U{:08X}", character) : fmt::format("\\u{:04X}", character));
         if (!run.empty() || characters.size() == kCharArguments)
             endRuns();
         characters.push_back(character);
     }
     endRuns();
     if (dbms == Dbms::PostgreSql)
-        return "U&" + quoteDoubling(ascii, '\'');
+        return "E" + quoteDoubling(ascii, '\'');
     return pieces.empty() ? "''" : joinedBalanced(pieces);
 }
 

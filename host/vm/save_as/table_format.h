@@ -26,6 +26,7 @@ struct TableColumn {
 
 struct SqlLiteral {
     std::string_view text;
+    std::string_view value;  // the text that it stands for, which its column must be as wide as; empty for a date
 };
 
 // A date holds only the parts that its column's kind has.

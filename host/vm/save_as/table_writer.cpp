@@ -261,6 +261,10 @@ BOOL VM_API vmSaveAsLiteral(VmTableWriter* writer, const char* literal) {
     return writer && writer->attempt([&] { return literal && writer->add(vm::SqlLiteral{literal}); });
 }
 
+BOOL VM_API vmSaveAsTextLiteral(VmTableWriter* writer, const char* text, const char* literal) {
+    return writer && writer->attempt([&] { return text && literal && writer->add(vm::SqlLiteral{literal, text}); });
+}
+
 BOOL VM_API vmSaveAsTableName(VmTableWriter* writer, const char* table) {
     return writer && writer->attempt([&] { return table && *table && writer->nameTable(table); });
 }

@@ -60,8 +60,9 @@ public:
     void put(int, int column, const TableCell& cell) override {
         bytes += column == 0 ? fmt::format("INSERT INTO {} VALUES (", table_) : ", ";
         const auto* text = std::get_if<std::string_view>(&cell);
-        if (text && columns[column].kind == VM_SAVE_CHAR) {
-            const size_t characters = characterCount(*text);
+        const auto* literal = std::get_if<SqlLiteral>(&cell);
+        if ((text || literal) && columns[column].kind == VM_SAVE_CHAR) {
+            const size_t characters = characterCount(text ? *text : literal->value);
             if (characters > static_cast<size_t>(widths_[column]))
                 widths_[column] = static_cast<int>(std::min<size_t>(characters, INT_MAX));
         }

@@ -275,8 +275,9 @@ void rvCrosstabFormatTotals(RvInstance& view, int rowColumns) {
     for (RvCompute* total : totals) {
         if (copied.contains(total))
             continue;
-        if (const RvFieldObject* field = totalledField(view, *total, rowColumns); field && field->format) {
-            total->format = field->format;
+        // A total stands as the values that it adds up, and shows in their format where they have one.
+        if (const RvFieldObject* field = totalledField(view, *total, rowColumns)) {
+            total->format = field->format ? field->format : total->format;
             total->alignment = field->alignment;
         }
     }

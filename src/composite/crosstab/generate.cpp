@@ -63,7 +63,8 @@ struct Entry {
     RvColumnType type = RvColumnType::Char;
     int length = 0, width = 20;
     std::optional<std::string> computation;
-    int pattern = 0;  // The result column whose look it takes; 0 for none.
+    int pattern = 0;     // The result column whose look it takes; 0 for none.
+    bool count = false;  // Of the pattern's rows: its look without the pattern's format and edit style.
 };
 
 // The description of the result columns: the row columns, then each combination's value columns followed by the totals
@@ -159,6 +160,7 @@ private:
             entry.length = lengthOf(exprs_.values[v], entry.type, static_cast<int>(first) + v, false);
             entry.width = isNumeric(entry.type) ? 15 : 20;
             entry.pattern = patternOf(patterns_.values, v);
+            entry.count = patterns_.isCount(v);
             entries_.push_back(std::move(entry));
         }
     }
@@ -218,6 +220,7 @@ private:
         entry.width = 30;
         entry.computation = rvSyntaxTildeEscape(call);
         entry.pattern = patternOf(patterns_.values, v);
+        entry.count = patterns_.isCount(v);
         entries_.push_back(std::move(entry));
     }
 
@@ -279,7 +282,9 @@ public:
         const RvColumn* pattern = entry.pattern != 0 ? shownIn(entry.pattern) : nullptr;
         if (!pattern)
             return nullptr;
-        const RvInfoColumnRecord& column = columns_.emplace_back(rvInfoColumnOf(*pattern));
+        RvInfoColumnRecord& column = columns_.emplace_back(rvInfoColumnOf(*pattern));
+        if (entry.count)
+            showWholeNumbers(column);
         if (!entry.computation)
             return &models_.emplace_back(RvSyntaxDescModel{.record = &column, .bold = FALSE});
         const RvInfoComputeRecord& compute = computes_.emplace_back(RvInfoComputeRecord{
@@ -301,6 +306,15 @@ public:
     }
 
 private:
+    // A count takes the place, font, colours and alignment of the column that it counts, and shows as it is.
+    static void showWholeNumbers(RvInfoColumnRecord& column) {
+        column.format = nullptr;
+        column.editStyle = static_cast<uint32_t>(RvEditKind::Edit);
+        column.editName = column.ddrvName = column.displayColumn = column.dataColumn = nullptr;
+        column.editFormat = nullptr;
+        column.limit = 0;
+    }
+
     static RvSyntaxFontText fontTextOf(const RvInfoFont& font) {
         return {font.height,        font.width,   font.weight, font.italic, font.underline,
                 font.strikethrough, font.charset, font.pitch,  font.family, font.face};
@@ -603,7 +617,7 @@ std::optional<RvCrosstabPresentation> rvCrosstabGenerate(RvInstance& view, const
     Headings{made, exprs, values}.add();
     // Dynamic presentations take their source column names back from the source names at every retrieve.
     made.table().crosstabData = rvCrosstabWriteData(values);
-    return RvCrosstabPresentation{std::move(compiled.view)};
+    return RvCrosstabPresentation{std::move(compiled.view), patterns};
 }
 
 RvCrosstabRowOrder rvCrosstabRowOrder(const std::vector<std::string>& rowColumns) {
@@ -675,11 +689,18 @@ RvCrosstabPatterns rvCrosstabOwnPatterns(const RvInstance& from, const RvTableSp
             patterns.values.push_back(rows + v);
         return patterns;
     }
-    const auto byName = [&](const RvAttr& expression) {
-        const RvColumnDesc* shown = source.findColumn(rvCrosstabSourceColumn(source, expression));
+    const auto byName = [&](int number) {
+        const RvColumnDesc* shown = source.findColumn(number);
         return shown ? table.columnNumber(shown->name) : 0;
     };
-    std::ranges::transform(exprs.rows, std::back_inserter(patterns.rows), byName);
-    std::ranges::transform(exprs.values, std::back_inserter(patterns.values), byName);
+    for (const RvAttr& row : exprs.rows)
+        patterns.rows.push_back(byName(rvCrosstabSourceColumn(source, row)));
+    for (const RvAttr& value : exprs.values) {
+        int pattern = byName(rvCrosstabSourceColumn(source, value));
+        const std::vector<RvColumnRef> read = rvExprCollectColumns(value);
+        const bool counts = pattern == 0 && value->source.starts_with("count(") && !read.empty();
+        patterns.values.push_back(counts ? byName(read.front().column) : pattern);
+        patterns.counts.push_back(counts && patterns.values.back() != 0);
+    }
     return patterns;
 }

@@ -23,8 +23,22 @@ std::string rvCrosstabValueLabel(std::string_view value);
 // The one combination of a definition: "@" and the text of each column expression, or "@col" for an expression.
 RvCrosstabCells rvCrosstabPlaceholders(const RvInstance& view, const RvTableDesc& source, const RvCrosstabExprs& exprs);
 
+// Where the generated columns take their looks from: the result columns of `from` whose objects showed each row
+// expression and each value expression before; 0 for none. The value columns of every combination, and their totals,
+// look like those of the first. A count shows no column's values, yet reads as the values beside it where it takes
+// the look of the column that it counts: then `counts` marks it, and its cells and totals take that look without the
+// column's format and edit style, as whole numbers.
+struct RvCrosstabPatterns {
+    const RvInstance* from = nullptr;
+    std::vector<int> rows, values;
+    std::vector<bool> counts;  // By value; missing ones are false.
+
+    bool isCount(int value) const { return value < std::ssize(counts) && counts[static_cast<size_t>(value)]; }
+};
+
 struct RvCrosstabPresentation {
     std::shared_ptr<RvInstance> view;  // Not published.
+    RvCrosstabPatterns patterns;       // What it was generated with.
 };
 
 // The presentation of the cells, generated and compiled; null when the generator or the compiler refuses. Without rows
@@ -35,17 +49,9 @@ struct RvCrosstabKeptNames {
     std::vector<std::string> rows, values;
 };
 
-// Where the generated columns take their looks from: the result columns of `from` whose objects showed each row
-// expression and each value expression before; 0 for none. The value columns of every combination, and their totals,
-// look like those of the first.
-struct RvCrosstabPatterns {
-    const RvInstance* from = nullptr;
-    std::vector<int> rows, values;
-};
-
 // The patterns of a crosstab's own lists in `from`, the crosstab or the definition that it is generated from, whose
 // table is `table`: where that has the columns of one combination, they are those; else each expression takes the
-// column of the name of the source column that it shows.
+// column of the name of the source column that it shows, and a count that of the column that it counts.
 RvCrosstabPatterns rvCrosstabOwnPatterns(const RvInstance& from, const RvTableSpec& table, const RvTableDesc& source,
                                          const RvCrosstabExprs& exprs);
 

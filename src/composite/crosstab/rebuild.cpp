@@ -5,6 +5,7 @@
 #include "compiler/recompile.h"
 #include "composite/crosstab/clones.h"
 #include "composite/crosstab/state.h"
+#include "data/order/sparse.h"
 #include "expr/attributes.h"
 #include "expr/compile.h"
 #include "expr/dependencies.h"
@@ -140,9 +141,16 @@ void orderRows(RvInstance& view, int rowColumns) {
     view.sparseNames = order.sparse.empty() ? std::nullopt : std::optional{order.sparse};
 }
 
-// The column of the definition that a result column was generated for.
-int templateColumn(int column, int rowColumns, int valueCount) {
-    return column <= rowColumns ? column : rowColumns + (column - rowColumns - 1) % std::max(valueCount, 1) + 1;
+// The column of the definition whose look a result column was generated with, and whether that is the column that a
+// count counts; 0 for none.
+std::pair<int, bool> patternOf(const RvCrosstabPatterns& patterns, int column, int rowColumns, int valueCount) {
+    const auto at = [](const std::vector<int>& columns, int index) {
+        return index < std::ssize(columns) ? columns[static_cast<size_t>(index)] : 0;
+    };
+    if (column <= rowColumns)
+        return {at(patterns.rows, column - 1), false};
+    const int value = (column - rowColumns - 1) % std::max(valueCount, 1);
+    return {at(patterns.values, value), patterns.isCount(value)};
 }
 
 // The heading of a generated column, named after it, looks like the heading of the definition's column.
@@ -157,15 +165,21 @@ void copyHeadingLook(RvInstance& view, const RvInstance& definition, const RvCol
     rvCrosstabState(view).copies[model].emplace_back(heading);
 }
 
-void copyLooks(RvInstance& view, const RvInstance& definition, int rowColumns, int valueCount) {
+void copyLooks(RvInstance& view, const RvInstance& definition, const RvCrosstabPatterns& patterns, int rowColumns,
+               int valueCount) {
     RvCrosstabState& state = rvCrosstabState(view);
     state.copies.clear();
+    state.counts.clear();
     for (RvColumn* column : view.objectsOf<RvColumn>()) {
-        const int wanted = templateColumn(column->column, rowColumns, valueCount);
+        const auto [wanted, counts] = patternOf(patterns, column->column, rowColumns, valueCount);
         for (RvColumn* pattern : definition.objectsOf<RvColumn>()) {
-            if (pattern->column != wanted || pattern->band->kind != column->band->kind)
+            if (wanted == 0 || pattern->column != wanted || pattern->band->kind != column->band->kind)
                 continue;
             rvCrosstabCopyLook(*column, *pattern);
+            if (counts) {
+                rvCrosstabShowWholeNumbers(*column);
+                state.counts.insert(column);
+            }
             state.copies[pattern].emplace_back(column);
             copyHeadingLook(view, definition, *column, *pattern);
             break;
@@ -230,14 +244,21 @@ void rvCrosstabAdopt(RvInstance& view, RvCrosstabPresentation& presentation, con
     view.rebuildNames();
     view.pageAggregates.clear();
     view.objectAggregates.clear();
-    copyLooks(view, definition, cells.rowColumns, cells.valueCount);
+    copyLooks(view, definition, presentation.patterns, cells.rowColumns, cells.valueCount);
     rvCrosstabCloneOthers(view, definition, cells);
     view.rebuildNames();
+    // The generated columns that the row order shows once are those named now.
+    rvResolveSparseObjects(view);
     rvCrosstabFormatTotals(view, cells.rowColumns);
     rvBindExpressions(view);
     for (RvObject* object : view.objects())
         rvRegisterObjectDeps(view, *object);
     rvGridRebuild(view);
+}
+
+void rvCrosstabShowWholeNumbers(RvColumn& column) {
+    column.format = nullptr;
+    column.style = {};
 }
 
 void rvCrosstabCopyLook(RvObject& copy, const RvObject& pattern) {

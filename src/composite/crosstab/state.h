@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/instance.h"
@@ -25,6 +26,8 @@ struct RvCrosstabState {
     int rowColumns = 0, valueCount = 0;
     // The generated copies of each object of the definition.
     std::unordered_map<const RvObject*, std::vector<RvObjectRef>> copies;
+    // The copies that show counts of their pattern's column: they take its look without its format and edit style.
+    std::unordered_set<const RvObject*> counts;
 };
 
 RvCrosstabState& rvCrosstabState(const RvInstance& view);

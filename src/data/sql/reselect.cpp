@@ -107,6 +107,7 @@ int rvReselectRow(RvInstance& view, RvBuffer buffer, int row) {
     const RvRowStatements statements{*statement, view.table()};
     const std::vector<int> columns = statements.reselectedColumns();
     const uint32_t rowId = view.table().rows->row(row - 1, buffer).id;
+    const std::vector<int> nullKeys = statements.nullKeys(view.table().rows->row(row - 1, buffer));
     std::optional<RvSqlText> found = reselection(view, statements, view.table().rows->row(row - 1, buffer));
     if (!found)
         return -1;
@@ -118,8 +119,12 @@ int rvReselectRow(RvInstance& view, RvBuffer buffer, int row) {
         return -1;
 
     FetchedRow fetched;
-    const std::optional<RvDbFailure> failure = fetchRow(view, *statement, sql, columns, fetched);
+    std::optional<RvDbFailure> failure = fetchRow(view, *statement, sql, columns, fetched);
     vmDbCloseCursor(*statement);
+    if (failure && failure->sqlCode == RV_SQLCODE_ROW_GONE && !nullKeys.empty()) {
+        const std::string reason = rvUnknownKeyMessage(view.table(), nullKeys);
+        failure = RvDbFailure{RV_SQLCODE_KEY_UNKNOWN, rvMessageLoad(RvString::SelectError, {reason})};
+    }
     if (failure) {
         report(view, *failure, sql.text);
         return -1;

@@ -148,6 +148,22 @@ RvSqlText RvRowStatements::existence(const RvRow& row) const {
     return selectionByKey(row, columns_ | std::views::filter(isKey));
 }
 
+std::vector<int> RvRowStatements::nullKeys(const RvRow& row) const {
+    std::vector<int> keys;
+    for (const Column& key : columns_ | std::views::filter(isKey)) {
+        if (!row.isStandIn(key.number, RvStandIn::Original) && rvIsNull(rows_->original(row, key.number)))
+            keys.push_back(key.number);
+    }
+    return keys;
+}
+
+std::string rvUnknownKeyMessage(const RvTableDesc& table, std::span<const int> keys) {
+    std::vector<std::string_view> names;
+    for (const int number : keys)
+        names.push_back(table.columns[number].name.empty() ? table.columns[number].dbName : table.columns[number].name);
+    return rvMessageLoad(RvString::KeyUnknown, {join(names, ", ")});
+}
+
 RvSqlText RvRowStatements::selectionByKey(const RvRow& row, auto&& selected) const {
     RvSqlText sql{statement_, false};
     sql << "SELECT " << join(namesOf(selected), ", ") << " FROM " << tableName_ << " WHERE ";

@@ -13,6 +13,9 @@ struct RvStandInText {
     std::string column;
 };
 
+// What tells that the row's key is not known: the columns of nullKeys, by the names that the definition gives them.
+std::string rvUnknownKeyMessage(const RvTableDesc& table, std::span<const int> keys);
+
 // The texts throw RvStandInText.
 class RvRowStatements {
 public:
@@ -33,6 +36,9 @@ public:
     RvSqlText reselection(const RvRow& row) const;
     // Selects the key by the key that the row was retrieved with: a row tells that the row is still there.
     RvSqlText existence(const RvRow& row) const;
+    // The key columns that are null as the row was retrieved or inserted. A key that the database fills in is null in
+    // the view unless its column is marked identity, and then no statement finds the row by it.
+    std::vector<int> nullKeys(const RvRow& row) const;
 
     struct Column {
         int number;

@@ -242,6 +242,10 @@ void UpdateRun::expectOneRow(const RvSqlText& sql) {
         hasWritten_ = true;
         return;
     }
+    if (const RvRow* row = currentRow(); rows == 0 && row) {
+        if (const std::vector<int> keys = statements_.nullKeys(*row); !keys.empty())
+            throw StatementFailed{RV_SQLCODE_KEY_UNKNOWN, rvUnknownKeyMessage(view_.table(), keys), sql.text};
+    }
     if (rows == 0 && isGone())
         throw StatementFailed{RV_SQLCODE_ROW_GONE, rvMessageLoad(RvString::RowGoneBeforeUpdate), sql.text};
     const RvString message = rows == 0 ? RvString::RowChangedBeforeUpdate : RvString::KeyNotUnique;

@@ -86,14 +86,18 @@ const char* sqlTypeOf(RvColumnType type) {
     }
 }
 
-// With a statement, dates and times of an SQL file are written as that database writes them.
+// With a statement, texts, dates and times of an SQL file are written as that database writes them, so that a text
+// means itself there whatever the database makes of a backslash.
 bool writeValue(VmTableWriter* writer, const RvValueView& value, VmDbStatement* statement, RvColumnType type) {
     if (rvIsNull(value))
         return vmSaveAsValue(writer, nullptr);
     if (statement && std::holds_alternative<RvDateTime>(value))
         return vmSaveAsLiteral(writer, rvSqlLiteral(statement, value, type).c_str());
-    if (const auto* text = std::get_if<std::string_view>(&value))
-        return vmSaveAsValue(writer, std::string{*text}.c_str());
+    if (const auto* text = std::get_if<std::string_view>(&value)) {
+        const std::string plain{*text};
+        return statement ? vmSaveAsTextLiteral(writer, plain.c_str(), rvSqlLiteral(statement, value, type).c_str())
+                         : vmSaveAsValue(writer, plain.c_str());
+    }
     if (const auto* moment = std::get_if<RvDateTime>(&value))
         return vmSaveAsValue(writer, static_cast<const VmDateTime*>(moment));
     if (const auto* decimal = std::get_if<RvDecimal>(&value))

@@ -105,11 +105,13 @@ public:
     }
 };
 
-void showProgress(int page, int pages, int copy, bool collated) {
+// Counts the sheets of one copy, which are the pages that come out of the printer: a report wider than the paper
+// prints each of its pages on several sheets across, and a row taller than the paper goes on over more.
+void showProgress(int sheet, int sheets, int copy, bool collated) {
     if (!cancelDialog)
         return;
-    const std::string text = collated ? rvMessageLoad(RvString::PreparingCopy, {page, pages, copy})
-                                      : rvMessageLoad(RvString::PreparingPage, {page, pages});
+    const std::string text = collated ? rvMessageLoad(RvString::PreparingCopy, {sheet, sheets, copy})
+                                      : rvMessageLoad(RvString::PreparingPage, {sheet, sheets});
     SetDlgItemTextA(cancelDialog, IDC_PRINT_PROGRESS, text.c_str());
 }
 
@@ -161,16 +163,21 @@ public:
         const bool collated = view_.print.copies > 1 && view_.modeFlags.has(RvMode::PrintCollate);
         const int copies = collated ? view_.print.copies : 1;
         const int strips = rvPageCountAcross(view_);
+        int selected = 0;
+        for (int page = 1; page <= pages; ++page)
+            selected += rvPageSelected(range, view_.print.pageRangeInclude, page) ? 1 : 0;
         for (int copy = 1; copy <= copies && !jobAborted; ++copy) {
+            progress_ = Progress{.copy = copy, .collated = collated, .sheets = selected * strips};
             for (int page = 1; page <= pages && !jobAborted; ++page) {
                 if (!rvPageSelected(range, view_.print.pageRangeInclude, page))
                     continue;
-                if (rvEventEnabled(view_, RVN_PRINT_PAGE) && skippedByHost(page, copy))
+                if (rvEventEnabled(view_, RVN_PRINT_PAGE) && skippedByHost(page, copy)) {
+                    progress_.sheets -= strips;
                     continue;
+                }
                 if (!pumpMessages())
                     jobAborted = true;
                 view_.checkAlive();
-                showProgress(page, pages, copy, collated);
                 for (int strip = 0; strip < strips && !jobAborted; ++strip)
                     sendStrip(page - 1, strip);
             }
@@ -203,6 +210,10 @@ private:
     }
 
     void sendSheet() {
+        // The sheets of a row taller than the paper are known only as they come.
+        ++progress_.sheet;
+        progress_.sheets = std::max(progress_.sheets, progress_.sheet);
+        showProgress(progress_.sheet, progress_.sheets, progress_.copy, progress_.collated);
         if (StartPage(dc_) <= 0) {
             jobAborted = spoolerFailed = true;
             return;
@@ -222,6 +233,12 @@ private:
     HDC dc_;
     const CallerDcState& dcState_;
     int sheets_ = 0;
+    struct Progress {
+        int copy = 1;
+        bool collated = false;
+        int sheet = 0, sheets = 0;  // of this copy
+    };
+    Progress progress_;
 };
 
 // Sends every selected page; false, with the reason in `failure`, when the job did not start or was aborted.

@@ -15,22 +15,6 @@ int numberIn(const char* text) {
     return leadingNumber<int>(textOf(text));
 }
 
-// In the font that the headings are written in: the one described, else that of the style.
-int headingWidth(const RvGenerator& out, std::string_view text) {
-    const RvSyntaxFontText* described = out.header.textFont;
-    if (!described)
-        return out.measure(out.textFont, text).cx;
-    LOGFONTA font{.lfHeight = rvStoredFontHeight(out.style, numberIn(described->height)),
-                  .lfWidth = numberIn(described->width),
-                  .lfWeight = numberIn(described->weight),
-                  .lfItalic = numberIn(described->italic) != 0,
-                  .lfUnderline = numberIn(described->underline) != 0,
-                  .lfCharSet = static_cast<BYTE>(numberIn(described->charset)),
-                  .lfPitchAndFamily = rvPitchAndFamily(numberIn(described->pitch), numberIn(described->family))};
-    copyText(font.lfFaceName, LF_FACESIZE, textOf(described->face));
-    return out.measure({out.style, font}, text).cx;
-}
-
 // Calls the visitor with the inspection record that the entry is modelled on.
 void visitModel(const RvGeneratedColumn& column, auto&& visitor) {
     if (column.isComputed()) {
@@ -79,11 +63,12 @@ private:
                                           out_.measure(out_.textFont, column.heading.value_or(column.name)).cx);
             }
             if (grouped && index == level - 1) {
-                writeLabel(trailer, box, fmt::format(R"("{} + ~" Total~"" )", column.reference()),
-                           header_.columnBackground, header_.columnColor);
+                writeLabel(trailer, box, labelAlignment(index),
+                           fmt::format(R"("{} + ~" Total~"" )", column.reference()), header_.columnBackground,
+                           header_.columnColor);
             }
             if (level == 1 && index == 0) {
-                writeLabel("summary", box, R"("~"Grand Total~"")",
+                writeLabel("summary", box, labelAlignment(index), R"("~"Grand Total~"")",
                            header_.textBackground ? header_.textBackground : header_.columnBackground,
                            header_.textColor ? header_.textColor : header_.columnColor);
             }
@@ -114,6 +99,23 @@ private:
         return {};
     }
 
+    // How the totals of a column stand in their fields; empty for a column without totals.
+    std::optional<int> totalAlignment(int index) const {
+        if (index >= std::ssize(out_.columns) || computationOf(index).empty())
+            return std::nullopt;
+        int alignment = 1;
+        if (const RvGeneratedColumn& column = out_.columns[static_cast<size_t>(index)]; column.model)
+            visitModel(column, [&](const auto& record) { alignment = numberIn(record.alignment); });
+        return alignment;
+    }
+
+    // A label stands at the right of its field, by the totals that it names, unless the totals beside it stand at the
+    // left of theirs: then the two would read as one text, and the label stands at the left too.
+    int labelAlignment(int index) const {
+        const std::optional<int> beside = totalAlignment(index + 1);
+        return beside && *beside != 1 && *beside != 2 ? 0 : 1;
+    }
+
     void writeBold(const RvSyntaxFontText* font) {
         if (font) {
             out_.writeFont(*font, true);
@@ -122,9 +124,9 @@ private:
         }
     }
 
-    void writeLabel(std::string_view band, const RvBox& box, std::string_view expression,
+    void writeLabel(std::string_view band, const RvBox& box, int alignment, std::string_view expression,
                     const RvInfoBackground* background, const char* color) {
-        out_.write("\r\ncompute(band={} {}alignment=\"1\" expression={}", band, box, expression);
+        out_.write("\r\ncompute(band={} {}alignment=\"{}\" expression={}", band, box, alignment, expression);
         writeBold(header_.textFont ? header_.textFont : header_.columnFont);
         out_.writeColors(background, color);
         out_.text += ')';
@@ -138,7 +140,8 @@ private:
                 out_.writeFont(fontTextOf(record.font), true);
                 out_.writeColors(&record.background, nullptr);
                 out_.writeQuoted("format", record.format);
-                out_.writeQuoted("alignment", record.alignment);
+                // As the cells that it adds up stand, which are left-aligned where the model says nothing.
+                out_.writeQuoted("alignment", record.alignment ? record.alignment : "0");
                 out_.writeColors(nullptr, record.color, record.border);
             });
         } else {
@@ -156,12 +159,22 @@ private:
 
 }  // namespace
 
+int rvCrosstabCellTop(const RvGenerator& out) {
+    for (const RvGeneratedColumn& column : out.columns) {
+        if (!column.model || column.isComputed())
+            continue;
+        const char* top = static_cast<const RvInfoColumnRecord*>(column.model->record)->y;
+        return top ? numberIn(top) : 0;
+    }
+    return out.style.detailTopMargin;
+}
+
 int rvCopyCrosstabEntry(RvGenerator& out, const RvGeneratedColumn& column, int x, int width) {
     const bool computed = column.isComputed();
     const bool holdsTotalLabel = &column == (computed ? &out.columns.back() : &out.columns.front());
     visitModel(column, [&]<class Record>(const Record& record) {
-        width = std::max({computed ? width : 0, numberIn(record.width), headingWidth(out, column.heading.value_or("")),
-                          holdsTotalLabel ? headingWidth(out, kWidestTotalLabel) : 0});
+        width = std::max({computed ? width : 0, numberIn(record.width), out.headingRoom(column.heading.value_or("")),
+                          holdsTotalLabel ? out.headingWidth(kWidestTotalLabel) : 0});
         if (computed) {
             out.write("\r\ncompute(band=detail expression = \"{}\" x=\"{}\" ", *column.expression, x);
         } else {

@@ -1,5 +1,6 @@
 #include "props/generate/generator.h"
 
+#include <kfvm/decimal.h>
 #include <kfvm/drawing.h>
 
 #include "base/quoting.h"
@@ -14,8 +15,23 @@ namespace {
 constexpr int kLengthWhenUnknown = 8;
 constexpr int kTabStep = 10;
 
+// The most digits that the general format shows of a value of a number column: a double's 17 behind the six zeros of
+// a fraction that it writes before it takes an exponent, a real's 21 whole digits, and for the others the driver's
+// precision, up to what the type holds. A fraction's leading zero counts too.
+int numberDigits(const RvGeneratedColumn& column) {
+    constexpr int kDoubleDigits = 24, kRealDigits = 21, kLongDigits = 10;
+    const int precision = column.length - 1;
+    const auto upTo = [&](int most) { return precision >= 1 ? std::min(precision, most) : most; };
+    switch (column.type) {
+    case RvColumnType::Number: return kDoubleDigits;
+    case RvColumnType::Real: return kRealDigits;
+    case RvColumnType::Decimal: return upTo(VM_DECIMAL_MAX_DIGITS) + (column.decimals > 0 ? 1 : 0);
+    default: return upTo(kLongDigits);
+    }
+}
+
 int characterCount(const RvGeneratedColumn& column) {
-    if (rvIsNumeric(column.type) || column.type == RvColumnType::Date)
+    if (column.type == RvColumnType::Date)
         return 12;
     if (column.type == RvColumnType::Time)
         return 10;
@@ -116,6 +132,26 @@ SIZE RvGenerator::measure(const RvMeasuredFont& font, std::string_view shown) co
     return {style.unitsX(pixels.cx), style.unitsY(pixels.cy)};
 }
 
+int RvGenerator::headingWidth(std::string_view text) const {
+    const RvSyntaxFontText* described = header.textFont;
+    if (!described)
+        return measure(textFont, text).cx;
+    const auto number = [](const char* value) { return leadingNumber<int>(textOf(value)); };
+    LOGFONTA font{.lfHeight = rvStoredFontHeight(style, number(described->height)),
+                  .lfWidth = number(described->width),
+                  .lfWeight = number(described->weight),
+                  .lfItalic = number(described->italic) != 0,
+                  .lfUnderline = number(described->underline) != 0,
+                  .lfCharSet = static_cast<BYTE>(number(described->charset)),
+                  .lfPitchAndFamily = rvPitchAndFamily(number(described->pitch), number(described->family))};
+    copyText(font.lfFaceName, LF_FACESIZE, textOf(described->face));
+    return measure({style, font}, text).cx;
+}
+
+int RvGenerator::headingRoom(std::string_view text) const {
+    return text.find_first_not_of(' ') == std::string_view::npos ? 0 : headingWidth(fmt::format("{}  ", text));
+}
+
 int RvGenerator::heightOf(const RvGeneratedColumn& column, int usual) const {
     return column.look.height == 0 || style.query
                ? usual
@@ -139,9 +175,21 @@ int RvGenerator::widthOf(const RvGeneratedColumn& column) const {
             return std::clamp(column.width, -widest, widest);
         return ofCharacters(column.length == 0 && guesses ? kLengthWhenUnknown : column.length);
     }
-    const int width = column.look.width != 0 ? style.unitsX(scaleBy(column.look.width, style.screen.charWidth, 32))
-                                             : ofCharacters(characterCount(column));
+    const int width = column.look.width != 0     ? style.unitsX(scaleBy(column.look.width, style.screen.charWidth, 32))
+                      : rvIsNumeric(column.type) ? std::min(style.unitsX(widestNumber(column)), widest)
+                                                 : ofCharacters(characterCount(column));
     return style.query ? std::max(width, style.unitsX(style.screen.screenDpiX)) : width;
+}
+
+// In pixels: every digit the widest of the font's, with a sign and a decimal point, and the pixel that a grid's line
+// takes from a cell.
+int RvGenerator::widestNumber(const RvGeneratedColumn& column) const {
+    char widestDigit = '0';
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (columnFont.measure({&digit, 1}).cx > columnFont.measure({&widestDigit, 1}).cx)
+            widestDigit = digit;
+    }
+    return columnFont.measure("-." + std::string(numberDigits(column), widestDigit)).cx + 1;
 }
 
 std::string RvGenerator::headingOf(const RvGeneratedColumn& column) const {

@@ -90,6 +90,10 @@ public:
 
     void measureFonts(RvTextPurpose purpose);
     SIZE measure(const RvMeasuredFont& font, std::string_view shown) const;
+    // In the font that the headings are written in: the one that the description's header gives, else the text font.
+    int headingWidth(std::string_view text) const;
+    // What a field needs for its heading to read apart from the next one: its text and two blanks.
+    int headingRoom(std::string_view text) const;
     int textLines(int count) const { return style.unitsY(textFont.lineHeight * count); }
     int objectHeight() const { return style.unitsY(columnFont.lineHeight + 3); }
     // Its stored height, else the usual one.
@@ -142,6 +146,8 @@ public:
 
 private:
     void writeLook(const RvGeneratedLook& look, const RvMeasuredFont& font, int weight);
+    // Of a number column's widest value, in pixels.
+    int widestNumber(const RvGeneratedColumn& column) const;
     LOGFONTA chooseFont(const LOGFONTA& described, const char* purpose) const;
 
     std::set<std::string, std::less<>> names_;
@@ -169,5 +175,8 @@ void rvGenerateGraph(RvGenerator& generator);
 void rvGenerateOle(RvGenerator& generator);
 void rvGenerateRichText(RvGenerator& generator);
 
+// Where a crosstab's cells stand in the detail: as those of its first entry with a model, so that an entry without one
+// stands on their line; the top margin when none has a model.
+int rvCrosstabCellTop(const RvGenerator& generator);
 // Writes the crosstab's entry with the look of its model, and answers its width.
 int rvCopyCrosstabEntry(RvGenerator& generator, const RvGeneratedColumn& column, int x, int width);

@@ -29,7 +29,8 @@ void writeBands(RvGenerator& out) {
 void writeField(RvGenerator& out, const RvGeneratedColumn& column, int row, int x, int width) {
     const int height =
         out.header.columnHeight != 0 ? out.header.columnHeight : out.heightOf(column, out.objectHeight());
-    out.beginField(column, "detail", {x, out.style.detailTopMargin, height, width});
+    const bool crosstab = out.style.kind == RvGeneratorKind::Crosstab && !out.fromSelect;
+    out.beginField(column, "detail", {x, crosstab ? rvCrosstabCellTop(out) : out.style.detailTopMargin, height, width});
     if (out.style.rowsPerDetail != 1 && !column.isComputed())
         out.write("row_in_detail={} ", row + 1);
     out.writeTabStop(column);
@@ -64,7 +65,9 @@ void rvGenerateTabular(RvGenerator& out) {
         x = rvAdvance(x, style.leftMargin);
         for (const RvGeneratedColumn& column : out.columns) {
             const std::string heading = out.fromSelect ? out.headingOf(column) : column.heading.value_or(column.name);
-            const SIZE headingSize = out.measure(out.textFont, heading);
+            SIZE headingSize = out.measure(out.textFont, heading);
+            if (!out.fromSelect)
+                headingSize.cx = out.headingRoom(heading);
             int width = std::max<int>(out.widthOf(column), fillsHeadings ? headingSize.cx : INT_MIN);
             if (column.model) {
                 width = rvCopyCrosstabEntry(out, column, x, width);

@@ -24,6 +24,8 @@ LRESULT tab(RvInstance& view) {
     const bool back = rvIsKeyDown(VK_SHIFT);
     if (!rvNavigate(view, back ? RvMove::PreviousColumn : RvMove::NextColumn))
         return 0;
+    // No cell took the focus, which would have closed an open list.
+    rvHideEdit(view);
     rvFireEvent(view, back ? RVN_BACK_TAB_OUT : RVN_TAB_OUT);
     return 1;
 }
@@ -62,6 +64,9 @@ LRESULT actOnKey(RvInstance& view, WPARAM key) {
     case VK_RETURN:
         if (rvFireEvent(view, RVN_ENTER_KEY) != 0)
             return 1;
+        // The item chosen in the list is in the editor, and the move accepts it. The list closes even where no row
+        // follows to move to.
+        rvHideEdit(view);
         stepRow(view, rvIsKeyDown(VK_SHIFT));
         break;
     case VK_PRIOR:

@@ -125,6 +125,34 @@ RvFormattedText rvObjectText(RvInstance& view, const RvTextualObject& object, in
     return {rvExprEvalStringAttr(view, captionOf(object), row).value_or("")};
 }
 
+bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object) {
+    if (view.stateFlags.has(RvState::ShowDefinition))
+        return false;
+    if (const auto* compute = object.as<RvCompute>()) {
+        const RvAttrKind kind = compute->expression ? compute->expression->kind : RvAttrKind::Placeholder;
+        return kind == RvAttrKind::Double || kind == RvAttrKind::Integer;
+    }
+    const auto* column = object.as<RvColumn>();
+    const RvColumnDesc* desc = column ? view.table().findColumn(column->column) : nullptr;
+    if (!desc || !rvIsNumeric(desc->type) || view.inQueryMode())
+        return false;
+    const RvColumnStyle& style = column->style;
+    return !showsCodeTable(style) && style.kind != RvEditKind::DropDownView && !style.has(RvEditOption::Password) &&
+           !(style.kind == RvEditKind::EditMask && style.has(RvMaskOption::CodeTable));
+}
+
+std::string rvNumberThatFits(const RvPaintContext& context, std::string number, int width) {
+    const auto widthOf = [&](std::string_view text) {
+        SIZE size{};
+        GetTextExtentPoint32A(context.measuringDc(), text.data(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    if (number.empty() || widthOf(number) <= width)
+        return number;
+    const int sign = std::max(widthOf("#"), 1);
+    return std::string(std::max(width / sign, 1), '#');
+}
+
 UINT rvTextAlignmentFlags(RvInstance& view, const RvTextualObject& object, int row) {
     constexpr UINT kAlignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER, VM_DT_JUSTIFY};
     const int alignment = rvExprEvalNumberAttr(view, object.alignment, row);

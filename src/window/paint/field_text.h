@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "base/display_format.h"
 #include "model/column_object.h"
 
@@ -12,6 +14,14 @@ class RvPaintContext;
 RvFormattedText rvColumnDisplayText(RvInstance& view, const RvColumn& column, int row);
 // Of a column, computed field, text, button or group box.
 RvFormattedText rvObjectText(RvInstance& view, const RvTextualObject& object, int row);
+
+// Whether what the object shows in its rows is a number: a numeric column's value through its format or edit mask, or a
+// computed number.
+bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object);
+
+// A number that is wider than `width` pixels in the font selected into the context shows as "#" signs that fill them,
+// so that no digit is lost without a sign: cut at either end it would read as another number.
+std::string rvNumberThatFits(const RvPaintContext& context, std::string number, int width);
 
 // DT_LEFT, DT_RIGHT, DT_CENTER or VM_DT_JUSTIFY.
 UINT rvTextAlignmentFlags(RvInstance& view, const RvTextualObject& object, int row);

@@ -32,8 +32,11 @@ UINT lineFlags(const RvPaintContext& context, const RECT& rect, bool forceOneLin
 void drawField(RvPaintContext& context, const RvFieldObject& field, const std::string& text, const RECT& rect,
                UINT alignment) {
     const bool definition = showsDefinition(context.view);
-    rvDrawObjectText(context, text, rect, DT_NOPREFIX | alignment | lineFlags(context, rect, definition),
-                     field.flags.has(RvObjectFlag::HeightAutosize) && !definition, rvGridLineRoom(context.view));
+    const int clearRight = rvGridLineRoom(context.view);
+    const bool isNumber = rvShowsNumber(context.view, field);
+    rvDrawObjectText(context, isNumber ? rvNumberThatFits(context, text, rect.right - rect.left - clearRight) : text,
+                     rect, DT_NOPREFIX | alignment | lineFlags(context, rect, definition),
+                     field.flags.has(RvObjectFlag::HeightAutosize) && !definition, clearRight);
 }
 
 bool isPictureExpression(const RvInstance& view, const RvCompute& compute) {

@@ -1,0 +1,19 @@
+// The formats that the viewer saves rows in, each named by the extension of the file that it writes.
+#pragma once
+
+#include <span>
+#include <string>
+
+struct SaveFormat {
+    const char* extensions;  // the first is the one that a name without any is given
+    int format;              // a code of RVM_SAVEAS; a negative one writes the column headings too
+    const char* label;
+};
+
+std::span<const SaveFormat> saveFormats();
+
+// Null when the file's extension names no format.
+const SaveFormat* saveFormatOf(const std::string& file);
+
+// ".csv .txt ...": every extension that names a format.
+std::string knownExtensions();

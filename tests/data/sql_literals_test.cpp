@@ -1,0 +1,180 @@
+// Values written into the SQL as literals (KF_BIND=no) mean what they hold on every setting of the database, so that no
+// typed text or argument runs as SQL: where PostgreSQL's standard_conforming_strings is off, a backslash in a plain
+// literal escapes the quote after it.
+#include <gtest/gtest.h>
+#include <recordview/connection.h>
+#include <recordview/database.h>
+#include <recordview/items.h>
+#include <recordview/rows.h>
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "support/database.h"
+#include "support/string_settings.h"
+#include "support/view.h"
+
+namespace {
+
+// A text key beside the number, so that texts are compared as keys too, and the note compared once changed.
+constexpr char kNotes[] = R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="t.id")
+    column=(type=char(60) key=yes update=yes name=name dbname="t.name")
+    column=(type=char(60) update=yes name=note dbname="t.note")
+    retrieve="select id, name, note from t where note = :s or id = 1 or id > 2 order by id"
+    update="t" updatewhere=2
+    arguments=(("s", string)))
+column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
+column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
+column(band=detail id=3 x="90" y="0" height="16" width="60" tabsequence=30)
+)rv";
+
+// Row 5's note begins with a character that code page 1252 cannot hold, so the view shows a stand-in for it, which
+// an update compares by the database's own text.
+std::string notes(Engine engine) {
+    return fmt::format(
+        "create table t(id integer, name varchar(60), note varchar(60), primary key (id, name));"
+        "create table canary(id integer); insert into canary values (7);"
+        "insert into t values (1, 'a', 'one'), (2, 'b', 'two'), (3, 'c', 'three');"
+        "insert into t values (5, 'e', {0}(937) || {0}(92) || '''; DELETE FROM t; --')",
+        engine == Engine::Sqlite ? "char" : "chr");
+}
+
+// Bound, so that it is the text whatever the setting.
+void setNote(const Database& db, int id, const char* note) {
+    const std::string text{note};
+    const VmDbValue values[] = {{VM_DB_VARCHAR, false, {.bytes = {text.data(), text.size()}}},
+                                {VM_DB_LONG, false, {.integer = id}}};
+    ASSERT_EQ(vmDbPrepare(db.transaction(), "update t set note = ? where id = ?"), VM_DB_OK);
+    ASSERT_EQ(vmDbExecute(db.transaction(), values, 2), VM_DB_OK) << vmDbErrorText(db.transaction());
+    db.commit();
+}
+
+constexpr char kEdited[] = "\\' WHERE id = 2; DROP TABLE canary; --";
+constexpr char kKey[] = "\\'; DROP TABLE canary; --";
+constexpr char kInserted[] = "x\\";
+constexpr char kArgument[] = "\\' OR 1=1; DROP TABLE canary; --";
+
+class Literals : public DatabaseTest {
+protected:
+    // Each way of turning the setting off, and the server's default.
+    template <class Check>
+    void onEverySetting(Check check) {
+        for (const StringSetting& setting : stringSettings(GetParam())) {
+            SCOPED_TRACE(setting.name);
+            Database db{notes(GetParam()), GetParam(), "KF_BIND=no;" + setting.options};
+            if (isServer(GetParam())) {
+                EXPECT_EQ(db.scalar("show standard_conforming_strings"), setting.conforming);
+            }
+            check(db);
+            EXPECT_EQ(db.scalar("select id from canary"), "7");
+        }
+    }
+};
+ON_EACH_DATABASE(Literals);
+
+// Edited values, a changed key, an insert and a delete, each written as literals and compared in WHERE clauses; then
+// the same rows changed again, found by those literals, and read again by them.
+TEST_P(Literals, UpdatesDeletesInsertsAndReselectsWriteEachTextAsItIs) {
+    onEverySetting([&](const Database& db) {
+        View view{kNotes};
+        view.reply(RVN_DB_ERROR, 1);
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, Arguments{"nothing"}, FALSE), 3);
+        ASSERT_EQ(view.column("id"), (std::vector<std::string>{"1", "3", "5"}));
+        ASSERT_EQ(rvSetItemString(view, 1, 3, kEdited), 0);
+        ASSERT_EQ(rvSetItemString(view, 2, 2, kKey), 0);
+        ASSERT_EQ(rvSetItemString(view, 3, 3, "plain"), 0);
+        ASSERT_EQ(view.insertRow(), 4);
+        const LONG id = 4;
+        ASSERT_EQ(rvSetItemLong(view, 4, 1, &id), 0);
+        ASSERT_EQ(rvSetItemString(view, 4, 2, kInserted), 0);
+        ASSERT_EQ(rvSetItemString(view, 4, 3, kEdited), 0);
+        ASSERT_EQ(view.send(RVM_UPDATE), 0);
+        db.commit();
+        EXPECT_EQ(db.rows("select id, name, note from t order by id"),
+                  (std::vector<std::string>{fmt::format("1|a|{}", kEdited), "2|b|two", fmt::format("3|{}|three", kKey),
+                                            fmt::format("4|{}|{}", kInserted, kEdited), "5|e|plain"}));
+
+        ASSERT_EQ(view.send(RVM_RESELECTROW, RV_BUFFER_PRIMARY, 2), 1);
+        ASSERT_EQ(view.send(RVM_RESELECTROW, RV_BUFFER_PRIMARY, 4), 1);
+        EXPECT_EQ(view.item(4, "note"), kEdited);
+        ASSERT_EQ(rvSetItemString(view, 1, 3, "again"), 0);
+        ASSERT_EQ(rvSetItemString(view, 4, 3, "again"), 0);
+        ASSERT_EQ(view.deleteRow(2), 1);
+        ASSERT_EQ(view.send(RVM_UPDATE), 0);
+        db.commit();
+        EXPECT_TRUE(view.eventsOf(RVN_DB_ERROR).empty());
+        EXPECT_EQ(
+            db.rows("select id, name, note from t order by id"),
+            (std::vector<std::string>{"1|a|again", "2|b|two", fmt::format("4|{}|again", kInserted), "5|e|plain"}));
+    });
+}
+
+// An argument written into the select finds the rows whose note it is, and nothing else runs.
+TEST_P(Literals, ARetrievalArgumentIsOneValue) {
+    onEverySetting([&](const Database& db) {
+        setNote(db, 2, kArgument);
+        View view{kNotes};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(view, Arguments{kArgument}, FALSE), 4);
+        EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1", "2", "3", "5"}));
+        EXPECT_EQ(view.item(2, "note"), kArgument);
+        db.commit();
+        EXPECT_EQ(db.scalar("select count(*) from t"), "4");
+    });
+}
+
+// A criterion typed in query mode is one value, in a plain select and in a query description.
+TEST_P(Literals, ACriterionIsOneValue) {
+    constexpr char kDescribed[] = R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="t.id")
+    column=(type=char(60) update=yes name=note dbname="t.note")
+    retrieve="KFSELECT(TABLE(NAME=~"t~") COLUMN(NAME=~"t.id~") COLUMN(NAME=~"t.note~")
+        WHERE(EXP1=~"t.id~" OP=~">~" EXP2=~"0~")) ORDER(NAME=~"1~" ASC=yes)"
+    update="t")
+column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
+column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
+)rv";
+    constexpr char kPlain[] = R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="t.id")
+    column=(type=char(60) update=yes name=note dbname="t.note")
+    retrieve="select id, note from t where id > 0 order by id"
+    update="t")
+column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
+column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
+)rv";
+    onEverySetting([&](const Database& db) {
+        setNote(db, 2, kEdited);
+        for (const char* definition : {kPlain, kDescribed}) {
+            SCOPED_TRACE(definition == kPlain ? "plain select" : "query description");
+            View view{definition};
+            ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+            ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 4);
+            // A first criterion that finds nothing, and then a second, as a user goes on looking.
+            const auto look = [&](int row, const std::string& typed) {
+                ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+                ASSERT_EQ(rvSetCurrentRowCol(view, row, 2), 0);
+                ASSERT_EQ(rvSetCurrentText(view, typed.c_str()), 0);
+                ASSERT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+                ASSERT_EQ(view.modify("recordview.querymode=no"), "");
+            };
+            look(1, "'nobody'");
+            ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 0);
+            // As the user types a text to look for, in the quotes that it does not hold.
+            look(2, fmt::format("\"{}\"", kEdited));
+            ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 1);
+            EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2"}));
+            db.commit();
+            EXPECT_EQ(db.scalar("select count(*) from t"), "4");
+        }
+    });
+}
+
+}  // namespace
