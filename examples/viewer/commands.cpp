@@ -455,8 +455,7 @@ void runCommand(Viewer& viewer, UINT id) {
 }
 
 // Every change stays pending until the commit has kept it. A refusal is left for the user to mend: the Rows menu
-// reads the refused row again or drops it.
-// A lost connection is made again, and what is pending written once more.
+// reads the refused row again or drops it. A lost connection is made again, and what is pending written once more.
 bool updateAndCommit(Viewer& viewer) {
     const HWND views[] = {viewer.view()};
     WriteBackRefusal refusal{};

@@ -70,8 +70,8 @@ public:
     // Tells that the connection was lost and could not be made again, or was lost again, and then what to do.
     void reportLostConnection(const std::string& what, const std::string& status = "The connection was lost.",
                               std::string_view when = {});
-    // "Connected again. " once the latest command's connection was lost and made again, to begin
-    // what the status line says; otherwise empty.
+    // "Connected again. " once the latest command's connection was lost and made again, to begin what the status line
+    // says; otherwise empty.
     const std::string& connectedAgain() const { return connectedAgain_; }
     // The status line's message that waits for the database, before a command that may wait long for a lock.
     void waitForTheDatabase(const std::string& what) const;
@@ -121,6 +121,7 @@ private:
     // Tells what the user would otherwise wonder about, in the status bar, where it stays after each retrieve, and in
     // an unattended run on the output too.
     void note(const std::string& message);
+    // "id 2": the row's key columns and their values, as retrieved or as they are now; empty without a key.
     std::string keyOf(const BufferRow& row, bool original) const;
     // Names the definition shown in the titles of the frame and of the message boxes, the library's too.
     void setTitles(const std::string& name);
