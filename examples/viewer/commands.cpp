@@ -174,7 +174,8 @@ void readRefusedRowAgain(Viewer& viewer) {
         if (viewer.connectionLost())
             viewer.reportLostConnection("The row was not read again: it is as it was, with its change.");
         else
-            viewer.say(viewer.connectedAgain() + "The row was not read again.");
+            viewer.say(viewer.connectedAgain() + rowName(refused) + " was not read again; it " +
+                       (refused.buffer == RV_BUFFER_DELETE ? "stays deleted." : "keeps its change."));
         viewer.showCounts();
         return;
     }

@@ -119,7 +119,7 @@ std::optional<std::string> readFile(const std::string& path) {
 }  // namespace
 
 Viewer::Viewer(const Options& options, Connection& connection) : options_{options}, connection_{connection} {
-    setTitles("");
+    nameBoxes("");
     owner_.self = &owner_;
     owner_.quiet = unattended() ? 1 : 0;
     owner_.title = boxTitle_.data();
@@ -208,7 +208,16 @@ void Viewer::collectDefinitions(const std::string& folder, const std::string& ex
     FindClose(search);
 }
 
+// The library takes the title of its message boxes from the owner as it compiles a definition, so the boxes are named
+// for the definition before it is compiled, and again for the one shown once it is or is not.
 bool Viewer::open(const std::string& path) {
+    nameBoxes(fileName(path));
+    const bool opened = openFile(path);
+    nameBoxes(shown_);
+    return opened;
+}
+
+bool Viewer::openFile(const std::string& path) {
     // A report file brings its definition, its children's definitions and its rows, and needs no database.
     std::wstring file(path.size() + 1, L'\0');
     file.resize(static_cast<size_t>(
@@ -247,7 +256,10 @@ bool Viewer::openSelect(const std::string& sql, const std::string& style) {
     styleRefused_ = error[0] != '\0';
     if (styleRefused_)
         report(error.data());
-    if (!show(syntax, "select", [] {}))
+    nameBoxes("select");
+    const bool shown = show(syntax, "select", [] {});
+    nameBoxes(shown_);
+    if (!shown)
         return false;
     completeGenerated();
     return true;
@@ -348,7 +360,8 @@ bool Viewer::showDefinition(RvHandle definition, const std::string& name) {
     if (connection_.transaction())
         rvSetTrans(view_, connection_.transaction());
     send(RVM_FINISHCREATE);
-    setTitles(name);
+    shown_ = name;
+    SetWindowTextA(frame_, fmt::format("{} - {}", name, kTitle).c_str());
     placeChildren();
     SetFocus(view_);
     say("");
@@ -459,13 +472,11 @@ int Viewer::ask(const std::string& question, UINT buttons) const {
     return MessageBoxA(frame_, question.c_str(), boxTitle(), buttons);
 }
 
-void Viewer::setTitles(const std::string& name) {
+void Viewer::nameBoxes(const std::string& name) {
     const std::string box = name.empty() ? std::string{kTitle} : fmt::format("{} - {}", kTitle, name);
     const size_t length = std::min(box.size(), boxTitle_.size() - 1);
     box.copy(boxTitle_.data(), length);
     boxTitle_[length] = '\0';
-    if (frame_ && !name.empty())
-        SetWindowTextA(frame_, fmt::format("{} - {}", name, kTitle).c_str());
 }
 
 void Viewer::say(const std::string& message) const {

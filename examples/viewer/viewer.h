@@ -123,8 +123,9 @@ private:
     void note(const std::string& message);
     // "id 2": the row's key columns and their values, as retrieved or as they are now; empty without a key.
     std::string keyOf(const BufferRow& row, bool original) const;
-    // Names the definition shown in the titles of the frame and of the message boxes, the library's too.
-    void setTitles(const std::string& name);
+    // Names the definition in the title of the message boxes, the library's too.
+    void nameBoxes(const std::string& name);
+    bool openFile(const std::string& path);
 
     const Options& options_;
     Connection& connection_;
@@ -145,6 +146,7 @@ private:
     bool styleRefused_ = false;
     bool fromReport_ = false;  // the rows came with the file
     std::string note_;
+    std::string shown_;  // the name of the definition shown
     DWORD lastProgress_ = 0;
     std::optional<long> printedSheets_;
     // The refused row's id, which it keeps when rows are sorted, filtered, inserted or deleted.

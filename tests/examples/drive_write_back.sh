@@ -285,11 +285,34 @@ told first commit "the lost commit" $'\nThe connection to the database was lost 
 keys_to first.rvd ctrl+s
 step "the server starts again, and the first updates" "$(said first "Connected again\. $written")" || result=1
 
+# A refused delete that cannot be read again, since another has deleted the row since, stays deleted; the library's
+# box that says why stands over its viewer too.
+cell first 3 name Cyril
+keys_to first.rvd alt+r d
+change second 3 balance 33 34
+keys_to second.rvd ctrl+s
+step "the first deletes row 3, and the second changes it" "$(said second "Connected again\. $written")" || result=1
+cell first 2 name Bob
+keys_to first.rvd ctrl+s
+echo "the first updates"
+told first refused "the refused delete" $'\nA deleted row (the row with id 3) was refused:'
+cell second 3 name Cyril
+keys_to second.rvd alt+r d ctrl+s
+step "the second deletes row 3" "$(said second 'Written: 0 inserted, 0 updated, 1 deleted')" || result=1
+cell first 1 name Annie
+keys_to first.rvd alt+r g
+echo "the first reads its refused delete again"
+told first gone "the row that is gone" 'Select error: Row changed between retrieve and reselect. The row is no longer '\
+'in the database.'
+step "and the status line says" "$(said first 'A deleted row was not read again; it stays deleted\.')" || result=1
+keys_to first.rvd alt+r o
+step "and drops it" "$(said first 'A deleted row \(the row with id 3\) was dropped with its change\.')" || result=1
+
 rows=$("${postgres[@]}" -c "select string_agg(id || ' ' || name || ' ' || balance, ', ' order by id) from accounts")
 writes=$("${postgres[@]}" -c "select string_agg(op || ' ' || id, ', ' order by seq) from writes")
 echo "the table holds $rows, written by $writes"
-[[ $rows == '1 Annie 14, 2 Bob 23, 3 Cyril 33, 4 Dee 45' &&
-    $writes == 'UPDATE 1, UPDATE 3, UPDATE 2, UPDATE 1, UPDATE 1, UPDATE 4, UPDATE 3, UPDATE 2, UPDATE 4, UPDATE 1, UPDATE 1' ]] || result=1
+[[ $rows == '1 Annie 14, 2 Bob 23, 4 Dee 45' &&
+    $writes == 'UPDATE 1, UPDATE 3, UPDATE 2, UPDATE 1, UPDATE 1, UPDATE 4, UPDATE 3, UPDATE 2, UPDATE 4, UPDATE 1, UPDATE 1, UPDATE 3, DELETE 3' ]] || result=1
 kill "${viewers[@]}" 2>/dev/null || true
 tr -d '\r' <"$scratch/output"
 exit $result
