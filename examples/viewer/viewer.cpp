@@ -141,6 +141,32 @@ Viewer::~Viewer() {
         DeleteFileA(library_.c_str());
 }
 
+namespace {
+
+// The system's text for an error, or its number when it has none.
+std::string systemReason(DWORD error) {
+    std::array<char, 512> text{};
+    std::string reason{text.data(), FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                                   error, 0, text.data(), text.size(), nullptr)};
+    while (!reason.empty() && std::string_view{"\r\n ."}.find(reason.back()) != std::string_view::npos)
+        reason.pop_back();
+    return reason.empty() ? fmt::format("the system reports error {}.", error) : reason + ".";
+}
+
+// Under Wine a window needs an X display, and a window that cannot be made has no reason of its own.
+std::optional<std::string> displayProblem() {
+    const HMODULE system = GetModuleHandleA("ntdll.dll");
+    if (!system || !GetProcAddress(system, "wine_get_version"))
+        return std::nullopt;
+    std::array<char, 256> display{};
+    const DWORD length = GetEnvironmentVariableA("DISPLAY", display.data(), display.size());
+    if (length == 0 || length >= display.size())
+        return "there is no X display to show it on (DISPLAY is not set).";
+    return fmt::format("the X display {} cannot show it: is its server running?", display.data());
+}
+
+}  // namespace
+
 bool Viewer::create(HINSTANCE module) {
     module_ = module;
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
@@ -159,8 +185,12 @@ bool Viewer::create(HINSTANCE module) {
     const int place = unattended() ? 0 : CW_USEDEFAULT;
     frame_ = CreateWindowExA(0, kFrameClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place, place,
                              options_.frame.cx, options_.frame.cy, nullptr, buildMenu(), module, this);
-    if (!frame_)
-        return report("The viewer's window cannot be made.");
+    if (!frame_) {
+        // A viewer without a window can show no message box either, so it says why on its error output.
+        const std::string reason = displayProblem().value_or(systemReason(GetLastError()));
+        std::fprintf(stderr, "rvview: The viewer's window cannot be made: %s\n", reason.c_str());
+        return false;
+    }
     boxOwner = frame_;
     boxHook = SetWindowsHookExA(WH_CBT, watchBoxes, nullptr, GetCurrentThreadId());
     status_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, frame_,

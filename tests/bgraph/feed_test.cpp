@@ -104,6 +104,37 @@ TEST(GraphFeed, KeepsRowsApartWithoutAnAggregateOrOnAScatterGraph) {
     }
 }
 
+// An axis without a label reads "(None)"; a category of codes shows the codes, and lookupdisplay() their display
+// values.
+TEST(GraphFeed, NamesItsAxesAndShowsACodeAsItsColumnDoes) {
+    const struct {
+        const char* graph;
+        Texts categories;
+        const char* categoryLabel;
+        const char* valuesLabel;
+    } cases[] = {
+        {R"rv(category="kind" values="sum(n for graph)")rv", {"1", "2"}, "(None)", "(None)"},
+        {R"rv(category="lookupdisplay(kind)" values="sum(n for graph)" category.label="Kinds" values.label="")rv",
+         {"One", "Two"},
+         "Kinds",
+         ""},
+    };
+    for (const auto& [graphAttributes, categories, categoryLabel, valuesLabel] : cases) {
+        const View view{fmt::format(R"rv(release 6; recordview(units=1) detail(height=20)
+            table(column=(type=long name=n dbname="n") column=(type=long name=kind dbname="kind" values="One~t1/Two~t2/")
+                  column=(type=char(20) name=note dbname="note"))
+            graph(band=foreground name=chart x="0" y="0" width="380" height="280" graphtype="9" {}))rv",
+                                    graphAttributes)};
+        addRows(view, {{1, 1, "a"}, {2, 2, "a"}, {3, 1, "a"}});
+        const GraphReader graph = shownGraph(view);
+        ASSERT_NE(graph, nullptr) << graphAttributes;
+        EXPECT_EQ(graph.categories(), categories) << graphAttributes;
+        EXPECT_THAT(graph.series(), ElementsAre(": 4 2")) << graphAttributes;
+        EXPECT_STREQ(BGR_GetAxisLabel(graph, BGR_AXIS_CATEGORY), categoryLabel) << graphAttributes;
+        EXPECT_STREQ(BGR_GetAxisLabel(graph, BGR_AXIS_VALUE), valuesLabel) << graphAttributes;
+    }
+}
+
 TEST(GraphFeed, KeepsItsGraphUntilTheRowsChange) {
     const View view{definition("band=foreground")};
     addRows(view, {{1, 1, "a"}});

@@ -2,10 +2,12 @@
 #include <gmock/gmock.h>
 #include <recordview/recordview.h>
 
+#include <map>
 #include <numeric>
 
 #include "base/pool.h"
 #include "common/text.h"
+#include "expr/attributes.h"
 #include "model/instance.h"
 #include "model/objects.h"
 #include "model/units.h"
@@ -390,6 +392,37 @@ TEST(GenerateFromDesc, ACrosstabEntryTakesTheLookOfItsModel) {
         }
     }
     EXPECT_EQ(totals, fields);
+}
+
+// A crosstab's cells, their totals and the labels of the totals stand alike: an entry without a model on the line of
+// those with one, each total as its cells, and "Grand Total" at the left beside a total at the left.
+TEST(GenerateFromDesc, ACrosstabStandsItsTotalsAsTheirCells) {
+    for (const char* alignment : {static_cast<const char*>(nullptr), "1"}) {
+        RvInfoColumnRecord cell{};
+        cell.width = "60";
+        cell.height = "18";
+        cell.y = "1";
+        cell.alignment = alignment;
+        const RvSyntaxDescModel model{&cell, FALSE};
+        const std::vector<RvSyntaxDescColumn> entries{
+            {.name = "region", .type = 1, .heading = "Region", .model = &model},
+            {.name = "amount", .type = 2, .heading = "Sum Of Amount", .model = &model},
+            {.name = "n", .type = 2, .heading = "Count Of Amount"}};
+        const View view{fromDesc(entries, R"(recordview(units=1) style(type=crosstab detail_top_margin=4)
+                                             crosstab(numrows=1 numvalues=2 computations="sum" "count"))")
+                            .syntax};
+        const RvInstance& made = view.instance();
+        std::map<std::string, std::string> summary;
+        for (const auto& object : made.summary->objects) {
+            if (const auto* total = object->as<RvCompute>())
+                summary[total->expression->source] = rvSourceOf(total->alignment);
+        }
+        const std::string left = alignment ? "1" : "0";
+        EXPECT_EQ(summary, (std::map<std::string, std::string>{
+                               {"\"Grand Total\"", left}, {"sum(amount for all )", left}, {"sum(n for all )", "1"}}))
+            << testing::PrintToString(summary);
+        EXPECT_EQ(view.describe("n.y amount.y region.y"), "1\n1\n1");
+    }
 }
 
 TEST(GenerateFromDesc, ALargeObjectEntryIsABlob) {

@@ -135,7 +135,8 @@ Outcome UpdateRun::run() {
         return failure.sqlCode == RV_SQLCODE_CONNECTION_LOST ? Outcome{} : failed();
     } catch (const RvStandInText& standIn) {
         undo();
-        report({RV_SQLCODE_STAND_IN, rvMessageLoad(RvString::StandInText, {standIn.column}), {}});
+        const RvString message = standIn.isEdited ? RvString::EditedStandInText : RvString::StandInText;
+        report({RV_SQLCODE_STAND_IN, rvMessageLoad(message, {standIn.column}), {}});
         return failed();
     } catch (...) {
         undo();

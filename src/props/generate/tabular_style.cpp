@@ -72,6 +72,8 @@ void rvGenerateTabular(RvGenerator& out) {
             if (column.model) {
                 width = rvCopyCrosstabEntry(out, column, x, width);
             } else {
+                if (style.kind == RvGeneratorKind::Crosstab && !out.fromSelect && &column == &out.columns.front())
+                    width = std::max(width, rvCrosstabLabelWidth(out));
                 writeField(out, column, row, x, width);
             }
             if (row == 0)
