@@ -783,8 +783,8 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
     if (refusal->sqlCode == RV_SQLCODE_LOCKED) {
         say(connectedAgain_ + rowName(row) + " is locked: try again later. Nothing was written.");
         report(
-            fmt::format("{} is locked by another user of the database, and the database gave up waiting for "
-                        "it:\n\n{}\n\n{} {}{}",
+            fmt::format("{} could not be written: another user of the database holds a lock on it, or on the whole "
+                        "database, and the database gave up waiting:\n\n{}\n\n{} {}{}",
                         which, text.reason, kPending, kLater, statement));
         return;
     }

@@ -35,7 +35,7 @@ create constraint trigger slow after insert or update on accounts deferrable ini
     for each row execute function slow();
 SQL
 
-for name in first second; do
+for name in first second third; do
     cat >"$scratch/$name.rvd" <<'DEFINITION'
 release 6;
 recordview(units=1 color=16777215 processing=1)
@@ -51,11 +51,14 @@ column(band=detail id=3 x="250" y="2" width="80" height="16" tabsequence=20)
 DEFINITION
 done
 
-# A statement that waits for a lock gives up after 3 s; the viewer connects again with the same settings.
-connect="$RV_TEST_POSTGRES;ConnSettings=SET lock_timeout=3000"
-# open NAME TOP: opens the viewer on NAME.rvd at TOP pixels from the top of the display, and waits for its rows.
+# A statement that waits for a lock gives up after 3 s; the viewer connects again with the same settings. With
+# RV_DRIVE_POSTGRES_DRIVER the viewers connect through that driver, such as "PostgreSQL ANSI".
+connect="${RV_TEST_POSTGRES/PostgreSQL Unicode/${RV_DRIVE_POSTGRES_DRIVER:-PostgreSQL Unicode}}"
+connect="$connect;ConnSettings=SET lock_timeout=3000"
+# open NAME TOP [CONNECTION]: opens the viewer on NAME.rvd at TOP pixels from the top of the display, connected to
+# the PostgreSQL server or to CONNECTION, and waits for its rows.
 open() {
-    start_viewer "$1.rvd" --size 620x320 --connect "$connect" "Z:${scratch//\//\\}\\$1.rvd"
+    start_viewer "$1.rvd" --size 620x320 --connect "${3:-$connect}" "Z:${scratch//\//\\}\\$1.rvd"
     viewers+=("$viewer")
     move_window "$1.rvd" 0 "$2"
     wait_for_status "$1.rvd" 'Retrieved 4 rows' >/dev/null
@@ -101,11 +104,11 @@ check() {
 # box NAME: the title of the message boxes of the viewer NAME.
 box() { echo "RecordView viewer - $1.rvd"; }
 # asked NAME PICTURE WHAT KEY PART...: the message box of the viewer NAME, come with the last keys, must stand over
-# that viewer (620 by 320 pixels, the first at the top of the display and the second 360 pixels lower) and hold each
-# PART of WHAT; it is answered with KEY. PICTURE names its picture.
+# that viewer (620 by 320 pixels, the second 360 pixels from the top of the display and the others at its top) and
+# hold each PART of WHAT; it is answered with KEY. PICTURE names its picture.
 asked() {
     local text place top=0
-    [[ $1 == first ]] || top=360
+    [[ $1 != second ]] || top=360
     text=$(window_texts --dialog "$(box "$1")") || result=1
     echo "and is asked: $text"
     check "the message of $3" "$text" "${@:5}"
@@ -204,9 +207,10 @@ keys_to first.rvd ctrl+s
 echo "another holds row 4 locked, and the first changes it and updates"
 # A picture while it waits shows what the status line says then, which nothing can read while the window waits.
 [[ -z ${RV_DRIVE_PICTURES:-} ]] || { sleep 1 && picture lock-wait; }
-told first locked "the locked row" $'\nRow 4 (the row with id 4) is locked by another user of the database, and the '\
-$'database gave up waiting for it:\n\n' 'Nothing was written: every change is still to be written. Try again '\
-'later: Update and commit once the other user has committed or rolled back.'
+told first locked "the locked row" $'\nRow 4 (the row with id 4) could not be written: another user of the database '\
+$'holds a lock on it, or on the whole database, and the database gave up waiting:\n\n' 'canceling statement due to '\
+'lock timeout' 'Nothing was written: every change is still to be written. Try again later: Update and commit once '\
+'the other user has committed or rolled back.'
 step "and the status line says" "$(said first 'Row 4 is locked: try again later\. Nothing was written\.')" || result=1
 echo "rollback;" >&3 && exec 3>&- && wait "$locker"
 keys_to first.rvd ctrl+s
@@ -308,11 +312,38 @@ step "and the status line says" "$(said first 'A deleted row was not read again;
 keys_to first.rvd alt+r o
 step "and drops it" "$(said first 'A deleted row \(the row with id 3\) was dropped with its change\.')" || result=1
 
+# SQLite locks the whole file: a third viewer, on a SQLite copy of the table, meets another process's lock.
+sqlite3 "$scratch/accounts.db" "create table accounts (id integer primary key, name varchar(30), balance integer);
+    insert into accounts values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40);"
+open third 0 "DRIVER=SQLite3;Database=$scratch/accounts.db;Timeout=1000"
+mkfifo "$scratch/sqlite-locker"
+sqlite3 "$scratch/accounts.db" <"$scratch/sqlite-locker" &
+locker=$!
+exec 4>"$scratch/sqlite-locker"
+echo "begin immediate;" >&4
+until ! sqlite3 "$scratch/accounts.db" "begin immediate; rollback;" 2>/dev/null; do
+    sleep 0.2
+done
+change third 2 balance 20 25
+keys_to third.rvd ctrl+s
+echo "another process holds the SQLite file locked, and the third changes row 2 and updates"
+told third sqlite-locked "the locked file" $'\nRow 2 (the row with id 2) could not be written: another user of the '\
+$'database holds a lock on it, or on the whole database, and the database gave up waiting:\n\n[SQLite]database is '\
+$'locked' 'Try again later: Update and commit once the other user has committed or rolled back.'
+step "and the status line says" "$(said third 'Row 2 is locked: try again later\. Nothing was written\.')" || result=1
+echo "rollback;" >&4 && exec 4>&- && wait "$locker"
+keys_to third.rvd ctrl+s
+step "once the lock is gone, the third updates" "$(said third "$written")" || result=1
+sqlite=$(sqlite3 "$scratch/accounts.db" "select group_concat(id || ' ' || name || ' ' || balance, ', ') from accounts")
+echo "the SQLite table holds $sqlite"
+[[ $sqlite == '1 Ann 10, 2 Bob 25, 3 Cy 30, 4 Dee 40' ]] || result=1
+
 rows=$("${postgres[@]}" -c "select string_agg(id || ' ' || name || ' ' || balance, ', ' order by id) from accounts")
 writes=$("${postgres[@]}" -c "select string_agg(op || ' ' || id, ', ' order by seq) from writes")
 echo "the table holds $rows, written by $writes"
 [[ $rows == '1 Annie 14, 2 Bob 23, 4 Dee 45' &&
-    $writes == 'UPDATE 1, UPDATE 3, UPDATE 2, UPDATE 1, UPDATE 1, UPDATE 4, UPDATE 3, UPDATE 2, UPDATE 4, UPDATE 1, UPDATE 1, UPDATE 3, DELETE 3' ]] || result=1
+    $writes == "UPDATE 1, UPDATE 3, UPDATE 2, UPDATE 1, UPDATE 1, UPDATE 4, UPDATE 3, UPDATE 2, UPDATE 4, "\
+"UPDATE 1, UPDATE 1, UPDATE 3, DELETE 3" ]] || result=1
 kill "${viewers[@]}" 2>/dev/null || true
 tr -d '\r' <"$scratch/output"
 exit $result
