@@ -307,8 +307,9 @@ std::string saveFilter() {
     return filter;
 }
 
-// The name, and the format that its extension names; a name whose extension names none is saved in the format of the
-// type chosen, and a name without any extension gets that type's. Nothing when the user cancelled.
+// The name, and the format that its extension names, which is the type chosen when the type names that extension (as
+// CSV without headings names .csv); a name whose extension names none is saved in the type chosen, and a name without
+// any extension gets that type's. Nothing when the user cancelled.
 std::optional<std::pair<std::string, const SaveFormat*>> askWhereToSave(const Viewer& viewer) {
     const std::span<const SaveFormat> formats = saveFormats();
     const auto text = std::ranges::find(formats, -RV_SAVE_TEXT, &SaveFormat::format);
@@ -328,10 +329,9 @@ std::optional<std::pair<std::string, const SaveFormat*>> askWhereToSave(const Vi
     if (!GetSaveFileNameA(&dialog))
         return std::nullopt;
     std::string file = path.data();
-    if (const SaveFormat* named = saveFormatOf(file))
-        return std::pair{file, named};
-    const size_t chosen = std::clamp<size_t>(dialog.nFilterIndex, 1, formats.size()) - 1;
-    return std::pair{file, &formats[chosen]};
+    const SaveFormat* chosen = &formats[std::clamp<size_t>(dialog.nFilterIndex, 1, formats.size()) - 1];
+    const SaveFormat* named = saveFormatOf(file, chosen);
+    return std::pair{file, named ? named : chosen};
 }
 
 // Saves the rows in the format that the file's extension names, as --save-as does.
