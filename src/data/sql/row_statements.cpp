@@ -1,5 +1,6 @@
 #include "data/sql/row_statements.h"
 
+#include <algorithm>
 #include <ranges>
 
 #include "common/text.h"
@@ -178,6 +179,11 @@ std::vector<int> RvRowStatements::nullKeys(const RvRow& row) const {
             keys.push_back(key.number);
     }
     return keys;
+}
+
+bool RvRowStatements::hasNullKey(const RvRow& row) const {
+    return std::ranges::any_of(columns_ | std::views::filter(isKey),
+                               [&](const Column& key) { return rows_->isNull(row, key.number); });
 }
 
 std::string rvUnknownKeyMessage(const RvTableDesc& table, std::span<const int> keys) {

@@ -43,6 +43,8 @@ public:
     // The key columns that are null as the row was retrieved or inserted. A key that the database fills in is null in
     // the view unless its column is marked identity, and then no statement finds the row by it.
     std::vector<int> nullKeys(const RvRow& row) const;
+    // Whether a key column is null in the row as it is now, as an insert writes it.
+    bool hasNullKey(const RvRow& row) const;
 
     struct Column {
         int number;

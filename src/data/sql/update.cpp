@@ -215,6 +215,8 @@ void UpdateRun::insert(const RvRow& row) {
         hasWritten_ = true;
         fetchIdentity(sql->text);
         fetchTimestamp();
+        if (RvRow* written = currentRow())
+            written->markKeyUnread(statements_.hasNullKey(*written));
     }
 }
 
@@ -244,12 +246,14 @@ void UpdateRun::expectOneRow(const RvSqlText& sql, bool byOldKey) {
         hasWritten_ = true;
         return;
     }
-    if (const RvRow* row = currentRow(); rows == 0 && row) {
-        if (const std::vector<int> keys = statements_.nullKeys(*row); !keys.empty())
-            throw StatementFailed{RV_SQLCODE_KEY_UNKNOWN, rvUnknownKeyMessage(view_.table(), keys), sql.text};
-    }
-    if (rows == 0 && isGone())
+    if (rows == 0 && isGone()) {
+        // A key that is null in the database too would have found the row.
+        if (const RvRow* row = currentRow(); row && row->isKeyUnread()) {
+            if (const std::vector<int> keys = statements_.nullKeys(*row); !keys.empty())
+                throw StatementFailed{RV_SQLCODE_KEY_UNKNOWN, rvUnknownKeyMessage(view_.table(), keys), sql.text};
+        }
         throw StatementFailed{RV_SQLCODE_ROW_GONE, rvMessageLoad(RvString::RowGoneBeforeUpdate), sql.text};
+    }
     // Nobody changed the row, and reading it again would give up the change for nothing.
     if (rows == 0 && isAsRead(byOldKey))
         throw StatementFailed{VM_DB_ERROR, rvMessageLoad(RvString::RowLeftByDatabase), sql.text};
