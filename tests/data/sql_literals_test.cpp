@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,35 @@ TEST_P(Literals, ARetrievalArgumentIsOneValue) {
         ASSERT_EQ(rvRetrieve(view, Arguments{kArgument}, FALSE), 4);
         EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1", "2", "3", "5"}));
         EXPECT_EQ(view.item(2, "note"), kArgument);
+        db.commit();
+        EXPECT_EQ(db.scalar("select count(*) from t"), "4");
+    });
+}
+
+// An argument that follows a word with no blank between is a value of its own: an E'' literal does not join the word.
+TEST_P(Literals, AnArgumentRightAfterAWordStandsApartFromIt) {
+    constexpr char kAfterWords[] = R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="t.id")
+    column=(type=char(60) update=yes name=note dbname="t.note")
+    retrieve="select id, note from t where note between:s and:s or id between:n and:n order by id"
+    update="t"
+    arguments=(("s", string), ("n", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
+column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
+)rv";
+    onEverySetting([&](const Database& db) {
+        setNote(db, 2, kArgument);
+        View view{kAfterWords};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        const double three = 3;
+        const RvArgSlot slots[] = {{RV_ARG_STRING, RV_ARG_SINGLE, kArgument}, {RV_ARG_NUMBER, RV_ARG_SINGLE, &three}};
+        std::vector<unsigned char> block(RV_ARG_BLOCK_SIZE(2));
+        const uint16_t count = 2;
+        std::memcpy(block.data(), &count, sizeof count);
+        std::memcpy(block.data() + offsetof(RvArgBlock, slots), slots, sizeof slots);
+        ASSERT_EQ(rvRetrieve(view, reinterpret_cast<const RvArgBlock*>(block.data()), FALSE), 2);
+        EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "3"}));
         db.commit();
         EXPECT_EQ(db.scalar("select count(*) from t"), "4");
     });

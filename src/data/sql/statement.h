@@ -72,6 +72,11 @@ enum class RvNumberForm { General, ScientificWhenLarge };
 std::string rvSqlLiteral(VmDbStatement* statement, const RvValueView& value, RvColumnType type,
                          RvNumberForm form = RvNumberForm::General);
 
+// Appends a literal to the SQL before it. Right after a word (a host variable needs no blank, as in "like:name") it is
+// set apart, since an E'...' literal, a number or NULL would otherwise run into the word; after a minus sign so is a
+// negative number, which would otherwise begin a comment.
+void rvAppendSqlLiteral(std::string& sql, std::string_view literal);
+
 // An SQL text under construction, with the values of its markers.
 class RvSqlText {
 public:
