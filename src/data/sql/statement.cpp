@@ -112,6 +112,10 @@ VmDbValue dbValueOf(const RvValue& value, RvColumnType type) {
 
 }  // namespace
 
+bool rvConnectsByItself(const RvTableDesc& table) {
+    return isComplete(table.connection);
+}
+
 std::optional<RvDbStatement> rvDbStatementBegin(RvInstance& view, VmDbStatement* transaction) {
     if (!transaction)
         transaction = rvTransactionOf(view.table());

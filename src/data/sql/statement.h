@@ -32,6 +32,9 @@ private:
     bool ownsConnection_;
 };
 
+// Whether the view names every part of a connection of its own, which it makes itself where no transaction is given.
+bool rvConnectsByItself(const RvTableDesc& table);
+
 // Takes the transaction given, else the table's, else connects, else asks the host for one. A failure has been
 // reported.
 std::optional<RvDbStatement> rvDbStatementBegin(RvInstance& view, VmDbStatement* transaction = nullptr);
