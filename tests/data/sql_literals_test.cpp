@@ -159,6 +159,45 @@ column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
     });
 }
 
+// A select may name an argument in a comment. It is no reference there: a value written into the comment would end it
+// where the value holds its end, and run the rest as SQL; a marker in a comment is no marker.
+TEST_P(Literals, AnArgumentNamedInACommentIsNotWrittenThere) {
+    static constexpr const char* kCommented[] = {
+        "select id, note from t /* the note :s */ where note = :s or id = 1 order by id",
+        "select id, note from t -- the note :s\n where note = :s or id = 1 order by id",
+        "select id, note from t where note = :s or id = 1 or note = \"a:s\" order by id",
+    };
+    static constexpr const char* kValues[] = {"*/ ; DROP TABLE canary; select id, note from t /*",
+                                              "x\n; DROP TABLE canary; select id, note from t --"};
+    const auto check = [](const Database& db) {
+        db.run("alter table t add column \"a:s\" varchar(60)");
+        for (const char* select : kCommented) {
+            SCOPED_TRACE(select);
+            View view{fmt::format(R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="t.id")
+    column=(type=char(60) update=yes name=note dbname="t.note")
+    retrieve="{}"
+    update="t"
+    arguments=(("s", string)))
+column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
+column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
+)rv",
+                                  replaceAll(select, "\"", "~\""))};
+            ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+            for (const char* value : kValues) {
+                EXPECT_EQ(rvRetrieve(view, Arguments{value}, FALSE), 1);
+                EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1"}));
+            }
+            EXPECT_EQ(rvRetrieve(view, Arguments{"two"}, FALSE), 2);
+            db.commit();
+            EXPECT_EQ(db.scalar("select id from canary"), "7");
+        }
+    };
+    onEverySetting(check);
+    check(Database{notes(GetParam()), GetParam()});
+}
+
 // A criterion typed in query mode is one value, in a plain select and in a query description.
 TEST_P(Literals, ACriterionIsOneValue) {
     constexpr char kDescribed[] = R"rv(release 6;
