@@ -1,6 +1,7 @@
-# What `cmake --install` lays out: the DLLs in bin/, their import libraries in lib/, the public headers in include/ and
-# a CMake package in lib/cmake/RecordView/, whose imported targets another project links after find_package. The
-# package matches only a 32-bit project, which its toolchain file, mingw_i686.cmake beside it, configures.
+# What `cmake --install` lays out: the DLLs in bin/, their import libraries in lib/, the public headers in include/,
+# the write-back of examples/c/ in share/recordview/ and a CMake package in lib/cmake/RecordView/, whose imported
+# targets another project links after find_package. The package matches only a 32-bit project, which its toolchain
+# file, mingw_i686.cmake beside it, configures.
 include(CMakePackageConfigHelpers)
 
 # Gives the DLL NAME a version resource with the project's version and DESCRIPTION.
@@ -37,6 +38,9 @@ foreach(name IN ITEMS kfrve60 ${host_dlls})
     list(APPEND dll_names ${name})
 endforeach()
 install(DIRECTORY include/ DESTINATION include)
+# The way of writing back that every program may take, as source, which the package's RecordView::write_back compiles
+# into the program that links it.
+install(FILES examples/c/write_back.c examples/c/write_back.h DESTINATION share/recordview)
 
 configure_package_config_file(cmake/package/RecordViewConfig.cmake.in
     ${PROJECT_BINARY_DIR}/package/RecordViewConfig.cmake INSTALL_DESTINATION ${package_folder})

@@ -179,6 +179,11 @@ static int changeAndWrite(VmDbStatement* transaction) {
             printf("nothing was written: %s\n", refusal.message);
         else
             printf("the commit failed: %s\n", refusal.message);
+        /* Every change is still pending, so a program that goes on can write them again. */
+        if (refusal.sqlCode == RV_SQLCODE_LOCKED)
+            printf("another user holds a lock on these rows: try again later\n");
+        else if (refusal.sqlCode == RV_SQLCODE_CONNECTION_LOST)
+            printf("the connection to the database is lost: connect again and write again\n");
         return 0;
     }
     tellChanges();

@@ -134,6 +134,42 @@ static int mendNoted(WriteBackMend mend, void* context, WriteBackRefusal* refusa
     return mended;
 }
 
+/* Runs the statements of the view, after those of another when there is one, and rolls them back. Answers whether the
+   view was refused, or -1 when the other was. */
+static int refusedAfter(VmDbStatement* transaction, HWND other, HWND view) {
+    WriteBackRefusal ignored;
+    clear(&ignored);
+    noting = &ignored;
+    const int refused =
+        other && SendMessageA(other, RVM_UPDATE, 1, 1) != 0 ? -1 : SendMessageA(view, RVM_UPDATE, 1, 1) != 0;
+    noting = NULL;
+    vmDbRollback(transaction);
+    return refused;
+}
+
+/* A row that is refused as changed or gone after an earlier view's statements, but not by itself, was changed by that
+   view: two views that do not share their rows changed one row. That is nobody else's change, to be given way to. */
+static void findOwnChange(VmDbStatement* transaction, const HWND* owner, int count, WriteBackRefusal* refusal) {
+    if (refusal->sqlCode != RV_SQLCODE_ROW_CHANGED && refusal->sqlCode != RV_SQLCODE_ROW_GONE)
+        return;
+    int refused = 0;
+    while (refused < count && owner[refused] != refusal->view)
+        ++refused;
+    if (refused == 0 || refused == count || refusedAfter(transaction, NULL, refusal->view))
+        return;
+    refusal->changedBy = owner[refused - 1];
+    for (int other = 0; other < refused; ++other) {
+        if (refusedAfter(transaction, owner[other], refusal->view) == 1) {
+            refusal->changedBy = owner[other];
+            break;
+        }
+    }
+    const size_t used = strlen(refusal->message);
+    snprintf(refusal->message + used, sizeof refusal->message - used,
+             "\r\n\r\nAnother view of the same write-back changed the row first, and does not share its rows with "
+             "this one (rvShareData).");
+}
+
 static int writeOwners(VmDbStatement* transaction, const HWND* owner, int count, WriteBackMend mend, void* context,
                        WriteBackRefusal* refusal) {
     /* Each row can be refused once and mended once, so the rounds end even when a mend has mended nothing. */
@@ -141,6 +177,7 @@ static int writeOwners(VmDbStatement* transaction, const HWND* owner, int count,
         const WriteBackRefusal before = *refusal;
         if (writeOnce(transaction, owner, count, refusal))
             return 1;
+        findOwnChange(transaction, owner, count, refusal);
         const int again = before.view == refusal->view && before.buffer == refusal->buffer &&
                           before.row == refusal->row && before.sqlCode == refusal->sqlCode;
         if (again || !mend || !mendNoted(mend, context, refusal))
@@ -165,7 +202,7 @@ int writeBack(VmDbStatement* transaction, const HWND* views, int count, WriteBac
 }
 
 int writeBackIsOthersChange(const WriteBackRefusal* refusal) {
-    return refusal->view && refusal->row >= 1 &&
+    return refusal->view && refusal->row >= 1 && !refusal->changedBy &&
            (refusal->sqlCode == RV_SQLCODE_ROW_CHANGED || refusal->sqlCode == RV_SQLCODE_ROW_GONE);
 }
 

@@ -20,7 +20,9 @@
 
    What the refusal's code says the program can do:
    - RV_SQLCODE_ROW_CHANGED, RV_SQLCODE_ROW_GONE: another user changed or deleted the row since it was read. Read it
-     again, or drop it (writeBackGiveWay does one or the other), and write again.
+     again, or drop it (writeBackGiveWay does one or the other), and write again. When changedBy is set, the other was
+     a view of the same write-back that does not share its rows with this one, yet changed the same row: nobody's
+     change is to be given up; share the views' rows (rvShareData), or leave the change to one of them.
    - RV_SQLCODE_LOCKED: another holds a lock on the row, or on the whole file with SQLite, for longer than the
      connection waits. Nobody's change is lost; try again later.
    - RV_SQLCODE_CONNECTION_LOST: the connection is gone, and with it whatever the transaction held. Make a new
@@ -44,8 +46,11 @@ typedef struct WriteBackRefusal {
     LONG row;     /* the refused row, from 1; 0 when the update or the commit was refused as a whole */
     LONG sqlCode; /* an RV_SQLCODE_ of the RecordView's own or the database's; 0 for an entry that was refused. When
                      the mend could not do what it meant to (its own read was refused), the code of that. */
-    char
-        message[1024]; /* the whole reason, the database's own words among it, as it stands when the program reads it */
+    /* The whole reason, the database's own words among it, as it stands when the program reads it. */
+    char message[1024];
+    /* For a row changed or gone: the view of the same write-back that changed the row first, so that it is no other
+       user's change; null when it is another user's. */
+    HWND changedBy;
 } WriteBackRefusal;
 
 /* Called after the rollback. Answers 1 once it has done something about the refused row (read it again, dropped it,
@@ -59,8 +64,8 @@ typedef int (*WriteBackMend)(const WriteBackRefusal* refusal, void* context);
 int writeBack(VmDbStatement* transaction, const HWND* views, int count, WriteBackMend mend, void* context,
               WriteBackRefusal* refusal);
 
-/* Whether the refusal is another user's change to the row (RV_SQLCODE_ROW_CHANGED or RV_SQLCODE_ROW_GONE), which
-   reading the row again or dropping it settles. */
+/* Whether the refusal is another user's change to the row (RV_SQLCODE_ROW_CHANGED or RV_SQLCODE_ROW_GONE, and not
+   a view of the same write-back's), which reading the row again or dropping it settles. */
 int writeBackIsOthersChange(const WriteBackRefusal* refusal);
 
 /* A mend for a program that nobody watches, which gives way to the other users of the database, and to nothing else:

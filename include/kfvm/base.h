@@ -16,7 +16,12 @@
 #else
 #define VM_BEGIN_DECLS
 #define VM_END_DECLS
+#if defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define VM_STATIC_ASSERT(condition) _Static_assert(condition, #condition)
+#else
+/* C99 has no static assertion: an array of negative size fails to compile instead. The same declaration may repeat. */
+#define VM_STATIC_ASSERT(condition) extern char vmStaticAssertion[(condition) ? 1 : -1]
+#endif
 #endif
 
 #endif

@@ -7,6 +7,7 @@
 #include <kfvm/database.h>
 #include <kfvm/datetime.h>
 #include <kfvm/decimal.h>
+#include <kfvm/ole.h>
 
 #pragma pack(push, 1)
 /* One value as it passes between a script and the functions it calls. */
@@ -307,7 +308,6 @@ void VM_API vmHostRefClear(VmContext* frame, VmValue* value);
 /* Automation of the server object of an OLE site. An automation object is a host object of the value type
  * VM_TYPE_AUTOMATION, which keeps the interface, in slot 0, until it is destroyed. */
 enum { VM_TYPE_AUTOMATION = 16506 };
-typedef struct VmOleObject VmOleObject;
 typedef struct IDispatch IDispatch;
 BOOL VM_API vmOleAutoAvailable(VmOleObject* object);
 /* The data of a value of type VM_TYPE_AUTOMATION; 0 when there is no interface. */

@@ -16,7 +16,12 @@
 #else
 #define RV_BEGIN_DECLS
 #define RV_END_DECLS
+#if defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define RV_STATIC_ASSERT(condition) _Static_assert(condition, #condition)
+#else
+/* C99 has no static assertion: an array of negative size fails to compile instead. The same declaration may repeat. */
+#define RV_STATIC_ASSERT(condition) extern char rvStaticAssertion[(condition) ? 1 : -1]
+#endif
 #endif
 
 #endif

@@ -82,18 +82,35 @@ void RvRowStore::put(RvRow& row, int column, const RvValueView& value) {
 }
 
 void RvRowStore::change(RvRow& row, int column, const RvValueView& value, bool isKey) {
-    const bool isStandIn = row.isStandIn(column, RvStandIn::Current);
     if (!row.isNew() && !row.isChanged(column))
         keepOriginal(row, column);
-    // An edit that leaves the text as it was shown has not given the database's text a new value.
-    std::string scratch;
-    const bool staysStandIn = isStandIn && view(row, column, scratch) == value;
-    std::string exact{staysStandIn ? row.exactText(column, RvStandIn::Current) : std::string_view{}};
+    std::optional<RvEditedText> edited = editedStandIn(row, column, value);
     put(row, column, value);
-    row.markStandIn(column, RvStandIn::Current, staysStandIn, std::move(exact));
+    if (edited && edited->kind != RvEditedText::Kind::Plain)
+        row.markStandIn(column, RvStandIn::Current, true, std::move(edited->exact));
     row.flags.set(RvRowFlag::Modified);
     if (isKey && !row.isNew())
         row.flags.set(RvRowFlag::KeyChanged);
+}
+
+// The edit is read against the text that the database holds, the item's original, whatever edits came between; an
+// item without one, of a new row, against its current text.
+std::optional<RvEditedText> RvRowStore::editedStandIn(const RvRow& row, int column, const RvValueView& value) const {
+    const auto* edited = std::get_if<std::string_view>(&value);
+    const RvStandIn version = row.isStandIn(column, RvStandIn::Original) ? RvStandIn::Original : RvStandIn::Current;
+    if (!edited || !row.isStandIn(column, version))
+        return std::nullopt;
+    const RvValue shown = version == RvStandIn::Original ? original(row, column) : this->value(row, column);
+    const auto* text = std::get_if<std::string>(&shown);
+    if (!text)
+        return RvEditedText{RvEditedText::Kind::Unclear, {}};
+    return rvEditStandInText(*text, row.exactText(column, version), *edited);
+}
+
+bool RvRowStore::holdsOriginalText(const RvRow& row, int column) const {
+    return row.isStandIn(column, RvStandIn::Current) && row.isStandIn(column, RvStandIn::Original) &&
+           row.exactText(column, RvStandIn::Current) == row.exactText(column, RvStandIn::Original) &&
+           value(row, column) == original(row, column);
 }
 
 void RvRowStore::keepOriginal(RvRow& row, int column) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/stand_in_text.h"
 #include "model/cells.h"
 #include "model/row.h"
 
@@ -99,8 +100,12 @@ public:
 
     // Stores a value and leaves status and originals alone, as loading does.
     void put(RvRow& row, int column, const RvValueView& value);
-    // Changes an item as an edit does: keeps the original and marks the row.
+    // Changes an item as an edit does: keeps the original and marks the row. An edit of a text that shows stand-ins
+    // keeps the database's own characters where it kept their stand-ins (see rvEditStandInText); where that cannot be
+    // told, the item stays a stand-in whose own text is not known, which is never written.
     void change(RvRow& row, int column, const RvValueView& value, bool isKey);
+    // Whether a changed item still holds the text that the database gave it, so that there is nothing to write.
+    bool holdsOriginalText(const RvRow& row, int column) const;
     // The current value of the item becomes its original. On disk its record simply becomes the original's.
     void keepOriginal(RvRow& row, int column);
     // What the item held before it was changed; in disk mode it goes to the file.
@@ -167,6 +172,8 @@ private:
     };
 
     const Buffer& at(RvBuffer buffer) const { return buffers_[static_cast<size_t>(buffer)]; }
+    // What a new value makes of a text that shows stand-ins; nothing where the item shows none.
+    std::optional<RvEditedText> editedStandIn(const RvRow& row, int column, const RvValueView& value) const;
     Buffer& at(RvBuffer buffer) { return buffers_[static_cast<size_t>(buffer)]; }
     Rows& rowsToChange(RvBuffer buffer, int firstChanged);
     // Of a row whose values are in memory.

@@ -686,6 +686,19 @@ std::vector<DrawnText> drawnTexts(const View& view) {
     return texts;
 }
 
+// Less than about two blanks between two texts on a line, and a reader takes them for one.
+void expectApart(const std::vector<DrawnText>& texts) {
+    constexpr int kLeastGap = 5;
+    for (auto one = texts.begin(); one != texts.end(); ++one) {
+        for (auto other = one + 1; other != texts.end(); ++other) {
+            if (one->top < other->bottom && other->top < one->bottom) {
+                EXPECT_TRUE(one->right + kLeastGap <= other->left || other->right + kLeastGap <= one->left)
+                    << '"' << one->text << "\" and \"" << other->text << '"';
+            }
+        }
+    }
+}
+
 // The definition of the crosstab page, with the flights beside it.
 std::string flightsOfTheCrosstabPage() {
     const std::string page = readTestFile(std::string{std::getenv("RV_SOURCE_DIR")} + "/docs/generating.md");
@@ -710,16 +723,7 @@ TEST_P(DynamicCrosstab, TheFlightsOfTheCrosstabPageReadRight) {
         ADD_FAILURE() << "not drawn: " << text;
         return DrawnText{};
     };
-    // Less than about two blanks between two texts on a line, and a reader takes them for one.
-    constexpr int kLeastGap = 5;
-    for (auto one = texts.begin(); one != texts.end(); ++one) {
-        for (auto other = one + 1; other != texts.end(); ++other) {
-            if (one->top < other->bottom && other->top < one->bottom) {
-                EXPECT_TRUE(one->right + kLeastGap <= other->left || other->right + kLeastGap <= one->left)
-                    << '"' << one->text << "\" and \"" << other->text << '"';
-            }
-        }
-    }
+    expectApart(texts);
     // OO's month 1: the average, the sum and the count, then the totals; under them those of every carrier.
     for (const auto& line : {std::vector<std::string>{"OO", "7.50", "30.00", "4", "100.00", "53.75", "130.00", "5"},
                              {"Grand Total", "8.75", "40.00", "65.00", "160.00", "36.88", "200.00", "8"}}) {
@@ -747,24 +751,64 @@ TEST_P(DynamicCrosstab, TheFlightsOfTheCrosstabPageReadRight) {
     EXPECT_GE(headings, 12);
 }
 
-// Values that no column of the definition shows have no look to take, and stand on the line of the row column all the
-// same.
-TEST_P(DynamicCrosstab, CellsWithoutALookStandOnTheLineOfTheirRow) {
+// A count that takes the look of the column that it counts keeps the format that it was made with, also when that
+// column's format changes: it describes and shows as a whole number.
+TEST_P(DynamicCrosstab, ACountKeepsItsOwnFormatWhenWhatItCountsChanges) {
     const Database db{kFlights, GetParam()};
-    const Crosstab crosstab{db, R"x(release 6;
+    const Crosstab crosstab{db, flightsOfTheCrosstabPage()};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    const View& view = crosstab.view;
+    // January's and February's counts, and the total of the counts.
+    EXPECT_EQ(view.describe("delay_2.format delay_5.format grand_count_delay.format"),
+              "[general]\n[general]\n[general]");
+    EXPECT_EQ(view.modify("delay.format='0.0'"), "");
+    EXPECT_EQ(view.describe("delay.format delay_3.format delay_2.format delay_5.format"),
+              "0.0\n0.0\n[general]\n[general]");
+    const int oo = crosstab.rowOf("OO");
+    ASSERT_GT(oo, 0);
+    std::map<std::string, int> drawn;
+    for (const DrawnText& text : drawnTexts(view))
+        ++drawn[text.text];
+    EXPECT_EQ(view.item(oo, "delay_2"), "4");
+    EXPECT_GE(drawn["7.5"], 1);
+    EXPECT_GE(drawn["4"], 1);
+    EXPECT_EQ(drawn["4.0"], 0);
+}
+
+// Values that no column of the definition shows have no look to take, and stand on the line of the row column all the
+// same; a number at the right of its field stands apart from a text at the left of the next, whether that is a field
+// of the definition's own or a value.
+TEST_P(DynamicCrosstab, CellsOfEveryLookStandOnTheLineOfTheirRowAndApart) {
+    const Database db{kFlights, GetParam()};
+    constexpr const char* kDefinition = R"x(release 6;
 recordview(units=1 processing=4 crosstab.dynamic=yes)
 header(height=22) detail(height=20) summary(height=22)
-table(column=(type=char(4) name=carrier dbname="carrier") retrieve="select carrier, month, delay from flights")
-column(band=detail id=1 name=carrier x="4" y="1" width="70" height="18")
-crosstab(band=foreground crosstabonly=yes columns="month" rows="carrier" sourcenames="carrier, month, delay"
-         values="avg(delay for crosstab), count(delay for crosstab)"))x"};
-    ASSERT_EQ(crosstab.retrieve(), 2);
-    std::map<std::string, int> tops;
-    for (const DrawnText& text : drawnTexts(crosstab.view))
-        tops.try_emplace(text.text, text.top);
-    ASSERT_TRUE(tops.contains("OO") && tops.contains("7.5") && tops.contains("4")) << testing::PrintToString(tops);
-    EXPECT_EQ(tops["7.5"], tops["OO"]);
-    EXPECT_EQ(tops["4"], tops["OO"]);
+table(column=(type=char(4) name=carrier dbname="carrier") {} retrieve="select carrier, month, delay from flights")
+column(band=detail id=1 name=carrier x="4" y="1" width="70" height="18") {}
+compute(band=detail name=overall x="78" y="1" width="100" height="18" format="0.00"
+        expression="crosstabsum(1) / 2")
+crosstab(band=foreground crosstabonly=yes columns="{}" rows="{}" sourcenames="carrier, month, delay"
+         values="avg(delay for crosstab), count(delay for crosstab)"))x";
+    const struct {
+        std::string definition, row, cell;
+    } cases[] = {
+        {fmt::format(kDefinition, "", "", "month", "carrier"), "OO", "7.5"},
+        {fmt::format(kDefinition, R"(column=(type=number name=delay dbname="delay"))",
+                     R"(column(band=detail id=2 name=delay x="200" y="1" width="116" height="18" format="0.00"))",
+                     "carrier", "month"),
+         "1", "7.50"},
+    };
+    for (const auto& [definition, row, cell] : cases) {
+        const Crosstab crosstab{db, definition};
+        ASSERT_EQ(crosstab.retrieve(), 2) << definition;
+        const std::vector<DrawnText> texts = drawnTexts(crosstab.view);
+        std::map<std::string, int> tops;
+        for (const DrawnText& text : texts)
+            tops.try_emplace(text.text, text.top);
+        ASSERT_TRUE(tops.contains(row) && tops.contains(cell)) << testing::PrintToString(tops);
+        EXPECT_EQ(tops[cell], tops[row]) << definition;
+        expectApart(texts);
+    }
 }
 
 // With two row columns the carrier stands once over its origins, as the page says.

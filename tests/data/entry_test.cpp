@@ -100,8 +100,10 @@ TEST_F(Entry, ExplainsARefusal) {
         {"n", "positive please"},
         {"r", "Value required for this item."},
         {"p", "Item '*******' does not pass validation test."},
+        // A date that does not exist, in a column without a rule of its own.
+        {"d", "Item '2001-02-30' does not pass validation test."},
     };
-    const char* const typed[] = {"abcd", "-5", "null!", "secret!"};
+    const char* const typed[] = {"abcd", "-5", "null!", "secret!", "2001-02-30"};
     for (size_t index = 0; index < std::size(cases); ++index) {
         const MessageBoxes boxes;
         const auto [column, message] = cases[index];

@@ -403,8 +403,7 @@ TEST_P(WriteBack, ARefusedCommitLeavesEveryChangePending) {
 // and says that it met a lock. Once the lock has gone, everything is written once.
 TEST_P(WriteBack, ALockStopsTheWriteBackWithEveryChangePending) {
     const bool isSqlite = GetParam() == Engine::Sqlite;
-    const Database db{kOrders, GetParam(),
-                      optionsFor(GetParam(), isSqlite ? "Timeout=300" : "ConnSettings=SET lock_timeout=300")};
+    const Database db{kOrders, GetParam(), optionsFor(GetParam(), isSqlite ? "" : "ConnSettings=SET lock_timeout=300")};
     const Database other = db.connectAgain();
     recordWrites(db);
     Host host{db};
@@ -437,7 +436,7 @@ TEST_P(WriteBack, ALockStopsTheWriteBackWithEveryChangePending) {
 
 // SQLite's commit waits for those who read the file, and a commit refused for a lock is told as a lock too.
 TEST(WriteBackToSqlite, ACommitThatMeetsAReaderIsRefusedForALock) {
-    const Database db{kOrders, Engine::Sqlite, optionsFor(Engine::Sqlite, "Timeout=300;StepAPI=1")};
+    const Database db{kOrders, Engine::Sqlite, optionsFor(Engine::Sqlite, "StepAPI=1")};
     recordWrites(db);
     Host host{db};
     const LONG quantity = 5;
@@ -550,6 +549,46 @@ TEST_P(WriteBack, ViewsThatShareTheirRowsWriteThemOnce) {
             EXPECT_EQ(form.column("product"), grid.column("product"));
         }
     }
+}
+
+// Two views that show the same rows without sharing them, each with a change to one row: the second finds the row
+// changed by the first. That is nobody else's change, so neither is given up: the write-back stops with both pending
+// and names the view that changed the row first.
+TEST_P(WriteBack, ViewsThatChangeOneRowWithoutSharingItGiveUpNeitherChange) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    db.recordWrites("lines", "id");
+    View grid{kLines};
+    View form{kLines};
+    for (View* view : {&grid, &form}) {
+        ASSERT_EQ(rvSetTrans(*view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(*view, nullptr, FALSE), 3);
+        view->on(RVN_DB_ERROR, [](const Event& event) { return long{writeBackNoteError(event.from)}; });
+    }
+    const LONG quantity = 6;
+    ASSERT_EQ(rvSetItemLong(grid, 1, 4, &quantity), 0);
+    ASSERT_EQ(rvSetItemString(form, 1, 3, "table"), 0);
+
+    const HWND views[] = {grid, form};
+    WriteBackRefusal refusal{};
+    EXPECT_EQ(writeBack(db.transaction(), views, 2, writeBackGiveWay, nullptr, &refusal), 0);
+    EXPECT_EQ(refusal.view, form.window());
+    EXPECT_EQ(refusal.sqlCode, RV_SQLCODE_ROW_CHANGED);
+    EXPECT_EQ(refusal.changedBy, grid.window());
+    EXPECT_NE(std::string{refusal.message}.find("Another view of the same write-back"), std::string::npos)
+        << refusal.message;
+    EXPECT_FALSE(writeBackIsOthersChange(&refusal));
+    EXPECT_EQ(grid.item(1, "quantity"), "6");
+    EXPECT_EQ(form.item(1, "product"), "table");
+    for (const View* view : {&grid, &form})
+        EXPECT_EQ(view->send(RVM_MODIFIEDCOUNT), 1);
+    EXPECT_TRUE(db.writes().empty());
+
+    // Shared, the two changes are one row's, written once.
+    ASSERT_EQ(rvShareData(grid, form), 0);
+    ASSERT_EQ(rvSetItemString(form, 1, 3, "table"), 0);
+    EXPECT_EQ(writeBack(db.transaction(), views, 2, writeBackGiveWay, nullptr, &refusal), 1) << refusal.message;
+    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 1"});
+    EXPECT_EQ(db.rows("select product, quantity from lines where id = 1"), std::vector<std::string>{"table|6"});
 }
 
 // A view that connects by itself commits by itself: a refused commit is a failure, and every change stays pending.

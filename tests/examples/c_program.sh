@@ -96,6 +96,37 @@ picky=(sqlite3 "$scratch/picky.db")
 pending sqlite-one-refused "$("${picky[@]}" "select group_concat(id) from (select id from changes order by id)")" \
     "$(customer "$scratch/picky.db")" "$(note "$scratch/picky.db")" "$(quantity "$scratch/picky.db")"
 
+# hold NAME CLIENT...: another process, the database's own client, runs what is written to $holder until release.
+hold() {
+    mkfifo "$scratch/$1.fifo"
+    "${@:2}" <"$scratch/$1.fifo" >/dev/null 2>&1 &
+    holding=$!
+    exec {holder}>"$scratch/$1.fifo"
+}
+release() {
+    exec {holder}>&-
+    wait "$holding" || true
+}
+# Another process holds SQLite's lock on the whole file for longer than the program's connection waits: the program
+# must say so, write nothing and give up no change; once the lock has gone, everything is written once.
+sqlite3 -bail "$scratch/locked.db" <"$root/examples/sales.sql"
+sqlite3 -bail "$scratch/locked.db" "create table changes (id integer);
+    create trigger counted_customers after update on customers begin insert into changes values (new.id); end;
+    create trigger counted_orders after update on orders begin insert into changes values (new.id); end"
+changes() { sqlite3 "$scratch/locked.db" "select group_concat(id) from (select id from changes order by id)"; }
+hold sqlite-locked sqlite3 "$scratch/locked.db"
+printf 'begin immediate;\nupdate orders set note = note where id = 1063;\nselect 1;\n' >&"$holder"
+sleep 1
+run sqlite-locked "DRIVER=SQLite3;Database=$scratch/locked.db;Timeout=500"
+release
+refused sqlite-locked "database is locked"
+grep -qF "try again later" "$scratch/sqlite-locked.out" || { said sqlite-locked && failures=$((failures + 1)); }
+[[ -z $(changes) ]] || { echo "sqlite-locked: the rows written were $(changes)" && failures=$((failures + 1)); }
+unchanged sqlite-locked "$(customer "$scratch/locked.db")" "$(note "$scratch/locked.db")" "$(quantity "$scratch/locked.db")"
+run sqlite-unlocked "DRIVER=SQLite3;Database=$scratch/locked.db;Timeout=500"
+((status == 0)) && [[ $(changes) == "1,1032,1063" ]] ||
+    { said sqlite-unlocked && echo "the rows written were $(changes)" && failures=$((failures + 1)); }
+
 sqlite3 -bail "$scratch/empty.db" "create table products (id integer primary key)"
 run sqlite-no-table "DRIVER=SQLite3;Database=$scratch/empty.db"
 refused sqlite-no-table "no such table: customers"
@@ -158,4 +189,23 @@ pending postgres-one-refused "$("${postgres[@]}" -At -c "select string_agg(id::t
     "$("${postgres[@]}" -At -c "select contact from customers where id = 1")" \
     "$("${postgres[@]}" -At -c "select note from orders where id = 1032")" \
     "$("${postgres[@]}" -At -c "select quantity from orders where id = 1063")"
+# Another process holds a lock on the second order for longer than the program's connection waits for a lock.
+"${postgres[@]}" >/dev/null <<'SQL'
+drop trigger picky on orders;
+delete from changes;
+create trigger counted after update on orders for each row execute function counted();
+SQL
+server_changes() { "${postgres[@]}" -At -c "select string_agg(id::text, ',' order by id) from changes"; }
+hold postgres-locked "${postgres[@]}"
+printf 'begin;\nupdate orders set note = note where id = 1063;\nselect 1;\n' >&"$holder"
+sleep 1
+run postgres-locked "$RV_TEST_POSTGRES;ConnSettings=SET lock_timeout=500"
+release
+refused postgres-locked "lock timeout"
+grep -qF "try again later" "$scratch/postgres-locked.out" || { said postgres-locked && failures=$((failures + 1)); }
+[[ -z $(server_changes) ]] || { echo "postgres-locked: the rows written were $(server_changes)" && failures=$((failures + 1)); }
+[[ $(held) == "$original" ]] || { echo "postgres-locked: the server holds $(held)" && failures=$((failures + 1)); }
+run postgres-unlocked "$RV_TEST_POSTGRES;ConnSettings=SET lock_timeout=500"
+((status == 0)) && [[ $(server_changes) == "1,1032,1063" ]] ||
+    { said postgres-unlocked && echo "the rows written were $(server_changes)" && failures=$((failures + 1)); }
 ((failures == 0))

@@ -113,6 +113,15 @@ if ((status != 0)) || [[ $(od -An -N8 -tx1 "$picture" 2>/dev/null | tr -d ' \n')
     failures=$((failures + 1))
 fi
 rm -f "$picture"
+# Without a display the viewer can show neither its window nor a message box, and says why on its error output.
+status=0
+timeout 120 "$root/scripts/lib/run-isolated" --no-display "$RV_VIEWER" --save-as "$scratch/rows.csv" \
+    "$root/examples/definitions/grid.rvd" >"$scratch/output" 2>&1 || status=$?
+if ((status == 0 || status == 124)) || ! grep -qxF "rvview: The viewer's window cannot be made: there is no X display \
+to show it on (DISPLAY is not set)." <(tr -d '\r' <"$scratch/output"); then
+    echo "no display: exit $status, said:" && cat "$scratch/output"
+    failures=$((failures + 1))
+fi
 # A file that cannot be written says why, in every format and in print, and names the file as it was typed. A read-only
 # file keeps its bytes and its mode; the disks of the full and the locked folder are file systems of their own.
 cd "$scratch"

@@ -535,8 +535,9 @@ TEST_P(Odbc, BlobsKeepEveryByte) {
 // A lock that another holds past the connection's wait is told apart from a refusal, and the database says which.
 TEST_P(Odbc, ALockHeldPastTheWaitIsToldAsSuch) {
     const bool isSqlite = GetParam() == Engine::Sqlite;
+    // SQLite waits as the test connections' Timeout says.
     Database db{"create table t(n integer); insert into t values (1)", GetParam(),
-                isSqlite ? "Timeout=200" : "ConnSettings=SET lock_timeout=200"};
+                isSqlite ? "" : "ConnSettings=SET lock_timeout=200"};
     const Database other = db.connectAgain();
     other.rows("update t set n = 2");
     EXPECT_EQ(execute(db.transaction(), "update t set n = 3"), VM_DB_LOCKED) << vmDbErrorText(db.transaction());

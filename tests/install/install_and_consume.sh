@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder, builds a separate project against the installed package and runs its C and
-# C++ programs, with nothing beside them but the package's DLLs.
+# C++ programs, with nothing beside them but the package's DLLs; the same project compiles the documents' examples.
 set -euo pipefail
 build=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,13 +10,16 @@ trap 'rm -rf "$scratch"' EXIT
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for file in bin/kfrve60.dll bin/kfvm60.dll bin/kfrtc60.dll bin/kfsys60.dll bin/kfrvp60.dll lib/libkfrve60.a lib/libkfvm60.a \
     include/recordview/recordview.h include/kfvm/base.h lib/cmake/RecordView/RecordViewConfig.cmake \
-    lib/cmake/RecordView/mingw_i686.cmake; do
+    lib/cmake/RecordView/mingw_i686.cmake share/recordview/write_back.c share/recordview/write_back.h; do
     [[ -f $scratch/prefix/$file ]] || { echo "not installed: $file" && exit 1; }
 done
 # Configured as the README tells another project to do it, with nothing from this checkout.
 prefix=$scratch/prefix
+# The examples of the documents go with it, compiled against the package as strictly as its headers promise.
+"$root/tests/install/document_examples.sh" "$root" "$scratch/documents"
 cmake -S "$root/tests/install/consumer" -B "$scratch/consumer" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/RecordView/mingw_i686.cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/RecordView/mingw_i686.cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DDOCUMENT_EXAMPLES="$scratch/documents" >/dev/null
 cmake --build "$scratch/consumer"
 for program in consumer consumer_cpp; do
     # Under Wine a program that misses a DLL ends at once, and says nothing while its traces are off.

@@ -2,9 +2,11 @@
 #include <recordview/exchange.h>
 #include <recordview/messages.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "model/instance.h"
+#include "persist/export/html_table.h"
 #include "services/persist.h"
 #include "support/test_files.h"
 #include "support/view.h"
@@ -44,8 +46,26 @@ TEST(Html, WritesAGroupedLayoutWithItsDataEscaped) {
               "\r\n<tr><td><td ALIGN=right>3"
               "\r\n<tr><th><th ALIGN=right>6"
               "\r\n</table>");
+    // The file, in the code page, names it first; its title is the RecordView's message title.
     EXPECT_EQ(view.send(RVM_SAVEAS, RV_SAVE_HTML, "a.htm"), 3);
-    EXPECT_EQ(readTestFile("a.htm"), html.styleSheet + html.table);
+    EXPECT_EQ(readTestFile("a.htm"),
+              "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n" + html.styleSheet +
+                  html.table);
+}
+
+TEST(Html, NamesTheCharacterSetOfEachCodePageThatHasOne) {
+    const struct {
+        unsigned codePage;
+        const char* name;
+    } cases[] = {{1250, "windows-1250"}, {1252, "windows-1252"}, {1258, "windows-1258"}, {874, "windows-874"},
+                 {932, "Shift_JIS"},     {950, "Big5"},          {CP_UTF8, "UTF-8"}};
+    for (const auto& [codePage, name] : cases) {
+        EXPECT_EQ(rvHtmlCharsetDeclaration(codePage),
+                  fmt::format("<meta http-equiv=\"Content-Type\" content=\"text/html; charset={}\">\r\n", name));
+    }
+    // A code page that HTML has no name for is not declared, rather than declared wrongly.
+    EXPECT_EQ(rvHtmlCharsetDeclaration(437), "");
+    EXPECT_EQ(rvHtmlCharsetDeclaration(1259), "");
 }
 
 TEST(Html, GivesEachStyleOneClassAndRule) {

@@ -2,10 +2,12 @@
 #include <gmock/gmock.h>
 #include <recordview/recordview.h>
 
+#include <map>
 #include <numeric>
 
 #include "base/pool.h"
 #include "common/text.h"
+#include "expr/attributes.h"
 #include "model/instance.h"
 #include "model/objects.h"
 #include "model/units.h"
@@ -14,6 +16,7 @@
 #include "support/view.h"
 #include "window/page/output.h"
 #include "window/paint/context.h"
+#include "window/paint/fonts.h"
 #include "window/paint/paint.h"
 
 using testing::HasSubstr;
@@ -390,6 +393,63 @@ TEST(GenerateFromDesc, ACrosstabEntryTakesTheLookOfItsModel) {
         }
     }
     EXPECT_EQ(totals, fields);
+}
+
+// A crosstab's cells, their totals and the labels of the totals stand alike: an entry without a model on the line of
+// those with one, each total as its cells, and "Grand Total" at the left beside a total at the left.
+TEST(GenerateFromDesc, ACrosstabStandsItsTotalsAsTheirCells) {
+    for (const char* alignment : {static_cast<const char*>(nullptr), "1"}) {
+        RvInfoColumnRecord cell{};
+        cell.width = "60";
+        cell.height = "18";
+        cell.y = "1";
+        cell.alignment = alignment;
+        const RvSyntaxDescModel model{&cell, FALSE};
+        const std::vector<RvSyntaxDescColumn> entries{
+            {.name = "region", .type = 1, .heading = "Region", .model = &model},
+            {.name = "amount", .type = 2, .heading = "Sum Of Amount", .model = &model},
+            {.name = "n", .type = 2, .heading = "Count Of Amount"}};
+        const View view{fromDesc(entries, R"(recordview(units=1) style(type=crosstab detail_top_margin=4)
+                                             crosstab(numrows=1 numvalues=2 computations="sum" "count"))")
+                            .syntax};
+        const RvInstance& made = view.instance();
+        std::map<std::string, std::string> summary;
+        for (const auto& object : made.summary->objects) {
+            if (const auto* total = object->as<RvCompute>())
+                summary[total->expression->source] = rvSourceOf(total->alignment);
+        }
+        const std::string left = alignment ? "1" : "0";
+        EXPECT_EQ(summary, (std::map<std::string, std::string>{
+                               {"\"Grand Total\"", left}, {"sum(amount for all )", left}, {"sum(n for all )", "1"}}))
+            << testing::PrintToString(summary);
+        EXPECT_EQ(view.describe("n.y amount.y region.y"), "1\n1\n1");
+    }
+}
+
+// Outside a crosstab a heading needs no more room than its text: a grid's field is as wide as its heading, and a
+// tabular field's heading as wide as its text where that is wider than the field.
+TEST(GenerateFromDesc, AHeadingOutsideACrosstabTakesTheRoomOfItsText) {
+    const std::vector<RvSyntaxDescColumn> entries{{.name = "a", .type = 2, .length = 1, .heading = "Long Heading Text"},
+                                                  {.name = "b", .type = 1, .length = 1, .heading = "B"}};
+    for (const char* style : {"style(type=grid)", ""}) {
+        const View view{fromDesc(entries, fmt::format("recordview(units=1) {}", style).c_str()).syntax};
+        RvInstance& made = view.instance();
+        const auto* heading = made.findObject("a_t")->as<RvText>();
+        ASSERT_TRUE(heading) << style;
+        const LOGFONTA font = rvFontAttrToLogFont(made, heading->font, 0);
+        const HDC screen = GetDC(nullptr);
+        const HFONT handle = CreateFontIndirectA(&font);
+        const HGDIOBJ old = SelectObject(screen, handle);
+        SIZE size{};
+        GetTextExtentPoint32A(screen, "Long Heading Text", 17, &size);
+        SelectObject(screen, old);
+        DeleteObject(handle);
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(view.describe("a_t.width"), std::to_string(size.cx)) << style;
+        if (*style) {
+            EXPECT_EQ(view.describe("a.width"), std::to_string(size.cx)) << style;
+        }
+    }
 }
 
 TEST(GenerateFromDesc, ALargeObjectEntryIsABlob) {

@@ -245,14 +245,25 @@ TEST(Painting, ANumberWiderThanItsFieldShowsThatItDoesNotFit) {
             ASSERT_EQ(canvas.at(x, 20 + y), canvas.at(x, 70 + y)) << x << ", " << y;
     }
 
+    // On paper the font runs a little wider than on the screen: what fits there is printed whole.
     const TestPrinter printer;
-    const View printed{report("print.orientation=2", "detail(height=40)" + field("column", "id=1", 0, 0, 200, 16) +
-                                                         field("column", "id=1", 0, 20, 30, 16, 1))};
+    const UniqueFont arial{CreateFontA(-MulDiv(10, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSY), 72), 0, 0, 0, 0, 0, 0,
+                                       0, 0, 0, 0, 0, 0, "Arial")};
+    SIZE exact{};
+    {
+        const WindowDc screen{nullptr};
+        const SelectedObject selected{screen, arial.get()};
+        GetTextExtentPoint32A(screen, "-42", 3, &exact);
+    }
+    const View printed{report("print.orientation=2", "detail(height=60)" + field("column", "id=1", 0, 0, 200, 16) +
+                                                         field("column", "id=1", 0, 20, 30, 16, 1) +
+                                                         field("compute", R"(expression="-42")", 0, 40, exact.cx, 16))};
     rvAppendRow(printed.instance(), std::array<RvValueView, 3>{123456789, 0, ""});
     ASSERT_EQ(printed.send(RVM_PRINT, 1), 0);
     const std::string paper = printer.text();
     EXPECT_THAT(paper, testing::HasSubstr("123456789")) << paper;
-    EXPECT_EQ(std::ranges::count_if(paper, isDigit), 9) << paper;
+    EXPECT_THAT(paper, testing::HasSubstr("42")) << paper;
+    EXPECT_EQ(std::ranges::count_if(paper, isDigit), 11) << paper;
     EXPECT_THAT(paper, testing::HasSubstr("##")) << paper;
 }
 

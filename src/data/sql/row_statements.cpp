@@ -1,5 +1,6 @@
 #include "data/sql/row_statements.h"
 
+#include <algorithm>
 #include <ranges>
 
 #include "common/text.h"
@@ -83,6 +84,18 @@ auto RvRowStatements::insertedColumns(const RvRow& row) const {
            });
 }
 
+// The text of an item that shows stand-ins, as the database's own text, where that is known and can be written.
+bool RvRowStatements::addOwnText(RvSqlText& sql, const RvRow& row, const Column& column) const {
+    const std::string_view exact = row.exactText(column.number, RvStandIn::Current);
+    return !exact.empty() && sql.addExactText(exact);
+}
+
+// Of a stand-in that cannot be written: whether an edit whose kept characters cannot be told is the cause.
+RvStandInText RvRowStatements::unwritable(const RvRow& row, const Column& column) const {
+    return {column.name, row.isChanged(column.number) && !rows_->holdsOriginalText(row, column.number) &&
+                             row.exactText(column.number, RvStandIn::Current).empty()};
+}
+
 // A stand-in is written as the database's own text, where that is known and can be written.
 void RvRowStatements::checkInsertion(const RvRow& row) const {
     for (const Column& column : insertedColumns(row)) {
@@ -90,7 +103,7 @@ void RvRowStatements::checkInsertion(const RvRow& row) const {
             continue;
         const std::string exact{row.exactText(column.number, RvStandIn::Current)};
         if (exact.empty() || (!bindsValues_ && !vmDbExactLiteral(statement_, exact.c_str())))
-            throw RvStandInText{column.name};
+            throw unwritable(row, column);
     }
 }
 
@@ -106,19 +119,19 @@ std::optional<RvSqlText> RvRowStatements::insertion(const RvRow& row) const {
         sql << std::exchange(before, ", ");
         if (!row.isStandIn(column.number, RvStandIn::Current))
             sql.addValue(rows_->value(row, column.number), column.type);
-        else if (!sql.addExactText(row.exactText(column.number, RvStandIn::Current)))
-            throw RvStandInText{column.name};
+        else if (!addOwnText(sql, row, column))
+            throw unwritable(row, column);
     }
     sql << " )";
     return sql;
 }
 
 std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
-    // A stand-in that counts as changed still holds no new text for the database.
-    auto changed = columns_ | std::views::filter([&](const Column& column) {
-                       return isWritten(column) && row.isChanged(column.number) &&
-                              !row.isStandIn(column.number, RvStandIn::Current);
-                   });
+    // A stand-in whose edit was undone holds no new text for the database.
+    auto changed =
+        columns_ | std::views::filter([&](const Column& column) {
+            return isWritten(column) && row.isChanged(column.number) && !rows_->holdsOriginalText(row, column.number);
+        });
     if (changed.empty())
         return std::nullopt;
     RvSqlText sql = newText();
@@ -126,7 +139,10 @@ std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
     std::string_view before = " SET ";
     for (const Column& column : changed) {
         sql << std::exchange(before, ", ") << column.name << " = ";
-        sql.addValue(rows_->value(row, column.number), column.type);
+        if (!row.isStandIn(column.number, RvStandIn::Current))
+            sql.addValue(rows_->value(row, column.number), column.type);
+        else if (!addOwnText(sql, row, column))
+            throw unwritable(row, column);
     }
     addWhere(sql, row, Compared::ByRule);
     return sql;
@@ -155,6 +171,11 @@ std::vector<int> RvRowStatements::nullKeys(const RvRow& row) const {
             keys.push_back(key.number);
     }
     return keys;
+}
+
+bool RvRowStatements::hasNullKey(const RvRow& row) const {
+    return std::ranges::any_of(columns_ | std::views::filter(isKey),
+                               [&](const Column& key) { return rows_->isNull(row, key.number); });
 }
 
 std::string rvUnknownKeyMessage(const RvTableDesc& table, std::span<const int> keys) {

@@ -11,6 +11,7 @@
 // A row cannot be written: an item that it must write, or find the row by, shows a stand-in for the database's text.
 struct RvStandInText {
     std::string column;
+    bool isEdited = false;  // the item was changed, and which of its stand-ins the change kept cannot be told
 };
 
 // What tells that the row's key is not known: the columns of nullKeys, by the names that the definition gives them.
@@ -39,6 +40,8 @@ public:
     // The key columns that are null as the row was retrieved or inserted. A key that the database fills in is null in
     // the view unless its column is marked identity, and then no statement finds the row by it.
     std::vector<int> nullKeys(const RvRow& row) const;
+    // Whether a key column is null in the row as it is now, as an insert writes it.
+    bool hasNullKey(const RvRow& row) const;
 
     struct Column {
         int number;
@@ -62,6 +65,8 @@ private:
     RvSqlText newText(bool mayBind = true) const;
     auto insertedColumns(const RvRow& row) const;
     bool isCompared(const Column& column, const RvRow& row, Compared compared) const;
+    bool addOwnText(RvSqlText& sql, const RvRow& row, const Column& column) const;
+    RvStandInText unwritable(const RvRow& row, const Column& column) const;
     void addWhere(RvSqlText& sql, const RvRow& row, Compared compared) const;
     void addTerms(RvSqlText& sql, const RvRow& row, Version version, Compared compared) const;
     void addComparison(RvSqlText& sql, const Column& column, const RvRow& row, Version version) const;

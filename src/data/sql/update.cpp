@@ -135,7 +135,8 @@ Outcome UpdateRun::run() {
         return failure.sqlCode == RV_SQLCODE_CONNECTION_LOST ? Outcome{} : failed();
     } catch (const RvStandInText& standIn) {
         undo();
-        report({RV_SQLCODE_STAND_IN, rvMessageLoad(RvString::StandInText, {standIn.column}), {}});
+        const RvString message = standIn.isEdited ? RvString::EditedStandInText : RvString::StandInText;
+        report({RV_SQLCODE_STAND_IN, rvMessageLoad(message, {standIn.column}), {}});
         return failed();
     } catch (...) {
         undo();
@@ -213,6 +214,8 @@ void UpdateRun::insert(const RvRow& row) {
         hasWritten_ = true;
         fetchIdentity(sql->text);
         fetchTimestamp();
+        if (RvRow* written = currentRow())
+            written->markKeyUnread(statements_.hasNullKey(*written));
     }
 }
 
@@ -242,12 +245,14 @@ void UpdateRun::expectOneRow(const RvSqlText& sql) {
         hasWritten_ = true;
         return;
     }
-    if (const RvRow* row = currentRow(); rows == 0 && row) {
-        if (const std::vector<int> keys = statements_.nullKeys(*row); !keys.empty())
-            throw StatementFailed{RV_SQLCODE_KEY_UNKNOWN, rvUnknownKeyMessage(view_.table(), keys), sql.text};
-    }
-    if (rows == 0 && isGone())
+    if (rows == 0 && isGone()) {
+        // A key that is null in the database too would have found the row.
+        if (const RvRow* row = currentRow(); row && row->isKeyUnread()) {
+            if (const std::vector<int> keys = statements_.nullKeys(*row); !keys.empty())
+                throw StatementFailed{RV_SQLCODE_KEY_UNKNOWN, rvUnknownKeyMessage(view_.table(), keys), sql.text};
+        }
         throw StatementFailed{RV_SQLCODE_ROW_GONE, rvMessageLoad(RvString::RowGoneBeforeUpdate), sql.text};
+    }
     const RvString message = rows == 0 ? RvString::RowChangedBeforeUpdate : RvString::KeyNotUnique;
     throw StatementFailed{RV_SQLCODE_ROW_CHANGED, rvMessageLoad(message), sql.text};
 }

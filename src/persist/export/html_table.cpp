@@ -212,6 +212,21 @@ RvHtmlOptions RvHtmlOptions::of(RvInstance& view, int row) {
             number(html.cellSpacing), number(html.cellPadding), number(html.width)};
 }
 
+std::string rvHtmlCharsetDeclaration(unsigned codePage) {
+    constexpr std::pair<unsigned, const char*> kNames[] = {
+        {874, "windows-874"}, {932, "Shift_JIS"}, {936, "GBK"},       {949, "EUC-KR"},
+        {950, "Big5"},        {866, "IBM866"},    {CP_UTF8, "UTF-8"},
+    };
+    std::string name = codePage >= 1250 && codePage <= 1258 ? fmt::format("windows-{}", codePage) : std::string{};
+    for (const auto& [number, known] : kNames) {
+        if (number == codePage)
+            name = known;
+    }
+    return name.empty()
+               ? name
+               : fmt::format("<meta http-equiv=\"Content-Type\" content=\"text/html; charset={}\">{}", name, kLineEnd);
+}
+
 RvHtmlTable rvGenerateHtmlTable(RvInstance& view) {
     return HtmlTableWriter{view}.write();
 }

@@ -9,6 +9,10 @@
 
 struct RvInstance;
 
+// The line that declares the character set of a code page to a browser, as a file in that code page begins; empty for
+// a code page that has no name in HTML.
+std::string rvHtmlCharsetDeclaration(unsigned codePage);
+
 // The settings of the htmltable statement, for a row.
 struct RvHtmlOptions {
     static RvHtmlOptions of(RvInstance& view, int row);

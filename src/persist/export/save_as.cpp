@@ -158,7 +158,8 @@ long rvSaveAsHtmlFile(RvInstance& view, const std::string& fileName) {
     const RvHtmlTable html = rvGenerateHtmlTable(view);
     if (html.styleSheet.empty() || html.table.empty())
         return RV_ERROR;
-    FileOutcome written = writeWholeFile(fileName, html.styleSheet + html.table);
+    // The file is in the code page, and says so before anything else.
+    FileOutcome written = writeWholeFile(fileName, rvHtmlCharsetDeclaration(GetACP()) + html.styleSheet + html.table);
     view.state<RvSaveAsOutcome>().reason = std::move(written.reason);
     return written ? view.table().rowCount() : RV_ERROR;
 }

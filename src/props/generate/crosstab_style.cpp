@@ -159,6 +159,10 @@ private:
 
 }  // namespace
 
+int rvCrosstabLabelWidth(const RvGenerator& out) {
+    return out.style.crosstab.computations.empty() ? 0 : out.headingWidth(kWidestTotalLabel);
+}
+
 int rvCrosstabCellTop(const RvGenerator& out) {
     for (const RvGeneratedColumn& column : out.columns) {
         if (!column.model || column.isComputed())

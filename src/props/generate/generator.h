@@ -175,6 +175,8 @@ void rvGenerateGraph(RvGenerator& generator);
 void rvGenerateOle(RvGenerator& generator);
 void rvGenerateRichText(RvGenerator& generator);
 
+// How wide the first field of a crosstab is at least, for the label of its grand total; 0 without totals.
+int rvCrosstabLabelWidth(const RvGenerator& generator);
 // Where a crosstab's cells stand in the detail: as those of its first entry with a model, so that an entry without one
 // stands on their line; the top margin when none has a model.
 int rvCrosstabCellTop(const RvGenerator& generator);

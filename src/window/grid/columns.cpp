@@ -123,6 +123,34 @@ bool keepsOwnWidth(const RvInstance& view, const RvObject& object) {
     return object.band && object.band->kind == RvBandKind::Header && object.band != view.headers.back().get();
 }
 
+// The bands, those of the headings apart, in which a text of a column stands at the right of its field, and those in
+// which one stands at the left.
+struct TextSides {
+    std::vector<const RvBand*> right, left;
+};
+
+TextSides textSidesOf(RvInstance& view, const RvGridColumn& column) {
+    TextSides sides;
+    for (const RvObjectRef& reference : column.members) {
+        const RvObject* member = reference.get();
+        const auto* text = member ? member->as<RvTextualObject>() : nullptr;
+        if (!text || !member->band || member->band->kind == RvBandKind::Header)
+            continue;
+        const int alignment = text->alignment ? rvExprEvalNumberAttr(view, text->alignment, 0) : 0;
+        if (alignment == 1)
+            sides.right.push_back(member->band);
+        else if (alignment == 0 || alignment == 3)
+            sides.left.push_back(member->band);
+    }
+    return sides;
+}
+
+// In a crosstab the columns stand closer than the fields of a definition, so a text at the right of its field and one
+// at the left of the next field, in the same band, would read as one: those two columns stand further apart.
+bool standsApart(const TextSides& before, const TextSides& after) {
+    return std::ranges::any_of(before.right, [&](const RvBand* band) { return std::ranges::count(after.left, band); });
+}
+
 // Answers the right edge of what shows, in units.
 int placeMembers(RvInstance& view, const RvGridColumn& column, const RvObject& head, int x, int width) {
     const RvAttr visible = head.visible;
@@ -225,11 +253,18 @@ void rvGridApplyColumns(RvInstance& view) {
     const Paper paper = view.state<GridState>().paper = paperOf(view);
     view.reportWidth = table->visibleCount = 0;
     int64_t x = kRvGridColumnGap;
+    const bool crosstab = view.processing == RvProcessing::Crosstab;
+    TextSides before;
     for (int index = 0; index < table->size(); ++index) {
         const RvFieldObject* head = table->objectAt(index);
         if (!head)
             continue;
         const int width = std::max(plainSpan(view, *head).width(), 0);
+        if (crosstab) {
+            TextSides sides = textSidesOf(view, table->columns[index]);
+            x += index > 0 && standsApart(before, sides) ? kRvGridApartGap - kRvGridColumnGap : 0;
+            before = std::move(sides);
+        }
         if (paper.stripWidth > 0 && (index > 0 || paper.indent > 0) && x + width > paper.nextStrip(x) &&
             paper.nextStrip(x - kRvGridColumnGap - 1) > x)
             x = paper.nextStrip(x) + kRvGridColumnGap;

@@ -42,6 +42,8 @@ void rvGridRebuild(RvInstance& view);
 void rvGridResortColumns(RvInstance& view);
 // The room between two columns; a column of no width has none after it.
 inline constexpr int kRvGridColumnGap = 2;
+// Between two columns of a crosstab where a text at the right of its field would meet one at the left of the next.
+inline constexpr int kRvGridApartGap = 6;
 // Writes x, width, visibility and tab order into the objects, in the order of the table, and sets the report width.
 // On pages, a column that would cross the paper's edge begins the next strip.
 void rvGridApplyColumns(RvInstance& view);

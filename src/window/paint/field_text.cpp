@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/handles.h"
 #include "common/mnemonics.h"
 #include "common/text.h"
 #include "data/values/drop_down.h"
@@ -103,6 +104,27 @@ void drawThroughHost(RvPaintContext& context, const std::string& text, const REC
                  alignment, context.measuringDc());
 }
 
+int textWidth(HDC dc, std::string_view text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+}
+
+// In the device's pixels, as the screen draws it in the font selected into the context, at the device's scale.
+int widthOnScreen(const RvPaintContext& context, std::string_view text) {
+    const WindowDc screen{nullptr};
+    const auto toScreen = [&](int length, int axis) {
+        return MulDiv(length, GetDeviceCaps(screen, axis), std::max(GetDeviceCaps(context.dc, axis), 1));
+    };
+    LOGFONTA font = context.font();
+    font.lfHeight = toScreen(font.lfHeight, LOGPIXELSY);
+    font.lfWidth = toScreen(font.lfWidth, LOGPIXELSX);
+    const UniqueFont handle{vmFontCreate(&font)};
+    const SelectedObject selected{screen, handle.get()};
+    return MulDiv(textWidth(screen, text), GetDeviceCaps(context.dc, LOGPIXELSX),
+                  std::max(GetDeviceCaps(screen, LOGPIXELSX), 1));
+}
+
 }  // namespace
 
 RvFormattedText rvColumnDisplayText(RvInstance& view, const RvColumn& column, int row) {
@@ -141,16 +163,13 @@ bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object) {
            !(style.kind == RvEditKind::EditMask && style.has(RvMaskOption::CodeTable));
 }
 
-std::string rvNumberThatFits(const RvPaintContext& context, std::string number, int width) {
-    const auto widthOf = [&](std::string_view text) {
-        SIZE size{};
-        GetTextExtentPoint32A(context.measuringDc(), text.data(), static_cast<int>(text.size()), &size);
-        return static_cast<int>(size.cx);
-    };
-    if (number.empty() || widthOf(number) <= width)
-        return number;
-    const int sign = std::max(widthOf("#"), 1);
-    return std::string(std::max(width / sign, 1), '#');
+RvShownNumber rvNumberThatFits(const RvPaintContext& context, std::string number, int width) {
+    const int drawn = textWidth(context.measuringDc(), number);
+    if (number.empty() || drawn <= width)
+        return {std::move(number)};
+    if (context.view.isPrinting() && !context.isMetafile() && widthOnScreen(context, number) <= width)
+        return {std::move(number), true};
+    return {std::string(std::max(width / std::max(textWidth(context.measuringDc(), "#"), 1), 1), '#')};
 }
 
 UINT rvTextAlignmentFlags(RvInstance& view, const RvTextualObject& object, int row) {

@@ -19,9 +19,16 @@ RvFormattedText rvObjectText(RvInstance& view, const RvTextualObject& object, in
 // computed number.
 bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object);
 
-// A number that is wider than `width` pixels in the font selected into the context shows as "#" signs that fill them,
-// so that no digit is lost without a sign: cut at either end it would read as another number.
-std::string rvNumberThatFits(const RvPaintContext& context, std::string number, int width);
+// How a number shows in a field `width` pixels wide, in the font selected into the context: whole when it fits, else as
+// "#" signs that fill the field, so that no digit is lost without a sign (cut at either end it would read as another
+// number). On paper a font runs a little wider or narrower than on the screen, for which the field was drawn, so there
+// the number is measured as the screen shows it, and then may run a little past the field's edge, as a printed text
+// may.
+struct RvShownNumber {
+    std::string text;
+    bool mayOverflow = false;
+};
+RvShownNumber rvNumberThatFits(const RvPaintContext& context, std::string number, int width);
 
 // DT_LEFT, DT_RIGHT, DT_CENTER or VM_DT_JUSTIFY.
 UINT rvTextAlignmentFlags(RvInstance& view, const RvTextualObject& object, int row);

@@ -33,10 +33,13 @@ void drawField(RvPaintContext& context, const RvFieldObject& field, const std::s
                UINT alignment) {
     const bool definition = showsDefinition(context.view);
     const int clearRight = rvGridLineRoom(context.view);
-    const bool isNumber = rvShowsNumber(context.view, field);
-    rvDrawObjectText(context, isNumber ? rvNumberThatFits(context, text, rect.right - rect.left - clearRight) : text,
-                     rect, DT_NOPREFIX | alignment | lineFlags(context, rect, definition),
-                     field.flags.has(RvObjectFlag::HeightAutosize) && !definition, clearRight);
+    const RvShownNumber shown = rvShowsNumber(context.view, field)
+                                    ? rvNumberThatFits(context, text, rect.right - rect.left - clearRight)
+                                    : RvShownNumber{text};
+    rvDrawObjectText(
+        context, shown.text, rect,
+        DT_NOPREFIX | alignment | lineFlags(context, rect, definition) | (shown.mayOverflow ? DT_NOCLIP : 0),
+        field.flags.has(RvObjectFlag::HeightAutosize) && !definition, clearRight);
 }
 
 bool isPictureExpression(const RvInstance& view, const RvCompute& compute) {

@@ -1,6 +1,8 @@
 // A C++ program against the installed DLLs, which needs the C++ run-time: the package's toolchain file links it in.
-#include <recordview/syntax.h>
-#include <recordview/window.h>
+// It takes the write-back of the package too, a C source whose functions it links.
+#include <recordview/recordview.h>
+
+#include "write_back.h"
 
 #include <iostream>
 #include <string>
@@ -30,7 +32,9 @@ int main() {
         {R"(release 6; table(column=(type=long name=id dbname="t.id") retrieve="select id from t"))", true},
         {R"(release 6; table(column=(type=long name=id dbname="t.id") retrieve="select id from t")", false},
     };
-    bool passed = true;
+    // A call into the C source that RecordView::write_back compiles in, by its C name: no write-back runs, so the
+    // error is left to the program.
+    bool passed = writeBackNoteError(nullptr) == 0;
     for (const Definition& definition : definitions) {
         const std::string error = compileError(definition.text);
         std::cout << (error.empty() ? "compiled" : "did not compile: " + error) << '\n';
