@@ -1,6 +1,7 @@
 # What `cmake --install` lays out: the DLLs in bin/, their import libraries in lib/, the public headers in include/,
-# the write-back of examples/c/ in share/recordview/ and a CMake package in lib/cmake/RecordView/, whose imported targets another project links after find_package. The
-# package matches only a 32-bit project, which its toolchain file, mingw_i686.cmake beside it, configures.
+# the write-back of examples/c/ in share/recordview/ and a CMake package in lib/cmake/RecordView/, whose imported
+# targets another project links after find_package. The package matches only a 32-bit project, which its toolchain
+# file, mingw_i686.cmake beside it, configures.
 include(CMakePackageConfigHelpers)
 
 # Gives the DLL NAME a version resource with the project's version and DESCRIPTION.

@@ -12,8 +12,9 @@ struct SaveFormat {
 
 std::span<const SaveFormat> saveFormats();
 
-// Null when the file's extension names no format.
-const SaveFormat* saveFormatOf(const std::string& file);
+// The format that the file's extension names: the one chosen when it names that extension too, else the first that
+// names it. Null when the extension names none.
+const SaveFormat* saveFormatOf(const std::string& file, const SaveFormat* chosen = nullptr);
 
 // ".csv .txt ...": every extension that names a format.
 std::string knownExtensions();

@@ -21,6 +21,11 @@ void RvRow::dropLayout(int slot) {
         extras_->layouts.erase(slot);
 }
 
+void RvRow::markKeyUnread(bool unread) {
+    if (unread || extras_)
+        extras().keyUnread = unread;
+}
+
 const RvRow::Originals& RvRow::originals() const {
     static const Originals kNone;
     return extras_ ? extras_->originals : kNone;

@@ -75,6 +75,11 @@ public:
     bool isNew() const { return flags.has(RvRowFlag::New); }
     bool isModified() const { return flags.has(RvRowFlag::Modified); }
 
+    // Inserted with a key column left null in the view, which the database may have filled in: then no statement
+    // finds the row by its key until it is retrieved again. A row retrieved with a null key holds the database's own.
+    bool isKeyUnread() const { return extras_ && extras_->keyUnread; }
+    void markKeyUnread(bool unread);
+
     // The slot is the window's RvTableDesc::layoutSlot: 0 unless it is a secondary.
     RvRowLayout& layout(int slot) { return slot == 0 ? layout_ : extras().layouts[slot]; }
     const RvRowLayout& layout(int slot) const { return slot == 0 ? layout_ : sharedLayout(slot); }
@@ -114,6 +119,7 @@ private:
         OleCells oleCells;
         std::map<int, RvRowLayout> layouts;
         std::map<int, StandIn> standIns;
+        bool keyUnread = false;
     };
 
     Extras& extras();

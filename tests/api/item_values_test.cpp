@@ -24,9 +24,13 @@ data("Marta Okafor", 2024-03-05, 1.5, 2.25, 3, 0.5, 7)
 
 TEST(ItemValues, CountTheColumnsOfTheTableAlone) {
     const View view{kOrder};
-    EXPECT_EQ(view.describe("recordview.column.count"), "7");
+    char* count = rvDescribe(view, "recordview.column.count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_STREQ(count, "7");
+    rvStgFree(view, count);
     EXPECT_EQ(rvGetColumnNumber(view, "serial"), 7);
-    EXPECT_GT(rvGetColumnNumber(view, "total"), 1000);
+    EXPECT_EQ(rvGetColumnNumber(view, "total"), 1001);
+    EXPECT_EQ(rvGetColumnNumber(view, "no_such_column"), 0);
     EXPECT_EQ(rvGetItemType(view, 8), RV_BAD_COLUMN);
 }
 
@@ -42,6 +46,10 @@ TEST(ItemValues, GiveTheLengthOfATextAndTheSizeOfAnyOtherValue) {
         EXPECT_EQ(rvGetItemLength(view, 1, column, RV_BUFFER_PRIMARY, FALSE), length) << column;
     }
     EXPECT_EQ(sizeof(VmDateTime), 12u);
+    const View pictures{R"rv(release 6;
+        table(column=(type=long name=id dbname="id") column=(type=blob name=picture dbname="picture")))rv"};
+    ASSERT_EQ(pictures.insertRow(), 1);
+    EXPECT_EQ(rvGetItemLength(pictures, 1, 2, RV_BUFFER_PRIMARY, FALSE), RV_BAD_COLUMN);
     char text[32] = "";
     ASSERT_EQ(rvGetItemString(view, 1, 2, text, sizeof text, RV_BUFFER_PRIMARY, FALSE), 0);
     EXPECT_STREQ(text, "3/5/2024");

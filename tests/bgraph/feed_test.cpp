@@ -104,22 +104,46 @@ TEST(GraphFeed, KeepsRowsApartWithoutAnAggregateOrOnAScatterGraph) {
     }
 }
 
-// An axis without a label reads "(None)"; a category of codes shows the codes, and lookupdisplay() their display
-// values.
+// An aggregate over the graph's rows makes one item of a category's rows; so does a series without one, which takes
+// the value of one of those rows.
+TEST(GraphFeed, MakesOneItemOfACategorysRowsByAnAggregateOrASeries) {
+    const struct {
+        const char* graph;
+        std::vector<Texts> series;
+    } cases[] = {
+        {R"rv(values="count(n for graph)")rv", {{": 2 1"}}},
+        {R"rv(values="avg(n for graph)")rv", {{": 2.5 3"}}},
+        {R"rv(values="max(n for graph)")rv", {{": 4 3"}}},
+        // Without "for graph" the aggregate is over all the rows, the same for each category.
+        {R"rv(values="sum(n)")rv", {{": 8 8"}}},
+        {R"rv(series="note" values="n")rv", {{"a: 1 3"}, {"a: 4 3"}}},
+    };
+    for (const auto& [graphAttributes, series] : cases) {
+        const View view{definition("band=foreground", "", "kind", fmt::format(R"(graphtype="9" {})", graphAttributes))};
+        addRows(view, {{1, 1, "a"}, {3, 2, "a"}, {4, 1, "a"}});
+        EXPECT_THAT(series, testing::Contains(shownGraph(view).series())) << graphAttributes;
+    }
+}
+
+// An axis without a label, and a graph without a title, read "(None)"; a category of codes shows the codes, and
+// lookupdisplay() their display values.
 TEST(GraphFeed, NamesItsAxesAndShowsACodeAsItsColumnDoes) {
     const struct {
         const char* graph;
         Texts categories;
         const char* categoryLabel;
         const char* valuesLabel;
+        const char* title;
     } cases[] = {
-        {R"rv(category="kind" values="sum(n for graph)")rv", {"1", "2"}, "(None)", "(None)"},
-        {R"rv(category="lookupdisplay(kind)" values="sum(n for graph)" category.label="Kinds" values.label="")rv",
+        {R"rv(category="kind" values="sum(n for graph)")rv", {"1", "2"}, "(None)", "(None)", "(None)"},
+        {R"rv(category="lookupdisplay(kind)" values="sum(n for graph)" category.label="Kinds" values.label=""
+              title="")rv",
          {"One", "Two"},
          "Kinds",
+         "",
          ""},
     };
-    for (const auto& [graphAttributes, categories, categoryLabel, valuesLabel] : cases) {
+    for (const auto& [graphAttributes, categories, categoryLabel, valuesLabel, title] : cases) {
         const View view{fmt::format(R"rv(release 6; recordview(units=1) detail(height=20)
             table(column=(type=long name=n dbname="n") column=(type=long name=kind dbname="kind" values="One~t1/Two~t2/")
                   column=(type=char(20) name=note dbname="note"))
@@ -132,6 +156,7 @@ TEST(GraphFeed, NamesItsAxesAndShowsACodeAsItsColumnDoes) {
         EXPECT_THAT(graph.series(), ElementsAre(": 4 2")) << graphAttributes;
         EXPECT_STREQ(BGR_GetAxisLabel(graph, BGR_AXIS_CATEGORY), categoryLabel) << graphAttributes;
         EXPECT_STREQ(BGR_GetAxisLabel(graph, BGR_AXIS_VALUE), valuesLabel) << graphAttributes;
+        EXPECT_STREQ(BGR_GetTitle(graph), title) << graphAttributes;
     }
 }
 

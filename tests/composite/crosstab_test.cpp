@@ -751,6 +751,30 @@ TEST_P(DynamicCrosstab, TheFlightsOfTheCrosstabPageReadRight) {
     EXPECT_GE(headings, 12);
 }
 
+// A count that takes the look of the column that it counts keeps the format that it was made with, also when that
+// column's format changes: it describes and shows as a whole number.
+TEST_P(DynamicCrosstab, ACountKeepsItsOwnFormatWhenWhatItCountsChanges) {
+    const Database db{kFlights, GetParam()};
+    const Crosstab crosstab{db, flightsOfTheCrosstabPage()};
+    ASSERT_EQ(crosstab.retrieve(), 2);
+    const View& view = crosstab.view;
+    // January's and February's counts, and the total of the counts.
+    EXPECT_EQ(view.describe("delay_2.format delay_5.format grand_count_delay.format"),
+              "[general]\n[general]\n[general]");
+    EXPECT_EQ(view.modify("delay.format='0.0'"), "");
+    EXPECT_EQ(view.describe("delay.format delay_3.format delay_2.format delay_5.format"),
+              "0.0\n0.0\n[general]\n[general]");
+    const int oo = crosstab.rowOf("OO");
+    ASSERT_GT(oo, 0);
+    std::map<std::string, int> drawn;
+    for (const DrawnText& text : drawnTexts(view))
+        ++drawn[text.text];
+    EXPECT_EQ(view.item(oo, "delay_2"), "4");
+    EXPECT_GE(drawn["7.5"], 1);
+    EXPECT_GE(drawn["4"], 1);
+    EXPECT_EQ(drawn["4.0"], 0);
+}
+
 // Values that no column of the definition shows have no look to take, and stand on the line of the row column all the
 // same; a number at the right of its field stands apart from a text at the left of the next, whether that is a field
 // of the definition's own or a value.

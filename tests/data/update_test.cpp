@@ -267,6 +267,36 @@ TEST_P(Conflict, ARowWhoseKeyTheDatabaseFilledInIsToldToHaveNoKnownKey) {
     EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 3u);
 }
 
+// A key that is null in the database as well finds its row, and a row that it no longer finds is told as changed or
+// gone, as any other: retrieving again would not give it a key.
+TEST_P(Conflict, ARowRetrievedWithANullKeyIsToldAsChangedOrGone) {
+    const Database db{
+        "create table counters(id integer, name varchar(20), hits integer);"
+        "insert into counters values (null, 'a', 1), (2, 'b', 2), (3, 'c', 3)",
+        GetParam()};
+    View view{replaceAll(replaceAll(kCounters, " identity=yes", ""), "order by id", "order by name")};
+    connectByItself(view, db);
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    ASSERT_EQ(view.item(1, "id"), "null");
+    const LONG hits = 5;
+    ASSERT_EQ(rvSetItemLong(view, 1, 3, &hits), 0);
+    db.run("update counters set hits = 7 where id is null");
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_ROW_CHANGED);
+
+    db.run("delete from counters where id is null");
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 2u);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR)[1].args[0], RV_SQLCODE_ROW_GONE);
+    EXPECT_EQ(view.send(RVM_RESELECTROW, 0, 1), -1);
+    ASSERT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 3u);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR)[2].args[0], RV_SQLCODE_ROW_GONE);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR)[2].text(1),
+              "Select error: Row changed between retrieve and reselect. The row is no longer in the database.");
+}
+
 // The server goes between two statements of an update: it ends the connection, or stops and starts again. Nothing is
 // written, every edit is kept, and the same update is written whole once the server is back.
 using LostServer = DatabaseTest;

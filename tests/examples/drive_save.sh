@@ -12,13 +12,17 @@ failed() {
     echo "$1" >&2
     status=1
 }
-# save_as NAME: File, Save rows as..., NAME and Return; sets $said to the status line once it has changed.
+# save_as NAME [KEY...]: File, Save rows as..., the KEYs in the type list when there are any, NAME and Return; sets
+# $said to the status line once it has changed.
 save_as() {
     local before typed="Z:${scratch//\//\\}\\$1"
     before=$(status_of grid.rvd)
     said=''
     keys_to grid.rvd alt+f s
     wait_for_active 'Save rows as' >/dev/null || { failed "File > Save rows as... did not open the save dialog" && return; }
+    if (($# > 1)); then
+        keys_to 'Save rows as' alt+t "${@:2}" alt+n
+    fi
     type_to 'Save rows as' "$typed"
     wait_for_active 'Save rows as' "$(regex_quote "$typed")" >/dev/null
     keys_to 'Save rows as' Return
@@ -49,6 +53,13 @@ save_as saved.rows
 (($(wc -l <saved.rows 2>/dev/null || echo 0) == rows + 1)) || failed "not every row is saved in saved.rows"
 grep -qP '^1001\t2024-01-10\tJuniper Clinic\tTask chair\t12\t189.50\tP\tY\r?$' saved.rows ||
     failed "the first order is not saved in saved.rows as it is"
+
+# A type that names the extension is kept: the type above Text is CSV without headings.
+save_as bare.csv Up
+[[ $said == "$rows rows saved into bare.csv as CSV, comma-separated, without headings" ]] ||
+    failed "after saving bare.csv without headings the status line says \"$said\""
+(($(wc -l <bare.csv 2>/dev/null || echo 0) == rows)) || failed "bare.csv does not hold the rows alone"
+grep -qP '^1001,2024-01-10,' <(head -n 1 bare.csv 2>/dev/null) || failed "bare.csv does not start with the first order"
 
 # A name without an extension gets the type's.
 save_as plain

@@ -16,6 +16,7 @@
 #include "support/view.h"
 #include "window/page/output.h"
 #include "window/paint/context.h"
+#include "window/paint/fonts.h"
 #include "window/paint/paint.h"
 
 using testing::HasSubstr;
@@ -422,6 +423,32 @@ TEST(GenerateFromDesc, ACrosstabStandsItsTotalsAsTheirCells) {
                                {"\"Grand Total\"", left}, {"sum(amount for all )", left}, {"sum(n for all )", "1"}}))
             << testing::PrintToString(summary);
         EXPECT_EQ(view.describe("n.y amount.y region.y"), "1\n1\n1");
+    }
+}
+
+// Outside a crosstab a heading needs no more room than its text: a grid's field is as wide as its heading, and a
+// tabular field's heading as wide as its text where that is wider than the field.
+TEST(GenerateFromDesc, AHeadingOutsideACrosstabTakesTheRoomOfItsText) {
+    const std::vector<RvSyntaxDescColumn> entries{{.name = "a", .type = 2, .length = 1, .heading = "Long Heading Text"},
+                                                  {.name = "b", .type = 1, .length = 1, .heading = "B"}};
+    for (const char* style : {"style(type=grid)", ""}) {
+        const View view{fromDesc(entries, fmt::format("recordview(units=1) {}", style).c_str()).syntax};
+        RvInstance& made = view.instance();
+        const auto* heading = made.findObject("a_t")->as<RvText>();
+        ASSERT_TRUE(heading) << style;
+        const LOGFONTA font = rvFontAttrToLogFont(made, heading->font, 0);
+        const HDC screen = GetDC(nullptr);
+        const HFONT handle = CreateFontIndirectA(&font);
+        const HGDIOBJ old = SelectObject(screen, handle);
+        SIZE size{};
+        GetTextExtentPoint32A(screen, "Long Heading Text", 17, &size);
+        SelectObject(screen, old);
+        DeleteObject(handle);
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(view.describe("a_t.width"), std::to_string(size.cx)) << style;
+        if (*style) {
+            EXPECT_EQ(view.describe("a.width"), std::to_string(size.cx)) << style;
+        }
     }
 }
 

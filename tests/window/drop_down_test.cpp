@@ -253,6 +253,27 @@ TEST(DropDowns, CloseOnEnterWhereNoRowFollows) {
     EXPECT_EQ(view.item(1, "fit"), "L");
 }
 
+// A host that takes Return, by its reply to either event, keeps the list open and the cell where it is.
+TEST(DropDowns, StayOpenOnEnterThatTheHostTakes) {
+    const Library library{"colours.kfd", kColours, "colours"};
+    View view{library.open(kOneRowForm)};
+    const User user{view};
+    const Cell size{view, {160, 20, 250, 40}, "size"};
+    for (const RvEventCode taker : {RVN_KEY_DOWN, RVN_ENTER_KEY}) {
+        view.events.clear();
+        user.press(VK_F4);
+        ASSERT_TRUE(size.isOpen()) << taker;
+        view.reply(taker, 1);
+        user.press(VK_RETURN);
+        EXPECT_TRUE(size.isOpen()) << taker;
+        EXPECT_TRUE(view.eventsOf(RVN_TAB_DOWN_OUT).empty()) << taker;
+        view.reply(taker, 0);
+        user.press(VK_RETURN);
+        EXPECT_FALSE(size.isOpen()) << taker;
+        EXPECT_EQ(view.eventsOf(RVN_TAB_DOWN_OUT).size(), 1u) << taker;
+    }
+}
+
 // The first opening shows the value's row too, which lies beyond the rows that the list has room for.
 TEST(DropDowns, ShowTheRowOfTheValueWhenTheyFirstOpen) {
     const Database db{exampleFile("sales.sql")};

@@ -175,10 +175,11 @@ void copyLooks(RvInstance& view, const RvInstance& definition, const RvCrosstabP
         for (RvColumn* pattern : definition.objectsOf<RvColumn>()) {
             if (wanted == 0 || pattern->column != wanted || pattern->band->kind != column->band->kind)
                 continue;
-            rvCrosstabCopyLook(*column, *pattern);
             if (counts) {
-                rvCrosstabShowWholeNumbers(*column);
+                rvCrosstabCopyCountLook(*column, *pattern);
                 state.counts.insert(column);
+            } else {
+                rvCrosstabCopyLook(*column, *pattern);
             }
             state.copies[pattern].emplace_back(column);
             copyHeadingLook(view, definition, *column, *pattern);
@@ -256,9 +257,12 @@ void rvCrosstabAdopt(RvInstance& view, RvCrosstabPresentation& presentation, con
     rvGridRebuild(view);
 }
 
-void rvCrosstabShowWholeNumbers(RvColumn& column) {
-    column.format = nullptr;
-    column.style = {};
+void rvCrosstabCopyCountLook(RvColumn& count, const RvColumn& pattern) {
+    RvAttr format = count.format;
+    RvColumnStyle style = count.style;
+    rvCrosstabCopyLook(count, pattern);
+    count.format = std::move(format);
+    count.style = std::move(style);
 }
 
 void rvCrosstabCopyLook(RvObject& copy, const RvObject& pattern) {

@@ -24,5 +24,6 @@ void rvCrosstabAdopt(RvInstance& view, RvCrosstabPresentation& presentation, con
 
 // Gives the object the look of the definition's object that it is a copy of. Its place and what it shows stay.
 void rvCrosstabCopyLook(RvObject& copy, const RvObject& pattern);
-// A column that counts the rows of its pattern's column shows no format or edit style of that column.
-void rvCrosstabShowWholeNumbers(RvColumn& column);
+// A column that counts the rows of its pattern's column takes its look, but keeps the format and edit style that it
+// was generated with, so that it shows and describes as a whole number does.
+void rvCrosstabCopyCountLook(RvColumn& count, const RvColumn& pattern);

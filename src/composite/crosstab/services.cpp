@@ -198,9 +198,12 @@ std::vector<RvObject*> rvCrosstabCarryOver(RvInstance& view, const RvObject& cha
         const int copied = index++;
         if (!copy)
             continue;
-        rvCrosstabCopyLook(*copy, changed);
-        if (RvColumn* count = state.counts.contains(copy) ? copy->as<RvColumn>() : nullptr)
-            rvCrosstabShowWholeNumbers(*count);
+        RvColumn* count = state.counts.contains(copy) ? copy->as<RvColumn>() : nullptr;
+        if (const RvColumn* counted = changed.as<RvColumn>(); count && counted) {
+            rvCrosstabCopyCountLook(*count, *counted);
+        } else {
+            rvCrosstabCopyLook(*copy, changed);
+        }
         // A value column's combination is told by its column; a field copied for each combination by its place.
         const RvColumn* column = copy->as<RvColumn>();
         const int combination = column ? (column->column > rows ? (column->column - rows - 1) / values : 0)

@@ -106,9 +106,11 @@ int rvReselectRow(RvInstance& view, RvBuffer buffer, int row) {
 
     const RvRowStatements statements{*statement, view.table()};
     const std::vector<int> columns = statements.reselectedColumns();
-    const uint32_t rowId = view.table().rows->row(row - 1, buffer).id;
-    const std::vector<int> nullKeys = statements.nullKeys(view.table().rows->row(row - 1, buffer));
-    std::optional<RvSqlText> found = reselection(view, statements, view.table().rows->row(row - 1, buffer));
+    const RvRow& reselected = view.table().rows->row(row - 1, buffer);
+    const uint32_t rowId = reselected.id;
+    // A key that is null in the database too would have found the row.
+    const std::vector<int> nullKeys = reselected.isKeyUnread() ? statements.nullKeys(reselected) : std::vector<int>{};
+    std::optional<RvSqlText> found = reselection(view, statements, reselected);
     if (!found)
         return -1;
     RvSqlText& sql = *found;

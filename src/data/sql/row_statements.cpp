@@ -1,5 +1,6 @@
 #include "data/sql/row_statements.h"
 
+#include <algorithm>
 #include <ranges>
 
 #include "common/text.h"
@@ -163,6 +164,14 @@ RvSqlText RvRowStatements::existence(const RvRow& row) const {
     return selectionByKey(row, columns_ | std::views::filter(isKey));
 }
 
+RvSqlText RvRowStatements::sameRow(const RvRow& row, bool byOldKey) const {
+    RvSqlText sql{statement_, false};
+    sql << "SELECT " << join(namesOf(columns_ | std::views::filter(isKey)), ", ") << " FROM " << tableName_;
+    const Compared oldKey = updateWhere_ == RvUpdateWhere::Key ? Compared::Keys : Compared::Written;
+    addWhere(sql, row, byOldKey ? oldKey : Compared::ByRule);
+    return sql;
+}
+
 std::vector<int> RvRowStatements::nullKeys(const RvRow& row) const {
     std::vector<int> keys;
     for (const Column& key : columns_ | std::views::filter(isKey)) {
@@ -170,6 +179,11 @@ std::vector<int> RvRowStatements::nullKeys(const RvRow& row) const {
             keys.push_back(key.number);
     }
     return keys;
+}
+
+bool RvRowStatements::hasNullKey(const RvRow& row) const {
+    return std::ranges::any_of(columns_ | std::views::filter(isKey),
+                               [&](const Column& key) { return rows_->isNull(row, key.number); });
 }
 
 std::string rvUnknownKeyMessage(const RvTableDesc& table, std::span<const int> keys) {

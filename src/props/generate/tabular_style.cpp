@@ -60,19 +60,21 @@ void rvGenerateTabular(RvGenerator& out) {
     out.measureFonts(RvTextPurpose::Heading);
     writeBands(out);
 
+    // A crosstab's fields stand close together: each leaves room beside its heading, in the font that it shows in.
+    const bool crosstab = style.kind == RvGeneratorKind::Crosstab && !out.fromSelect;
     int x = 0;
     for (int row = 0; row < style.rowsPerDetail; ++row) {
         x = rvAdvance(x, style.leftMargin);
         for (const RvGeneratedColumn& column : out.columns) {
             const std::string heading = out.fromSelect ? out.headingOf(column) : column.heading.value_or(column.name);
             SIZE headingSize = out.measure(out.textFont, heading);
-            if (!out.fromSelect)
+            if (crosstab)
                 headingSize.cx = out.headingRoom(heading);
             int width = std::max<int>(out.widthOf(column), fillsHeadings ? headingSize.cx : INT_MIN);
             if (column.model) {
                 width = rvCopyCrosstabEntry(out, column, x, width);
             } else {
-                if (style.kind == RvGeneratorKind::Crosstab && !out.fromSelect && &column == &out.columns.front())
+                if (crosstab && &column == &out.columns.front())
                     width = std::max(width, rvCrosstabLabelWidth(out));
                 writeField(out, column, row, x, width);
             }
