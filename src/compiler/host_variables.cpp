@@ -65,6 +65,12 @@ bool rvSetSourceText(RvTableSpec& table, RvSourceKind source, std::string_view t
             text.remove_prefix(quoted);
             continue;
         }
+        // PostgreSQL's cast, as in id::text, names no argument.
+        if (text.starts_with("::")) {
+            marked += "::";
+            text.remove_prefix(2);
+            continue;
+        }
         const size_t length = hostVariableLength(text);
         if (length == 0) {
             marked += text.front();
