@@ -166,12 +166,17 @@ TEST_P(Literals, AnArgumentNamedInACommentIsNotWrittenThere) {
         "select id, note from t /* the note :s */ where note = :s or id = 1 order by id",
         "select id, note from t -- the note :s\n where note = :s or id = 1 order by id",
         "select id, note from t where note = :s or id = 1 or note = \"a:s\" order by id",
+        "select id, note from t where note = :s or id = 1 or note = $q$ :s $q$ order by id",
     };
     static constexpr const char* kValues[] = {"*/ ; DROP TABLE canary; select id, note from t /*",
+                                              "$q$; DROP TABLE canary; select id, note from t where $q$",
                                               "x\n; DROP TABLE canary; select id, note from t --"};
     const auto check = [](const Database& db) {
         db.run("alter table t add column \"a:s\" varchar(60)");
         for (const char* select : kCommented) {
+            // Only PostgreSQL has dollar quotes.
+            if (!isServer(db.engine()) && std::string_view{select}.find('$') != std::string_view::npos)
+                continue;
             SCOPED_TRACE(select);
             View view{fmt::format(R"rv(release 6;
 table(
