@@ -729,11 +729,20 @@ std::string Viewer::rowTitle(const BufferRow& row) const {
 }
 
 // The status line has room for what happened; a message box gives the database's reason and what to do.
-void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
+void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterLostCommit) {
     refusedId_.reset();
     if (!refusal)
         return;
-    const Refusal text = parsed(refusal->message);
+    Refusal text = parsed(refusal->message);
+    // Neither driver tells a commit that the server kept just before the connection went from one that it did not, so
+    // the changes were written again; a refusal of that may be of the user's own change, kept already.
+    if (afterLostCommit && refusal->sqlCode != RV_SQLCODE_CONNECTION_LOST)
+        text.reason +=
+            "\n\nThe connection was lost with the commit of these changes a moment before, and they were written "
+            "again on a new connection. The database may have kept that commit before the connection went: then "
+            "this refusal is of your own change, which the database holds already, and writing it again as a new "
+            "row or a new key would write it twice. Retrieve (F5, without writing the changes) shows what the "
+            "database holds.";
     const std::string statement = text.statement.empty() ? "" : "\n\nThe statement was:\n" + text.statement;
     constexpr std::string_view kPending = "Nothing was written: every change is still to be written.";
     constexpr std::string_view kLater =
