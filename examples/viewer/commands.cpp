@@ -461,14 +461,17 @@ bool updateAndCommit(Viewer& viewer) {
     const HWND views[] = {viewer.view()};
     WriteBackRefusal refusal{};
     viewer.waitForTheDatabase("Writing the changes");
+    bool commitLost = false;
     const bool written = viewer.onConnection([&] {
         if (writeBack(viewer.connection().transaction(), views, 1, nullptr, nullptr, &refusal) == 1)
             return true;
-        if (refusal.sqlCode == RV_SQLCODE_CONNECTION_LOST)
+        if (refusal.sqlCode == RV_SQLCODE_CONNECTION_LOST) {
+            commitLost = commitLost || !refusal.view;
             viewer.noteLostConnection();
+        }
         return false;
     });
-    viewer.refused(written ? std::nullopt : std::optional{refusal});
+    viewer.refused(written ? std::nullopt : std::optional{refusal}, commitLost);
     viewer.showCounts();
     return written;
 }

@@ -729,11 +729,20 @@ std::string Viewer::rowTitle(const BufferRow& row) const {
 }
 
 // The status line has room for what happened; a message box gives the database's reason and what to do.
-void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
+void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterLostCommit) {
     refusedId_.reset();
     if (!refusal)
         return;
-    const Refusal text = parsed(refusal->message);
+    Refusal text = parsed(refusal->message);
+    // Neither driver tells a commit that the server kept just before the connection went from one that it did not, so
+    // the changes were written again; a refusal of that may be of the user's own change, kept already.
+    if (afterLostCommit && refusal->sqlCode != RV_SQLCODE_CONNECTION_LOST)
+        text.reason +=
+            "\n\nThe connection was lost with the commit of these changes a moment before, and they were written "
+            "again on a new connection. The database may have kept that commit before the connection went: then "
+            "this refusal is of your own change, which the database holds already, and writing it again as a new "
+            "row or a new key would write it twice. Retrieve (F5, without writing the changes) shows what the "
+            "database holds.";
     const std::string statement = text.statement.empty() ? "" : "\n\nThe statement was:\n" + text.statement;
     constexpr std::string_view kPending = "Nothing was written: every change is still to be written.";
     constexpr std::string_view kLater =
@@ -801,8 +810,25 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
     std::string mend =
         "Read it again as the database holds it, which gives up its change, or drop it with its change (Rows menu), "
         "then Update and commit again.";
+    // A key that is not known finds the row neither to write it nor to read it again; a retrieve reads it with its key.
+    // A stand-in whose own text is not known cannot be written from here at all, and reading the row again reads the
+    // same stand-in; one that an edit left unclear is mended by editing again.
+    constexpr std::string_view kEditedStandIn = "The change of column ";
     if (refusal->sqlCode == RV_SQLCODE_ROW_GONE)
         mend = "Drop it (Rows, Drop the refused row), then Update and commit again.";
+    else if (refusal->sqlCode == RV_SQLCODE_KEY_UNKNOWN)
+        mend =
+            "Reading it again cannot find it either. Drop it with its change (Rows, Drop the refused row), which "
+            "leaves it in the database as it was written, Update and commit the other changes, then Retrieve (F5), "
+            "which reads it with its key.";
+    else if (refusal->sqlCode == RV_SQLCODE_STAND_IN && text.reason.starts_with(kEditedStandIn))
+        mend =
+            "Change the text again, or read the row again as the database holds it, which gives up its change (Rows "
+            "menu), then Update and commit again.";
+    else if (refusal->sqlCode == RV_SQLCODE_STAND_IN)
+        mend =
+            "Neither reading it again nor changing it again mends that here. Drop it with its change (Rows, Drop the "
+            "refused row), then Update and commit the other changes.";
     else if (row.buffer == RV_BUFFER_DELETE)
         mend =
             "Read it again as the database holds it, which gives up the delete and puts it back among the rows, "

@@ -78,8 +78,9 @@ public:
     // Row 2 as "Row 2 (the row with id 2)": its position, and the key that finds it in the database, as retrieved.
     std::string rowTitle(const BufferRow& row) const;
     // Shows what the database refused, in short on the status line and whole in a message box (printed in an
-    // unattended run), and keeps the refused row for the commands that mend it; none forgets it.
-    void refused(const std::optional<WriteBackRefusal>& refusal);
+    // unattended run), and keeps the refused row for the commands that mend it; none forgets it. afterLostCommit: the
+    // changes were written again after a commit lost with its connection, which the database may have kept.
+    void refused(const std::optional<WriteBackRefusal>& refusal, bool afterLostCommit = false);
     // Where the row that the latest Update and commit stopped at is now; none once it is mended, written or gone.
     std::optional<BufferRow> refusedRow() const;
 

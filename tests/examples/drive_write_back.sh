@@ -312,6 +312,105 @@ step "and the status line says" "$(said first 'A deleted row was not read again;
 keys_to first.rvd alt+r o
 step "and drops it" "$(said first 'A deleted row \(the row with id 3\) was dropped with its change\.')" || result=1
 
+# A row whose key the database filled in, and a text with characters that the code page cannot show, each refused in
+# a fourth viewer, whose key is no column that the view writes: the box says what mends each, since reading the row
+# again mends neither the one nor, where the edit left unclear which characters it kept, always the other.
+"${postgres[@]}" <<'SQL'
+create table people (id serial primary key, name varchar(30));
+insert into people(name) values ('ΩΨ Co');
+SQL
+sed -e 's/accounts/people/g' -e 's/ key=yes update=yes)/ key=yes)/' -e '/name=balance/d' -e '/id=3 /d' \
+    -e 's/select id, name, balance/select id, name/' "$scratch/first.rvd" >"$scratch/fourth.rvd"
+start_viewer fourth.rvd --size 620x320 --connect "$connect" "Z:${scratch//\//\\}\\fourth.rvd"
+viewers+=("$viewer")
+move_window fourth.rvd 0 0
+said fourth 'Retrieved 1 row' >/dev/null
+cell fourth 1 name '\?\? Co'
+keys_to fourth.rvd alt+r a
+at fourth ''
+keys_to fourth.rvd Tab && type_to fourth.rvd Eve && at fourth Eve
+keys_to fourth.rvd Tab ctrl+s
+step "the fourth appends a row, whose key the database fills in" \
+    "$(said fourth 'Written: 1 inserted, 0 updated, 0 deleted')" || result=1
+cell fourth 1 name '\?\? Co'
+change fourth 2 name Eve Eva
+keys_to fourth.rvd ctrl+s
+echo "and renames it"
+told fourth key-unknown "the row whose key is not known" "The row's key is not known: id is null in the view." \
+    'Reading it again cannot find it either. Drop it with its change (Rows, Drop the refused row), which leaves it in '\
+'the database as it was written, Update and commit the other changes, then Retrieve (F5), which reads it with its key.'
+keys_to fourth.rvd alt+r o
+step "and drops it" "$(said fourth 'Row 2 was dropped with its change\.')" || result=1
+keys_to fourth.rvd F5
+step "and retrieves" "$(said fourth 'Retrieved 2 rows')" || result=1
+cell fourth 2 id 2
+cell fourth 1 name '\?\? Co'
+keys_to fourth.rvd Home Delete Tab ctrl+s
+echo "the fourth takes one of two characters that it cannot show out of row 1, and updates"
+told fourth stand-in "the change of a stand-in" 'The change of column name cannot be written back' \
+    'Change the text again, or read the row again as the database holds it, which gives up its change (Rows menu), '\
+'then Update and commit again.'
+keys_to fourth.rvd alt+r g
+step "and reads it again" "$(said fourth 'Row 1 \(the row with id 1\) was read again from the database; its change '\
+'was given up\.')" || result=1
+people=$("${postgres[@]}" -c "select string_agg(id || ' ' || name, ', ' order by id) from people")
+echo "the table people holds $people"
+[[ $people == '1 ΩΨ Co, 2 Eve' ]] || result=1
+
+# A commit that reaches the server just before its connection goes: neither driver can tell it from one that did not,
+# so the viewer writes the changes again, and the box of the refusal that follows says that it may be of the user's
+# own change. A fifth viewer connects through a relay that, once armed, passes a COMMIT on and the server's answer
+# not, and then drops the connection.
+need_packages python3
+cat >"$scratch/relay.py" <<'PYTHON'
+import os, socket, sys, threading, time
+armed, told = sys.argv[1], sys.argv[2]
+def pump(source, target, watch, state):
+    try:
+        while (data := source.recv(65536)) and not state.get("drop"):
+            commit = watch and b"COMMIT" in data.upper() and os.path.exists(armed)
+            state["drop"] = commit
+            target.sendall(data)
+            if commit:
+                os.remove(armed)
+                time.sleep(1)
+                break
+    except OSError:
+        pass
+    for each in (source, target):
+        each.close()
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(8)
+with open(told, "w") as port:
+    port.write(str(listener.getsockname()[1]))
+while True:
+    client, _ = listener.accept()
+    server, state = socket.create_connection(("127.0.0.1", int(sys.argv[3]))), {}
+    threading.Thread(target=pump, args=(client, server, True, state), daemon=True).start()
+    threading.Thread(target=pump, args=(server, client, False, state), daemon=True).start()
+PYTHON
+python3 "$scratch/relay.py" "$scratch/armed" "$scratch/relay-port" "$port" &
+relay=$!
+until [[ -s $scratch/relay-port ]]; do sleep 0.2; done
+cp "$scratch/fourth.rvd" "$scratch/fifth.rvd"
+start_viewer fifth.rvd --size 620x320 --connect "${connect/Port=$port/Port=$(<"$scratch/relay-port")}" \
+    "Z:${scratch//\//\\}\\fifth.rvd"
+viewers+=("$viewer")
+move_window fifth.rvd 0 0
+said fifth 'Retrieved 2 rows' >/dev/null
+change fifth 2 name Eve Evelyn
+touch "$scratch/armed"
+keys_to fifth.rvd ctrl+s
+echo "the fifth renames row 2, and its commit reaches the server as its connection goes"
+told fifth own-commit "the change written again" 'Row changed between retrieve and update.' 'The connection was lost '\
+'with the commit of these changes a moment before, and they were written again on a new connection. The database '\
+'may have kept that commit before the connection went: then this refusal is of your own change'
+kill "$relay"
+people=$("${postgres[@]}" -c "select string_agg(id || ' ' || name, ', ' order by id) from people")
+echo "the table people holds $people"
+[[ $people == '1 ΩΨ Co, 2 Evelyn' ]] || result=1
+
 # SQLite locks the whole file: a third viewer, on a SQLite copy of the table, meets another process's lock.
 sqlite3 "$scratch/accounts.db" "create table accounts (id integer primary key, name varchar(30), balance integer);
     insert into accounts values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40);"
