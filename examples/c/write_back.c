@@ -67,28 +67,73 @@ static LONG pendingRows(const HWND* owner, int count) {
     return pending;
 }
 
-/* Each view takes what is typed into its current cell, or refuses it and says why. */
+/* The view takes what is typed into its current cell, or refuses it and says why. */
+static int acceptText(HWND view, WriteBackRefusal* refusal) {
+    if (SendMessageA(view, RVM_ACCEPTTEXT, 0, 0) >= 0)
+        return 1;
+    refusal->view = view;
+    refusal->buffer = RV_BUFFER_PRIMARY;
+    refusal->row = (LONG)SendMessageA(view, RVM_GETROW, 0, 0);
+    copyText(refusal->message, sizeof refusal->message, "The value typed was refused.");
+    return 0;
+}
+
+/* The views of the thread that share the rows of one owner, which may not have been passed. */
+typedef struct Sharing {
+    HWND owner;
+    WriteBackRefusal* refusal;
+    int refused;
+} Sharing;
+
+static BOOL CALLBACK acceptSharer(HWND window, LPARAM context) {
+    Sharing* sharing = (Sharing*)context;
+    if (window != sharing->owner && rvShareDataPrimary(window) == sharing->owner &&
+        !acceptText(window, sharing->refusal))
+        sharing->refused = 1;
+    return !sharing->refused;
+}
+
+static BOOL CALLBACK acceptSharersOf(HWND window, LPARAM context) {
+    if (acceptSharer(window, context))
+        EnumChildWindows(window, acceptSharer, context);
+    return !((Sharing*)context)->refused;
+}
+
+/* Each view takes what is typed into its current cell, and so does every view that shares its rows, for they are
+   written with them. */
 static int acceptTexts(const HWND* views, int count, WriteBackRefusal* refusal) {
     for (int at = 0; at < count; ++at) {
-        if (SendMessageA(views[at], RVM_ACCEPTTEXT, 0, 0) < 0) {
-            refusal->view = views[at];
-            refusal->buffer = RV_BUFFER_PRIMARY;
-            refusal->row = (LONG)SendMessageA(views[at], RVM_GETROW, 0, 0);
-            copyText(refusal->message, sizeof refusal->message, "The value typed was refused.");
+        if (!acceptText(views[at], refusal))
             return 0;
-        }
+        Sharing sharing = {views[at], refusal, 0};
+        EnumThreadWindows(GetCurrentThreadId(), acceptSharersOf, (LPARAM)&sharing);
+        if (sharing.refused)
+            return 0;
     }
     return 1;
 }
 
-/* The rows that the message says stay in the transaction have just been rolled back. */
+/* The rows that the message says stay in the transaction have just been rolled back. A long message, cut to the size
+   of the refusal's, may end inside the sentence, which begins a paragraph of its own. */
 static void tellRolledBack(WriteBackRefusal* refusal) {
-    char* stays = strstr(refusal->message, kStayInTransaction);
-    if (!stays)
-        return;
-    const size_t rest = strlen(stays + sizeof kStayInTransaction - 1) + 1;
-    memmove(stays + sizeof kRolledBack - 1, stays + sizeof kStayInTransaction - 1, rest);
-    memcpy(stays, kRolledBack, sizeof kRolledBack - 1);
+    char* const message = refusal->message;
+    char* stays = strstr(message, kStayInTransaction);
+    size_t length = sizeof kStayInTransaction - 1;
+    if (!stays) {
+        char* paragraph = NULL;
+        for (char* at = strstr(message, "\r\n\r\n"); at; at = strstr(at + 1, "\r\n\r\n"))
+            paragraph = at + 4;
+        length = paragraph ? strlen(paragraph) : 0;
+        if (length == 0 || strlen(message) < sizeof refusal->message - 1 ||
+            strncmp(paragraph, kStayInTransaction, length) != 0)
+            return;
+        stays = paragraph;
+    }
+    const size_t rest = strlen(stays + length) + 1;
+    const size_t room = (size_t)(message + sizeof refusal->message - stays) - rest;
+    const size_t told = sizeof kRolledBack - 1 < room ? sizeof kRolledBack - 1 : room;
+    memmove(stays + told, stays + length, rest);
+    memcpy(stays, kRolledBack, told);
 }
 
 /* One round: every view's statements, then the commit. 1 when committed; otherwise rolled back, with the refusal. */
@@ -134,12 +179,11 @@ static int mendNoted(WriteBackMend mend, void* context, WriteBackRefusal* refusa
     return mended;
 }
 
-/* Runs the statements of the view, after those of another when there is one, and rolls them back. Answers whether the
-   view was refused, or -1 when the other was. */
-static int refusedAfter(VmDbStatement* transaction, HWND other, HWND view) {
-    WriteBackRefusal ignored;
-    clear(&ignored);
-    noting = &ignored;
+/* Runs the statements of the view, after those of another when there is one, and rolls them back. Answers 0 when the
+   view went through, 1 when it was refused, with what it was refused in *probe, or -1 when the other was refused. */
+static int refusedAfter(VmDbStatement* transaction, HWND other, HWND view, WriteBackRefusal* probe) {
+    clear(probe);
+    noting = probe;
     const int refused =
         other && SendMessageA(other, RVM_UPDATE, 1, 1) != 0 ? -1 : SendMessageA(view, RVM_UPDATE, 1, 1) != 0;
     noting = NULL;
@@ -147,19 +191,44 @@ static int refusedAfter(VmDbStatement* transaction, HWND other, HWND view) {
     return refused;
 }
 
+static int isRowChangedOrGone(LONG sqlCode) {
+    return sqlCode == RV_SQLCODE_ROW_CHANGED || sqlCode == RV_SQLCODE_ROW_GONE;
+}
+
+/* Whether the probe refused the same row as changed or gone. */
+static int refusesRowAgain(const WriteBackRefusal* probe, const WriteBackRefusal* refusal) {
+    return probe->view == refusal->view && probe->buffer == refusal->buffer && probe->row == refusal->row &&
+           isRowChangedOrGone(probe->sqlCode);
+}
+
 /* A row that is refused as changed or gone after an earlier view's statements, but not by itself, was changed by that
-   view: two views that do not share their rows changed one row. That is nobody else's change, to be given way to. */
+   view: two views that do not share their rows changed one row. That is nobody else's change, to be given way to.
+   Written by itself, the view may be refused for a later row (another user's change there): the refused row went
+   through, so it is still the earlier view's doing. Refused for anything else (a lock, a lost connection), nobody can
+   tell yet, and that refusal is the one to tell, which no mend gives way to. */
 static void findOwnChange(VmDbStatement* transaction, const HWND* owner, int count, WriteBackRefusal* refusal) {
-    if (refusal->sqlCode != RV_SQLCODE_ROW_CHANGED && refusal->sqlCode != RV_SQLCODE_ROW_GONE)
+    if (!isRowChangedOrGone(refusal->sqlCode))
         return;
     int refused = 0;
     while (refused < count && owner[refused] != refusal->view)
         ++refused;
-    if (refused == 0 || refused == count || refusedAfter(transaction, NULL, refusal->view))
+    if (refused == 0 || refused == count)
         return;
+    WriteBackRefusal probe;
+    if (refusedAfter(transaction, NULL, refusal->view, &probe)) {
+        if (refusesRowAgain(&probe, refusal))
+            return;
+        if (!isRowChangedOrGone(probe.sqlCode)) {
+            if (!probe.view)
+                probe.view = refusal->view;
+            *refusal = probe;
+            tellRolledBack(refusal);
+            return;
+        }
+    }
     refusal->changedBy = owner[refused - 1];
     for (int other = 0; other < refused; ++other) {
-        if (refusedAfter(transaction, owner[other], refusal->view) == 1) {
+        if (refusedAfter(transaction, owner[other], refusal->view, &probe) == 1 && refusesRowAgain(&probe, refusal)) {
             refusal->changedBy = owner[other];
             break;
         }
@@ -172,16 +241,21 @@ static void findOwnChange(VmDbStatement* transaction, const HWND* owner, int cou
 
 static int writeOwners(VmDbStatement* transaction, const HWND* owner, int count, WriteBackMend mend, void* context,
                        WriteBackRefusal* refusal) {
-    /* Each row can be refused once and mended once, so the rounds end even when a mend has mended nothing. */
+    /* Each row can be refused once and mended once, so the rounds end even when a mend has mended nothing. A refusal
+       at the place of the last one is of the same row unless the mend took that row out of the changes (a row
+       dropped, read again or put back), when the next one has moved into its place. */
+    int hasMoved = 0;
     for (LONG rounds = pendingRows(owner, count) + 1; rounds > 0; --rounds) {
         const WriteBackRefusal before = *refusal;
         if (writeOnce(transaction, owner, count, refusal))
             return 1;
         findOwnChange(transaction, owner, count, refusal);
         const int again = before.view == refusal->view && before.buffer == refusal->buffer &&
-                          before.row == refusal->row && before.sqlCode == refusal->sqlCode;
+                          before.row == refusal->row && before.sqlCode == refusal->sqlCode && !hasMoved;
+        const LONG pending = pendingRows(owner, count);
         if (again || !mend || !mendNoted(mend, context, refusal))
             return 0;
+        hasMoved = pendingRows(owner, count) != pending;
     }
     return 0;
 }
@@ -195,8 +269,8 @@ int writeBack(VmDbStatement* transaction, const HWND* views, int count, WriteBac
         return 0;
     }
     const int owned = owners(views, count, owner);
-    const int written = acceptTexts(views, count, refusal) && acceptTexts(owner, owned, refusal) &&
-                        writeOwners(transaction, owner, owned, mend, context, refusal);
+    const int written =
+        acceptTexts(owner, owned, refusal) && writeOwners(transaction, owner, owned, mend, context, refusal);
     free(owner);
     return written;
 }

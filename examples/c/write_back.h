@@ -16,7 +16,8 @@
    mend gives it up, and a mend that fails half way leaves the rows as they were.
 
    Views that share their rows (rvShareData) are written once, by the view that owns the rows (rvShareDataPrimary),
-   whichever of them is passed, and that view must work in the same transaction; its refusals name it.
+   whichever of them is passed, and that view must work in the same transaction; its refusals name it. What is being
+   typed into any view of the thread that shares those rows is accepted with them, passed or not.
 
    What the refusal's code says the program can do:
    - RV_SQLCODE_ROW_CHANGED, RV_SQLCODE_ROW_GONE: another user changed or deleted the row since it was read. Read it

@@ -101,7 +101,8 @@ void quit(Viewer& viewer) {
 }
 
 void retrieve(Viewer& viewer) {
-    viewer.retrieve();
+    if (viewer.mayDiscardChanges("Retrieving reads the rows again and throws away the changes that are not written."))
+        viewer.retrieve();
 }
 
 void stopRetrieving(Viewer& viewer) {
@@ -142,25 +143,65 @@ bool hasRefusedRow(const Viewer& viewer) {
     return idle(viewer) && viewer.refusedRow();
 }
 
-// The refused row takes the database's values, which another user has changed; a deleted one stays deleted, to be
-// deleted as it is now. A row that is gone, or new, cannot be read again, and the library says why.
+// Reads the refused row again, which gives up its change: a deleted row goes back among the rows, at their end, as
+// another left it. Where the database cannot read it, the row stays as it was, deleted too. Answers where it is now.
+std::optional<BufferRow> readAgain(Viewer& viewer, const BufferRow& refused) {
+    const HWND view = viewer.view();
+    if (refused.buffer != RV_BUFFER_DELETE) {
+        if (viewer.send(RVM_RESELECTROW, static_cast<WPARAM>(refused.buffer), refused.row) != 1)
+            return std::nullopt;
+        return refused;
+    }
+    const BufferRow back{RV_BUFFER_PRIMARY, static_cast<LONG>(viewer.send(RVM_ROWCOUNT)) + 1};
+    if (rvRowsMove(view, refused.row, refused.row, RV_BUFFER_DELETE, view, back.row, RV_BUFFER_PRIMARY, RV_ROWS_MOVE) !=
+        RV_OK)
+        return std::nullopt;
+    if (viewer.send(RVM_RESELECTROW, RV_BUFFER_PRIMARY, back.row) == 1)
+        return back;
+    rvRowsMove(view, back.row, back.row, RV_BUFFER_PRIMARY, view, refused.row, RV_BUFFER_DELETE, RV_ROWS_MOVE);
+    return std::nullopt;
+}
+
+// The refused row takes the database's values, which another user has changed, and its change is given up. A row
+// that is gone, or new, cannot be read again, and the library says why.
 void readRefusedRowAgain(Viewer& viewer) {
     const BufferRow refused = *viewer.refusedRow();
-    if (viewer.send(RVM_RESELECTROW, static_cast<WPARAM>(refused.buffer), refused.row) != 1)
+    const std::string title = viewer.rowTitle(refused);
+    viewer.waitForTheDatabase("Reading the row again");
+    std::optional<BufferRow> now;
+    viewer.onConnection([&] { return (now = readAgain(viewer, refused)).has_value(); });
+    if (!now) {
+        if (viewer.connectionLost())
+            viewer.reportLostConnection("The row was not read again: it is as it was, with its change.");
+        else
+            viewer.say(viewer.connectedAgain() + rowName(refused) + " was not read again; it " +
+                       (refused.buffer == RV_BUFFER_DELETE ? "stays deleted." : "keeps its change."));
+        viewer.showCounts();
         return;
+    }
     viewer.refused(std::nullopt);
-    viewer.say(rowName(refused) + " was read again from the database.");
+    if (refused.buffer == RV_BUFFER_DELETE) {
+        viewer.send(RVM_SCROLLTOROW, 0, now->row);
+        rvSetCurrentRowCol(viewer.view(), now->row, 0);
+        rvGroupCalc(viewer.view());
+        viewer.say(fmt::format("{}{} is back as row {}, as the database holds it; its delete was given up.",
+                               viewer.connectedAgain(), title, now->row));
+    } else {
+        viewer.say(fmt::format("{}{} was read again from the database; its change was given up.",
+                               viewer.connectedAgain(), title));
+    }
     viewer.showCounts();
 }
 
 // The refused row leaves the view, and its change is given up: nothing is written for it.
 void dropRefusedRow(Viewer& viewer) {
     const BufferRow refused = *viewer.refusedRow();
+    const std::string title = viewer.rowTitle(refused);
     if (rvRowsDiscard(viewer.view(), refused.row, refused.row, refused.buffer) != RV_OK)
         return;
     viewer.refused(std::nullopt);
     rvGroupCalc(viewer.view());
-    viewer.say(rowName(refused) + " was dropped with its change.");
+    viewer.say(title + " was dropped with its change.");
     viewer.showCounts();
 }
 
@@ -415,11 +456,18 @@ void runCommand(Viewer& viewer, UINT id) {
 }
 
 // Every change stays pending until the commit has kept it. A refusal is left for the user to mend: the Rows menu
-// reads the refused row again or drops it.
+// reads the refused row again or drops it. A lost connection is made again, and what is pending written once more.
 bool updateAndCommit(Viewer& viewer) {
     const HWND views[] = {viewer.view()};
     WriteBackRefusal refusal{};
-    const bool written = writeBack(viewer.connection().transaction(), views, 1, nullptr, nullptr, &refusal) == 1;
+    viewer.waitForTheDatabase("Writing the changes");
+    const bool written = viewer.onConnection([&] {
+        if (writeBack(viewer.connection().transaction(), views, 1, nullptr, nullptr, &refusal) == 1)
+            return true;
+        if (refusal.sqlCode == RV_SQLCODE_CONNECTION_LOST)
+            viewer.noteLostConnection();
+        return false;
+    });
     viewer.refused(written ? std::nullopt : std::optional{refusal});
     viewer.showCounts();
     return written;

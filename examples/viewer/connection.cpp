@@ -49,24 +49,42 @@ std::string withoutPassword(std::string_view text) {
 
 }  // namespace
 
-Connection::Connection(const std::string& text) {
-    if (text.empty())
-        return;
-    if (const auto missing = missingSqliteFile(text)) {
-        error_ = withoutPassword(text) + ": The database file " + *missing + " does not exist.";
-        return;
+Connection::Connection(const std::string& text) : text_{text} {
+    if (!text.empty())
+        statement_ = connect();
+}
+
+VmDbStatement* Connection::connect() {
+    error_.clear();
+    if (const auto missing = missingSqliteFile(text_)) {
+        error_ = withoutPassword(text_) + ": The database file " + *missing + " does not exist.";
+        return nullptr;
     }
-    statement_ = vmDbStatementCreate("ODBC", "", "", "", text.c_str());
-    if (!statement_) {
+    VmDbStatement* statement = vmDbStatementCreate("ODBC", "", "", "", text_.c_str());
+    if (!statement) {
         error_ = "There is not enough memory to connect.";
-    } else if (vmDbStatementConnect(statement_, "", "", "") != VM_DB_OK) {
-        error_ = vmDbErrorText(statement_);
+    } else if (vmDbStatementConnect(statement, "", "", "") != VM_DB_OK) {
+        error_ = vmDbErrorText(statement);
         if (error_.empty())
             error_ = "The database refused the connection.";
-        error_ = withoutPassword(text) + ": " + error_;
-        vmDbFreeStatement(statement_);
-        statement_ = nullptr;
+        error_ = withoutPassword(text_) + ": " + error_;
+        vmDbFreeStatement(statement);
+        statement = nullptr;
     }
+    return statement;
+}
+
+bool Connection::reconnect() {
+    if (text_.empty())
+        return false;
+    VmDbStatement* statement = connect();
+    if (!statement)
+        return false;
+    // The old connection is gone with whatever it held, so freeing it loses nothing.
+    if (statement_)
+        vmDbFreeStatement(statement_);
+    statement_ = statement;
+    return true;
 }
 
 // Freeing the connection rolls back whatever was not committed.

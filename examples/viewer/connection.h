@@ -18,6 +18,10 @@ public:
     // Why connecting failed, with the connection string that failed; empty when it did not.
     const std::string& error() const { return error_; }
 
+    // Connects afresh with the same text, once the connection is lost: the new connection replaces the old one, which
+    // is freed, and the caller hands it to each view (rvSetTrans). False with the reason in error(), keeping the old.
+    bool reconnect();
+
     bool commit() const { return statement_ && vmDbCommit(statement_) == VM_DB_OK; }
     void rollback() const {
         if (statement_)
@@ -25,6 +29,10 @@ public:
     }
 
 private:
+    // A connected statement, or null with the reason in error_.
+    VmDbStatement* connect();
+
+    std::string text_;
     VmDbStatement* statement_ = nullptr;
     std::string error_;
 };

@@ -87,7 +87,7 @@ int main(int count, char** arguments) {
     if (!options)
         return fail(fmt::format("{}\n{}", error, kUsage));
 
-    const Connection connection{options->connection};
+    Connection connection{options->connection};
     Viewer viewer{*options, connection};
     if (!connection.error().empty())
         return viewer.report(fmt::format("The database cannot be opened: {}", connection.error())), 1;

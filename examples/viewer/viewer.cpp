@@ -52,6 +52,63 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
 }
 
+// A message box stands where the system puts it, in the middle of the screen, where with two viewers open nobody can
+// tell whose it is. Each one, the library's too, is moved over the frame of its own viewer as it first shows.
+HHOOK boxHook = nullptr;
+HWND boxOwner = nullptr;
+HWND boxToPlace = nullptr;
+
+// A system message box holds its text (id 0xFFFF), an icon and buttons, and no control that takes input, unlike the
+// library's dialogs, whose labels may have that id too and which place themselves.
+BOOL CALLBACK takesNoInput(HWND control, LPARAM answer) {
+    char name[16] = {};
+    GetClassNameA(control, name, sizeof name);
+    if (lstrcmpiA(name, "Static") == 0 || lstrcmpiA(name, "Button") == 0)
+        return TRUE;
+    *reinterpret_cast<bool*>(answer) = false;
+    return FALSE;
+}
+
+bool isMessageBox(HWND window) {
+    constexpr int kMessageBoxText = 0xFFFF;
+    char name[16] = {};
+    if (!GetClassNameA(window, name, sizeof name) || std::string_view{name} != "#32770" ||
+        !GetDlgItem(window, kMessageBoxText))
+        return false;
+    bool answer = true;
+    EnumChildWindows(window, takesNoInput, reinterpret_cast<LPARAM>(&answer));
+    return answer;
+}
+
+void placeOverOwner(HWND box) {
+    RECT frame, own;
+    if (!boxOwner || !GetWindowRect(boxOwner, &frame) || !GetWindowRect(box, &own))
+        return;
+    MONITORINFO monitor{sizeof monitor};
+    GetMonitorInfoA(MonitorFromWindow(boxOwner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& screen = monitor.rcWork;
+    const LONG width = own.right - own.left, height = own.bottom - own.top;
+    // Within the screen, though the frame may not be.
+    const LONG x =
+        std::clamp((frame.left + frame.right - width) / 2, screen.left, std::max(screen.right - width, screen.left));
+    const LONG y =
+        std::clamp((frame.top + frame.bottom - height) / 2, screen.top, std::max(screen.bottom - height, screen.top));
+    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
+    const auto window = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_CREATEWND && !(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD))
+        boxToPlace = window;
+    else if (code == HCBT_ACTIVATE && window == boxToPlace) {
+        // Placed once, as it first shows: the user may move it afterwards.
+        boxToPlace = nullptr;
+        if (isMessageBox(window))
+            placeOverOwner(window);
+    }
+    return CallNextHookEx(boxHook, code, wParam, lParam);
+}
+
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream file{path, std::ios::binary};
     std::stringstream text;
@@ -61,16 +118,21 @@ std::optional<std::string> readFile(const std::string& path) {
 
 }  // namespace
 
-Viewer::Viewer(const Options& options, const Connection& connection) : options_{options}, connection_{connection} {
+Viewer::Viewer(const Options& options, Connection& connection) : options_{options}, connection_{connection} {
+    nameBoxes("");
     owner_.self = &owner_;
     owner_.quiet = unattended() ? 1 : 0;
-    owner_.title = kTitle;
+    owner_.title = boxTitle_.data();
     richTextOwner_ = owner_;
     richTextOwner_.self = &richTextOwner_;
     richTextOwner_.quiet = 0;
 }
 
 Viewer::~Viewer() {
+    if (boxHook)
+        UnhookWindowsHookEx(boxHook);
+    boxHook = nullptr;
+    boxOwner = nullptr;
     if (frame_)
         DestroyWindow(frame_);
     if (accelerators_)
@@ -129,6 +191,8 @@ bool Viewer::create(HINSTANCE module) {
         std::fprintf(stderr, "rvview: The viewer's window cannot be made: %s\n", reason.c_str());
         return false;
     }
+    boxOwner = frame_;
+    boxHook = SetWindowsHookExA(WH_CBT, watchBoxes, nullptr, GetCurrentThreadId());
     status_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, frame_,
                               nullptr, module, nullptr);
     accelerators_ = buildAccelerators();
@@ -174,7 +238,16 @@ void Viewer::collectDefinitions(const std::string& folder, const std::string& ex
     FindClose(search);
 }
 
+// The library takes the title of its message boxes from the owner as it compiles a definition, so the boxes are named
+// for the definition before it is compiled, and again for the one shown once it is or is not.
 bool Viewer::open(const std::string& path) {
+    nameBoxes(fileName(path));
+    const bool opened = openFile(path);
+    nameBoxes(shown_);
+    return opened;
+}
+
+bool Viewer::openFile(const std::string& path) {
     // A report file brings its definition, its children's definitions and its rows, and needs no database.
     std::wstring file(path.size() + 1, L'\0');
     file.resize(static_cast<size_t>(
@@ -213,7 +286,10 @@ bool Viewer::openSelect(const std::string& sql, const std::string& style) {
     styleRefused_ = error[0] != '\0';
     if (styleRefused_)
         report(error.data());
-    if (!show(syntax, "select", [] {}))
+    nameBoxes("select");
+    const bool shown = show(syntax, "select", [] {});
+    nameBoxes(shown_);
+    if (!shown)
         return false;
     completeGenerated();
     return true;
@@ -314,6 +390,7 @@ bool Viewer::showDefinition(RvHandle definition, const std::string& name) {
     if (connection_.transaction())
         rvSetTrans(view_, connection_.transaction());
     send(RVM_FINISHCREATE);
+    shown_ = name;
     SetWindowTextA(frame_, fmt::format("{} - {}", name, kTitle).c_str());
     placeChildren();
     SetFocus(view_);
@@ -338,17 +415,59 @@ long Viewer::retrieve() {
         return -1;
     }
     refusedId_.reset();
-    const long rows = rvRetrieve(view_, nullptr, TRUE);
-    retrieving_ = false;
+    long rows = -1;
+    onConnection([&] {
+        rows = rvRetrieve(view_, nullptr, TRUE);
+        retrieving_ = false;
+        return rows >= 0 || stopped_;
+    });
     // A stop before the first row leaves the retrieve without a result, which is no failure to the user.
     if (rows < 0 && stopped_)
         say(fmt::format("Stopped retrieving: {}", counted(static_cast<long>(send(RVM_ROWCOUNT)), "row")));
+    else if (rows < 0 && lostConnection_)
+        reportLostConnection("Retrieve again (F5) once the database can be reached.");
     else if (rows < 0)
         say("The rows could not be retrieved.");
     else if (rowsPending_)
         say("The first rows are here; the others come as they are scrolled to.");
     showCounts();
     return rows;
+}
+
+bool Viewer::onConnection(const std::function<bool()>& work) {
+    connectedAgain_.clear();
+    reconnectError_.clear();
+    lostConnection_ = false;
+    watchingConnection_ = true;
+    bool done = work();
+    if (!done && lostConnection_) {
+        if (connection_.reconnect()) {
+            rvSetTrans(view_, connection_.transaction());
+            connectedAgain_ = "Connected again. ";
+            lostConnection_ = false;
+            done = work();
+        } else {
+            reconnectError_ = connection_.error();
+        }
+    }
+    watchingConnection_ = false;
+    return done;
+}
+
+void Viewer::reportLostConnection(const std::string& what, const std::string& status, std::string_view when) {
+    failed_ = true;
+    say(status);
+    report(
+        reconnectError_.empty()
+            ? fmt::format("The connection to the database was lost{} again after connecting again.\n\n{}", when, what)
+            : fmt::format("The connection to the database was lost{}, and connecting again failed:\n\n{}\n\n{}", when,
+                          reconnectError_, what));
+}
+
+void Viewer::waitForTheDatabase(const std::string& what) const {
+    // A row that another holds locked keeps the window waiting for as long as the database waits.
+    say(what + ": waiting for the database...");
+    UpdateWindow(status_);
 }
 
 int Viewer::run() {
@@ -374,9 +493,20 @@ bool Viewer::report(const std::string& problem) const {
         std::fprintf(stderr, "rvview: %s\n", problem.c_str());
         std::fflush(stderr);
     } else {
-        MessageBoxA(frame_, problem.c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
+        ask(problem, MB_OK | MB_ICONEXCLAMATION);
     }
     return false;
+}
+
+int Viewer::ask(const std::string& question, UINT buttons) const {
+    return MessageBoxA(frame_, question.c_str(), boxTitle(), buttons);
+}
+
+void Viewer::nameBoxes(const std::string& name) {
+    const std::string box = name.empty() ? std::string{kTitle} : fmt::format("{} - {}", kTitle, name);
+    const size_t length = std::min(box.size(), boxTitle_.size() - 1);
+    box.copy(boxTitle_.data(), length);
+    boxTitle_[length] = '\0';
 }
 
 void Viewer::say(const std::string& message) const {
@@ -477,18 +607,24 @@ void Viewer::onEvent(RvEventCode code) {
         break;
     case RVN_RETRIEVE_END:
         retrieving_ = rowsPending_ = false;
-        say(fmt::format("{} {}{}{}", stopped_ ? "Stopped retrieving:" : "Retrieved", counted(args[0], "row"),
-                        note_.empty() ? "" : ". ", note_));
+        say(fmt::format("{}{} {}{}{}", connectedAgain_, stopped_ ? "Stopped retrieving:" : "Retrieved",
+                        counted(args[0], "row"), note_.empty() ? "" : ". ", note_));
         PostMessageA(frame_, kShowCounts, 0, 0);
         break;
     case RVN_UPDATE_END:
-        say(fmt::format("Written: {} inserted, {} updated, {} deleted", grouped(args[0]), grouped(args[1]),
-                        grouped(args[2])));
+        say(fmt::format("{}Written: {} inserted, {} updated, {} deleted", connectedAgain_, grouped(args[0]),
+                        grouped(args[1]), grouped(args[2])));
         break;
     case RVN_DB_ERROR:
         // Update and commit tells of its refusals itself, once it has rolled back.
         if (writeBackNoteError(view_))
             break;
+        // A command that meets a lost connection connects again and tells the user once it knows how that went.
+        if (args[0] == RV_SQLCODE_CONNECTION_LOST && watchingConnection_) {
+            lostConnection_ = true;
+            rvSetRC(view_, 1);
+            break;
+        }
         failed_ = true;
         if (unattended()) {
             const auto* text = reinterpret_cast<const char*>(args[1]);
@@ -566,6 +702,32 @@ std::string rowName(const BufferRow& row) {
                                             : fmt::format("Row {}", row.row);
 }
 
+// "id 2" or "region \"North\", id 2": the key columns and their values, as retrieved or as they are now.
+std::string Viewer::keyOf(const BufferRow& row, bool original) const {
+    std::string key;
+    const auto columns = static_cast<short>(std::atoi(describe("recordview.column.count").c_str()));
+    for (short column = 1; column <= columns; ++column) {
+        if (describe(fmt::format("#{}.key", column).c_str()) != "yes")
+            continue;
+        std::array<char, 256> value{};
+        if (rvGetItemString(view_, row.row, column, value.data(), static_cast<short>(value.size() - 1), row.buffer,
+                            original ? TRUE : FALSE) < 0)
+            return {};
+        const bool text = rvGetItemType(view_, column) == RV_TYPE_CHAR;
+        key += fmt::format("{}{} {}", key.empty() ? "" : ", ", describe(fmt::format("#{}.name", column).c_str()),
+                           text ? fmt::format("\"{}\"", value.data()) : std::string{value.data()});
+    }
+    return key;
+}
+
+std::string Viewer::rowTitle(const BufferRow& row) const {
+    const std::string key = keyOf(row, true);
+    if (key.empty())
+        return rowName(row);
+    const bool isNew = rvGetItemStatus(view_, row.row, 0, row.buffer) >= RV_STATUS_NEW;
+    return fmt::format("{} (the {}row with {})", rowName(row), isNew ? "new " : "", key);
+}
+
 // The status line has room for what happened; a message box gives the database's reason and what to do.
 void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
     refusedId_.reset();
@@ -574,8 +736,24 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
     const Refusal text = parsed(refusal->message);
     const std::string statement = text.statement.empty() ? "" : "\n\nThe statement was:\n" + text.statement;
     constexpr std::string_view kPending = "Nothing was written: every change is still to be written.";
+    constexpr std::string_view kLater =
+        "Try again later: Update and commit once the other user has committed or rolled back.";
+    if (refusal->sqlCode == RV_SQLCODE_CONNECTION_LOST) {
+        // A commit that the connection took with it was rolled back by the database.
+        reportLostConnection(fmt::format("{} Update and commit again once the database can be reached.", kPending),
+                             "The connection was lost; nothing was written.", refusal->view ? "" : " with the commit");
+        return;
+    }
     if (!refusal->view) {
-        say("The commit was refused; nothing was written.");
+        if (refusal->sqlCode == RV_SQLCODE_LOCKED) {
+            say(connectedAgain_ + "The commit waited for a lock in vain; nothing was written.");
+            report(
+                fmt::format("The commit waited for a lock that another user of the database holds, and the "
+                            "database gave up waiting:\n\n{}\n\n{} {}",
+                            text.reason, kPending, kLater));
+            return;
+        }
+        say(connectedAgain_ + "The commit was refused; nothing was written.");
         report(fmt::format("The database refused the commit:\n\n{}\n\n{} {}", text.reason, kPending,
                            "Mend what it refused, then Update and commit again."));
         return;
@@ -586,7 +764,7 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
         return;
     }
     if (refusal->row < 1) {
-        say("The update was refused; nothing was written.");
+        say(connectedAgain_ + "The update was refused; nothing was written.");
         if (!text.reason.empty())
             report(fmt::format("The update was refused:\n\n{}\n\n{}{}", text.reason, kPending, statement));
         return;
@@ -601,23 +779,44 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal) {
         send(RVM_SCROLLTOROW, 0, row.row);
         rvSetCurrentRowCol(view_, row.row, static_cast<short>(column));
     }
-    const std::string which = rowName(row);
-    say(which + " was refused; nothing was written.");
+    const std::string which = rowTitle(row);
+    if (refusal->sqlCode == RV_SQLCODE_LOCKED) {
+        say(connectedAgain_ + rowName(row) + " is locked: try again later. Nothing was written.");
+        report(
+            fmt::format("{} could not be written: another user of the database holds a lock on it, or on the whole "
+                        "database, and the database gave up waiting:\n\n{}\n\n{} {}{}",
+                        which, text.reason, kPending, kLater, statement));
+        return;
+    }
+    say(connectedAgain_ + rowName(row) + " was refused; nothing was written.");
+    // A key that changed is written as a delete of the row with the old key and an insert of the new one.
+    std::string what = which + " was refused";
+    const std::string newKey = keyOf(row, false);
+    if (row.buffer != RV_BUFFER_DELETE && text.statement.starts_with("DELETE") && newKey != keyOf(row, true))
+        what = fmt::format(
+            "{} changes its key to {}, which is written as a delete of the row and an insert of the "
+            "new one; the database refused the delete",
+            which, newKey);
     // A row that is gone, or new, has nothing in the database to be read again.
     std::string mend =
-        "Read it again as the database holds it, or drop it with its change (Rows menu), then "
-        "Update and commit again.";
+        "Read it again as the database holds it, which gives up its change, or drop it with its change (Rows menu), "
+        "then Update and commit again.";
     if (refusal->sqlCode == RV_SQLCODE_ROW_GONE)
         mend = "Drop it (Rows, Drop the refused row), then Update and commit again.";
+    else if (row.buffer == RV_BUFFER_DELETE)
+        mend =
+            "Read it again as the database holds it, which gives up the delete and puts it back among the rows, "
+            "or drop it, which gives up the delete too (Rows menu), then Update and commit again.";
     else if (rvGetItemStatus(view_, row.row, 0, row.buffer) >= RV_STATUS_NEW)
         mend = "Mend what was typed, or drop the row (Rows menu), then Update and commit again.";
-    report(fmt::format("{} was refused:\n\n{}\n\n{} {}{}", which, text.reason, kPending, mend, statement));
+    report(fmt::format("{}:\n\n{}\n\n{} {}{}", what, text.reason, kPending, mend, statement));
 }
 
-bool Viewer::mayDiscardChanges() {
+bool Viewer::mayDiscardChanges(const std::string& before) {
     if (unattended() || !view_ || send(RVM_MODIFIEDCOUNT) + send(RVM_DELETEDCOUNT) == 0)
         return true;
-    switch (MessageBoxA(frame_, "Write the changes to the database first?", kTitle, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    const std::string question = "Write the changes to the database first?";
+    switch (ask(before.empty() ? question : before + "\n\n" + question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return updateAndCommit(*this);
     case IDNO: return true;
     default: return false;

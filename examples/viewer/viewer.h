@@ -4,9 +4,11 @@
 #include <kfvm/context.h>
 #include <recordview/recordview.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "c/write_back.h"
@@ -24,7 +26,7 @@ std::string rowName(const BufferRow& row);
 
 class Viewer {
 public:
-    Viewer(const Options& options, const Connection& connection);
+    Viewer(const Options& options, Connection& connection);
     ~Viewer();
     Viewer(const Viewer&) = delete;
     Viewer& operator=(const Viewer&) = delete;
@@ -47,14 +49,34 @@ public:
 
     // Tells the user, or in a screenshot run the output, and answers false.
     bool report(const std::string& problem) const;
+    // Asks the user in a message box over the frame, titled with the definition's name, and answers the button.
+    int ask(const std::string& question, UINT buttons) const;
     // Shows a message in the first part of the status bar.
     void say(const std::string& message) const;
     // Shows the counts of rows and changes afresh.
     void showCounts() const;
     // Paints everything at once, as a screenshot needs it.
     void paintNow() const;
-    // Offers to write the changes that are not yet in the database. False when the user would rather stay.
-    bool mayDiscardChanges();
+    // Offers to write the changes that are not yet in the database, before what would throw them away. False when the
+    // user would rather stay.
+    bool mayDiscardChanges(const std::string& before = {});
+    // Runs work, which answers whether it succeeded; when it met a lost connection, connects again, hands the new
+    // connection to the view, and runs it once more. The work says whether the connection was lost through
+    // noteLostConnection(), or a database error event with RV_SQLCODE_CONNECTION_LOST does.
+    bool onConnection(const std::function<bool()>& work);
+    void noteLostConnection() { lostConnection_ = true; }
+    // Whether the latest run of onConnection ended at a lost connection.
+    bool connectionLost() const { return lostConnection_; }
+    // Tells that the connection was lost and could not be made again, or was lost again, and then what to do.
+    void reportLostConnection(const std::string& what, const std::string& status = "The connection was lost.",
+                              std::string_view when = {});
+    // "Connected again. " once the latest command's connection was lost and made again, to begin what the status line
+    // says; otherwise empty.
+    const std::string& connectedAgain() const { return connectedAgain_; }
+    // The status line's message that waits for the database, before a command that may wait long for a lock.
+    void waitForTheDatabase(const std::string& what) const;
+    // Row 2 as "Row 2 (the row with id 2)": its position, and the key that finds it in the database, as retrieved.
+    std::string rowTitle(const BufferRow& row) const;
     // Shows what the database refused, in short on the status line and whole in a message box (printed in an
     // unattended run), and keeps the refused row for the commands that mend it; none forgets it.
     void refused(const std::optional<WriteBackRefusal>& refusal);
@@ -64,6 +86,8 @@ public:
     HWND frame() const { return frame_; }
     HWND view() const { return view_; }
     const Connection& connection() const { return connection_; }
+    // "RecordView viewer - grid.rvd": the title of its message boxes.
+    const char* boxTitle() const { return boxTitle_.data(); }
     bool unattended() const { return options_.unattended(); }
     bool retrieving() const { return retrieving_; }
     // While a retrieve runs, or has left rows to be fetched as they are scrolled to.
@@ -97,9 +121,14 @@ private:
     // Tells what the user would otherwise wonder about, in the status bar, where it stays after each retrieve, and in
     // an unattended run on the output too.
     void note(const std::string& message);
+    // "id 2": the row's key columns and their values, as retrieved or as they are now; empty without a key.
+    std::string keyOf(const BufferRow& row, bool original) const;
+    // Names the definition in the title of the message boxes, the library's too.
+    void nameBoxes(const std::string& name);
+    bool openFile(const std::string& path);
 
     const Options& options_;
-    const Connection& connection_;
+    Connection& connection_;
     // The libraries keep a pointer to it for as long as the definition lives.
     VmContext owner_{};
     VmContext richTextOwner_{};
@@ -117,8 +146,15 @@ private:
     bool styleRefused_ = false;
     bool fromReport_ = false;  // the rows came with the file
     std::string note_;
+    std::string shown_;  // the name of the definition shown
     DWORD lastProgress_ = 0;
     std::optional<long> printedSheets_;
     // The refused row's id, which it keeps when rows are sorted, filtered, inserted or deleted.
     std::optional<LONG> refusedId_;
+    bool lostConnection_ = false;
+    bool watchingConnection_ = false;  // onConnection runs, and tells of a lost connection itself
+    std::string connectedAgain_;
+    std::string reconnectError_;
+    // The library keeps a pointer to the title of its own message boxes, so it is changed in place.
+    std::array<char, 300> boxTitle_{};
 };

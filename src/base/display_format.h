@@ -14,6 +14,7 @@ enum class RvFormatKind { Number, DateTime, String };
 struct RvFormattedText {
     std::string text;
     uint32_t color = 0;  // RGB; 0 when the format names none
+    bool coded = false;  // a code table's display text in place of the value
 };
 
 // A new one is the general format, which serves every kind of value. Regional keywords such as [shortdate] follow the

@@ -29,9 +29,14 @@ size_t utf8Size(std::wstring_view character) {
     return character.front() < kFirstOfTwo ? 1 : character.front() < kFirstOfThree ? 2 : 3;
 }
 
-// The code page's text of one character, as a fetched text has it: never a look-alike.
+// The code page's text of one character, as a fetched text has it: never a look-alike. Plain ASCII is itself in every
+// code page, which spares a long text a conversion for each of its characters.
 std::optional<std::string> codePageText(std::wstring_view character, bool& isStandIn) {
-    const bool holdsEverything = GetACP() == CP_UTF8;
+    constexpr wchar_t kFirstBeyondAscii = 0x80;
+    isStandIn = false;
+    if (character.size() == 1 && character.front() < kFirstBeyondAscii)
+        return std::string(1, static_cast<char>(character.front()));
+    static const bool holdsEverything = GetACP() == CP_UTF8;
     char bytes[16];
     BOOL replaced = FALSE;
     const int size = WideCharToMultiByte(CP_ACP, holdsEverything ? 0 : WC_NO_BEST_FIT_CHARS, character.data(),
@@ -47,6 +52,7 @@ std::vector<Character> charactersOf(std::string_view shown, std::string_view exa
     if (!wide)
         return {};
     std::vector<Character> characters;
+    characters.reserve(wide->size());
     size_t at = 0;
     size_t byte = 0;
     for (size_t unit = 0; unit < wide->size();) {
@@ -78,9 +84,46 @@ std::string_view defaultCharacter() {
     return character;
 }
 
-bool isBoundary(const std::vector<Character>& characters, size_t at) {
-    return at == 0 || std::ranges::any_of(characters, [at](const Character& c) { return c.end == at; });
-}
+// The characters of the database's text, each with the number of stand-ins before it, so that any stretch of them is
+// looked into without walking it.
+class Characters {
+public:
+    explicit Characters(std::vector<Character> characters) : all_{std::move(characters)}, standInsBefore_(1, 0) {
+        standInsBefore_.reserve(all_.size() + 1);
+        for (const Character& c : all_)
+            standInsBefore_.push_back(standInsBefore_.back() + (c.isStandIn ? 1 : 0));
+    }
+    bool empty() const { return all_.empty(); }
+    // Whether a character of the shown text ends at this byte.
+    bool isBoundary(size_t at) const {
+        const auto found = std::ranges::lower_bound(all_, at, {}, &Character::end);
+        return at == 0 || (found != all_.end() && found->end == at);
+    }
+    // The first character that ends after the byte, and the first that starts at it or later.
+    size_t endingAfter(size_t at) const {
+        return static_cast<size_t>(std::ranges::upper_bound(all_, at, {}, &Character::end) - all_.begin());
+    }
+    size_t startingFrom(size_t at) const {
+        return static_cast<size_t>(std::ranges::lower_bound(all_, at, {}, &Character::start) - all_.begin());
+    }
+    bool holdsStandIn(size_t first, size_t last) const {
+        return first < last && standInsBefore_[last] > standInsBefore_[first];
+    }
+    // The database's own text of characters first to last, which lie side by side in it.
+    std::string_view exact(size_t first, size_t last) const {
+        if (first >= last)
+            return {};
+        const char* begin = all_[first].exact.data();
+        return {begin, static_cast<size_t>(all_[last - 1].exact.data() + all_[last - 1].exact.size() - begin)};
+    }
+    size_t size() const { return all_.size(); }
+    // Whether a stand-in has a byte between the two.
+    bool anyStandIn(size_t from, size_t to) const { return holdsStandIn(endingAfter(from), startingFrom(to)); }
+
+private:
+    std::vector<Character> all_;
+    std::vector<size_t> standInsBefore_;
+};
 
 // Where the own text is not known, any character that is not plain ASCII, or that is the default character, may be a
 // stand-in.
@@ -90,39 +133,58 @@ RvEditedText withoutOwnText(std::string_view edited) {
     return {Kind::Unclear, {}};
 }
 
-// The new text where the edit kept the first `start` and the last `end` bytes of the shown text; nothing where a
-// stand-in was replaced by a text that holds the default character, which may be the stand-in kept.
-std::optional<RvEditedText> kept(const std::vector<Character>& characters, std::string_view shown,
-                                 std::string_view edited, size_t start, size_t end) {
+// One way to read an edit: it kept the first `start` and the last `end` bytes of the shown text and typed the rest.
+struct Reading {
+    size_t keptBefore, keptAfter;  // the characters kept: those before the one, and from the other on
+    std::string typed;             // in UTF-8
+};
+
+// Nothing where a stand-in was replaced by a text that holds the default character, which may be the stand-in kept.
+std::optional<Reading> readingOf(const Characters& characters, std::string_view shown, std::string_view edited,
+                                 size_t start, size_t end) {
     const size_t rest = shown.size() - end;
     const std::string_view typed = edited.substr(start, edited.size() - end - start);
-    const bool replacesStandIn = std::ranges::any_of(
-        characters, [&](const Character& c) { return c.isStandIn && c.start >= start && c.end <= rest; });
-    if (replacesStandIn && typed.find(defaultCharacter()) != std::string_view::npos)
+    const size_t keptBefore = characters.endingAfter(start);
+    const size_t keptAfter = characters.startingFrom(rest);
+    if (characters.holdsStandIn(keptBefore, keptAfter) && typed.find(defaultCharacter()) != std::string_view::npos)
         return std::nullopt;
     const std::optional<std::wstring> typedWide = toWideStrictly(typed, CP_ACP);
     if (!typedWide)
         return std::nullopt;
-    RvEditedText result{Kind::Plain, {}};
-    const auto keep = [&result](const Character& c) {
-        result.exact += c.exact;
-        if (c.isStandIn)
-            result.kind = Kind::StandIn;
+    return Reading{keptBefore, keptAfter, toUtf8Strictly(*typedWide)};
+}
+
+RvEditedText textOf(const Characters& characters, const Reading& reading) {
+    if (!characters.holdsStandIn(0, reading.keptBefore) &&
+        !characters.holdsStandIn(reading.keptAfter, characters.size()))
+        return {Kind::Plain, {}};
+    std::string exact{characters.exact(0, reading.keptBefore)};
+    exact += reading.typed;
+    exact += characters.exact(reading.keptAfter, characters.size());
+    return {Kind::StandIn, std::move(exact)};
+}
+
+// Whether two readings give one text. Each keeps every character before `before` and from `after` on, so only those
+// between are looked at.
+bool isSame(const Characters& characters, const Reading& one, const Reading& other, size_t before, size_t after) {
+    const auto kindOf = [&](const Reading& r) {
+        return characters.holdsStandIn(0, r.keptBefore) || characters.holdsStandIn(r.keptAfter, characters.size());
     };
-    std::ranges::for_each(characters | std::views::filter([start](const Character& c) { return c.end <= start; }),
-                          keep);
-    result.exact += toUtf8Strictly(*typedWide);
-    std::ranges::for_each(characters | std::views::filter([rest](const Character& c) { return c.start >= rest; }),
-                          keep);
-    if (result.kind == Kind::Plain)
-        result.exact.clear();
-    return result;
+    const auto between = [&](const Reading& r) {
+        if (!kindOf(r))
+            return std::string{};
+        std::string text{characters.exact(before, r.keptBefore)};
+        text += r.typed;
+        text += characters.exact(r.keptAfter, after);
+        return text;
+    };
+    return kindOf(one) == kindOf(other) && between(one) == between(other);
 }
 
 }  // namespace
 
 RvEditedText rvEditStandInText(std::string_view shown, std::string_view exact, std::string_view edited) {
-    const std::vector<Character> characters = exact.empty() ? std::vector<Character>{} : charactersOf(shown, exact);
+    const Characters characters{exact.empty() ? std::vector<Character>{} : charactersOf(shown, exact)};
     if (characters.empty())
         return withoutOwnText(edited);
 
@@ -130,32 +192,37 @@ RvEditedText rvEditStandInText(std::string_view shown, std::string_view exact, s
     // only removed text, and the part that it kept may be taken in several ways, which must all give one text.
     const size_t common = std::min(shown.size(), edited.size());
     size_t start = static_cast<size_t>(std::ranges::mismatch(shown, edited).in1 - shown.begin());
-    while (!isBoundary(characters, start))
+    while (!characters.isBoundary(start))
         --start;
     size_t end = static_cast<size_t>(std::mismatch(shown.rbegin(), shown.rend(), edited.rbegin(), edited.rend()).first -
                                      shown.rbegin());
-    while (!isBoundary(characters, shown.size() - end))
+    while (!characters.isBoundary(shown.size() - end))
         --end;
     const size_t keptSize = std::min(start + end, common);
     const size_t fewest = keptSize - std::min(end, keptSize);
     const size_t most = std::min(start, keptSize);
+    const size_t removed = shown.size() - keptSize;
     // Where no stand-in lies in the part that may slide, every way gives the same text.
-    const bool slidesOverStandIn = std::ranges::any_of(characters, [&](const Character& c) {
-        return c.isStandIn && c.end > fewest && c.start < most + shown.size() - keptSize;
-    });
-    // A long stretch of stand-ins, such as a text in a script that the code page lacks, is not read in every way.
+    const bool slidesOverStandIn = characters.anyStandIn(fewest, most + removed);
+    // A long stretch of stand-ins, such as a text in a script that the code page lacks, is not read in every way; nor
+    // is a long text typed at a place that can be taken in many ways, each of which would be converted anew.
     constexpr size_t kMostWays = 256;
-    if (slidesOverStandIn && most - fewest > kMostWays)
+    constexpr size_t kMostTypedBytes = size_t{1} << 20;
+    const size_t ways = most - fewest;
+    if (slidesOverStandIn && (ways > kMostWays || ways * (edited.size() - keptSize) > kMostTypedBytes))
         return {Kind::Unclear, {}};
-    std::optional<RvEditedText> result;
+    // Every way keeps the characters that end before the first and those that start after the last.
+    const size_t before = characters.endingAfter(fewest);
+    const size_t after = characters.startingFrom(most + removed);
+    std::optional<Reading> result;
     for (size_t first = slidesOverStandIn ? fewest : most; first <= most; ++first) {
         const size_t last = keptSize - first;
-        if (!isBoundary(characters, first) || !isBoundary(characters, shown.size() - last))
+        if (!characters.isBoundary(first) || !characters.isBoundary(shown.size() - last))
             continue;
-        std::optional<RvEditedText> reading = kept(characters, shown, edited, first, last);
-        if (!reading || (result && (reading->kind != result->kind || reading->exact != result->exact)))
+        std::optional<Reading> reading = readingOf(characters, shown, edited, first, last);
+        if (!reading || (result && !isSame(characters, *reading, *result, before, after)))
             return {Kind::Unclear, {}};
         result = std::move(reading);
     }
-    return result ? std::move(*result) : RvEditedText{Kind::Unclear, {}};
+    return result ? textOf(characters, *result) : RvEditedText{Kind::Unclear, {}};
 }

@@ -84,13 +84,17 @@ void RvRowStore::put(RvRow& row, int column, const RvValueView& value) {
 void RvRowStore::change(RvRow& row, int column, const RvValueView& value, bool isKey) {
     if (!row.isNew() && !row.isChanged(column))
         keepOriginal(row, column);
+    replace(row, column, value);
+    row.flags.set(RvRowFlag::Modified);
+    if (isKey && !row.isNew())
+        row.flags.set(RvRowFlag::KeyChanged);
+}
+
+void RvRowStore::replace(RvRow& row, int column, const RvValueView& value) {
     std::optional<RvEditedText> edited = editedStandIn(row, column, value);
     put(row, column, value);
     if (edited && edited->kind != RvEditedText::Kind::Plain)
         row.markStandIn(column, RvStandIn::Current, true, std::move(edited->exact));
-    row.flags.set(RvRowFlag::Modified);
-    if (isKey && !row.isNew())
-        row.flags.set(RvRowFlag::KeyChanged);
 }
 
 // The edit is read against the text that the database holds, the item's original, whatever edits came between; an

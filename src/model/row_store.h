@@ -104,6 +104,9 @@ public:
     // keeps the database's own characters where it kept their stand-ins (see rvEditStandInText); where that cannot be
     // told, the item stays a stand-in whose own text is not known, which is never written.
     void change(RvRow& row, int column, const RvValueView& value, bool isKey);
+    // Stores a new value as the writers of hidden and deleted rows do, keeping no original and leaving the status
+    // alone; a text that shows stand-ins is read as an edit, as change() reads it.
+    void replace(RvRow& row, int column, const RvValueView& value);
     // Whether a changed item still holds the text that the database gave it, so that there is nothing to write.
     bool holdsOriginalText(const RvRow& row, int column) const;
     // The current value of the item becomes its original. On disk its record simply becomes the original's.

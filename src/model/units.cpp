@@ -82,6 +82,12 @@ int rvUnitsToPlainPixelsX(const RvInstance& view, int length) {
     return toPixels(view.units, across(view.metrics, false), length);
 }
 
+int rvPlainPixelsToPixelsX(const RvInstance& view, int pixels) {
+    const Axis axis = across(view.metrics, view.isPrinting());
+    const int device = axis.deviceDpi == axis.screenDpi ? pixels : scaleBy(pixels, axis.deviceDpi, axis.screenDpi);
+    return withZooms(view, device, rvZoomed);
+}
+
 int rvPlainPixelsToUnitsX(const RvInstance& view, int pixels) {
     return toUnits(view.units, across(view.metrics, false), pixels);
 }

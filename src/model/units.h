@@ -17,6 +17,8 @@ int rvObjPixelsToUnitsY(const RvInstance& view, int pixels);
 // Screen pixels without any zoom, whatever is being drawn on.
 int rvUnitsToPlainPixelsX(const RvInstance& view, int length);
 int rvPlainPixelsToUnitsX(const RvInstance& view, int pixels);
+// From screen pixels without any zoom to the pixels of rvUnitsToPixelsX.
+int rvPlainPixelsToPixelsX(const RvInstance& view, int pixels);
 
 // Screen pixels for a definition that is not yet an instance.
 int rvScreenPixelsX(const RvMetrics& metrics, RvUnits units, int length);

@@ -861,6 +861,39 @@ TEST(AssigningPaths, OriginalsAndOtherBuffersAreWrittenWithoutTouchingTheCurrent
     EXPECT_EQ(host.show(host.read(deleted, "selected")), "[]") << "delete rows carry their own marks";
 }
 
+// A path writes a row that a filter hides as loading does, keeping no original; an item that shows stand-ins still
+// keeps the database's characters where the new text kept them, as an edit does, so that no stand-in is ever written.
+TEST(AssigningPaths, AHiddenRowKeepsTheDatabasesCharactersOfAStandInThatItWrites) {
+    ASSERT_EQ(GetACP(), 1252u) << "the texts of this test are in code page 1252";
+    const Database db{
+        "create table notes(id integer primary key, note varchar(40));"
+        "insert into notes values (1, char(937) || 'mega City'), (2, char(937) || 'mega Port')"};
+    const Host host{R"rv(release 6; recordview(units=1) detail(height=20)
+table(column=(type=long key=yes update=yes name=id dbname="notes.id")
+    column=(type=char(40) update=yes name=note dbname="notes.note")
+    retrieve="select id, note from notes order by id" update="notes" updatewhere=0)
+column(band=detail id=2 x="0" y="0" height="18" width="300"))rv"};
+    connectByItself(host.view, db);
+    ASSERT_EQ(rvRetrieve(host.view, nullptr, FALSE), 2);
+    // Row 1 is edited before the filter hides it, row 2 after the filter shows it again.
+    ASSERT_EQ(rvSetItemString(host.view, 1, 2, "?mega Town"), 0);
+    ASSERT_GE(host.view.send(RVM_SETFILTER, 0, "id = 0"), 0);
+    ASSERT_GE(host.view.send(RVM_FILTER), 0);
+    for (const LONG row : {1, 2}) {
+        const char* note = itemText(host.view, row, 1, 2) == "1" ? "?mega Village" : "?mega Bay";
+        EXPECT_EQ(host.setItem(host.get(host.storage(), "data"), "filter", {row, 2}, text(note)), 1);
+    }
+    ASSERT_GE(host.view.send(RVM_SETFILTER, 0, ""), 0);
+    ASSERT_GE(host.view.send(RVM_FILTER), 0);
+    ASSERT_EQ(host.view.rowCount(), 2);
+    const int second = host.view.item(1, "id") == "2" ? 1 : 2;
+    ASSERT_EQ(rvSetItemString(host.view, second, 2, "?mega Bay!"), 0);
+
+    EXPECT_EQ(host.view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(db.clientQuery("select group_concat(note, '|') from (select note from notes order by id)"),
+              "\xCE\xA9mega Village|\xCE\xA9mega Bay!\n");
+}
+
 TEST(AssigningPaths, WorkTheSameOnRowsKeptOnDisk) {
     for (const RvStorageMode mode : {RvStorageMode::Memory, RvStorageMode::Disk}) {
         const Host host;

@@ -72,6 +72,34 @@ TEST(Compile, BuildsTheTable) {
     EXPECT_EQ(table.inlineRows[1][8], RvValue{8u});
 }
 
+// A reference names an argument only where the select would read a value there: not in a literal, a quoted name, a
+// comment or a dollar quote, nor in PostgreSQL's cast "::".
+TEST(Compile, TakesReferencesOnlyWhereTheSelectReadsAValue) {
+    struct Case {
+        const char* select;
+        const char* marked;
+    };
+    const Case cases[] = {
+        {"select id::text from t where id = :n", "select id::text from t where id = \x01"},
+        {"select id from t /* :n */ where id = :n -- :n", "select id from t /* :n */ where id = \x01 -- :n"},
+        {"select \"a:n\", 'b:n', E'c\\':n', $q$:n$q$ from t where id=:n",
+         "select \"a:n\", 'b:n', E'c\\':n', $q$:n$q$ from t where id=\x01"},
+        {"select a$b, x from t where y = :n", "select a$b, x from t where y = \x01"},
+    };
+    for (const auto& [select, marked] : cases) {
+        SCOPED_TRACE(select);
+        const RvCompiled compiled = rvCompileQuietly(fmt::format(R"rv(release 6;
+table(column=(type=long name=id dbname="t.id") retrieve="{}" arguments=(("n", number))))rv",
+                                                                 replaceAll(select, "\"", "~\"")));
+        if (!compiled.view) {
+            ADD_FAILURE() << compiled.error;
+            continue;
+        }
+        EXPECT_EQ(compiled.view->table().selectText, marked) << select;
+        EXPECT_EQ(compiled.view->table().hostVariables.size(), 1u) << select;
+    }
+}
+
 TEST(Compile, BuildsBandsAndObjects) {
     const auto view = compileText(kEveryKindOfObject);
     EXPECT_EQ(view->objects().size(), 20u);

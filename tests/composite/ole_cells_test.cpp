@@ -392,6 +392,7 @@ tableblob(band=detail name=picture id=3 x="0" y="0" height="30" width="60" table
         {"id = :b", 0, std::nullopt},
         {"a = 'open", 0, "a = 'open"},
         {"score = :score", 0, "score = 0.30000000000000004"},
+        {"id between:id and:id", 0, "id between 7 and 7"},
     };
     for (const Case& c : cases) {
         object.keyClause = c.clause;

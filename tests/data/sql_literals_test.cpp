@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,79 @@ TEST_P(Literals, ARetrievalArgumentIsOneValue) {
         db.commit();
         EXPECT_EQ(db.scalar("select count(*) from t"), "4");
     });
+}
+
+// An argument that follows a word with no blank between is a value of its own: an E'' literal does not join the word.
+TEST_P(Literals, AnArgumentRightAfterAWordStandsApartFromIt) {
+    constexpr char kAfterWords[] = R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="t.id")
+    column=(type=char(60) update=yes name=note dbname="t.note")
+    retrieve="select id, note from t where note between:s and:s or id between:n and:n order by id"
+    update="t"
+    arguments=(("s", string), ("n", number)))
+column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
+column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
+)rv";
+    onEverySetting([&](const Database& db) {
+        setNote(db, 2, kArgument);
+        View view{kAfterWords};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        const double three = 3;
+        const RvArgSlot slots[] = {{RV_ARG_STRING, RV_ARG_SINGLE, kArgument}, {RV_ARG_NUMBER, RV_ARG_SINGLE, &three}};
+        std::vector<unsigned char> block(RV_ARG_BLOCK_SIZE(2));
+        const uint16_t count = 2;
+        std::memcpy(block.data(), &count, sizeof count);
+        std::memcpy(block.data() + offsetof(RvArgBlock, slots), slots, sizeof slots);
+        ASSERT_EQ(rvRetrieve(view, reinterpret_cast<const RvArgBlock*>(block.data()), FALSE), 2);
+        EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "3"}));
+        db.commit();
+        EXPECT_EQ(db.scalar("select count(*) from t"), "4");
+    });
+}
+
+// A select may name an argument in a comment. It is no reference there: a value written into the comment would end it
+// where the value holds its end, and run the rest as SQL; a marker in a comment is no marker.
+TEST_P(Literals, AnArgumentNamedInACommentIsNotWrittenThere) {
+    static constexpr const char* kCommented[] = {
+        "select id, note from t /* the note :s */ where note = :s or id = 1 order by id",
+        "select id, note from t -- the note :s\n where note = :s or id = 1 order by id",
+        "select id, note from t where note = :s or id = 1 or note = \"a:s\" order by id",
+        "select id, note from t where note = :s or id = 1 or note = $q$ :s $q$ order by id",
+    };
+    static constexpr const char* kValues[] = {"*/ ; DROP TABLE canary; select id, note from t /*",
+                                              "$q$; DROP TABLE canary; select id, note from t where $q$",
+                                              "x\n; DROP TABLE canary; select id, note from t --"};
+    const auto check = [](const Database& db) {
+        db.run("alter table t add column \"a:s\" varchar(60)");
+        for (const char* select : kCommented) {
+            // Only PostgreSQL has dollar quotes.
+            if (!isServer(db.engine()) && std::string_view{select}.find('$') != std::string_view::npos)
+                continue;
+            SCOPED_TRACE(select);
+            View view{fmt::format(R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=id dbname="t.id")
+    column=(type=char(60) update=yes name=note dbname="t.note")
+    retrieve="{}"
+    update="t"
+    arguments=(("s", string)))
+column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
+column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
+)rv",
+                                  replaceAll(select, "\"", "~\""))};
+            ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+            for (const char* value : kValues) {
+                EXPECT_EQ(rvRetrieve(view, Arguments{value}, FALSE), 1);
+                EXPECT_EQ(view.column("id"), (std::vector<std::string>{"1"}));
+            }
+            EXPECT_EQ(rvRetrieve(view, Arguments{"two"}, FALSE), 2);
+            db.commit();
+            EXPECT_EQ(db.scalar("select id from canary"), "7");
+        }
+    };
+    onEverySetting(check);
+    check(Database{notes(GetParam()), GetParam()});
 }
 
 // A criterion typed in query mode is one value, in a plain select and in a query description.

@@ -254,4 +254,41 @@ TEST(EditedStandInText, WithoutTheOwnTextOnlyAPlainTextIsTaken) {
     }
 }
 
+// An edit that only inserted or only removed text may be read in several ways; where a stand-in lies in the part that
+// slides, each way is tried, however long the text around it.
+TEST(EditedStandInText, AnEditThatSlidesOverAStandInIsTakenOnlyWhereEveryWayGivesOneText) {
+    ASSERT_EQ(GetACP(), 1252u) << "the texts of this test are in code page 1252";
+    using Kind = RvEditedText::Kind;
+    const std::string omega = "\xCE\xA9", sigma = "\xCE\xA3";
+    const auto repeated = [](std::string_view text, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i)
+            all += text;
+        return all;
+    };
+    const std::string line(100000, 'x');
+    const struct {
+        std::string shown, exact, edited;
+        Kind kind;
+        std::string written;
+    } cases[] = {
+        {"?a", omega + "a", "?a?a", Kind::Unclear, ""},
+        {"a?", "a" + omega, "a?a?", Kind::Unclear, ""},
+        {"?aa", omega + "aa", "?a", Kind::StandIn, omega + "a"},
+        {repeated("a", 300) + "?", repeated("a", 300) + omega, repeated("a", 299) + "?", Kind::StandIn,
+         repeated("a", 299) + omega},
+        {repeated("?", 300), repeated(omega, 300), repeated("?", 299), Kind::Unclear, ""},
+        {line + "???", line + repeated(omega, 3), line + "??", Kind::StandIn, line + repeated(omega, 2)},
+        {line + "??", line + omega + sigma, line + "?", Kind::Unclear, ""},
+        {"??" + line, omega + sigma + line, "?" + line, Kind::Unclear, ""},
+        {"?" + line + "?", omega + line + sigma, "?" + line, Kind::StandIn, omega + line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.substr(0, 8) + " to " + c.edited.substr(0, 8));
+        const RvEditedText edited = rvEditStandInText(c.shown, c.exact, c.edited);
+        EXPECT_EQ(edited.kind, c.kind);
+        EXPECT_EQ(edited.exact, c.written);
+    }
+}
+
 }  // namespace

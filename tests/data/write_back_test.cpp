@@ -206,6 +206,7 @@ TEST_P(WriteBack, GivesWayToAnotherWhoDeletedOrChangedARowThatItDeletes) {
         int buffer;
         long sqlCode;
         std::vector<std::string> writes, products;  // the writes after recordWrites, theirs first; our rows afterwards
+        size_t refused = 1;  // rows given way to, each at the place of the one before when that one was dropped
     } cases[] = {
         {"we delete a line that they changed",
          "update lines set quantity = 7 where id = 2",
@@ -228,6 +229,28 @@ TEST_P(WriteBack, GivesWayToAnotherWhoDeletedOrChangedARowThatItDeletes) {
          RV_SQLCODE_ROW_GONE,
          {"DELETE 3", "UPDATE 1"},
          {"desk", "chair"}},
+        {"we delete two lines that they deleted",
+         "delete from lines where id in (2, 3)",
+         [](const View& lines) {
+             EXPECT_EQ(lines.deleteRow(2), 1);
+             EXPECT_EQ(lines.deleteRow(2), 1);
+         },
+         RV_BUFFER_DELETE,
+         RV_SQLCODE_ROW_GONE,
+         {"DELETE 2", "DELETE 3", "UPDATE 1"},
+         {"desk"},
+         2},
+        {"we change two lines that they deleted",
+         "delete from lines where id in (2, 3)",
+         [](const View& lines) {
+             EXPECT_EQ(rvSetItemString(lines, 2, 3, "stool"), 0);
+             EXPECT_EQ(rvSetItemString(lines, 3, 3, "floor lamp"), 0);
+         },
+         RV_BUFFER_PRIMARY,
+         RV_SQLCODE_ROW_GONE,
+         {"DELETE 2", "DELETE 3", "UPDATE 1"},
+         {"desk"},
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,8 +262,8 @@ TEST_P(WriteBack, GivesWayToAnotherWhoDeletedOrChangedARowThatItDeletes) {
         c.ours(host.lines);
         other.run(c.theirs);
 
-        EXPECT_TRUE(host.write());
-        ASSERT_EQ(host.refusals.size(), 1u);
+        EXPECT_TRUE(host.write()) << host.last.message;
+        ASSERT_EQ(host.refusals.size(), c.refused);
         EXPECT_EQ(host.refusals[0].buffer, c.buffer);
         EXPECT_EQ(host.refusals[0].sqlCode, c.sqlCode) << host.refusals[0].message;
         EXPECT_EQ(db.writes(), c.writes);
@@ -484,6 +507,73 @@ TEST_P(WriteBack, ARowThatTheDatabaseRefusesStopsTheWriteBackWithEveryChangePend
     EXPECT_TRUE(orderUpdates(db).empty());
 }
 
+// A refusal whose words fill the program's message: what it is told after the rollback is still true, however the
+// message is cut.
+TEST_P(WriteBack, ALongRefusalIsToldTrueAfterTheRollback) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    Host host{db};
+    const LONG quantity = 6;
+    ASSERT_EQ(rvSetItemLong(host.lines, 1, 4, &quantity), 0);  // written before the refused row
+    ASSERT_EQ(rvSetItemString(host.lines, 3, 3, "x"), 0);
+    for (const size_t length : {860u, 900u, 940u, 980u}) {
+        SCOPED_TRACE(length);
+        const std::string words(length, 'w');
+        if (GetParam() == Engine::Sqlite) {
+            db.rows("drop trigger if exists refuse_x");
+            db.rows(
+                fmt::format("create trigger refuse_x before update on lines when new.product = 'x' begin "
+                            "select raise(abort, '{}'); end",
+                            words));
+        } else {
+            db.rows(
+                fmt::format("create or replace function refuse_x() returns trigger language plpgsql as "
+                            "'begin raise exception ''{}''; end'",
+                            words));
+            db.rows("drop trigger if exists refuse_x on lines");
+            db.rows(
+                "create trigger refuse_x before update on lines for each row when (new.product = 'x') "
+                "execute function refuse_x()");
+        }
+        db.commit();
+
+        EXPECT_FALSE(host.write());
+        const std::string told = host.last.message;
+        if (isServer(GetParam())) {  // SQLite's driver cuts its own words short of the message's size
+            EXPECT_NE(told.find(words), std::string::npos) << told;
+        }
+        EXPECT_EQ(told.find("The rows written"), std::string::npos) << told.substr(length);
+        EXPECT_EQ(host.pending(), 2);
+    }
+}
+
+// A row that the database leaves as it is without a word, as a trigger may: nobody changed it, so it is not given up.
+TEST_P(WriteBack, ARowThatTheDatabaseSkipsIsNotGivenUp) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    if (GetParam() == Engine::Sqlite) {
+        db.rows("create trigger skip_x before update on lines when new.product = 'x' begin select raise(ignore); end");
+    } else {
+        db.rows("create function skip_x() returns trigger language plpgsql as 'begin return null; end'");
+        db.rows(
+            "create trigger skip_x before update on lines for each row when (new.product = 'x') "
+            "execute function skip_x()");
+    }
+    db.commit();
+    db.recordWrites("lines", "id");
+    Host host{db};
+    const LONG quantity = 6;
+    ASSERT_EQ(rvSetItemLong(host.lines, 1, 4, &quantity), 0);
+    ASSERT_EQ(rvSetItemString(host.lines, 3, 3, "x"), 0);
+
+    EXPECT_FALSE(host.write());
+    ASSERT_EQ(host.refusals.size(), 1u);
+    EXPECT_EQ(host.refusals[0].row, 3);
+    EXPECT_EQ(host.last.sqlCode, -1) << host.last.message;
+    EXPECT_NE(std::string{host.last.message}.find("a trigger or a rule"), std::string::npos) << host.last.message;
+    EXPECT_EQ(host.lines.item(3, "product"), "x");
+    EXPECT_EQ(host.pending(), 2);
+    EXPECT_TRUE(db.writes().empty());
+}
+
 // A grid and a form that share the lines' rows, each with a change: the rows are written once, by the view that owns
 // them, whichever of the two is passed, in whatever order, and counted once; a row that another changed is read
 // again once. Under every update-where rule.
@@ -551,6 +641,37 @@ TEST_P(WriteBack, ViewsThatShareTheirRowsWriteThemOnce) {
     }
 }
 
+// What is being typed into a view that shares its rows is written with them, though only the view that owns them is
+// passed; an entry there that is refused stops everything first.
+TEST_P(WriteBack, WritesWhatIsBeingTypedIntoAViewThatSharesTheRows) {
+    const Database db{kOrders, GetParam(), optionsFor(GetParam())};
+    db.recordWrites("lines", "id");
+    View grid{kLines};
+    View form{kLines};
+    for (View* view : {&grid, &form}) {
+        ASSERT_EQ(rvSetTrans(*view, db.transaction()), 0);
+        view->on(RVN_DB_ERROR, [](const Event& event) { return long{writeBackNoteError(event.from)}; });
+    }
+    ASSERT_EQ(rvRetrieve(grid, nullptr, FALSE), 3);
+    ASSERT_EQ(rvShareData(grid, form), 0);
+    form.reply(RVN_ITEM_ERROR, 1);
+    ASSERT_EQ(rvSetCurrentRowCol(form, 2, 4), 0);
+    ASSERT_EQ(rvSetCurrentText(form, "0"), 0);
+    const HWND views[] = {grid};
+    WriteBackRefusal refusal{};
+    EXPECT_EQ(writeBack(db.transaction(), views, 1, writeBackGiveWay, nullptr, &refusal), 0);
+    EXPECT_EQ(form.eventsOf(RVN_ITEM_ERROR).size(), 1u);
+    EXPECT_NE(refusal.view, nullptr);
+    EXPECT_STRNE(refusal.message, "");
+    EXPECT_TRUE(db.writes().empty());
+
+    ASSERT_EQ(rvSetCurrentText(form, "6"), 0);
+    EXPECT_EQ(writeBack(db.transaction(), views, 1, writeBackGiveWay, nullptr, &refusal), 1) << refusal.message;
+    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
+    EXPECT_EQ(db.scalar("select quantity from lines where id = 2"), "6");
+    EXPECT_EQ(grid.send(RVM_MODIFIEDCOUNT), 0);
+}
+
 // Two views that show the same rows without sharing them, each with a change to one row: the second finds the row
 // changed by the first. That is nobody else's change, so neither is given up: the write-back stops with both pending
 // and names the view that changed the row first.
@@ -583,11 +704,30 @@ TEST_P(WriteBack, ViewsThatChangeOneRowWithoutSharingItGiveUpNeitherChange) {
         EXPECT_EQ(view->send(RVM_MODIFIEDCOUNT), 1);
     EXPECT_TRUE(db.writes().empty());
 
+    // The form also changes a later row that another user changed: written by itself, the form is refused for that
+    // row, not for the one that the grid changed, so the first is still the grid's doing and neither change is given
+    // up for it.
+    {
+        const Database other = db.connectAgain();
+        ASSERT_EQ(rvSetItemString(form, 2, 3, "stool"), 0);
+        other.run("update lines set quantity = 8 where id = 2");
+        EXPECT_EQ(writeBack(db.transaction(), views, 2, writeBackGiveWay, nullptr, &refusal), 0) << refusal.message;
+        EXPECT_EQ(refusal.view, form.window());
+        EXPECT_EQ(refusal.row, 1);
+        EXPECT_EQ(refusal.changedBy, grid.window());
+        EXPECT_EQ(grid.item(1, "quantity"), "6");
+        EXPECT_EQ(form.item(1, "product"), "table");
+        EXPECT_EQ(form.item(2, "product"), "stool");
+        EXPECT_EQ(form.send(RVM_MODIFIEDCOUNT), 2);
+        EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});  // theirs
+        ASSERT_EQ(form.send(RVM_RESELECTROW, RV_BUFFER_PRIMARY, 2), 1);
+    }
+
     // Shared, the two changes are one row's, written once.
     ASSERT_EQ(rvShareData(grid, form), 0);
     ASSERT_EQ(rvSetItemString(form, 1, 3, "table"), 0);
     EXPECT_EQ(writeBack(db.transaction(), views, 2, writeBackGiveWay, nullptr, &refusal), 1) << refusal.message;
-    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 1"});
+    EXPECT_EQ(db.writes(), (std::vector<std::string>{"UPDATE 2", "UPDATE 1"}));
     EXPECT_EQ(db.rows("select product, quantity from lines where id = 1"), std::vector<std::string>{"table|6"});
 }
 
@@ -690,6 +830,39 @@ TEST_P(WriteBackToAServer, ALockTimeoutThatIsCommittedOutlivesTheRollbacks) {
     other.rollback();
     EXPECT_TRUE(host.write());
     EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
+}
+
+// Two views that change one row without sharing it, and the second also changes a row that another user holds locked.
+// Written by itself, the second view is refused for the lock, which is what the program is told: nobody can tell yet
+// whose change the first row met, and no change is given up.
+TEST_P(WriteBackToAServer, ViewsThatChangeOneRowAndMeetALockGiveUpNoChange) {
+    const Database db{kOrders, GetParam(), "ConnSettings=SET lock_timeout=300"};
+    const Database other = db.connectAgain();
+    db.recordWrites("lines", "id");
+    View grid{kLines};
+    View form{kLines};
+    for (View* view : {&grid, &form}) {
+        ASSERT_EQ(rvSetTrans(*view, db.transaction()), 0);
+        ASSERT_EQ(rvRetrieve(*view, nullptr, FALSE), 3);
+        view->on(RVN_DB_ERROR, [](const Event& event) { return long{writeBackNoteError(event.from)}; });
+    }
+    const LONG quantity = 6;
+    ASSERT_EQ(rvSetItemLong(grid, 1, 4, &quantity), 0);
+    ASSERT_EQ(rvSetItemString(form, 1, 3, "table"), 0);
+    ASSERT_EQ(rvSetItemString(form, 2, 3, "stool"), 0);
+    other.rows("update lines set quantity = 8 where id = 2");
+
+    const HWND views[] = {grid, form};
+    WriteBackRefusal refusal{};
+    EXPECT_EQ(writeBack(db.transaction(), views, 2, writeBackGiveWay, nullptr, &refusal), 0);
+    EXPECT_EQ(refusal.view, form.window());
+    EXPECT_EQ(refusal.row, 2);
+    EXPECT_EQ(refusal.sqlCode, RV_SQLCODE_LOCKED) << refusal.message;
+    EXPECT_EQ(grid.item(1, "quantity"), "6");
+    EXPECT_EQ(form.column("product"), (std::vector<std::string>{"table", "stool", "lamp"}));
+    EXPECT_EQ(grid.send(RVM_MODIFIEDCOUNT) + form.send(RVM_MODIFIEDCOUNT), 3);
+    other.rollback();
+    EXPECT_TRUE(db.writes().empty());
 }
 
 // A new connection for a host whose connection is gone.

@@ -69,11 +69,17 @@ first_name() {
     at "$1" Ann
 }
 
-# The viewer's message box has its title alone; its frames add the file's name.
-box='RecordView viewer'
+# The first viewer's message box, titled with its definition, unlike the second's.
+box='RecordView viewer - first.rvd'
 # read_box: waits until the viewer's message box shows, and prints the text of each of its controls on a line of its
-# own.
-read_box() { window_texts --dialog "$box"; }
+# own. The box must stand over its own viewer, which is 620 by 320 pixels at the top left of the display.
+read_box() {
+    window_texts --dialog "$box" || return
+    local place
+    place=$(window_texts --place "$box") || return
+    ((${place% *} < 620 && ${place#* } < 320)) ||
+        { echo "the message box stands at $place, not over its viewer" >&2 && return 1; }
+}
 # close_box: answers the message box with Return, and waits until it has gone.
 close_box() { keys_to "$box" Return && wait_gone "$box"; }
 
@@ -130,20 +136,23 @@ type_to first.rvd 45 && at first 45
 keys_to first.rvd Tab ctrl+s
 echo "the first updates rows 2, 3 and 4"
 told changed "the changed row" 'Row 2 was refused; nothing was written\.' \
-    $'\nRow 2 was refused:\n\nRow changed between retrieve and update.\n\n'\
-'Nothing was written: every change is still to be written. Read it again as the database holds it, or drop it with '\
-$'its change (Rows menu), then Update and commit again.\n\nThe statement was:\nUPDATE accounts SET balance = ? WHERE'
+    $'\nRow 2 (the row with id 2) was refused:\n\nRow changed between retrieve and update.\n\n'\
+'Nothing was written: every change is still to be written. Read it again as the database holds it, which gives up '\
+'its change, or drop it with its change (Rows menu), then Update and commit again.'\
+$'\n\nThe statement was:\nUPDATE accounts SET balance = ? WHERE'
 keys_to first.rvd alt+r g
-step "and reads row 2 again" "$(said first 'Row 2 was read again from the database\.')" || result=1
+step "and reads row 2 again" \
+    "$(said first 'Row 2 \(the row with id 2\) was read again from the database; its change was given up\.')" ||
+    result=1
 
 keys_to first.rvd ctrl+s
 echo "and updates"
 told gone "the row that is gone" 'Row 4 was refused; nothing was written\.' \
-    $'\nRow 4 was refused:\n\nRow changed between retrieve and update. '\
+    $'\nRow 4 (the row with id 4) was refused:\n\nRow changed between retrieve and update. '\
 $'The row is no longer in the database.\n\nNothing was written: every change is still to be written. Drop it '\
 '(Rows, Drop the refused row), then Update and commit again.'
 keys_to first.rvd alt+r o
-step "and drops row 4" "$(said first 'Row 4 was dropped with its change\.')" || result=1
+step "and drops row 4" "$(said first 'Row 4 \(the row with id 4\) was dropped with its change\.')" || result=1
 keys_to first.rvd ctrl+s
 step "and updates" "$(said first 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
 

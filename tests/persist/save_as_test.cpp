@@ -273,8 +273,9 @@ TEST_P(SaveAsFromDatabase, AnSqlFileLoadsTextsLongerThanTheirColumn) {
         isServer(GetParam()) ? "integer,character varying(31),character varying(8)" : "INTEGER,VARCHAR(31),VARCHAR(8)");
 }
 
-// Saved through the caller's connection, an SQL file writes its texts as that database does, so that loaded into it
-// each is the text that it was and nothing else runs, whatever the database makes of a backslash in a plain literal.
+// Saved through the caller's connection or the view's own, an SQL file writes its texts as that database does, so that
+// loaded into it each is the text that it was and nothing else runs, whatever the database makes of a backslash in a
+// plain literal.
 TEST_P(SaveAsFromDatabase, AnSqlFileWritesEachTextAsTheDatabaseReadsIt) {
     // The first is longer than its column, which the file must declare wide enough for it.
     constexpr const char* kNotes[] = {"\\'); DROP TABLE canary; -- and more than the forty characters of its column",
@@ -285,29 +286,35 @@ TEST_P(SaveAsFromDatabase, AnSqlFileWritesEachTextAsTheDatabaseReadsIt) {
         "    retrieve=\"select id, note from notes order by id\")\n"
         "column(band=detail id=2 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n";
     const Database db{"create table notes(id integer, note varchar(40))", GetParam()};
-    const View view{kNoted};
-    ASSERT_EQ(rvSetTrans(view, db.transaction()), RV_OK);
-    for (const LONG id : {1, 2, 3, 4}) {
-        ASSERT_EQ(view.insertRow(), id);
-        ASSERT_EQ(rvSetItemLong(view, id, 1, &id), RV_OK);
-        ASSERT_EQ(rvSetItemString(view, id, 2, kNotes[id - 1]), RV_OK);
-    }
-    ASSERT_EQ(view.item(1, "note"), kNotes[0]);
-    ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "notes.sql"), 4);
-    const std::string script = readTestFile("notes.sql");
+    for (const bool byItself : {false, true}) {
+        SCOPED_TRACE(byItself ? "its own connection" : "the caller's connection");
+        const View view{kNoted};
+        if (byItself)
+            connectByItself(view, db);
+        else
+            ASSERT_EQ(rvSetTrans(view, db.transaction()), RV_OK);
+        for (const LONG id : {1, 2, 3, 4}) {
+            ASSERT_EQ(view.insertRow(), id);
+            ASSERT_EQ(rvSetItemLong(view, id, 1, &id), RV_OK);
+            ASSERT_EQ(rvSetItemString(view, id, 2, kNotes[id - 1]), RV_OK);
+        }
+        ASSERT_EQ(view.item(1, "note"), kNotes[0]);
+        ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "notes.sql"), 4);
+        const std::string script = readTestFile("notes.sql");
 
-    // The server as it is, and as a database whose plain literals take backslashes as escapes.
-    for (const char* setting : {"", "set standard_conforming_strings = off;\r\n"}) {
-        if (!isServer(GetParam()) && *setting)
-            continue;
-        SCOPED_TRACE(setting);
-        const Database copy{"create table canary(id integer); insert into canary values (7)", GetParam()};
-        writeTestFile("loaded.sql", setting + script);
-        copy.clientScript("loaded.sql");
-        const View loaded{kNoted};
-        ASSERT_EQ(retrieveThrough(loaded, copy), 4);
-        EXPECT_EQ(loaded.column("note"), view.column("note"));
-        EXPECT_EQ(copy.scalar("select id from canary"), "7");
+        // The server as it is, and as a database whose plain literals take backslashes as escapes.
+        for (const char* setting : {"", "set standard_conforming_strings = off;\r\n"}) {
+            if (!isServer(GetParam()) && *setting)
+                continue;
+            SCOPED_TRACE(setting);
+            const Database copy{"create table canary(id integer); insert into canary values (7)", GetParam()};
+            writeTestFile("loaded.sql", setting + script);
+            copy.clientScript("loaded.sql");
+            const View loaded{kNoted};
+            ASSERT_EQ(retrieveThrough(loaded, copy), 4);
+            EXPECT_EQ(loaded.column("note"), view.column("note"));
+            EXPECT_EQ(copy.scalar("select id from canary"), "7");
+        }
     }
 }
 

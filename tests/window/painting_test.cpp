@@ -218,23 +218,27 @@ TEST(Painting, ANumberWiderThanItsFieldShowsThatItDoesNotFit) {
                            kArial);
     };
     const View view{replaceAll(
-        report("", "header(height=0) detail(height=100)" + field("column", "id=1", 0, 0, 200, 16) +
-                       field("column", "id=1", 0, 20, 30, 16) + field("column", "id=1", 40, 20, 30, 16, 1) +
-                       field("column", "id=1", 80, 20, 30, 40, 2) +
-                       field("compute", R"(expression="n * 1000")", 120, 20, 30, 16) +
-                       field("column", "id=2 edit.codetable=yes", 160, 20, 30, 16) +
-                       field("column", "id=3", 200, 20, 30, 16) +
-                       field("compute", R"~(expression="string(n)")~", 240, 20, 30, 16) +
-                       R"(text(band=detail name=hashes text="" alignment="0" )" + at(0, 70, 30, 16) + kArial + ")"),
-        R"(dbname="kind")", R"(dbname="kind" values="Far away~t0")")};
+        replaceAll(
+            report("", "header(height=0) detail(height=100)" + field("column", "id=1", 0, 0, 200, 16) +
+                           field("column", "id=1", 0, 20, 30, 16) + field("column", "id=1", 40, 20, 30, 16, 1) +
+                           field("column", "id=1", 80, 20, 30, 40, 2) +
+                           field("compute", R"(expression="n * 1000")", 120, 20, 30, 16) +
+                           field("column", "id=2 edit.codetable=yes", 160, 20, 30, 16) +
+                           field("column", "id=3", 200, 20, 30, 16) +
+                           field("compute", R"~(expression="string(n)")~", 240, 20, 30, 16) +
+                           field("column", "id=1 edit.codetable=yes", 280, 20, 30, 16) +
+                           R"(text(band=detail name=hashes text="" alignment="0" )" + at(0, 70, 30, 16) + kArial + ")"),
+            R"(dbname="kind")", R"(dbname="kind" values="Far away~t0")"),
+        R"(dbname="n")", R"(dbname="n" values="One~t1")")};
     rvAppendRow(view.instance(), std::array<RvValueView, 3>{123456789, 0, "A long note"});
     rvRefreshLayout(view.instance());
     const std::vector<std::string> texts = textsOf(view);
-    ASSERT_EQ(texts.size(), 8u);
+    ASSERT_EQ(texts.size(), 9u);
     const std::string& hashes = texts[1];
     EXPECT_TRUE(!hashes.empty() && hashes.find_first_not_of('#') == std::string::npos) << hashes;
-    EXPECT_THAT(texts,
-                ElementsAre("123456789", hashes, hashes, hashes, hashes, "Far away", "A long note", "123456789"));
+    // The last column's code table has no entry for the value, which shows as itself.
+    EXPECT_THAT(texts, ElementsAre("123456789", hashes, hashes, hashes, hashes, "Far away", "A long note", "123456789",
+                                   hashes));
 
     // The screen shows what a text of those signs shows.
     EXPECT_EQ(view.modify(fmt::format("hashes.text=\"{}\"", hashes)), "");
@@ -494,3 +498,69 @@ TEST(ShownEdits, PaintNothingWhileTheWindowMustNotChange) {
 }
 
 }  // namespace
+
+// A number that fits its field on the screen at its size is drawn whole at every zoom, though the zoomed font runs a
+// little wider or narrower than the zoomed field; and a turned number is not measured against its field's width.
+TEST(Painting, ANumberThatFitsShowsWholeAtEveryZoomAndTurned) {
+    const UniqueFont arial{CreateFontA(-MulDiv(10, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSY), 72), 0, 0, 0, 0, 0, 0,
+                                       0, 0, 0, 0, 0, 0, "Arial")};
+    for (const std::string_view number : {"-4,242", "98,765.43"}) {
+        SIZE exact{};
+        {
+            const WindowDc screen{nullptr};
+            const SelectedObject selected{screen, arial.get()};
+            GetTextExtentPoint32A(screen, number.data(), static_cast<int>(number.size()), &exact);
+        }
+        const auto field = [&](int y, int width) {
+            return fmt::format(R"(compute(band=detail expression="{}" format="#,##0.##" alignment="0" {} {}))",
+                               replaceAll(std::string{number}, ",", ""), at(0, y, width, 16), kArial);
+        };
+        const View view{report("", "detail(height=60)" + field(0, exact.cx) + field(30, 200))};
+        rvAppendRow(view.instance(), std::array<RvValueView, 3>{1, 0, ""});
+        for (int zoom = 50; zoom <= 200; zoom += 10) {
+            EXPECT_EQ(view.modify(fmt::format("recordview.zoom={}", zoom)), "");
+            // The narrow field shows what the wide one shows, but for a pixel that it may cut at its edge.
+            const Canvas canvas = shown(view);
+            const int width = exact.cx * zoom / 100 - 2, height = 16 * zoom / 100, wide = 30 * zoom / 100;
+            int differing = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    differing += canvas.at(x, y) != canvas.at(x, wide + y);
+            }
+            EXPECT_EQ(differing, 0) << number << " at " << zoom << "%: " << testing::PrintToString(textsOf(view));
+        }
+    }
+
+    // So is it in the preview at each of its zooms, beside a field wide enough for anything.
+    const auto previewed = [&](int width, int zoom) {
+        const View view{report("", "detail(height=20)" + fmt::format(R"(compute(band=detail expression="-4242" )"
+                                                                     R"(format="#,##0.##" alignment="0" {} {}))",
+                                                                     at(20, 0, width, 16), kArial))};
+        rvAppendRow(view.instance(), std::array<RvValueView, 3>{1, 0, ""});
+        showPreview(view, zoom);
+        return shown(view);
+    };
+    const int exact = [&] {
+        const WindowDc screen{nullptr};
+        const SelectedObject selected{screen, arial.get()};
+        SIZE size{};
+        GetTextExtentPoint32A(screen, "-4,242", 6, &size);
+        return static_cast<int>(size.cx);
+    }();
+    for (int zoom = 30; zoom <= 150; zoom += 10) {
+        const Canvas narrow = previewed(exact, zoom), wide = previewed(200, zoom);
+        ASSERT_TRUE(wide.hasInk({0, 0, 400, 400})) << zoom;
+        int differing = 0;
+        for (int y = 0; y < std::min<int>(narrow.size().cy, 400); ++y) {
+            for (int x = 0; x < std::min<int>(narrow.size().cx, 400); ++x)
+                differing += narrow.at(x, y) != wide.at(x, y);
+        }
+        EXPECT_LT(differing, 20) << "preview at " << zoom << "%";
+    }
+
+    const View turned{report("", "detail(height=100)" + fmt::format(R"(compute(band=detail expression="123456" {} {} )"
+                                                                    R"(font.escapement="900"))",
+                                                                    at(0, 80, 14, 80), kArial))};
+    rvAppendRow(turned.instance(), std::array<RvValueView, 3>{1, 0, ""});
+    EXPECT_THAT(textsOf(turned), ElementsAre("123456"));
+}

@@ -338,7 +338,7 @@ void Writer::storeCell(const CellWrite& write) {
     if (original && !row.isNew())
         store().setOriginal(row, write.column, rvViewOf(write.value));
     else
-        store().put(row, write.column, rvViewOf(write.value));
+        store().replace(row, write.column, rvViewOf(write.value));
     store().touch(row);
 }
 

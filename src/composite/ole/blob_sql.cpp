@@ -107,7 +107,7 @@ std::optional<std::string> rvOleKeyClause(RvInstance& view, VmDbStatement* state
         std::optional<std::string> literal = keyLiteral(view, statement, row, column);
         if (!literal)
             return std::nullopt;
-        sql += *literal;
+        rvAppendSqlLiteral(sql, *literal);
         at = end;
     }
     return sql;

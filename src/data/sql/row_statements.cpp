@@ -164,6 +164,14 @@ RvSqlText RvRowStatements::existence(const RvRow& row) const {
     return selectionByKey(row, columns_ | std::views::filter(isKey));
 }
 
+RvSqlText RvRowStatements::sameRow(const RvRow& row, bool byOldKey) const {
+    RvSqlText sql{statement_, false};
+    sql << "SELECT " << join(namesOf(columns_ | std::views::filter(isKey)), ", ") << " FROM " << tableName_;
+    const Compared oldKey = updateWhere_ == RvUpdateWhere::Key ? Compared::Keys : Compared::Written;
+    addWhere(sql, row, byOldKey ? oldKey : Compared::ByRule);
+    return sql;
+}
+
 std::vector<int> RvRowStatements::nullKeys(const RvRow& row) const {
     std::vector<int> keys;
     for (const Column& key : columns_ | std::views::filter(isKey)) {

@@ -37,6 +37,9 @@ public:
     RvSqlText reselection(const RvRow& row) const;
     // Selects the key by the key that the row was retrieved with: a row tells that the row is still there.
     RvSqlText existence(const RvRow& row) const;
+    // Selects the key by the WHERE clause of the row's update or delete (of the delete by its old key): a row tells
+    // that the row is as it was retrieved.
+    RvSqlText sameRow(const RvRow& row, bool byOldKey) const;
     // The key columns that are null as the row was retrieved or inserted. A key that the database fills in is null in
     // the view unless its column is marked identity, and then no statement finds the row by it.
     std::vector<int> nullKeys(const RvRow& row) const;

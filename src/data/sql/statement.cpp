@@ -112,6 +112,10 @@ VmDbValue dbValueOf(const RvValue& value, RvColumnType type) {
 
 }  // namespace
 
+bool rvConnectsByItself(const RvTableDesc& table) {
+    return isComplete(table.connection);
+}
+
 std::optional<RvDbStatement> rvDbStatementBegin(RvInstance& view, VmDbStatement* transaction) {
     if (!transaction)
         transaction = rvTransactionOf(view.table());
@@ -181,6 +185,17 @@ std::string rvSqlLiteral(VmDbStatement* statement, const RvValueView& value, RvC
         value);
 }
 
+void rvAppendSqlLiteral(std::string& sql, std::string_view literal) {
+    const auto continuesWord = [](char c) {
+        return isLetter(c) || isDigit(c) || c == '_' || c == '$' || c == '#' || static_cast<unsigned char>(c) >= 0x80;
+    };
+    if (!sql.empty() && !literal.empty() &&
+        ((sql.back() == '-' && literal.front() == '-') ||
+         (continuesWord(sql.back()) && continuesWord(literal.front()))))
+        sql += ' ';
+    sql += literal;
+}
+
 RvSqlText& RvSqlText::operator<<(std::string_view piece) {
     text += piece;
     return *this;
@@ -198,10 +213,7 @@ void RvSqlText::addValue(RvValue value, RvColumnType type) {
     // is the double of that literal.
     if (std::holds_alternative<float>(value))
         literal = fmt::format("CAST({} AS REAL)", literal);
-    // Two minus signs would begin a comment.
-    if (text.ends_with('-') && literal.starts_with('-'))
-        text += ' ';
-    text += literal;
+    rvAppendSqlLiteral(text, literal);
 }
 
 bool RvSqlText::addExactText(std::string_view utf8) {
@@ -212,7 +224,7 @@ bool RvSqlText::addExactText(std::string_view utf8) {
     }
     const char* literal = vmDbExactLiteral(statement_, std::string{utf8}.c_str());
     if (literal)
-        text += literal;
+        rvAppendSqlLiteral(text, literal);
     return literal != nullptr;
 }
 

@@ -32,6 +32,9 @@ private:
     bool ownsConnection_;
 };
 
+// Whether the view names every part of a connection of its own, which it makes itself where no transaction is given.
+bool rvConnectsByItself(const RvTableDesc& table);
+
 // Takes the transaction given, else the table's, else connects, else asks the host for one. A failure has been
 // reported.
 std::optional<RvDbStatement> rvDbStatementBegin(RvInstance& view, VmDbStatement* transaction = nullptr);
@@ -71,6 +74,11 @@ enum class RvNumberForm { General, ScientificWhenLarge };
 
 std::string rvSqlLiteral(VmDbStatement* statement, const RvValueView& value, RvColumnType type,
                          RvNumberForm form = RvNumberForm::General);
+
+// Appends a literal to the SQL before it. Right after a word (a host variable needs no blank, as in "like:name") it is
+// set apart, since an E'...' literal, a number or NULL would otherwise run into the word; after a minus sign so is a
+// negative number, which would otherwise begin a comment.
+void rvAppendSqlLiteral(std::string& sql, std::string_view literal);
 
 // An SQL text under construction, with the values of its markers.
 class RvSqlText {

@@ -95,13 +95,14 @@ private:
     void writeAll();
     template <class Wanted, class Write>
     void forEachRow(RvBuffer buffer, Wanted wanted, Write write);
-    void remove(RvSqlText sql);
+    void remove(RvSqlText sql, bool byOldKey = false);
     void write(const RvRow& row);
     void insert(const RvRow& row);
     void update(const RvRow& row);
     Result execute(RvSqlText& sql);
-    void expectOneRow(const RvSqlText& sql);
+    void expectOneRow(const RvSqlText& sql, bool byOldKey = false);
     bool isGone() const;
+    bool isAsRead(bool byOldKey) const;
     void fetchIdentity(const std::string& insertion);
     void fetchTimestamp();
     void storeGenerated(int column, const RvValueView& value);
@@ -155,7 +156,7 @@ void UpdateRun::writeAll() {
         for (const RvBuffer buffer : kLiveBuffers)
             forEachRow(buffer, hasNewKey, [&](const RvRow& row) {
                 statements_.checkInsertion(row);
-                remove(statements_.oldKeyDeletion(row));
+                remove(statements_.oldKeyDeletion(row), true);
             });
     }
     for (const RvBuffer buffer : kLiveBuffers)
@@ -183,9 +184,9 @@ void UpdateRun::forEachRow(RvBuffer buffer, Wanted wanted, Write write) {
     }
 }
 
-void UpdateRun::remove(RvSqlText sql) {
+void UpdateRun::remove(RvSqlText sql, bool byOldKey) {
     if (execute(sql) == Result::Done)
-        expectOneRow(sql);
+        expectOneRow(sql, byOldKey);
 }
 
 // Counted once its statements have gone through, so that a refused row is not.
@@ -239,7 +240,7 @@ UpdateRun::Result UpdateRun::execute(RvSqlText& sql) {
     return Result::Done;
 }
 
-void UpdateRun::expectOneRow(const RvSqlText& sql) {
+void UpdateRun::expectOneRow(const RvSqlText& sql, bool byOldKey) {
     const int rows = vmDbAffectedRows(statement_);
     if (rows >= 1) {
         hasWritten_ = true;
@@ -253,6 +254,9 @@ void UpdateRun::expectOneRow(const RvSqlText& sql) {
         }
         throw StatementFailed{RV_SQLCODE_ROW_GONE, rvMessageLoad(RvString::RowGoneBeforeUpdate), sql.text};
     }
+    // Nobody changed the row, and reading it again would give up the change for nothing.
+    if (rows == 0 && isAsRead(byOldKey))
+        throw StatementFailed{VM_DB_ERROR, rvMessageLoad(RvString::RowLeftByDatabase), sql.text};
     const RvString message = rows == 0 ? RvString::RowChangedBeforeUpdate : RvString::KeyNotUnique;
     throw StatementFailed{RV_SQLCODE_ROW_CHANGED, rvMessageLoad(message), sql.text};
 }
@@ -272,6 +276,25 @@ bool UpdateRun::isGone() const {
             fail(sql.text);
         vmDbCloseCursor(statement_);
         return isGone;
+    } catch (const RvStandInText&) {
+        return false;
+    }
+}
+
+// Whether the statement's own WHERE clause still finds the row, which then wrote nothing for a reason of the
+// database's: a trigger or a rule that left the row as it was. A look that cannot be made tells nothing.
+bool UpdateRun::isAsRead(bool byOldKey) const {
+    const RvRow* row = currentRow();
+    if (!row)
+        return false;
+    try {
+        const RvSqlText sql = statements_.sameRow(*row, byOldKey);
+        const VmDbValue* values = nullptr;
+        const bool isFound = sql.execute() && vmDbFetch(statement_, &values, nullptr) == VM_DB_OK;
+        if (const int code = vmDbSqlCode(statement_); code == VM_DB_CONNECTION_LOST || code == VM_DB_LOCKED)
+            fail(sql.text);
+        vmDbCloseCursor(statement_);
+        return isFound;
     } catch (const RvStandInText&) {
         return false;
     }

@@ -136,7 +136,7 @@ RvFormattedText rvFormatColumnValue(RvInstance& view, int row, int number) {
         shown.text = rvFormatItemValue(view, rvViewOf(value), type);
 
     if (const RvCodeTable::Entry* entry = codes ? findCode(view, *codes, value, shown.text) : nullptr)
-        shown.text = entry->display;
+        shown = {entry->display, shown.color, true};
     return shown;
 }
 

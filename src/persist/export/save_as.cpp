@@ -117,9 +117,11 @@ long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
         if (const auto written = writtenAs(table.columns[number]))
             columns.push_back(*written);
     }
-    // Only the connection that the caller has given is asked: saving a file opens none.
+    // The caller's connection is asked, or the view's own, which it makes as a retrieve does; a view with neither is
+    // not made to ask for one only to save a file.
     std::optional<RvDbStatement> statement;
-    if (request.format == RV_SAVE_SQL && table.source != RvSourceKind::None && rvTransactionOf(table))
+    if (request.format == RV_SAVE_SQL && table.source != RvSourceKind::None &&
+        (rvTransactionOf(table) || rvConnectsByItself(table)))
         statement = rvDbStatementBegin(view);
     view.checkAlive();
     VmDbStatement* literals = statement ? static_cast<VmDbStatement*>(*statement) : nullptr;

@@ -15,10 +15,12 @@
 #include "model/instance.h"
 #include "model/mask_kind.h"
 #include "model/row_store.h"
+#include "model/units.h"
 #include "window/edit/editing.h"
 #include "window/grid/grid.h"
 #include "window/layout/viewport.h"
 #include "window/paint/context.h"
+#include "window/paint/fonts.h"
 #include "window/paint/frames.h"
 #include "window/paint/primitives.h"
 
@@ -48,14 +50,14 @@ RvFormattedText criteriaText(RvInstance& view, const RvColumn& column, int row) 
     return {text};
 }
 
-std::string maskedText(RvInstance& view, const RvColumn& column, const RvColumnDesc& desc, int row) {
+RvFormattedText maskedText(RvInstance& view, const RvColumn& column, const RvColumnDesc& desc, int row) {
     const std::string data = rvCellDataText(view, row, column.column);
     if (column.style.has(RvMaskOption::CodeTable) && desc.codeTable) {
         if (const RvCodeTable::Entry* entry = desc.codeTable->findData(data))
-            return entry->display;
+            return {entry->display, 0, true};
     }
-    return rvApplyEditMask(rvExprEvalStringAttr(view, column.style.mask.mask, row).value_or(""),
-                           rvMaskKindOf(desc.type), data);
+    return {rvApplyEditMask(rvExprEvalStringAttr(view, column.style.mask.mask, row).value_or(""),
+                            rvMaskKindOf(desc.type), data)};
 }
 
 RvFormattedText valueText(RvInstance& view, const RvColumn& column, const RvColumnDesc& desc, int row) {
@@ -63,7 +65,7 @@ RvFormattedText valueText(RvInstance& view, const RvColumn& column, const RvColu
     if (showsCodeTable(style) || style.kind == RvEditKind::DropDownView)
         return listedText(view, column, row);
     if (style.kind == RvEditKind::EditMask && style.mask.mask && !(style.has(RvMaskOption::UseFormat) && column.format))
-        return {maskedText(view, column, desc, row)};
+        return maskedText(view, column, desc, row);
 
     const auto format = column.format ? rvExprEvalFormatAttr(view, column.format, row)
                                       : rvCompileValueFormat(view, std::nullopt, desc.type);
@@ -110,19 +112,23 @@ int textWidth(HDC dc, std::string_view text) {
     return static_cast<int>(size.cx);
 }
 
-// In the device's pixels, as the screen draws it in the font selected into the context, at the device's scale.
-int widthOnScreen(const RvPaintContext& context, std::string_view text) {
+// Whether the device or a zoom draws the font at another size than the screen does without a zoom.
+bool isScaled(const RvInstance& view) {
+    const auto zooms = [](int percent) { return percent > 0 && percent != kRvNoZoom; };
+    return view.isPrinting() || zooms(view.zoom) || (view.isPaged() && zooms(view.previewZoom));
+}
+
+// In the pixels being drawn, as the screen draws the text in the font without a zoom, scaled as the field is.
+int widthAsDesigned(const RvPaintContext& context, const RvFont& attributes, int row, std::string_view text) {
     const WindowDc screen{nullptr};
-    const auto toScreen = [&](int length, int axis) {
-        return MulDiv(length, GetDeviceCaps(screen, axis), std::max(GetDeviceCaps(context.dc, axis), 1));
-    };
-    LOGFONTA font = context.font();
-    font.lfHeight = toScreen(font.lfHeight, LOGPIXELSY);
-    font.lfWidth = toScreen(font.lfWidth, LOGPIXELSX);
+    // Its own face, not one that stands in for a raster font at a zoom.
+    LOGFONTA font = rvFontAttrToLogFont(context.view, attributes, row);
+    const int height = rvPlainFontHeight(context.view, attributes, row);
+    font.lfWidth = font.lfHeight ? MulDiv(font.lfWidth, height, font.lfHeight) : font.lfWidth;
+    font.lfHeight = height;
     const UniqueFont handle{vmFontCreate(&font)};
     const SelectedObject selected{screen, handle.get()};
-    return MulDiv(textWidth(screen, text), GetDeviceCaps(context.dc, LOGPIXELSX),
-                  std::max(GetDeviceCaps(screen, LOGPIXELSX), 1));
+    return rvPlainPixelsToPixelsX(context.view, textWidth(screen, text));
 }
 
 }  // namespace
@@ -147,7 +153,7 @@ RvFormattedText rvObjectText(RvInstance& view, const RvTextualObject& object, in
     return {rvExprEvalStringAttr(view, captionOf(object), row).value_or("")};
 }
 
-bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object) {
+bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object, const RvFormattedText& shown) {
     if (view.stateFlags.has(RvState::ShowDefinition))
         return false;
     if (const auto* compute = object.as<RvCompute>()) {
@@ -158,16 +164,17 @@ bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object) {
     const RvColumnDesc* desc = column ? view.table().findColumn(column->column) : nullptr;
     if (!desc || !rvIsNumeric(desc->type) || view.inQueryMode())
         return false;
+    // A value that its code table lacks shows as itself.
     const RvColumnStyle& style = column->style;
-    return !showsCodeTable(style) && style.kind != RvEditKind::DropDownView && !style.has(RvEditOption::Password) &&
-           !(style.kind == RvEditKind::EditMask && style.has(RvMaskOption::CodeTable));
+    return !shown.coded && style.kind != RvEditKind::DropDownView && !style.has(RvEditOption::Password);
 }
 
-RvShownNumber rvNumberThatFits(const RvPaintContext& context, std::string number, int width) {
-    const int drawn = textWidth(context.measuringDc(), number);
-    if (number.empty() || drawn <= width)
+RvShownNumber rvNumberThatFits(const RvPaintContext& context, const RvFont& font, int row, std::string number,
+                               int width) {
+    if (number.empty() || context.font().lfEscapement != 0 || textWidth(context.measuringDc(), number) <= width)
         return {std::move(number)};
-    if (context.view.isPrinting() && !context.isMetafile() && widthOnScreen(context, number) <= width)
+    // The two scalings of the field and of the text may each round by a pixel.
+    if (isScaled(context.view) && widthAsDesigned(context, font, row, number) <= width + 1)
         return {std::move(number), true};
     return {std::string(std::max(width / std::max(textWidth(context.measuringDc(), "#"), 1), 1), '#')};
 }

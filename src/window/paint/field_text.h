@@ -15,20 +15,21 @@ RvFormattedText rvColumnDisplayText(RvInstance& view, const RvColumn& column, in
 // Of a column, computed field, text, button or group box.
 RvFormattedText rvObjectText(RvInstance& view, const RvTextualObject& object, int row);
 
-// Whether what the object shows in its rows is a number: a numeric column's value through its format or edit mask, or a
-// computed number.
-bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object);
+// Whether what the object shows in a row is a number: a numeric column's value through its format or edit mask, and
+// not its code table's text, or a computed number.
+bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object, const RvFormattedText& shown);
 
-// How a number shows in a field `width` pixels wide, in the font selected into the context: whole when it fits, else as
-// "#" signs that fill the field, so that no digit is lost without a sign (cut at either end it would read as another
-// number). On paper a font runs a little wider or narrower than on the screen, for which the field was drawn, so there
-// the number is measured as the screen shows it, and then may run a little past the field's edge, as a printed text
-// may.
+// How a number shows in a field `width` pixels wide, in `font` for the row, selected into the context: whole when it
+// fits, else as "#" signs that fill the field, so that no digit is lost without a sign (cut at either end it would read
+// as another number). On paper and at a zoom a font runs a little wider or narrower than on the screen at its size, for
+// which the field was drawn, so there the number is also measured as the screen shows it, and then may run a little
+// past the field's edge, as a printed text may. A rotated number runs across its field, which does not limit it.
 struct RvShownNumber {
     std::string text;
     bool mayOverflow = false;
 };
-RvShownNumber rvNumberThatFits(const RvPaintContext& context, std::string number, int width);
+RvShownNumber rvNumberThatFits(const RvPaintContext& context, const RvFont& font, int row, std::string number,
+                               int width);
 
 // DT_LEFT, DT_RIGHT, DT_CENTER or VM_DT_JUSTIFY.
 UINT rvTextAlignmentFlags(RvInstance& view, const RvTextualObject& object, int row);

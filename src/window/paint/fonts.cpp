@@ -105,6 +105,13 @@ LOGFONTA rvFontAttrToLogFont(RvInstance& view, const RvFont& font, int row) {
     return description;
 }
 
+int rvPlainFontHeight(RvInstance& view, const RvFont& font, int row) {
+    const int height = rvExprEvalUnitsAttr(view, font.height, row);
+    if (height >= 0)
+        return rvScreenPixelsY(view.metrics, view.units, height);
+    return -std::max(MulDiv(-std::max(height, -SHRT_MAX), view.metrics.screenDpiY, kPointsPerInch), 1);
+}
+
 std::shared_ptr<const RvCachedFont> rvCachedFont(RvInstance& view, const RvFont& font, int row, HDC dc) {
     const bool printer = view.isPrinting() && isPrinter(dc);
     const bool scalable = isZoomed(view);

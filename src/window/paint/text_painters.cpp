@@ -29,13 +29,14 @@ UINT lineFlags(const RvPaintContext& context, const RECT& rect, bool forceOneLin
     return DT_SINGLELINE | (context.view.isPrinting() ? DT_VCENTER : 0);
 }
 
-void drawField(RvPaintContext& context, const RvFieldObject& field, const std::string& text, const RECT& rect,
-               UINT alignment) {
+void drawField(RvPaintContext& context, const RvFieldObject& field, int row, const RvFormattedText& text,
+               const RECT& rect, UINT alignment) {
     const bool definition = showsDefinition(context.view);
     const int clearRight = rvGridLineRoom(context.view);
-    const RvShownNumber shown = rvShowsNumber(context.view, field)
-                                    ? rvNumberThatFits(context, text, rect.right - rect.left - clearRight)
-                                    : RvShownNumber{text};
+    const RvShownNumber shown =
+        rvShowsNumber(context.view, field, text)
+            ? rvNumberThatFits(context, field.font, row, text.text, rect.right - rect.left - clearRight)
+            : RvShownNumber{text.text};
     rvDrawObjectText(
         context, shown.text, rect,
         DT_NOPREFIX | alignment | lineFlags(context, rect, definition) | (shown.mayOverflow ? DT_NOCLIP : 0),
@@ -80,7 +81,7 @@ void rvPaintCompute(RvPaintContext& context, const RvCompute& compute, int row, 
     } else {
         context.selectFont(compute.font, row);
         rvSelectTextColors(context, compute, row, shown.color);
-        drawField(context, compute, shown.text, rect, rvTextAlignmentFlags(view, compute, row));
+        drawField(context, compute, row, shown, rect, rvTextAlignmentFlags(view, compute, row));
     }
     rvDrawFrame3D(context, rect, border);
 }
@@ -109,5 +110,5 @@ void rvPaintColumn(RvPaintContext& context, const RvColumn& column, int row, con
         vmEditMaskDrawSpin(context.dc, &rect);
         textRect.right -= vmEditMaskSpinWidth(&rect);
     }
-    drawField(context, column, shown.text, textRect, columnAlignment(view, column, row));
+    drawField(context, column, row, shown, textRect, columnAlignment(view, column, row));
 }

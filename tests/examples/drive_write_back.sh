@@ -1,0 +1,349 @@
+#!/usr/bin/env bash
+# Two viewers on one PostgreSQL table, worked with real key presses and clicks on a display of their own, where a
+# write-back meets what gets in its way: unsaved changes before a retrieve, a delete of a row that another changed, a
+# key change that another's change refuses, a row that another holds locked, a connection killed and a server stopped
+# and started again. Each message box must stand over its own viewer and name it, say which row by its key, and fit
+# its cause; after a lost connection the viewer must connect again, say so, and write what is pending once. The
+# database must have had each change once. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that reads its
+# windows; with RV_DRIVE_PICTURES naming a folder, pictures of the two viewers at each message box are left there.
+set -euo pipefail
+source "$(dirname "$0")/drive.sh"
+start_postgres
+guard_run
+port=${RV_TEST_POSTGRES#*Port=} && port=${port%%;*}
+postgres=(psql -X -q -A -t -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U recordview -d postgres)
+"${postgres[@]}" <<'SQL'
+create table accounts (id integer primary key, name varchar(30), balance integer);
+insert into accounts values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40);
+create table writes (seq serial, op text, id integer);
+create function logged() returns trigger language plpgsql as $$
+    begin
+        insert into writes(op, id) values (tg_op, case tg_op when 'DELETE' then old.id else new.id end);
+        return null;
+    end $$;
+create trigger logged after insert or update or delete on accounts for each row execute function logged();
+-- While hold has a row, a commit waits, so that its connection can be lost in the middle of it.
+create table hold (why text);
+create function slow() returns trigger language plpgsql as $$
+    begin
+        if exists (select 1 from hold) then
+            perform pg_sleep(60);
+        end if;
+        return null;
+    end $$;
+create constraint trigger slow after insert or update on accounts deferrable initially deferred
+    for each row execute function slow();
+SQL
+
+for name in first second third; do
+    cat >"$scratch/$name.rvd" <<'DEFINITION'
+release 6;
+recordview(units=1 color=16777215 processing=1)
+header(height=22) detail(height=20)
+table(column=(type=long name=id dbname="accounts.id" key=yes update=yes)
+      column=(type=char(30) name=name dbname="accounts.name" update=yes)
+      column=(type=long name=balance dbname="accounts.balance" update=yes)
+      retrieve="select id, name, balance from accounts order by id" update="accounts" updatewhere=1)
+text(band=header text="Name" x="46" y="3" width="200" height="16")
+column(band=detail id=1 x="2" y="2" width="40" height="16" tabsequence=5)
+column(band=detail id=2 x="46" y="2" width="200" height="16" tabsequence=10)
+column(band=detail id=3 x="250" y="2" width="80" height="16" tabsequence=20)
+DEFINITION
+done
+
+# A statement that waits for a lock gives up after 3 s; the viewer connects again with the same settings. With
+# RV_DRIVE_POSTGRES_DRIVER the viewers connect through that driver, such as "PostgreSQL ANSI".
+connect="${RV_TEST_POSTGRES/PostgreSQL Unicode/${RV_DRIVE_POSTGRES_DRIVER:-PostgreSQL Unicode}}"
+connect="$connect;ConnSettings=SET lock_timeout=3000"
+# open NAME TOP [CONNECTION]: opens the viewer on NAME.rvd at TOP pixels from the top of the display, connected to
+# the PostgreSQL server or to CONNECTION, and waits for its rows.
+open() {
+    start_viewer "$1.rvd" --size 620x320 --connect "${3:-$connect}" "Z:${scratch//\//\\}\\$1.rvd"
+    viewers+=("$viewer")
+    move_window "$1.rvd" 0 "$2"
+    wait_for_status "$1.rvd" 'Retrieved 4 rows' >/dev/null
+}
+# said NAME REGEX: waits until the status line of the viewer NAME matches REGEX, and prints it.
+said() { wait_for_status "$1.rvd" "$2"; }
+# at NAME TEXT: waits until the field that has the focus in the viewer NAME shows TEXT.
+at() { wait_for_active "$1.rvd" "$2" >/dev/null; }
+# cell NAME ROW COLUMN TEXT: clicks the cell of the viewer NAME in ROW (from 1) and COLUMN (id, name or balance), and
+# waits until it has the focus and shows TEXT.
+cell() {
+    local x
+    case $3 in id) x=20 ;; name) x=100 ;; balance) x=290 ;; esac
+    click_in "$1.rvd" "$x" $((54 + 20 * $2))
+    at "$1" "$4"
+}
+# change NAME ROW COLUMN FROM TO: types TO over FROM in that cell, and leaves it.
+change() {
+    cell "$1" "$2" "$3" "$4"
+    type_to "$1.rvd" "$5" && at "$1" "$5"
+    keys_to "$1.rvd" Tab
+}
+
+[[ -z ${RV_DRIVE_PICTURES:-} ]] || need_packages imagemagick
+# picture NAME: with RV_DRIVE_PICTURES set, leaves a picture of the two viewers there as viewer-write-back-NAME.png.
+picture() {
+    [[ -z ${RV_DRIVE_PICTURES:-} ]] ||
+        import -window root -crop 840x720+0+0 "$RV_DRIVE_PICTURES/viewer-write-back-$1.png"
+}
+
+viewers=()
+open first 0
+open second 360
+result=0
+step() { echo "$1: $2"; }
+# check WHAT TEXT PART...: TEXT must hold each PART.
+check() {
+    local part
+    for part in "${@:3}"; do
+        [[ $2 == *"$part"* ]] || { echo "$1 does not say \"$part\"" >&2 && result=1; }
+    done
+}
+# box NAME: the title of the message boxes of the viewer NAME.
+box() { echo "RecordView viewer - $1.rvd"; }
+# asked NAME PICTURE WHAT KEY PART...: the message box of the viewer NAME, come with the last keys, must stand over
+# that viewer (620 by 320 pixels, the second 360 pixels from the top of the display and the others at its top) and
+# hold each PART of WHAT; it is answered with KEY. PICTURE names its picture.
+asked() {
+    local text place top=0
+    [[ $1 != second ]] || top=360
+    text=$(window_texts --dialog "$(box "$1")") || result=1
+    echo "and is asked: $text"
+    check "the message of $3" "$text" "${@:5}"
+    place=$(window_texts --place "$(box "$1")") || result=1
+    ((${place% *} < 620 && ${place#* } >= top && ${place#* } < top + 320)) ||
+        { echo "the message of $3 stands at $place, not over the viewer $1" >&2 && result=1; }
+    picture "$2"
+    keys_to "$(box "$1")" "$4" && wait_gone "$(box "$1")" || result=1
+}
+# told NAME PICTURE WHAT PART...: the same for a message that is answered with Return.
+told() { asked "$1" "$2" "$3" Return "${@:4}"; }
+written='Written: 0 inserted, 1 updated, 0 deleted'
+
+# A retrieve with a change not yet written asks first, as closing does.
+change first 1 balance 10 11
+keys_to first.rvd F5
+asked first retrieve "the retrieve" Escape 'Retrieving reads the rows again and throws away the changes that are not '\
+'written.' 'Write the changes to the database first?'
+cell first 1 balance 11
+echo "the first cancels the retrieve, and keeps its change"
+keys_to first.rvd F5
+asked first retrieve "the retrieve" alt+n 'Write the changes to the database first?'
+cell first 1 balance 10
+echo "and retrieves without it"
+change first 1 balance 10 12
+keys_to first.rvd F5
+asked first retrieve "the retrieve" Return 'Write the changes to the database first?'
+step "and writes it first" "$(said first 'Retrieved 4 rows')" || result=1
+cell first 1 balance 12
+
+# A refused delete, read again, goes back among the rows as the other left it.
+change second 3 name Cy Cyril
+keys_to second.rvd ctrl+s
+step "the second renames row 3" "$(said second "$written")" || result=1
+cell first 3 name Cy
+keys_to first.rvd alt+r d ctrl+s
+echo "the first deletes row 3, and updates"
+told first deleted "the refused delete" $'\nA deleted row (the row with id 3) was refused:\n\n'\
+$'Row changed between retrieve and update.\n\nNothing was written: every change is still to be written. Read it '\
+'again as the database holds it, which gives up the delete and puts it back among the rows, or drop it, which '\
+'gives up the delete too (Rows menu), then Update and commit again.' $'The statement was:\nDELETE FROM accounts'
+keys_to first.rvd alt+r g
+step "and reads it again" "$(said first 'A deleted row \(the row with id 3\) is back as row 4, as the database '\
+'holds it; its delete was given up\.')" || result=1
+cell first 4 name Cyril
+
+# The second viewer's box stands over the second.
+change first 2 balance 20 21
+keys_to first.rvd ctrl+s
+step "the first changes row 2" "$(said first "$written")" || result=1
+change second 2 balance 20 22
+keys_to second.rvd ctrl+s
+echo "the second changes it too, and updates"
+told second changed "the refused row" $'\nRow 2 (the row with id 2) was refused:\n\nRow changed between retrieve '\
+'and update.'
+keys_to second.rvd alt+r g
+step "and reads it again" "$(said second 'Row 2 \(the row with id 2\) was read again from the database; its change '\
+'was given up\.')" || result=1
+cell second 2 balance 21
+
+# A key change is written as a delete and an insert, and the box says that the delete was refused.
+keys_to second.rvd F5
+step "the second retrieves" "$(said second 'Retrieved 4 rows')" || result=1
+change second 1 name Ann Anna
+keys_to second.rvd ctrl+s
+step "and renames row 1" "$(said second "$written")" || result=1
+cell first 1 name Ann
+keys_to first.rvd F5
+step "the first retrieves" "$(said first 'Retrieved 4 rows')" || result=1
+change second 1 name Anna Annie
+keys_to second.rvd ctrl+s
+step "the second renames row 1 again" "$(said second "$written")" || result=1
+change first 1 id 1 5
+keys_to first.rvd ctrl+s
+echo "the first changes its key to 5, and updates"
+told first key "the refused key change" $'\nRow 1 (the row with id 1) changes its key to id 5, which is written as '\
+$'a delete of the row and an insert of the new one; the database refused the delete:\n\nRow changed between '\
+'retrieve and update.'
+keys_to first.rvd alt+r g
+step "and reads it again" "$(said first 'Row 1 \(the row with id 1\) was read again from the database; its change '\
+'was given up\.')" || result=1
+cell first 1 name Annie
+
+# A row that another holds locked: the database gives up waiting, and the box says to try again later.
+mkfifo "$scratch/locker"
+"${postgres[@]}" <"$scratch/locker" &
+locker=$!
+exec 3>"$scratch/locker"
+echo "begin; update accounts set name = name where id = 4;" >&3
+until [[ $("${postgres[@]}" -c "select count(*) from pg_stat_activity where state = 'idle in transaction'
+                                and query like 'update accounts set name = name%'") == 1 ]]; do
+    sleep 0.2
+done
+change first 4 balance 40 44
+keys_to first.rvd ctrl+s
+echo "another holds row 4 locked, and the first changes it and updates"
+# A picture while it waits shows what the status line says then, which nothing can read while the window waits.
+[[ -z ${RV_DRIVE_PICTURES:-} ]] || { sleep 1 && picture lock-wait; }
+told first locked "the locked row" $'\nRow 4 (the row with id 4) could not be written: another user of the database '\
+$'holds a lock on it, or on the whole database, and the database gave up waiting:\n\n' 'canceling statement due to '\
+'lock timeout' 'Nothing was written: every change is still to be written. Try again later: Update and commit once '\
+'the other user has committed or rolled back.'
+step "and the status line says" "$(said first 'Row 4 is locked: try again later\. Nothing was written\.')" || result=1
+echo "rollback;" >&3 && exec 3>&- && wait "$locker"
+keys_to first.rvd ctrl+s
+step "once the lock is gone, the first updates" "$(said first "$written")" || result=1
+
+# A lost connection is made again, and what is pending written once.
+change first 3 balance 30 33
+"${postgres[@]}" -c "select count(pg_terminate_backend(pid)) from pg_stat_activity
+                     where backend_type = 'client backend' and pid <> pg_backend_pid()" >/dev/null
+keys_to first.rvd ctrl+s
+step "both connections are killed, and the first updates" \
+    "$(said first "Connected again\. $written")" || result=1
+cell second 3 balance 30
+keys_to second.rvd F5
+step "and the second retrieves" "$(said second 'Connected again\. Retrieved 4 rows')" || result=1
+cell second 3 balance 33
+
+change first 2 balance 21 23
+"$RV_TEST_POSTGRES_SERVER" stop >/dev/null
+keys_to first.rvd ctrl+s
+echo "the server stops, and the first updates"
+told first stopped "the stopped server" $'\nThe connection to the database was lost, and connecting again failed:' \
+    'Nothing was written: every change is still to be written. Update and commit again once the database can be '\
+'reached.'
+step "and the status line says" "$(said first 'The connection was lost; nothing was written\.')" || result=1
+"$RV_TEST_POSTGRES_SERVER" start >/dev/null
+keys_to first.rvd ctrl+s
+step "the server starts again, and the first updates" \
+    "$(said first "Connected again\. $written")" || result=1
+cell second 2 balance 21
+keys_to second.rvd F5
+step "and the second retrieves" "$(said second 'Connected again\. Retrieved 4 rows')" || result=1
+cell second 2 balance 23
+
+# Reading a refused row again over a lost connection connects again too.
+change second 4 balance 44 45
+keys_to second.rvd ctrl+s
+step "the second changes row 4" "$(said second "$written")" || result=1
+change first 4 name Dee Deb
+keys_to first.rvd ctrl+s
+echo "the first renames it, and updates"
+told first renamed "the refused row" $'\nRow 4 (the row with id 4) was refused:\n\nRow changed between retrieve '\
+'and update.'
+"${postgres[@]}" -c "select count(pg_terminate_backend(pid)) from pg_stat_activity
+                     where backend_type = 'client backend' and pid <> pg_backend_pid()" >/dev/null
+keys_to first.rvd alt+r g
+step "both connections are killed, and the first reads it again" "$(said first 'Connected again\. Row 4 \(the row '\
+'with id 4\) was read again from the database; its change was given up\.')" || result=1
+cell first 4 balance 45
+
+# A commit that its connection takes with it is written again once, on a new connection.
+committing() {
+    until [[ $("${postgres[@]}" -c "select count(*) from pg_stat_activity where wait_event = 'PgSleep'") == 1 ]]; do
+        sleep 0.2
+    done
+}
+"${postgres[@]}" -c "insert into hold values ('the commit waits')"
+change first 1 balance 12 13
+keys_to first.rvd ctrl+s
+committing
+"${postgres[@]}" -c "delete from hold; select count(pg_terminate_backend(pid)) from pg_stat_activity
+                     where wait_event = 'PgSleep'" >/dev/null
+step "the first's commit loses its connection" "$(said first "Connected again\. $written")" || result=1
+
+"${postgres[@]}" -c "insert into hold values ('the commit waits')"
+change first 1 balance 13 14
+keys_to first.rvd ctrl+s
+committing
+"${postgres[@]}" -c "delete from hold"
+"$RV_TEST_POSTGRES_SERVER" stop >/dev/null
+echo "the first's commit loses its connection as the server stops"
+told first commit "the lost commit" $'\nThe connection to the database was lost with the commit, and connecting again '\
+'failed:' 'Nothing was written: every change is still to be written. Update and commit again once the database can '\
+'be reached.'
+"$RV_TEST_POSTGRES_SERVER" start >/dev/null
+keys_to first.rvd ctrl+s
+step "the server starts again, and the first updates" "$(said first "Connected again\. $written")" || result=1
+
+# A refused delete that cannot be read again, since another has deleted the row since, stays deleted; the library's
+# box that says why stands over its viewer too.
+cell first 3 name Cyril
+keys_to first.rvd alt+r d
+change second 3 balance 33 34
+keys_to second.rvd ctrl+s
+step "the first deletes row 3, and the second changes it" "$(said second "Connected again\. $written")" || result=1
+cell first 2 name Bob
+keys_to first.rvd ctrl+s
+echo "the first updates"
+told first refused "the refused delete" $'\nA deleted row (the row with id 3) was refused:'
+cell second 3 name Cyril
+keys_to second.rvd alt+r d ctrl+s
+step "the second deletes row 3" "$(said second 'Written: 0 inserted, 0 updated, 1 deleted')" || result=1
+cell first 1 name Annie
+keys_to first.rvd alt+r g
+echo "the first reads its refused delete again"
+told first gone "the row that is gone" 'Select error: Row changed between retrieve and reselect. The row is no longer '\
+'in the database.'
+step "and the status line says" "$(said first 'A deleted row was not read again; it stays deleted\.')" || result=1
+keys_to first.rvd alt+r o
+step "and drops it" "$(said first 'A deleted row \(the row with id 3\) was dropped with its change\.')" || result=1
+
+# SQLite locks the whole file: a third viewer, on a SQLite copy of the table, meets another process's lock.
+sqlite3 "$scratch/accounts.db" "create table accounts (id integer primary key, name varchar(30), balance integer);
+    insert into accounts values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40);"
+open third 0 "DRIVER=SQLite3;Database=$scratch/accounts.db;Timeout=1000"
+mkfifo "$scratch/sqlite-locker"
+sqlite3 "$scratch/accounts.db" <"$scratch/sqlite-locker" &
+locker=$!
+exec 4>"$scratch/sqlite-locker"
+echo "begin immediate;" >&4
+until ! sqlite3 "$scratch/accounts.db" "begin immediate; rollback;" 2>/dev/null; do
+    sleep 0.2
+done
+change third 2 balance 20 25
+keys_to third.rvd ctrl+s
+echo "another process holds the SQLite file locked, and the third changes row 2 and updates"
+told third sqlite-locked "the locked file" $'\nRow 2 (the row with id 2) could not be written: another user of the '\
+$'database holds a lock on it, or on the whole database, and the database gave up waiting:\n\n[SQLite]database is '\
+$'locked' 'Try again later: Update and commit once the other user has committed or rolled back.'
+step "and the status line says" "$(said third 'Row 2 is locked: try again later\. Nothing was written\.')" || result=1
+echo "rollback;" >&4 && exec 4>&- && wait "$locker"
+keys_to third.rvd ctrl+s
+step "once the lock is gone, the third updates" "$(said third "$written")" || result=1
+sqlite=$(sqlite3 "$scratch/accounts.db" "select group_concat(id || ' ' || name || ' ' || balance, ', ') from accounts")
+echo "the SQLite table holds $sqlite"
+[[ $sqlite == '1 Ann 10, 2 Bob 25, 3 Cy 30, 4 Dee 40' ]] || result=1
+
+rows=$("${postgres[@]}" -c "select string_agg(id || ' ' || name || ' ' || balance, ', ' order by id) from accounts")
+writes=$("${postgres[@]}" -c "select string_agg(op || ' ' || id, ', ' order by seq) from writes")
+echo "the table holds $rows, written by $writes"
+[[ $rows == '1 Annie 14, 2 Bob 23, 4 Dee 45' &&
+    $writes == "UPDATE 1, UPDATE 3, UPDATE 2, UPDATE 1, UPDATE 1, UPDATE 4, UPDATE 3, UPDATE 2, UPDATE 4, "\
+"UPDATE 1, UPDATE 1, UPDATE 3, DELETE 3" ]] || result=1
+kill "${viewers[@]}" 2>/dev/null || true
+tr -d '\r' <"$scratch/output"
+exit $result
