@@ -13,6 +13,7 @@
 #include <kfvm/printer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "base/quoting.h"
@@ -594,6 +595,33 @@ data("Task chair", 189.50, "Filing boxes", 18.75, "Oak desk", 2429.00)
         if (text.text.find('.') != std::string::npos) {
             EXPECT_GE(text.right - same->right, static_cast<int>(scale) - 1) << text.text;
         }
+    }
+}
+
+// A definition that names no font is shown in the system's default size, and prints in that size too, never in one of
+// no size at all, which a printer draws as nothing or refuses.
+TEST(PrintJob, PrintsTextsThatNameNoFontInTheSizeThatTheScreenShows) {
+    const TestPrinter printer;
+    const View view{R"rv(release 6;
+recordview(units=1)
+header(height=20)
+detail(height=20)
+table(column=(type=char(20) name=country dbname="country") column=(type=number name=gdp dbname="gdp"))
+text(band=header name=country_t text="Country" x="2" y="2" width="120" height="16")
+column(band=detail id=1 x="2" y="2" width="120" height="16")
+column(band=detail id=2 x="124" y="2" width="160" height="16")
+data("Japan", 5094422657992)
+)rv"};
+    const PrintedPage page = printedPage(view);
+    const RvInstance& instance = view.instance();
+    const double scale =
+        1.0 * GetDeviceCaps(rvGetPrinterDC(view.instance(), false).dc.get(), LOGPIXELSX) / instance.metrics.screenDpiX;
+    ASSERT_GT(scale, 2);
+    for (const char* expected : {"Country", "Japan", "5094422657992"}) {
+        const auto text = std::ranges::find(page.texts, std::string{expected}, &PrintedPage::Text::text);
+        ASSERT_NE(text, page.texts.end()) << expected;
+        // Every character of the default font is a few pixels wide on screen.
+        EXPECT_GT(text->right - text->left, static_cast<int>(3 * scale * std::strlen(expected))) << expected;
     }
 }
 

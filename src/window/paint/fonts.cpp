@@ -70,6 +70,20 @@ int characterExtra(RvInstance& view, const RvFont& attributes, int row, int scre
     return ((rvZoomed(printed, view.previewZoom) - shown) * metrics.screenDpiX + 499) / 1000;
 }
 
+// A height of 0 asks the font mapper for its default size. The screen's mapper gives one, but a printer's may make a
+// font of no size at all, which draws nothing or makes a document that the printer refuses; so on paper such a font
+// takes the size that the screen gives it, at the paper's scale, as every other height is scaled.
+int defaultHeightOnPaper(const RvInstance& view, const LOGFONTA& description) {
+    const HDC screen = GetDC(nullptr);
+    if (!screen)
+        return 0;
+    const UniqueFont font{vmFontCreate(&description)};
+    const TEXTMETRICA metrics = metricsOf(screen, font.get());
+    ReleaseDC(nullptr, screen);
+    const int points = metrics.tmHeight - metrics.tmInternalLeading;
+    return points > 0 ? -std::max(MulDiv(points, view.metrics.outputDpiY, view.metrics.screenDpiY), 1) : 0;
+}
+
 }  // namespace
 
 LOGFONTA rvFontAttrToLogFont(RvInstance& view, const RvFont& font, int row) {
@@ -86,6 +100,8 @@ LOGFONTA rvFontAttrToLogFont(RvInstance& view, const RvFont& font, int row) {
     description.lfUnderline = value(font.underline) != 0;
     description.lfOrientation = value(font.orientation);
     description.lfEscapement = value(font.escapement);
+    if (description.lfHeight == 0 && view.isPrinting())
+        description.lfHeight = defaultHeightOnPaper(view, description);
     return description;
 }
 
