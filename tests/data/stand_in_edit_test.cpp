@@ -1,9 +1,12 @@
 // An edit of a text that shows stand-ins for characters that the code page cannot hold: where it kept them, the
 // database's own characters are written; where that cannot be told, the update refuses the change and keeps it.
 #include <gtest/gtest.h>
+#include <recordview/columns.h>
 #include <recordview/database.h>
 #include <recordview/items.h>
 #include <recordview/rows.h>
+#include <recordview/storage.h>
+#include <recordview/syntax.h>
 
 #include <fmt/format.h>
 
@@ -13,6 +16,9 @@
 #include <vector>
 
 #include "base/stand_in_text.h"
+#include "common/scope.h"
+#include "common/text.h"
+#include "model/instance.h"
 #include "support/database.h"
 #include "support/user.h"
 #include "support/view.h"
@@ -233,6 +239,101 @@ TEST_P(EditedStandIn, AnEditInTheCellIsWrittenWithTheDatabasesCharactersOrRefuse
     ASSERT_EQ(edited.view.send(RVM_UPDATE), 0);
     EXPECT_EQ(noteInDatabase(db, 2), "a \xCE\xA9 y");
     EXPECT_EQ(db.writes(), (std::vector<std::string>{"UPDATE 1", "UPDATE 2"}));
+}
+
+// A drop-down list of cities whose names the child RecordView retrieves with the parent's connection: a city picked
+// from it is the child's text, and the database's own characters of a stand-in in it are written.
+class PickedStandIn : public DatabaseAndBindingTest {
+protected:
+    struct Cities : NonCopyable {
+        Cities() {
+            constexpr char kCities[] = R"rv(release 6;
+recordview(units=1)
+detail(height=18)
+table(
+    column=(type=long name=id dbname="cities.id")
+    column=(type=char(40) name=name dbname="cities.name")
+    column=(type=char(20) name=label dbname="cities.label")
+    retrieve="select id, name, label from cities order by id")
+column(band=detail id=3 x="0" y="0" height="16" width="80")
+)rv";
+            char error[RV_COMPILE_ERROR_SIZE] = "";
+            const RvHandle compiled = rvCompile(kCities, error, nullptr, 0);
+            EXPECT_TRUE(compiled) << error;
+            EXPECT_EQ(rvSaveLibrary(compiled, file.c_str(), "cities"), 1);
+            rvFree(compiled);
+        }
+        ~Cities() { DeleteFileA(file.c_str()); }
+        std::string file = "stand_in_cities.kfd";
+    };
+
+    // Row 1 of notes holds "Paris"; the list shows the cities by their labels and puts their names into the note.
+    View openNotes(const Cities& cities) const {
+        const std::string definition = replaceAll(notesDefinition(2), R"(tabsequence=10)",
+                                                  R"(tabsequence=10 ddrv.name=cities ddrv.datacolumn=name
+    ddrv.displaycolumn=label ddrv.allowedit=yes ddrv.lines=4)");
+        char error[RV_COMPILE_ERROR_SIZE] = "";
+        const RvHandle compiled = rvCompile(definition.c_str(), error, nullptr, 0);
+        EXPECT_TRUE(compiled) << error;
+        const char* const libraries[] = {cities.file.c_str()};
+        EXPECT_EQ(rvSetLibrary(compiled, libraries, 1), RV_OK);
+        return View{RvInstance::fromHandle(compiled)->shared_from_this()};
+    }
+
+    static std::string script(Engine engine) {
+        const char* c = engine == Engine::Sqlite ? "char" : "chr";
+        return fmt::format(
+            "create table notes(id integer primary key, note varchar(40));"
+            "insert into notes values (1, 'Paris');"
+            "create table cities(id integer primary key, name varchar(40), label varchar(20));"
+            "insert into cities values (1, 'Paris', 'Paris');"
+            "insert into cities values (2, {0}(937) || 'mega City', 'Omega');"
+            "insert into cities values (3, {0}(931) || 'mega Bay', 'Sigma');"
+            "insert into cities values (4, 'Why?', 'Why');"
+            "insert into cities values (5, {0}(916) || 'mega Bay', 'Delta')",
+            c);
+    }
+};
+ON_EACH_DATABASE_AND_BINDING(PickedStandIn);
+
+// The user picks the second city with the keys; another time types the label of a city.
+TEST_P(PickedStandIn, WritesTheChildsOwnTextOrRefusesWhereItCannotBeTold) {
+    ASSERT_EQ(GetACP(), 1252u) << "the texts of this test are in code page 1252";
+    const Cities cities;
+    const Database db{script(GetParam().engine), GetParam().engine, GetParam().bindOption()};
+    db.recordWrites("notes", "id");
+    Edited edited{openNotes(cities)};
+    connect(edited, db);
+    const User user{edited.view};
+    user.click({100, 9});
+    user.press(VK_F4);
+    user.press(VK_DOWN);
+    user.press(VK_RETURN);
+    EXPECT_EQ(edited.view.item(1, "note"), "?mega City");
+    ASSERT_EQ(edited.view.send(RVM_UPDATE), 0);
+    EXPECT_TRUE(edited.errors().empty());
+    EXPECT_EQ(noteInDatabase(db, 1), "\xCE\xA9mega City");
+    EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 1"});
+
+    // A plain name with a "?" of its own is written as it is.
+    const auto typeLabel = [&](std::string_view label) {
+        user.click({100, 9});
+        user.press(VK_END);
+        for (int i = 0; i < 10; ++i)
+            user.press(VK_BACK);
+        user.type(label);
+    };
+    typeLabel("Why");
+    ASSERT_EQ(edited.view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(noteInDatabase(db, 1), "Why?");
+
+    // Two cities show the same name, so which of their own texts the note took cannot be told.
+    typeLabel("Sigma");
+    EXPECT_EQ(edited.view.send(RVM_UPDATE), -1);
+    EXPECT_EQ(edited.errors(), std::vector<long>{RV_SQLCODE_STAND_IN});
+    EXPECT_EQ(noteInDatabase(db, 1), "Why?");
+    EXPECT_EQ(edited.view.send(RVM_MODIFIEDCOUNT), 1);
+    EXPECT_EQ(edited.view.item(1, "note"), "?mega Bay");
 }
 
 // Where the database's own text is not known (an encoding that is not, bytes damaged), any character that is not plain

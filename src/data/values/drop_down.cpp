@@ -193,6 +193,33 @@ std::optional<std::string> rvDropDownTextToData(RvInstance&, const RvColumn& obj
     });
 }
 
+std::optional<RvEditedText> rvDropDownOwnText(RvInstance&, const RvColumn& object, std::string_view data) {
+    using Result = std::optional<RvEditedText>;
+    return inChild(object, Result{}, [&](RvInstance& child) -> Result {
+        const int number = rvItemNumber(child, object.style.ddrv.dataColumn);
+        if (!child.table().hasColumn(number))
+            return std::nullopt;
+        const RvRowStore& store = *child.table().rows;
+        Result own;
+        std::string scratch;
+        for (const RvRow& row : store.rows()) {
+            if (store.text(row, number, scratch) != data)
+                continue;
+            const bool isStandIn = row.isStandIn(number, RvStandIn::Current);
+            const std::string_view exact = isStandIn ? row.exactText(number, RvStandIn::Current) : "";
+            using Kind = RvEditedText::Kind;
+            const RvEditedText found{!isStandIn      ? Kind::Plain
+                                     : exact.empty() ? Kind::Unclear
+                                                     : Kind::StandIn,
+                                     std::string{exact}};
+            if (own && (own->kind != found.kind || own->exact != found.exact))
+                return RvEditedText{Kind::Unclear, {}};
+            own = found;
+        }
+        return own;
+    });
+}
+
 int rvDropDownFindPrefix(RvInstance& child, RvInstance& parent, std::string_view typed) {
     return findPrefix(child, searchedItem(child, parent), typed, 1, child.table().rowCount());
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/stand_in_text.h"
+
 class RvInstance;
 struct RvColumn;
 
@@ -18,6 +20,11 @@ std::string rvGetDisplayValue(RvInstance& view, int row, const RvColumn& object,
 
 // The data value behind a display text, which is itself when no child row shows it. Nothing for null.
 std::optional<std::string> rvDropDownTextToData(RvInstance& view, const RvColumn& object, std::string text);
+
+// What the child's rows make of a data text that was picked or typed: nothing where no row holds it. A row that shows
+// stand-ins holds the database's own text beside them; rows that hold the text in different ways, or a stand-in whose
+// own text is not known, leave it unclear.
+std::optional<RvEditedText> rvDropDownOwnText(RvInstance& view, const RvColumn& object, std::string_view data);
 
 // These two need `child` to be the list of the parent's current column, and ignore case.
 // The first row whose display value begins with the text.

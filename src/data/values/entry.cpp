@@ -9,6 +9,7 @@
 #include "data/rows/buffer.h"
 #include "data/rows/share.h"
 #include "data/rows/tab_order.h"
+#include "data/values/drop_down.h"
 #include "data/values/item_change.h"
 #include "data/values/pending_entry.h"
 #include "data/values/value_text.h"
@@ -57,12 +58,26 @@ void redrawAround(RvInstance& view, const Cell& cell) {
     rvRedrawColumnDependents(view, cell.column, cell.row);
 }
 
+// A text taken from a drop-down list is the child's, and so are the characters that its stand-ins stand for, whatever
+// the item held before.
+std::optional<RvEditedText> ownTextInList(RvInstance& view, const Cell& cell, const RvValue& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text || cell.object->style.kind != RvEditKind::DropDownView)
+        return std::nullopt;
+    return rvDropDownOwnText(view, *cell.object, *text);
+}
+
 bool storeValue(RvInstance& view, const Cell& cell, const RvValue& value) {
     // An object whose place depends on the value must be erased where it was.
     redrawAround(view, cell);
     if (!view.table().rows->contains(cell.row))
         return settle(view);
+    std::optional<RvEditedText> own = ownTextInList(view, cell, value);
     rvBufferSetItem(view, cell.row, cell.column, rvViewOf(value));
+    if (own) {
+        const bool isStandIn = own->kind != RvEditedText::Kind::Plain;
+        view.table().rows->row(cell.row).markStandIn(cell.column, RvStandIn::Current, isStandIn, std::move(own->exact));
+    }
     settle(view);
     rvDataChanged(view);
     redrawAround(view, cell);
