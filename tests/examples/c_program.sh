@@ -115,8 +115,12 @@ sqlite3 -bail "$scratch/locked.db" "create table changes (id integer);
     create trigger counted_orders after update on orders begin insert into changes values (new.id); end"
 changes() { sqlite3 "$scratch/locked.db" "select group_concat(id) from (select id from changes order by id)"; }
 hold sqlite-locked sqlite3 "$scratch/locked.db"
-printf 'begin immediate;\nupdate orders set note = note where id = 1063;\nselect 1;\n' >&"$holder"
-sleep 1
+# The holder waits out the probe's own brief lock, which would otherwise refuse its begin for good.
+printf '.timeout 60000\nbegin immediate;\nupdate orders set note = note where id = 1063;\nselect 1;\n' >&"$holder"
+for ((tries = 0; tries < 600; ++tries)); do
+    sqlite3 "$scratch/locked.db" "begin immediate; rollback;" 2>/dev/null || break
+    sleep 0.2
+done
 run sqlite-locked "DRIVER=SQLite3;Database=$scratch/locked.db;Timeout=500"
 release
 refused sqlite-locked "database is locked"

@@ -419,8 +419,12 @@ mkfifo "$scratch/sqlite-locker"
 sqlite3 "$scratch/accounts.db" <"$scratch/sqlite-locker" &
 locker=$!
 exec 4>"$scratch/sqlite-locker"
+# The locker waits out the probe's own brief lock, which would otherwise refuse its begin for good.
+echo ".timeout 60000" >&4
 echo "begin immediate;" >&4
-until ! sqlite3 "$scratch/accounts.db" "begin immediate; rollback;" 2>/dev/null; do
+for ((tries = 0; ; ++tries)); do
+    sqlite3 "$scratch/accounts.db" "begin immediate; rollback;" 2>/dev/null || break
+    ((tries < 600)) || { echo "the other process never took the SQLite file's lock" && exit 1; }
     sleep 0.2
 done
 change third 2 balance 20 25
