@@ -10,20 +10,9 @@
 # are left there.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
-start_postgres
-guard_run
-port=${RV_TEST_POSTGRES#*Port=} && port=${port%%;*}
-postgres=(psql -X -q -A -t -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U recordview -d postgres)
+source "$(dirname "$0")/two_viewers.sh"
+pictures=viewer-refusal
 "${postgres[@]}" <<'SQL'
-create table accounts (id integer primary key, name varchar(30), balance integer);
-insert into accounts values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40);
-create table writes (seq serial, op text, id integer);
-create function logged() returns trigger language plpgsql as $$
-    begin
-        insert into writes(op, id) values (tg_op, case tg_op when 'DELETE' then old.id else new.id end);
-        return null;
-    end $$;
-create trigger logged after insert or update or delete on accounts for each row execute function logged();
 -- Checked at the commit, so that the database refuses the commit and not the update.
 create function no_debt() returns trigger language plpgsql as $$
     begin
@@ -52,17 +41,6 @@ column(band=detail id=3 x="250" y="2" width="80" height="16" tabsequence=20)
 DEFINITION
 done
 
-# open NAME TOP: opens the viewer on NAME.rvd at TOP pixels from the top of the display, and waits for its rows.
-open() {
-    start_viewer "$1.rvd" --size 620x320 --connect "$RV_TEST_POSTGRES" "Z:${scratch//\//\\}\\$1.rvd"
-    viewers+=("$viewer")
-    move_window "$1.rvd" 0 "$2"
-    wait_for_status "$1.rvd" 'Retrieved 4 rows' >/dev/null
-}
-# said NAME REGEX: waits until the status line of the viewer NAME matches REGEX, and prints it.
-said() { wait_for_status "$1.rvd" "$2"; }
-# at NAME TEXT: waits until the field that has the focus in the viewer NAME shows TEXT.
-at() { wait_for_active "$1.rvd" "$2" >/dev/null; }
 # first_name NAME: clicks the first row's name in the viewer NAME.
 first_name() {
     click_in "$1.rvd" 100 74
@@ -83,25 +61,8 @@ read_box() {
 # close_box: answers the message box with Return, and waits until it has gone.
 close_box() { keys_to "$box" Return && wait_gone "$box"; }
 
-# picture NAME: with RV_DRIVE_PICTURES set, leaves a picture of the two viewers and the message box that shows over
-# them, in the middle of the display, there as viewer-refusal-NAME.png.
-[[ -z ${RV_DRIVE_PICTURES:-} ]] || need_packages imagemagick
-picture() {
-    [[ -z ${RV_DRIVE_PICTURES:-} ]] || import -window root -crop 840x720+0+0 "$RV_DRIVE_PICTURES/viewer-refusal-$1.png"
-}
-
-viewers=()
 open first 0
 open second 360
-result=0
-step() { echo "$1: $2"; }
-# check WHAT TEXT PART...: TEXT must hold each PART.
-check() {
-    local part
-    for part in "${@:3}"; do
-        [[ $2 == *"$part"* ]] || { echo "$1 does not say \"$part\"" >&2 && result=1; }
-    done
-}
 
 # told PICTURE WHAT STATUS PART...: the viewer's message box, come with the last keys, must hold each PART of WHAT; it
 # is answered, and the status line must then say STATUS. PICTURE names the pictures of the box and of what follows.

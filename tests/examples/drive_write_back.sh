@@ -8,20 +8,9 @@
 # windows; with RV_DRIVE_PICTURES naming a folder, pictures of the two viewers at each message box are left there.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
-start_postgres
-guard_run
-port=${RV_TEST_POSTGRES#*Port=} && port=${port%%;*}
-postgres=(psql -X -q -A -t -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U recordview -d postgres)
+source "$(dirname "$0")/two_viewers.sh"
+pictures=viewer-write-back
 "${postgres[@]}" <<'SQL'
-create table accounts (id integer primary key, name varchar(30), balance integer);
-insert into accounts values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40);
-create table writes (seq serial, op text, id integer);
-create function logged() returns trigger language plpgsql as $$
-    begin
-        insert into writes(op, id) values (tg_op, case tg_op when 'DELETE' then old.id else new.id end);
-        return null;
-    end $$;
-create trigger logged after insert or update or delete on accounts for each row execute function logged();
 -- While hold has a row, a commit waits, so that its connection can be lost in the middle of it.
 create table hold (why text);
 create function slow() returns trigger language plpgsql as $$
@@ -55,18 +44,6 @@ done
 # RV_DRIVE_POSTGRES_DRIVER the viewers connect through that driver, such as "PostgreSQL ANSI".
 connect="${RV_TEST_POSTGRES/PostgreSQL Unicode/${RV_DRIVE_POSTGRES_DRIVER:-PostgreSQL Unicode}}"
 connect="$connect;ConnSettings=SET lock_timeout=3000"
-# open NAME TOP [CONNECTION]: opens the viewer on NAME.rvd at TOP pixels from the top of the display, connected to
-# the PostgreSQL server or to CONNECTION, and waits for its rows.
-open() {
-    start_viewer "$1.rvd" --size 620x320 --connect "${3:-$connect}" "Z:${scratch//\//\\}\\$1.rvd"
-    viewers+=("$viewer")
-    move_window "$1.rvd" 0 "$2"
-    wait_for_status "$1.rvd" 'Retrieved 4 rows' >/dev/null
-}
-# said NAME REGEX: waits until the status line of the viewer NAME matches REGEX, and prints it.
-said() { wait_for_status "$1.rvd" "$2"; }
-# at NAME TEXT: waits until the field that has the focus in the viewer NAME shows TEXT.
-at() { wait_for_active "$1.rvd" "$2" >/dev/null; }
 # cell NAME ROW COLUMN TEXT: clicks the cell of the viewer NAME in ROW (from 1) and COLUMN (id, name or balance), and
 # waits until it has the focus and shows TEXT.
 cell() {
@@ -82,25 +59,8 @@ change() {
     keys_to "$1.rvd" Tab
 }
 
-[[ -z ${RV_DRIVE_PICTURES:-} ]] || need_packages imagemagick
-# picture NAME: with RV_DRIVE_PICTURES set, leaves a picture of the two viewers there as viewer-write-back-NAME.png.
-picture() {
-    [[ -z ${RV_DRIVE_PICTURES:-} ]] ||
-        import -window root -crop 840x720+0+0 "$RV_DRIVE_PICTURES/viewer-write-back-$1.png"
-}
-
-viewers=()
 open first 0
 open second 360
-result=0
-step() { echo "$1: $2"; }
-# check WHAT TEXT PART...: TEXT must hold each PART.
-check() {
-    local part
-    for part in "${@:3}"; do
-        [[ $2 == *"$part"* ]] || { echo "$1 does not say \"$part\"" >&2 && result=1; }
-    done
-}
 # box NAME: the title of the message boxes of the viewer NAME.
 box() { echo "RecordView viewer - $1.rvd"; }
 # asked NAME PICTURE WHAT KEY PART...: the message box of the viewer NAME, come with the last keys, must stand over

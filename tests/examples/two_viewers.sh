@@ -1,0 +1,51 @@
+# What the scripts that work two viewers on one PostgreSQL table share: the server, its table of accounts with a log of
+# every row that a committed statement wrote, and the steps that open the viewers, wait for them and picture them.
+# Sourced after drive.sh is, not run. $connect is the connection of a viewer that names none; $pictures names the
+# pictures that RV_DRIVE_PICTURES asks for.
+start_postgres
+guard_run
+port=${RV_TEST_POSTGRES#*Port=} && port=${port%%;*}
+postgres=(psql -X -q -A -t -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U recordview -d postgres)
+"${postgres[@]}" <<'SQL'
+create table accounts (id integer primary key, name varchar(30), balance integer);
+insert into accounts values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40);
+create table writes (seq serial, op text, id integer);
+create function logged() returns trigger language plpgsql as $$
+    begin
+        insert into writes(op, id) values (tg_op, case tg_op when 'DELETE' then old.id else new.id end);
+        return null;
+    end $$;
+create trigger logged after insert or update or delete on accounts for each row execute function logged();
+SQL
+connect=$RV_TEST_POSTGRES pictures=viewer
+
+# open NAME TOP [CONNECTION]: opens the viewer on NAME.rvd at TOP pixels from the top of the display, connected to
+# $connect or to CONNECTION, and waits for its rows.
+open() {
+    start_viewer "$1.rvd" --size 620x320 --connect "${3:-$connect}" "Z:${scratch//\//\\}\\$1.rvd"
+    viewers+=("$viewer")
+    move_window "$1.rvd" 0 "$2"
+    wait_for_status "$1.rvd" 'Retrieved 4 rows' >/dev/null
+}
+# said NAME REGEX: waits until the status line of the viewer NAME matches REGEX, and prints it.
+said() { wait_for_status "$1.rvd" "$2"; }
+# at NAME TEXT: waits until the field that has the focus in the viewer NAME shows TEXT.
+at() { wait_for_active "$1.rvd" "$2" >/dev/null; }
+
+[[ -z ${RV_DRIVE_PICTURES:-} ]] || need_packages imagemagick
+# picture NAME: with RV_DRIVE_PICTURES set, leaves a picture of the two viewers and any message box over them there,
+# as $pictures-NAME.png.
+picture() {
+    [[ -z ${RV_DRIVE_PICTURES:-} ]] || import -window root -crop 840x720+0+0 "$RV_DRIVE_PICTURES/$pictures-$1.png"
+}
+
+viewers=()
+result=0
+step() { echo "$1: $2"; }
+# check WHAT TEXT PART...: TEXT must hold each PART.
+check() {
+    local part
+    for part in "${@:3}"; do
+        [[ $2 == *"$part"* ]] || { echo "$1 does not say \"$part\"" >&2 && result=1; }
+    done
+}
