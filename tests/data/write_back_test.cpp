@@ -76,6 +76,20 @@ void recordWrites(const Database& db) {
 }
 
 // One host: the order's form and its lines, in the host's transaction, which the write-back commits.
+// A new connection for a host whose connection is gone.
+class Reconnection {
+public:
+    explicit Reconnection(const Database& db)
+        : statement_{vmDbStatementCreate("ODBC", "", "", "", db.connectionString().c_str())} {
+        EXPECT_EQ(vmDbStatementConnect(statement_, "", "", ""), VM_DB_OK) << vmDbErrorText(statement_);
+    }
+    ~Reconnection() { vmDbFreeStatement(statement_); }
+    operator VmDbStatement*() const { return statement_; }
+
+private:
+    VmDbStatement* statement_;
+};
+
 class Host {
 public:
     explicit Host(const Database& db) : db_{db} {
@@ -100,6 +114,12 @@ public:
     void writeThrough(VmDbStatement* transaction) {
         for (View* view : {&form, &lines})
             EXPECT_EQ(rvSetTrans(*view, transaction), 0);
+    }
+    // Hands both views a new connection, as a program does once its own is lost, and writes back through it.
+    bool writeOnANewConnection() {
+        const Reconnection again{db_};
+        writeThrough(again);
+        return write(again);
     }
 
     // What the form and the lines show as still to be written.
@@ -785,13 +805,7 @@ TEST_P(WriteBackToAServer, ALostConnectionLeavesEveryChangeForTheNext) {
     EXPECT_TRUE(other.writes().empty());
 
     host.lines.on(RVN_UPDATE_END, [](const Event&) { return 0L; });
-    VmDbStatement* again = vmDbStatementCreate("ODBC", "", "", "", db.connectionString().c_str());
-    ASSERT_EQ(vmDbStatementConnect(again, "", "", ""), VM_DB_OK) << vmDbErrorText(again);
-    const ScopeExit freeIt{[&] { vmDbFreeStatement(again); }};
-    host.writeThrough(again);
-    const HWND views[] = {host.form, host.lines};
-    WriteBackRefusal refusal{};
-    EXPECT_EQ(writeBack(again, views, 2, nullptr, nullptr, &refusal), 1) << refusal.message;
+    EXPECT_TRUE(host.writeOnANewConnection()) << host.last.message;
     EXPECT_EQ(other.writes(), std::vector<std::string>{"UPDATE 2"});
     EXPECT_EQ(orderUpdates(other), std::vector<std::string>{"1"});
     EXPECT_EQ(host.pending(), 0);
@@ -865,20 +879,6 @@ TEST_P(WriteBackToAServer, ViewsThatChangeOneRowAndMeetALockGiveUpNoChange) {
     EXPECT_TRUE(db.writes().empty());
 }
 
-// A new connection for a host whose connection is gone.
-class Reconnection {
-public:
-    explicit Reconnection(const Database& db)
-        : statement_{vmDbStatementCreate("ODBC", "", "", "", db.connectionString().c_str())} {
-        EXPECT_EQ(vmDbStatementConnect(statement_, "", "", ""), VM_DB_OK) << vmDbErrorText(statement_);
-    }
-    ~Reconnection() { vmDbFreeStatement(statement_); }
-    operator VmDbStatement*() const { return statement_; }
-
-private:
-    VmDbStatement* statement_;
-};
-
 // The connection is lost between the form's statement and the lines', or the server was restarted before the
 // write-back. Either is told as a lost connection, in what the program is told and in its mend, and nothing is taken
 // for a refused row: the deleted line stays deleted, every change stays pending, and on a new connection everything
@@ -920,9 +920,7 @@ TEST_P(WriteBackToAServer, ALostConnectionIsToldAndEveryChangeWaitsForTheNext) {
         EXPECT_TRUE(after.writes().empty());
 
         host.form.on(RVN_UPDATE_END, [](const Event&) { return 0L; });
-        const Reconnection again{db};
-        host.writeThrough(again);
-        EXPECT_TRUE(host.write(again)) << host.last.message;
+        EXPECT_TRUE(host.writeOnANewConnection()) << host.last.message;
         EXPECT_EQ(after.writes(), (std::vector<std::string>{"DELETE 2", "UPDATE 1"}));
         EXPECT_EQ(orderUpdates(after), std::vector<std::string>{"1"});
         EXPECT_EQ(host.pending(), 0);
@@ -958,9 +956,7 @@ TEST_P(WriteBackToAServer, AMendThatFailsLeavesTheRowsAsTheyWere) {
     EXPECT_EQ(host.pending(), 2);
 
     host.mend = [](const WriteBackRefusal& refusal) { return writeBackGiveWay(&refusal, nullptr) == 1; };
-    const Reconnection again{db};
-    host.writeThrough(again);
-    EXPECT_TRUE(host.write(again)) << host.last.message;
+    EXPECT_TRUE(host.writeOnANewConnection()) << host.last.message;
     ASSERT_EQ(host.refusals.size(), 2u);
     EXPECT_EQ(host.refusals[1].sqlCode, RV_SQLCODE_ROW_CHANGED);
     EXPECT_EQ(other.writes(), (std::vector<std::string>{"UPDATE 2", "UPDATE 1"}));
