@@ -182,17 +182,24 @@ data(1, "Red", 2, "Green", 3, "Blue", 4, "Black",)
 column(band=detail id=2 name=name x="0" y="0" width="80" height="16")
 )";
 
-constexpr char kGrid[] = R"(release 6; recordview(units=1 processing=1) header(height=20) detail(height=20)
+// People's colours (a drop-down view), sizes (a drop-down list) and fits (a list whose text may be typed), in the
+// recordview statement given, with the rows given.
+std::string clothes(std::string_view recordview, std::string_view rows) {
+    return fmt::format(R"(release 6; {} header(height=20) detail(height=20)
 table(column=(type=char(10) name=who dbname="who") column=(type=long name=colour dbname="colour")
       column=(type=char(1) name=size dbname="size" values="Small~tS/Medium~tM/Large~tL")
       column=(type=char(1) name=fit dbname="fit" values="Loose~tL/Regular~tR/Slim~tS"))
-data("Ann", 1, "S", "L", "Bob", 3, "L", "S",)
+data({})
 column(band=detail id=1 name=who x="0" y="0" width="60" height="20" tabsequence=10)
 column(band=detail id=2 name=colour x="60" y="0" width="100" height="20" tabsequence=20 ddrv.name=colours
     ddrv.datacolumn=id ddrv.displaycolumn=name ddrv.lines=4)
 column(band=detail id=3 name=size x="160" y="0" width="90" height="20" tabsequence=30 ddlb.allowedit=no)
 column(band=detail id=4 name=fit x="250" y="0" width="90" height="20" tabsequence=40 ddlb.allowedit=yes)
-)";
+)",
+                       recordview, rows);
+}
+
+const std::string kGrid = clothes("recordview(units=1 processing=1)", R"("Ann", 1, "S", "L", "Bob", 3, "L", "S",)");
 
 // A drop-down view, a drop-down list, and a list whose text may be typed.
 TEST(DropDowns, OpenEveryTimeInAGrid) {
@@ -207,17 +214,7 @@ TEST(DropDowns, OpenEveryTimeInAGrid) {
 }
 
 // A form of one row, as a host's form for a new row is: Enter has no row to move to, and closes the list all the same.
-constexpr char kOneRowForm[] = R"(release 6; recordview(units=1) header(height=20) detail(height=20)
-table(column=(type=char(10) name=who dbname="who") column=(type=long name=colour dbname="colour")
-      column=(type=char(1) name=size dbname="size" values="Small~tS/Medium~tM/Large~tL")
-      column=(type=char(1) name=fit dbname="fit" values="Loose~tL/Regular~tR/Slim~tS"))
-data("Ann", 1, "S", "L",)
-column(band=detail id=1 name=who x="0" y="0" width="60" height="20" tabsequence=10)
-column(band=detail id=2 name=colour x="60" y="0" width="100" height="20" tabsequence=20 ddrv.name=colours
-    ddrv.datacolumn=id ddrv.displaycolumn=name ddrv.lines=4)
-column(band=detail id=3 name=size x="160" y="0" width="90" height="20" tabsequence=30 ddlb.allowedit=no)
-column(band=detail id=4 name=fit x="250" y="0" width="90" height="20" tabsequence=40 ddlb.allowedit=yes)
-)";
+const std::string kOneRowForm = clothes("recordview(units=1)", R"("Ann", 1, "S", "L",)");
 
 // Return and keypad Enter keep the item that the arrows chose, and close the list.
 const Step kEnterSteps[] = {
