@@ -664,34 +664,20 @@ TEST(CrosstabExample, ItsTextsFitAndItsValuesLineUp) {
     EXPECT_EQ(totals, 1 + 8 + 2 + 1);
 }
 
-// A text as a metafile records it: where its line begins and where its last character's advance ends.
-struct DrawnText {
-    std::string text;
-    int left, right, top, bottom;
-};
-
-std::vector<DrawnText> drawnTexts(const View& view) {
-    std::vector<DrawnText> texts;
-    forEachDrawnText(reportMetafile(view).get(), [&](const EMREXTTEXTOUTW& out) {
-        const char* record = reinterpret_cast<const char*>(&out);
-        const auto* first = reinterpret_cast<const wchar_t*>(record + out.emrtext.offString);
-        const auto* advances = reinterpret_cast<const INT*>(record + out.emrtext.offDx);
-        const std::string text(first, first + out.emrtext.nChars);
-        if (text.find_first_not_of(' ') == std::string::npos)
-            return;
-        const int left = out.emrtext.ptlReference.x;
-        texts.push_back({text, left, std::accumulate(advances, advances + out.emrtext.nChars, left),
-                         int(out.rclBounds.top), int(out.rclBounds.bottom)});
-    });
+// The texts of the report, less those of blanks alone.
+std::vector<MetafileText> drawnTexts(const View& view) {
+    std::vector<MetafileText> texts = reportTexts(view);
+    std::erase_if(texts,
+                  [](const MetafileText& drawn) { return drawn.text.find_first_not_of(' ') == std::string::npos; });
     return texts;
 }
 
 // Less than about two blanks between two texts on a line, and a reader takes them for one.
-void expectApart(const std::vector<DrawnText>& texts) {
+void expectApart(const std::vector<MetafileText>& texts) {
     constexpr int kLeastGap = 5;
     for (auto one = texts.begin(); one != texts.end(); ++one) {
         for (auto other = one + 1; other != texts.end(); ++other) {
-            if (one->top < other->bottom && other->top < one->bottom) {
+            if (one->bounds.top < other->bounds.bottom && other->bounds.top < one->bounds.bottom) {
                 EXPECT_TRUE(one->right + kLeastGap <= other->left || other->right + kLeastGap <= one->left)
                     << '"' << one->text << "\" and \"" << other->text << '"';
             }
@@ -714,28 +700,28 @@ TEST_P(DynamicCrosstab, TheFlightsOfTheCrosstabPageReadRight) {
     ASSERT_NE(definition, "");
     const Crosstab crosstab{db, definition};
     ASSERT_EQ(crosstab.retrieve(), 2);
-    const std::vector<DrawnText> texts = drawnTexts(crosstab.view);
+    const std::vector<MetafileText> texts = drawnTexts(crosstab.view);
     const auto find = [&](std::string_view text, int nth = 0) {
-        for (const DrawnText& drawn : texts) {
+        for (const MetafileText& drawn : texts) {
             if (drawn.text == text && nth-- == 0)
                 return drawn;
         }
         ADD_FAILURE() << "not drawn: " << text;
-        return DrawnText{};
+        return MetafileText{};
     };
     expectApart(texts);
     // OO's month 1: the average, the sum and the count, then the totals; under them those of every carrier.
     for (const auto& line : {std::vector<std::string>{"OO", "7.50", "30.00", "4", "100.00", "53.75", "130.00", "5"},
                              {"Grand Total", "8.75", "40.00", "65.00", "160.00", "36.88", "200.00", "8"}}) {
-        const int top = find(line.front()).top;
+        const int top = find(line.front()).bounds.top;
         for (const std::string& text : line) {
-            EXPECT_TRUE(std::ranges::any_of(texts, [&](const DrawnText& drawn) {
-                return drawn.text == text && drawn.top == top;
+            EXPECT_TRUE(std::ranges::any_of(texts, [&](const MetafileText& drawn) {
+                return drawn.text == text && drawn.bounds.top == top;
             })) << text;
         }
     }
     for (const std::string count : {"1", "2", "3", "4", "5", "8"})
-        EXPECT_FALSE(std::ranges::any_of(texts, [&](const DrawnText& drawn) { return drawn.text == count + ".00"; }))
+        EXPECT_FALSE(std::ranges::any_of(texts, [&](const MetafileText& drawn) { return drawn.text == count + ".00"; }))
             << count;
     RvInstance& view = crosstab.view.instance();
     int headings = 0;
@@ -767,7 +753,7 @@ TEST_P(DynamicCrosstab, ACountKeepsItsOwnFormatWhenWhatItCountsChanges) {
     const int oo = crosstab.rowOf("OO");
     ASSERT_GT(oo, 0);
     std::map<std::string, int> drawn;
-    for (const DrawnText& text : drawnTexts(view))
+    for (const MetafileText& text : drawnTexts(view))
         ++drawn[text.text];
     EXPECT_EQ(view.item(oo, "delay_2"), "4");
     EXPECT_GE(drawn["7.5"], 1);
@@ -801,10 +787,10 @@ crosstab(band=foreground crosstabonly=yes columns="{}" rows="{}" sourcenames="ca
     for (const auto& [definition, row, cell] : cases) {
         const Crosstab crosstab{db, definition};
         ASSERT_EQ(crosstab.retrieve(), 2) << definition;
-        const std::vector<DrawnText> texts = drawnTexts(crosstab.view);
+        const std::vector<MetafileText> texts = drawnTexts(crosstab.view);
         std::map<std::string, int> tops;
-        for (const DrawnText& text : texts)
-            tops.try_emplace(text.text, text.top);
+        for (const MetafileText& text : texts)
+            tops.try_emplace(text.text, text.bounds.top);
         ASSERT_TRUE(tops.contains(row) && tops.contains(cell)) << testing::PrintToString(tops);
         EXPECT_EQ(tops[cell], tops[row]) << definition;
         expectApart(texts);
@@ -834,7 +820,7 @@ crosstab(band=foreground crosstabonly=yes columns="month" rows="carrier, origin"
         ASSERT_EQ(crosstab.retrieve(), 4);
         EXPECT_EQ(crosstab.view.instance().sparseNames, "carrier");
         std::map<std::string, int> drawn;
-        for (const DrawnText& text : drawnTexts(crosstab.view))
+        for (const MetafileText& text : drawnTexts(crosstab.view))
             ++drawn[text.text];
         EXPECT_EQ(drawn["AA"], 1);
         EXPECT_EQ(drawn["OO"], 1);

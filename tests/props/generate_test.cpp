@@ -92,30 +92,6 @@ TEST_P(Generate, EveryStyleOfASelectCompilesAndRetrieves) {
     }
 }
 
-struct DrawnText {
-    std::string text;
-    RECT bounds;
-    int left, right;  // where the line starts and where its last character's advance ends
-};
-
-// The texts of the whole report as a metafile records them, each with the rectangle that it covers.
-std::vector<DrawnText> drawnTexts(const View& view) {
-    std::vector<DrawnText> texts;
-    forEachDrawnText(reportMetafile(view).get(), [&](const EMREXTTEXTOUTW& out) {
-        const char* record = reinterpret_cast<const char*>(&out);
-        const auto* first = reinterpret_cast<const wchar_t*>(record + out.emrtext.offString);
-        const auto* advances = reinterpret_cast<const INT*>(record + out.emrtext.offDx);
-        const RECTL& at = out.rclBounds;
-        const int left = out.emrtext.ptlReference.x;
-        if (out.emrtext.nChars > 0)
-            texts.push_back({std::string(first, first + out.emrtext.nChars),
-                             {at.left, at.top, at.right, at.bottom},
-                             left,
-                             std::accumulate(advances, advances + out.emrtext.nChars, left)});
-    });
-    return texts;
-}
-
 // Headings, labels and values as they are painted: each one legible, none running into another.
 TEST_P(Generate, EveryStyleShowsItsTextsApart) {
     const Database db{R"(create table country(id integer primary key, name varchar(40), alpha_2 char(2),
@@ -135,9 +111,9 @@ TEST_P(Generate, EveryStyleShowsItsTextsApart) {
     for (const auto& [style, shown] : cases) {
         const View view{fromSql(db, "select * from country", style).syntax};
         ASSERT_EQ(retrieve(view, db), 1) << style;
-        const std::vector<DrawnText> texts = drawnTexts(view);
+        const std::vector<MetafileText> texts = reportTexts(view);
         for (const std::string& text : shown) {
-            EXPECT_TRUE(std::ranges::any_of(texts, [&](const DrawnText& drawn) { return drawn.text == text; }))
+            EXPECT_TRUE(std::ranges::any_of(texts, [&](const MetafileText& drawn) { return drawn.text == text; }))
                 << style << ": " << text;
         }
         for (auto one = texts.begin(); one != texts.end(); ++one) {
@@ -155,7 +131,7 @@ TEST_P(Generate, EveryStyleShowsItsTextsApart) {
 // Each heading, label and value of the columns is painted whole within the box that the generator measured for it.
 // Answers how many were found.
 int expectEachWithinItsBox(const View& view, const std::vector<std::string>& names, std::string_view style) {
-    const std::vector<DrawnText> texts = drawnTexts(view);
+    const std::vector<MetafileText> texts = reportTexts(view);
     int checked = 0;
     for (const std::string& name : names) {
         for (const std::string& object : {name, name + "_t"}) {
@@ -166,7 +142,7 @@ int expectEachWithinItsBox(const View& view, const std::vector<std::string>& nam
             const int x = std::stoi(box), width = std::stoi(box.substr(box.find('\n') + 1));
             const int left = rvUnitsToPixelsX(view.instance(), x);
             const int right = left + rvUnitsToPixelsX(view.instance(), width);
-            const auto found = std::ranges::find(texts, shown, &DrawnText::text);
+            const auto found = std::ranges::find(texts, shown, &MetafileText::text);
             if (found == texts.end()) {
                 ADD_FAILURE() << style << ": \"" << shown << "\" is not drawn";
                 continue;

@@ -6,6 +6,7 @@
 #include <recordview/exchange.h>
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 #include "compiler/compile.h"
@@ -199,6 +200,23 @@ void forEachDrawnText(HENHMETAFILE picture, const std::function<void(const EMREX
         return 1;
     };
     EnumEnhMetaFile(nullptr, picture, visit, const_cast<std::function<void(const EMREXTTEXTOUTW&)>*>(&each), nullptr);
+}
+
+std::vector<MetafileText> reportTexts(const View& view) {
+    std::vector<MetafileText> texts;
+    forEachDrawnText(reportMetafile(view).get(), [&](const EMREXTTEXTOUTW& out) {
+        const char* record = reinterpret_cast<const char*>(&out);
+        const auto* first = reinterpret_cast<const wchar_t*>(record + out.emrtext.offString);
+        const auto* advances = reinterpret_cast<const INT*>(record + out.emrtext.offDx);
+        const RECTL& at = out.rclBounds;
+        const int left = out.emrtext.ptlReference.x;
+        if (out.emrtext.nChars > 0)
+            texts.push_back({std::string(first, first + out.emrtext.nChars),
+                             {at.left, at.top, at.right, at.bottom},
+                             left,
+                             std::accumulate(advances, advances + out.emrtext.nChars, left)});
+    });
+    return texts;
 }
 
 int retrieveThrough(HWND view, const Database& db) {

@@ -124,3 +124,14 @@ UniqueEnhMetafile reportMetafile(const View& view);
 
 // Calls each with every record of the metafile that draws a text.
 void forEachDrawnText(HENHMETAFILE picture, const std::function<void(const EMREXTTEXTOUTW&)>& each);
+
+// A text as a metafile records it: the rectangle that it covers, where its line begins and where its last character's
+// advance ends.
+struct MetafileText {
+    std::string text;
+    RECT bounds;
+    int left, right;
+};
+
+// The texts of the whole report as reportMetafile paints it, each of at least one character.
+std::vector<MetafileText> reportTexts(const View& view);
