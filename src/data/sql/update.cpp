@@ -103,6 +103,7 @@ private:
     void expectOneRow(const RvSqlText& sql, bool byOldKey = false);
     bool isGone() const;
     bool isAsRead(bool byOldKey) const;
+    int look(const std::function<RvSqlText()>& select) const;
     void fetchIdentity(const std::string& insertion);
     void fetchTimestamp();
     void storeGenerated(int column, const RvValueView& value);
@@ -265,38 +266,30 @@ void UpdateRun::expectOneRow(const RvSqlText& sql, bool byOldKey) {
 // that cannot be made tells nothing, and the row counts as changed.
 bool UpdateRun::isGone() const {
     const RvRow* row = currentRow();
-    if (!row)
-        return false;
-    try {
-        const RvSqlText sql = statements_.existence(*row);
-        const VmDbValue* values = nullptr;
-        const bool isGone = sql.execute() && vmDbFetch(statement_, &values, nullptr) == VM_DB_END;
-        // Neither a row changed nor one gone, but nobody can tell until the connection or the lock allows.
-        if (const int code = vmDbSqlCode(statement_); code == VM_DB_CONNECTION_LOST || code == VM_DB_LOCKED)
-            fail(sql.text);
-        vmDbCloseCursor(statement_);
-        return isGone;
-    } catch (const RvStandInText&) {
-        return false;
-    }
+    return row && look([&] { return statements_.existence(*row); }) == VM_DB_END;
 }
 
 // Whether the statement's own WHERE clause still finds the row, which then wrote nothing for a reason of the
 // database's: a trigger or a rule that left the row as it was. A look that cannot be made tells nothing.
 bool UpdateRun::isAsRead(bool byOldKey) const {
     const RvRow* row = currentRow();
-    if (!row)
-        return false;
+    return row && look([&] { return statements_.sameRow(*row, byOldKey); }) == VM_DB_OK;
+}
+
+// What the first fetch of a select that looks for the current row answers; VM_DB_ERROR where it cannot be made. Neither
+// a row changed nor one gone can be told while the connection is lost or another holds the lock, which fails the
+// update.
+int UpdateRun::look(const std::function<RvSqlText()>& select) const {
     try {
-        const RvSqlText sql = statements_.sameRow(*row, byOldKey);
+        const RvSqlText sql = select();
         const VmDbValue* values = nullptr;
-        const bool isFound = sql.execute() && vmDbFetch(statement_, &values, nullptr) == VM_DB_OK;
+        const int fetched = sql.execute() ? vmDbFetch(statement_, &values, nullptr) : VM_DB_ERROR;
         if (const int code = vmDbSqlCode(statement_); code == VM_DB_CONNECTION_LOST || code == VM_DB_LOCKED)
             fail(sql.text);
         vmDbCloseCursor(statement_);
-        return isFound;
+        return fetched;
     } catch (const RvStandInText&) {
-        return false;
+        return VM_DB_ERROR;
     }
 }
 
