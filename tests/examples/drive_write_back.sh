@@ -176,6 +176,15 @@ echo "rollback;" >&3 && exec 3>&- && wait "$locker"
 keys_to first.rvd ctrl+s
 step "once the lock is gone, the first updates" "$(said first "$written")" || result=1
 
+# retrieved_again ROW FROM TO: the second viewer, which shows FROM as the balance of ROW, retrieves over its lost
+# connection, which it must make again, and then shows TO.
+retrieved_again() {
+    cell second "$1" balance "$2"
+    keys_to second.rvd F5
+    step "and the second retrieves" "$(said second 'Connected again\. Retrieved 4 rows')" || result=1
+    cell second "$1" balance "$3"
+}
+
 # A lost connection is made again, and what is pending written once.
 change first 3 balance 30 33
 "${postgres[@]}" -c "select count(pg_terminate_backend(pid)) from pg_stat_activity
@@ -183,10 +192,7 @@ change first 3 balance 30 33
 keys_to first.rvd ctrl+s
 step "both connections are killed, and the first updates" \
     "$(said first "Connected again\. $written")" || result=1
-cell second 3 balance 30
-keys_to second.rvd F5
-step "and the second retrieves" "$(said second 'Connected again\. Retrieved 4 rows')" || result=1
-cell second 3 balance 33
+retrieved_again 3 30 33
 
 change first 2 balance 21 23
 "$RV_TEST_POSTGRES_SERVER" stop >/dev/null
@@ -200,10 +206,7 @@ step "and the status line says" "$(said first 'The connection was lost; nothing 
 keys_to first.rvd ctrl+s
 step "the server starts again, and the first updates" \
     "$(said first "Connected again\. $written")" || result=1
-cell second 2 balance 21
-keys_to second.rvd F5
-step "and the second retrieves" "$(said second 'Connected again\. Retrieved 4 rows')" || result=1
-cell second 2 balance 23
+retrieved_again 2 21 23
 
 # Reading a refused row again over a lost connection connects again too.
 change second 4 balance 44 45
