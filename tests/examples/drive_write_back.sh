@@ -24,21 +24,7 @@ create constraint trigger slow after insert or update on accounts deferrable ini
     for each row execute function slow();
 SQL
 
-for name in first second third; do
-    cat >"$scratch/$name.rvd" <<'DEFINITION'
-release 6;
-recordview(units=1 color=16777215 processing=1)
-header(height=22) detail(height=20)
-table(column=(type=long name=id dbname="accounts.id" key=yes update=yes)
-      column=(type=char(30) name=name dbname="accounts.name" update=yes)
-      column=(type=long name=balance dbname="accounts.balance" update=yes)
-      retrieve="select id, name, balance from accounts order by id" update="accounts" updatewhere=1)
-text(band=header text="Name" x="46" y="3" width="200" height="16")
-column(band=detail id=1 x="2" y="2" width="40" height="16" tabsequence=5)
-column(band=detail id=2 x="46" y="2" width="200" height="16" tabsequence=10)
-column(band=detail id=3 x="250" y="2" width="80" height="16" tabsequence=20)
-DEFINITION
-done
+write_accounts " tabsequence=5" first second third
 
 # A statement that waits for a lock gives up after 3 s; the viewer connects again with the same settings. With
 # RV_DRIVE_POSTGRES_DRIVER the viewers connect through that driver, such as "PostgreSQL ANSI".

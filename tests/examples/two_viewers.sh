@@ -19,6 +19,27 @@ create trigger logged after insert or update or delete on accounts for each row 
 SQL
 connect=$RV_TEST_POSTGRES pictures=viewer
 
+# write_accounts ID_ATTRIBUTES NAME...: writes NAME.rvd into $scratch for each NAME, a grid of the accounts whose id
+# field takes ID_ATTRIBUTES as well, such as " tabsequence=5".
+write_accounts() {
+    local name
+    for name in "${@:2}"; do
+        cat >"$scratch/$name.rvd" <<DEFINITION
+release 6;
+recordview(units=1 color=16777215 processing=1)
+header(height=22) detail(height=20)
+table(column=(type=long name=id dbname="accounts.id" key=yes update=yes)
+      column=(type=char(30) name=name dbname="accounts.name" update=yes)
+      column=(type=long name=balance dbname="accounts.balance" update=yes)
+      retrieve="select id, name, balance from accounts order by id" update="accounts" updatewhere=1)
+text(band=header text="Name" x="46" y="3" width="200" height="16")
+column(band=detail id=1 x="2" y="2" width="40" height="16"$1)
+column(band=detail id=2 x="46" y="2" width="200" height="16" tabsequence=10)
+column(band=detail id=3 x="250" y="2" width="80" height="16" tabsequence=20)
+DEFINITION
+    done
+}
+
 # open NAME TOP [CONNECTION]: opens the viewer on NAME.rvd at TOP pixels from the top of the display, connected to
 # $connect or to CONNECTION, and waits for its rows.
 open() {
