@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-/* Whether the module, loaded from beside the program, has a version resource that names the expected product version. */
+/* Whether the module, loaded from beside the program, has a version resource that names the product's version. */
 static int carriesVersion(const char* module) {
     char program[MAX_PATH], path[MAX_PATH];
     DWORD ignored = 0;
