@@ -52,8 +52,8 @@ CREATE TABLE orders (
     note VARCHAR(80)
 );
 
--- SQLite and PostgreSQL share no date arithmetic, so the order dates are counted out in months: each month's first
--- day, as days after 2024-01-01, and its length.
+-- SQLite and PostgreSQL share no date arithmetic, so the order dates are counted out in months: the first day of each
+-- month, as days after 2024-01-01, and the number of its days.
 WITH RECURSIVE draw(n, seed) AS (
     SELECT 1, CAST(20240117 AS BIGINT)
     UNION ALL
