@@ -52,16 +52,29 @@ CREATE TABLE orders (
     note VARCHAR(80)
 );
 
+-- SQLite and PostgreSQL share no date arithmetic, so the order dates are counted out in months: the first day of each
+-- month, as days after 2024-01-01, and the number of its days.
 WITH RECURSIVE draw(n, seed) AS (
-    SELECT 1, 20240117
+    SELECT 1, CAST(20240117 AS BIGINT)
     UNION ALL
     SELECT n + 1, seed * 48271 % 2147483647 FROM draw WHERE n < 96
+),
+months(y, m, start, days) AS (
+    SELECT 2024, 1, 0, 31
+    UNION ALL
+    SELECT y + m / 12, m % 12 + 1, start + days,
+           CASE m % 12 + 1 WHEN 2 THEN 28 + CASE WHEN (y + m / 12) % 4 = 0 THEN 1 ELSE 0 END
+                           WHEN 4 THEN 30 WHEN 6 THEN 30 WHEN 9 THEN 30 WHEN 11 THEN 30 ELSE 31 END
+    FROM months WHERE m < 12 OR y < 2025
 )
 INSERT INTO orders
-SELECT 1000 + n, 1 + seed / 7 % 12, products.id, date('2024-01-03', '+' || (n * 15 / 2) || ' days'),
+SELECT 1000 + n, 1 + seed / 7 % 12, products.id,
+       date(CAST(y AS VARCHAR(4)) || '-' || substr(CAST(100 + m AS VARCHAR(3)), 2) || '-' ||
+            substr(CAST(101 + 2 + n * 15 / 2 - start AS VARCHAR(3)), 2)),
        1 + seed / 1009 % 14, products.price,
        CASE WHEN n > 88 OR seed % 7 = 0 THEN 'O' WHEN seed % 4 = 0 THEN 'S' ELSE 'P' END,
-       substr('PCH', 1 + seed / 53 % 3, 1),
+       substr('PCH', CAST(1 + seed / 53 % 3 AS INTEGER), 1),
        CASE WHEN seed / 11 % 5 = 0 THEN 'Y' ELSE 'N' END,
        CASE seed / 17 % 9 WHEN 0 THEN 'Call before delivery' WHEN 1 THEN 'Leave at reception' END
-FROM draw JOIN products ON products.id = 1 + seed / 101 % 7;
+FROM draw JOIN products ON products.id = 1 + seed / 101 % 7
+          JOIN months ON 2 + n * 15 / 2 BETWEEN start AND start + days - 1;

@@ -36,6 +36,18 @@ customer() { sqlite3 "$1" "select contact from customers where id = 1"; }
 note() { sqlite3 "$1" "select coalesce(note, '') from orders where id = 1032"; }
 quantity() { sqlite3 "$1" "select quantity from orders where id = 1063"; }
 
+# docs/c-program.md shows the table statements of the program's definitions, which must be the program's own.
+definitions=$(sed -nE 's/^ *"(.*)";?$/\1/p' "$root/examples/c/sales_table.c" | sed 's/\\"/"/g' | tr '\n' ' ' | tr -s ' ')
+shown=0
+while IFS= read -r statement; do
+    shown=$((shown + 1))
+    [[ $definitions == *"${statement% }"* ]] ||
+        { echo "c-program.md shows a table that the program lacks: $statement" && exit 1; }
+done < <(awk '/^```$/ && !inside { inside = 1; block = ""; next }
+    /^```$/ && inside { inside = 0; if (block ~ /^table\(/) print block; next }
+    inside { block = block $0 " " }' "$root/docs/c-program.md" | tr -s ' ')
+((shown == 2)) || { echo "c-program.md shows $shown of the program's two table statements" && exit 1; }
+
 sqlite3 -bail "$scratch/sales.db" <"$root/examples/sales.sql"
 run written "DRIVER=SQLite3;Database=$scratch/sales.db"
 ((status == 0)) || { said written && exit 1; }

@@ -36,9 +36,10 @@ for piece in "$folder"/*.piece; do
         {
             echo "/* $label */"
             echo "static int piece$bodies(const char* text, HWND parent, HINSTANCE module, VmDbStatement* transaction, char** argv,"
-            echo "                  HWND* views, const char* kCustomers, const char* kItems, const char* kOrders,"
+            echo "                  HWND view, HWND* views, const char* kCustomers, const char* kItems, const char* kOrders,"
             echo "                  UINT message, WPARAM wParam, LPARAM lParam) {"
-            echo "    (void)text, (void)parent, (void)module, (void)transaction, (void)argv, (void)views, (void)kCustomers;"
+            echo "    (void)text, (void)parent, (void)module, (void)transaction, (void)argv, (void)view, (void)views;"
+            echo "    (void)kCustomers;"
             echo "    (void)kItems, (void)kOrders, (void)message, (void)wParam, (void)lParam;"
             # A piece of a window procedure is a case of its switch.
             if head -1 "$piece" | grep -qE '^case '; then

@@ -23,8 +23,11 @@ cmake -S "$root/tests/install/consumer" -B "$scratch/consumer" -G Ninja \
 cmake --build "$scratch/consumer"
 for program in consumer consumer_cpp; do
     # Under Wine a program that misses a DLL ends at once, and says nothing while its traces are off.
-    runtime=$(i686-w64-mingw32-objdump -p "$scratch/consumer/$program.exe" |
-        sed -nE 's/^\s*DLL Name: (lib(stdc\+\+|gcc_s|winpthread)[^ ]*\.dll)$/\1/ip')
+    imports=$(i686-w64-mingw32-objdump -p "$scratch/consumer/$program.exe")
+    runtime=$(sed -nE 's/^\s*DLL Name: (lib(stdc\+\+|gcc_s|winpthread)[^ ]*\.dll)$/\1/ip' <<<"$imports")
     [[ -z $runtime ]] || { echo "$program.exe needs the compiler's" $runtime && exit 1; }
+    # The three DLLs that the control loads as it needs them are linked only so that the build copies them.
+    loaded=$(sed -nE 's/^\s*DLL Name: ((kfrtc60|kfsys60|kfrvp60)\.dll)$/\1/ip' <<<"$imports")
+    [[ -z $loaded ]] || { echo "$program.exe imports" $loaded && exit 1; }
     "$root/scripts/lib/run-isolated" "$scratch/consumer/$program.exe"
 done
