@@ -480,8 +480,11 @@ protected:
             rows.row(1).markCut(1, RvStandIn::Current);
             rows.row(2).markCut(2, RvStandIn::Current);
         }
-        // The table as the database holds it, seen in the view's own transaction.
-        std::vector<std::string> table() const { return db.rows("select hex(k), name, length(cast(name as blob)) from items order by name"); }
+        // The table as the database holds it, seen in the view's own transaction; the names come through the same
+        // driver, so their lengths in bytes come too.
+        std::vector<std::string> table() const {
+            return db.rows("select hex(k), name, length(cast(name as blob)) from items order by name");
+        }
     };
 
     static inline const std::vector<std::string> kWhole{"6162|ab-row|6", "6162006364|nul-row|7", "7879|x|3"};
@@ -507,14 +510,15 @@ TEST_P(CutText, NoUpdateOrDeleteReachesARowByATextThatCameCutShort) {
     const auto remove = [](LONG row) { return [=](View& view) { ASSERT_EQ(view.deleteRow(row), 1); }; };
     std::vector<Case> cases;
     for (const int updateWhere : {0, 1, 2}) {
-        cases.push_back({"rename the row of the cut key", updateWhere, rename(2, "new"), RV_SQLCODE_KEY_UNKNOWN,
-                         cutKey, kWhole});
+        cases.push_back(
+            {"rename the row of the cut key", updateWhere, rename(2, "new"), RV_SQLCODE_KEY_UNKNOWN, cutKey, kWhole});
         cases.push_back(
             {"delete the row of the cut key", updateWhere, remove(2), RV_SQLCODE_KEY_UNKNOWN, cutKey, kWhole});
     }
-    // Under the rule of the key alone a cut text that is not a key is found by nothing, and what is typed over it is
-    // whole; under the others it finds the row too.
-    cases.push_back({"rename over a cut name", 0, rename(3, "xz"), 0, "", {"6162|ab-row|6", "6162006364|nul-row|7", "7879|xz|2"}});
+    // Under the rule of the key alone no statement compares a cut text that is no key, and one typed over it is whole;
+    // under the others the update compares it, and so does the delete under 1.
+    cases.push_back(
+        {"rename over a cut name", 0, rename(3, "xz"), 0, "", {"6162|ab-row|6", "6162006364|nul-row|7", "7879|xz|2"}});
     cases.push_back({"rename over a cut name", 1, rename(3, "xz"), RV_SQLCODE_STAND_IN, cutName, kWhole});
     cases.push_back({"rename over a cut name", 2, rename(3, "xz"), RV_SQLCODE_STAND_IN, cutName, kWhole});
     cases.push_back({"delete the row of a cut name", 0, remove(3), 0, "", {"6162|ab-row|6", "6162006364|nul-row|7"}});

@@ -40,7 +40,7 @@ int RvStandInText::sqlCode() const {
 }
 
 std::string RvStandInText::message() const {
-    const RvString text = isCut   ? (isKey ? RvString::CutKey : RvString::CutText)
+    const RvString text = isCut      ? (isKey ? RvString::CutKey : RvString::CutText)
                           : isEdited ? RvString::EditedStandInText
                                      : RvString::StandInText;
     return rvMessageLoad(text, {column});
