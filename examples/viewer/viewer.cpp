@@ -814,8 +814,14 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
     // A stand-in whose own text is not known cannot be written from here at all, and reading the row again reads the
     // same stand-in; one that an edit left unclear is mended by editing again.
     constexpr std::string_view kEditedStandIn = "The change of column ";
+    // A key that came cut short is read the same way by every retrieve.
+    constexpr std::string_view kCutShort = "cut short at a NUL character";
     if (refusal->sqlCode == RV_SQLCODE_ROW_GONE)
         mend = "Drop it (Rows, Drop the refused row), then Update and commit again.";
+    else if (refusal->sqlCode == RV_SQLCODE_KEY_UNKNOWN && text.reason.find(kCutShort) != std::string::npos)
+        mend =
+            "Neither reading it again nor retrieving finds it by that key. Drop it with its change (Rows, Drop the "
+            "refused row), then Update and commit the other changes.";
     else if (refusal->sqlCode == RV_SQLCODE_KEY_UNKNOWN)
         mend =
             "Reading it again cannot find it either. Drop it with its change (Rows, Drop the refused row), which "

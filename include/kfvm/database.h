@@ -71,6 +71,10 @@ typedef struct VmDbValue {
     /* A fetched text with characters that the code page cannot hold, each shown as its default character. Such a text
        is not the database's, and must not be written back in its place. */
     int hasReplacements;
+    /* A fetched text that holds a NUL where its length says it goes on: it is given up to the NUL, which is only the
+       start of the database's text, and must neither be written back nor find its row. A driver that ends a text at
+       its first NUL and counts only what it gave cannot be told apart from one that gives the whole text. */
+    int isCut;
 } VmDbValue;
 
 /* ---- Connections ---- */

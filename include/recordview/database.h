@@ -78,7 +78,7 @@ LONG RV_API rvClearOriginalValues(HWND window);
 #define RV_SQLCODE_NEW_ROW (-7)  /* RVM_RESELECTROW of a new row, which the database does not hold yet */
 #define RV_SQLCODE_CONNECTION_LOST (-8) /* the connection is gone: connect again (rvSetTrans) and write again */
 #define RV_SQLCODE_LOCKED (-9) /* another holds a lock on the row or table past the connection's wait: try later */
-#define RV_SQLCODE_KEY_UNKNOWN (-10) /* the row's key is null in the view, as one that no identity column read back */
+#define RV_SQLCODE_KEY_UNKNOWN (-10) /* the row's key is not known: null in the view, or cut short at a NUL */
 
 /* The statement, or null. The text lasts until it is replaced or the event ends. */
 const char* RV_API rvSQLGetSyntax(HWND window);

@@ -49,6 +49,7 @@ void RvRow::dropOriginals() {
     extras_->originals.clear();
     for (auto& [column, standIn] : extras_->standIns) {
         standIn.versions.clear(RvStandIn::Original);
+        standIn.cut.clear(RvStandIn::Original);
         standIn.original.clear();
     }
     std::erase_if(extras_->standIns, [](const auto& item) { return item.second.versions == Flags<RvStandIn>{}; });
@@ -72,10 +73,24 @@ std::string_view RvRow::exactText(int column, RvStandIn version) const {
     return version == RvStandIn::Current ? standIn.current : standIn.original;
 }
 
+bool RvRow::isCut(int column, RvStandIn version) const {
+    if (!isStandIn(column, version))
+        return false;
+    if (version == RvStandIn::Original && !isChanged(column))
+        version = RvStandIn::Current;
+    return extras_->standIns.at(column).cut.has(version);
+}
+
+void RvRow::markCut(int column, RvStandIn version) {
+    markStandIn(column, version);
+    extras_->standIns.at(column).cut.set(version);
+}
+
 void RvRow::markStandIn(int column, RvStandIn version, bool isStandIn, std::string exact) {
     if (isStandIn) {
         StandIn& standIn = extras().standIns[column];
         standIn.versions.set(version);
+        standIn.cut.clear(version);
         (version == RvStandIn::Current ? standIn.current : standIn.original) = std::move(exact);
         return;
     }
@@ -85,6 +100,7 @@ void RvRow::markStandIn(int column, RvStandIn version, bool isStandIn, std::stri
     if (found == extras_->standIns.end())
         return;
     found->second.versions.clear(version);
+    found->second.cut.clear(version);
     (version == RvStandIn::Current ? found->second.current : found->second.original).clear();
     if (found->second.versions == Flags<RvStandIn>{})
         extras_->standIns.erase(found);

@@ -54,7 +54,8 @@ struct RvDiskSlot {
 };
 
 // Marks a text that the database gave with characters the code page cannot hold, each shown as the code page's default
-// character. Such a value stands in for the database's text and must never be written in its place.
+// character, or one that came cut short at a NUL. Such a value stands in for the database's text and must never be
+// written in its place.
 enum class RvStandIn : uint8_t { Current = 0x1, Original = 0x2 };
 
 // Rows are made by an RvRowStore, through which their values are read and changed. A row keeps its address for life,
@@ -98,6 +99,9 @@ public:
     void markStandIn(int column, RvStandIn version, bool isStandIn = true, std::string exact = {});
     // The database's own text of a stand-in, in UTF-8; empty where it is not known.
     std::string_view exactText(int column, RvStandIn version) const;
+    // A text that came cut short is a stand-in whose own text is not known, and is told as one that was cut.
+    bool isCut(int column, RvStandIn version) const;
+    void markCut(int column, RvStandIn version);
 
     // The content of the blob and OLE columns, by column number. It is released with the row.
     const OleCells& oleCells() const;
@@ -110,6 +114,7 @@ private:
 
     struct StandIn {
         Flags<RvStandIn> versions;
+        Flags<RvStandIn> cut;           // of the versions, those that came cut short
         std::string current, original;  // the exact texts
     };
 

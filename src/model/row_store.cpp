@@ -91,10 +91,24 @@ void RvRowStore::change(RvRow& row, int column, const RvValueView& value, bool i
 }
 
 void RvRowStore::replace(RvRow& row, int column, const RvValueView& value) {
+    const bool keepsCut = keepsCutText(row, column, value);
     std::optional<RvEditedText> edited = editedStandIn(row, column, value);
     put(row, column, value);
-    if (edited && edited->kind != RvEditedText::Kind::Plain)
+    if (keepsCut)
+        row.markCut(column, RvStandIn::Current);
+    else if (edited && edited->kind != RvEditedText::Kind::Plain)
         row.markStandIn(column, RvStandIn::Current, true, std::move(edited->exact));
+}
+
+// A text that came cut short, set again as it was shown, is no new text; any other is whole, as it was typed.
+bool RvRowStore::keepsCutText(const RvRow& row, int column, const RvValueView& value) const {
+    const auto* edited = std::get_if<std::string_view>(&value);
+    const RvStandIn version = row.isStandIn(column, RvStandIn::Original) ? RvStandIn::Original : RvStandIn::Current;
+    if (!edited || !row.isCut(column, version))
+        return false;
+    const RvValue shown = version == RvStandIn::Original ? original(row, column) : this->value(row, column);
+    const auto* text = std::get_if<std::string>(&shown);
+    return text && *text == *edited;
 }
 
 // The edit is read against the text that the database holds, the item's original, whatever edits came between; an
@@ -102,7 +116,7 @@ void RvRowStore::replace(RvRow& row, int column, const RvValueView& value) {
 std::optional<RvEditedText> RvRowStore::editedStandIn(const RvRow& row, int column, const RvValueView& value) const {
     const auto* edited = std::get_if<std::string_view>(&value);
     const RvStandIn version = row.isStandIn(column, RvStandIn::Original) ? RvStandIn::Original : RvStandIn::Current;
-    if (!edited || !row.isStandIn(column, version))
+    if (!edited || !row.isStandIn(column, version) || row.isCut(column, version))
         return std::nullopt;
     const RvValue shown = version == RvStandIn::Original ? original(row, column) : this->value(row, column);
     const auto* text = std::get_if<std::string>(&shown);
@@ -120,10 +134,13 @@ bool RvRowStore::holdsOriginalText(const RvRow& row, int column) const {
 void RvRowStore::keepOriginal(RvRow& row, int column) {
     const bool isStandIn = row.isStandIn(column, RvStandIn::Current);
     std::string exact{row.exactText(column, RvStandIn::Current)};
+    const bool isCut = row.isCut(column, RvStandIn::Current);
     if (row.cells_)
         row.setOriginal(column, value(row, column), isStandIn, std::move(exact));
     else
         row.setOriginal(column, onDisk(row, column), isStandIn, std::move(exact));
+    if (isCut)
+        row.markCut(column, RvStandIn::Original);
 }
 
 void RvRowStore::setOriginal(RvRow& row, int column, const RvValueView& value, bool isStandIn) {

@@ -177,6 +177,7 @@ private:
     const Buffer& at(RvBuffer buffer) const { return buffers_[static_cast<size_t>(buffer)]; }
     // What a new value makes of a text that shows stand-ins; nothing where the item shows none.
     std::optional<RvEditedText> editedStandIn(const RvRow& row, int column, const RvValueView& value) const;
+    bool keepsCutText(const RvRow& row, int column, const RvValueView& value) const;
     Buffer& at(RvBuffer buffer) { return buffers_[static_cast<size_t>(buffer)]; }
     Rows& rowsToChange(RvBuffer buffer, int firstChanged);
     // Of a row whose values are in memory.

@@ -3,16 +3,20 @@
 #include <kfvm/database.h>
 #include <recordview/connection.h>
 #include <recordview/database.h>
+#include <recordview/exchange.h>
 #include <recordview/items.h>
 #include <recordview/rows.h>
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
+#include "model/instance.h"
 #include "support/database.h"
 #include "support/view.h"
 
@@ -439,6 +443,123 @@ TEST(ItemDateTime, PartsOutOfRangeAreRefused) {
                       (std::vector<std::string>{view.item(1, "seen"), view.item(1, "born"), view.item(1, "alarm")}));
         }
     }
+}
+
+// Keyed by k; the name of row 3 is a text with a NUL in it too.
+std::string itemsDefinition(int updateWhere) {
+    return fmt::format(R"rv(release 6;
+table(
+    column=(type=char(10) key=yes update=yes name=k dbname="items.k")
+    column=(type=char(20) update=yes name=name dbname="items.name")
+    retrieve="select k, name from items order by name"
+    update="items" updatewhere={})
+column(band=detail id=2 x="0" y="0" height="16" width="90" tabsequence=10)
+)rv",
+                       updateWhere);
+}
+
+constexpr char kItems[] =
+    "create table items(k varchar(10) primary key, name varchar(20));"
+    "insert into items values ('ab', 'ab-row'), ('ab' || char(0) || 'cd', 'nul-row'), ('xy', 'x' || char(0) || 'z')";
+
+// SQLite's driver ends a text at its first NUL and counts only what it gave, so that 'ab' || char(0) || 'cd' comes as
+// "ab", the key of another row, and nothing that the driver answers tells it. Here the two texts are marked as the
+// fetch marks a text that a driver gives with a NUL within its length: whatever an update or delete of their rows
+// would look for by them, it is refused, and no other row is reached.
+class CutText : public testing::TestWithParam<bool> {
+protected:
+    struct Opened {
+        Database db{kItems, Engine::Sqlite, EngineAndBinding{Engine::Sqlite, GetParam()}.bindOption()};
+        View view;
+        explicit Opened(int updateWhere) : view{itemsDefinition(updateWhere)} {
+            EXPECT_EQ(rvSetTrans(view, db.transaction()), 0);
+            view.reply(RVN_DB_ERROR, 1);
+            EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+            EXPECT_EQ(view.column("k"), (std::vector<std::string>{"ab", "ab", "xy"}));
+            RvRowStore& rows = *view.instance().table().rows;
+            rows.row(1).markCut(1, RvStandIn::Current);
+            rows.row(2).markCut(2, RvStandIn::Current);
+        }
+        // The table as the database holds it, seen in the view's own transaction; the names come through the same
+        // driver, so their lengths in bytes come too.
+        std::vector<std::string> table() const {
+            return db.rows("select hex(k), name, length(cast(name as blob)) from items order by name");
+        }
+    };
+
+    static inline const std::vector<std::string> kWhole{"6162|ab-row|6", "6162006364|nul-row|7", "7879|x|3"};
+};
+INSTANTIATE_TEST_SUITE_P(, CutText, testing::Bool(), [](const auto& info) { return info.param ? "Bound" : "Literal"; });
+
+TEST_P(CutText, NoUpdateOrDeleteReachesARowByATextThatCameCutShort) {
+    const std::string cutKey =
+        "The row's key is not known: k came from the database cut short at a NUL character, and no statement can find "
+        "the row by the part that came.";
+    const std::string cutName = "Column name came from the database cut short at a NUL character";
+    struct Case {
+        const char* what;
+        int updateWhere;
+        std::function<void(View&)> act;
+        long sqlCode;  // of the refusal; 0 when the update is written
+        std::string message;
+        std::vector<std::string> table;
+    };
+    const auto rename = [](LONG row, const char* name) {
+        return [=](View& view) { ASSERT_EQ(rvSetItemString(view, row, 2, name), 0); };
+    };
+    const auto remove = [](LONG row) { return [=](View& view) { ASSERT_EQ(view.deleteRow(row), 1); }; };
+    std::vector<Case> cases;
+    for (const int updateWhere : {0, 1, 2}) {
+        cases.push_back(
+            {"rename the row of the cut key", updateWhere, rename(2, "new"), RV_SQLCODE_KEY_UNKNOWN, cutKey, kWhole});
+        cases.push_back(
+            {"delete the row of the cut key", updateWhere, remove(2), RV_SQLCODE_KEY_UNKNOWN, cutKey, kWhole});
+    }
+    // Under the rule of the key alone no statement compares a cut text that is no key, and one typed over it is whole;
+    // under the others the update compares it, and so does the delete under 1.
+    cases.push_back(
+        {"rename over a cut name", 0, rename(3, "xz"), 0, "", {"6162|ab-row|6", "6162006364|nul-row|7", "7879|xz|2"}});
+    cases.push_back({"rename over a cut name", 1, rename(3, "xz"), RV_SQLCODE_STAND_IN, cutName, kWhole});
+    cases.push_back({"rename over a cut name", 2, rename(3, "xz"), RV_SQLCODE_STAND_IN, cutName, kWhole});
+    cases.push_back({"delete the row of a cut name", 0, remove(3), 0, "", {"6162|ab-row|6", "6162006364|nul-row|7"}});
+    cases.push_back({"delete the row of a cut name", 1, remove(3), RV_SQLCODE_STAND_IN, cutName, kWhole});
+    cases.push_back({"delete the row of a cut name", 2, remove(3), 0, "", {"6162|ab-row|6", "6162006364|nul-row|7"}});
+    // Typed again as it was shown, a cut text is no new text, and nothing is written.
+    cases.push_back({"set a cut name again", 1, rename(3, "x"), 0, "", kWhole});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{}, updatewhere={}", c.what, c.updateWhere));
+        Opened opened{c.updateWhere};
+        c.act(opened.view);
+        EXPECT_EQ(opened.view.send(RVM_UPDATE), c.sqlCode == 0 ? 0 : -1);
+        const std::vector<Event> errors = opened.view.eventsOf(RVN_DB_ERROR);
+        ASSERT_EQ(errors.size(), c.sqlCode == 0 ? 0u : 1u);
+        if (c.sqlCode != 0) {
+            EXPECT_EQ(errors[0].args[0], c.sqlCode);
+            EXPECT_TRUE(errors[0].text(1).starts_with(c.message)) << errors[0].text(1);
+        }
+        EXPECT_EQ(opened.table(), c.table);
+    }
+}
+
+// The row of a cut key is not read again by it, and an SQL file does not give the start of a text as its whole.
+TEST_P(CutText, IsNeitherReadAgainNorSavedAsSql) {
+    Opened opened{0};
+    EXPECT_EQ(opened.view.send(RVM_RESELECTROW, 0, 2), -1);
+    ASSERT_EQ(opened.view.eventsOf(RVN_DB_ERROR).size(), 1u);
+    EXPECT_EQ(opened.view.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_KEY_UNKNOWN);
+    EXPECT_EQ(opened.view.send(RVM_RESELECTROW, 0, 1), 1);
+    EXPECT_EQ(opened.view.item(1, "name"), "ab-row");
+
+    EXPECT_EQ(opened.view.send(RVM_SAVEAS, RV_SAVE_SQL, "items.sql"), RV_ERROR);
+    std::array<char, 512> reason{};
+    ASSERT_EQ(rvGetSaveAsError(opened.view, reason.data(), static_cast<short>(reason.size())), RV_OK);
+    EXPECT_STREQ(reason.data(),
+                 "Row 2, column k came from the database cut short at a NUL character, and an SQL file would give its "
+                 "start as the whole text. Nothing was saved.");
+    EXPECT_EQ(GetFileAttributesA("items.sql"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(opened.view.send(RVM_SAVEAS, RV_SAVE_CSV, "items.csv"), 3);
+    EXPECT_EQ(opened.table(), kWhole);
 }
 
 }  // namespace

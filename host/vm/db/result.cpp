@@ -32,6 +32,25 @@ bool isWrittenInAscii(VmDbType type) {
     }
 }
 
+// A NUL within the length that the driver gave ends what can be shown and found of the text: the view's texts end at
+// their first NUL. The text is given up to it, and marked as cut.
+template <class Unit>
+bool cutAtNul(std::basic_string_view<Unit>& text) {
+    const size_t nul = text.find(Unit{});
+    if (nul == text.npos)
+        return false;
+    text = text.substr(0, nul);
+    return true;
+}
+
+template <class Unit>
+bool cutAtNul(std::basic_string<Unit>& text) {
+    std::basic_string_view<Unit> view{text};
+    const bool isCut = cutAtNul(view);
+    text.resize(view.size());
+    return isCut;
+}
+
 }  // namespace
 
 Result::Result(Connection& connection, const OdbcHandle& statement, std::span<const VmDbColumn> columns)
@@ -144,6 +163,7 @@ bool Result::takeSpooledRow() {
         // A spooled double is kept as text, which reads back as the same double.
         column.transfer = column.transfer == Transfer::Bytes ? Transfer::Bytes : Transfer::Text;
         column.hasReplacements = row[index].hasReplacements;
+        column.isCut = row[index].isCut;
         column.exact = std::move(row[index].exact);
         if (row[index].text)
             column.text = std::move(*row[index].text);
@@ -167,30 +187,35 @@ bool Result::readColumn(size_t index) {
     const auto size = static_cast<size_t>(column.length);
     if (column.transfer == Transfer::Ascii && isWhole && size < column.ascii.size()) {
         column.read = {column.ascii.data(), size};
-        column.hasReplacements = false;
+        column.hasReplacements = column.isCut = false;
         return true;
     }
-    const auto readInText = [&column](bool hasReplacements) {
+    const auto readInText = [&column](bool hasReplacements, bool isCut) {
         column.hasReplacements = hasReplacements;
+        column.isCut = isCut;
         column.read = column.text;
         return true;
     };
     const size_t units = size / sizeof(SQLWCHAR);
     if (column.transfer == Transfer::Text && isWhole && road_.isWide() && units < column.wide.size()) {
-        const std::wstring_view wide{column.wide.data(), units};
+        std::wstring_view wide{column.wide.data(), units};
+        const bool isCut = cutAtNul(wide);
         const bool hasReplacements = ansiTextInto(wide, column.text);
         if (hasReplacements)
             column.exact = toUtf8Strictly(wide);
-        return readInText(hasReplacements);
+        return readInText(hasReplacements, isCut);
     }
-    if (column.transfer == Transfer::Text && isWhole && !road_.isWide() && size < column.plain.size())
-        return readInText(road_.fromDriverInto({column.plain.data(), size}, column.text, &column.exact));
+    if (column.transfer == Transfer::Text && isWhole && !road_.isWide() && size < column.plain.size()) {
+        std::string_view plain{column.plain.data(), size};
+        const bool isCut = cutAtNul(plain);
+        return readInText(road_.fromDriverInto(plain, column.text, &column.exact), isCut);
+    }
     Fetched whole = readWhole(index);
     if (!whole.text)
         return false;
     column.text = std::move(*whole.text);
     column.exact = std::move(whole.exact);
-    return readInText(whole.hasReplacements);
+    return readInText(whole.hasReplacements, whole.isCut);
 }
 
 Result::Fetched Result::readWhole(size_t index) {
@@ -213,18 +238,21 @@ Result::Fetched Result::readWhole(size_t index) {
 
 Result::Fetched Result::readText(size_t index) const {
     if (!road_.isWide()) {
-        const std::optional<std::string> plain = readPieces<char>(index, SQL_C_CHAR);
+        std::optional<std::string> plain = readPieces<char>(index, SQL_C_CHAR);
         if (!plain)
             return {};
         Fetched text{std::string{}};
+        text.isCut = cutAtNul(*plain);
         text.hasReplacements = road_.fromDriverInto(*plain, *text.text, &text.exact);
         return text;
     }
-    const std::optional<std::wstring> wide = readPieces<SQLWCHAR>(index, SQL_C_WCHAR);
+    std::optional<std::wstring> wide = readPieces<SQLWCHAR>(index, SQL_C_WCHAR);
     if (!wide)
         return {};
+    const bool isCut = cutAtNul(*wide);
     AnsiText text = ansiText(*wide);
-    return {std::move(text.text), text.hasReplacements, text.hasReplacements ? toUtf8Strictly(*wide) : std::string{}};
+    return {std::move(text.text), text.hasReplacements, isCut,
+            text.hasReplacements ? toUtf8Strictly(*wide) : std::string{}};
 }
 
 // Reads a value apart, as much as it has, in units of its transfer type. Null gives nothing.
@@ -260,7 +288,7 @@ void Result::store(size_t index, bool isNull) {
     constexpr size_t kShownLength = 40;
     const Column& column = columns_[index];
     VmDbValue& value = values_[index];
-    value.hasReplacements = false;
+    value.hasReplacements = value.isCut = false;
     if (isNull) {
         value.isNull = true;
     } else if (column.transfer == Transfer::Number) {
@@ -271,6 +299,7 @@ void Result::store(size_t index, bool isNull) {
                                   column.read.substr(0, kShownLength), column.name)};
     } else {
         value.hasReplacements = column.hasReplacements && column.transfer == Transfer::Text;
+        value.isCut = column.isCut && column.transfer == Transfer::Text;
     }
 }
 

@@ -46,7 +46,8 @@ private:
     struct Fetched {
         std::optional<std::string> text;
         bool hasReplacements = false;
-        std::string exact;  // of a text with replacements
+        bool isCut = false;  // given up to a NUL within it
+        std::string exact;   // of a text with replacements
     };
     using StoredRow = std::vector<Fetched>;
 
@@ -66,6 +67,7 @@ private:
         // The value as read: `text`, or the bound buffer of a value written in ASCII, which is read in place.
         std::string_view read;
         bool hasReplacements = false;
+        bool isCut = false;
         std::string exact;  // the driver's text in UTF-8, of a text with replacements
     };
 

@@ -108,7 +108,9 @@ RvRowStore::Rows copyRows(const RvRowSource& source, Range range, const RvRowTar
         copies.back()->flags = {RvRowFlag::New, RvRowFlag::Modified};
         // A copied stand-in is still not the database's text.
         for (int number = 1; number <= columns; ++number) {
-            if (original.isStandIn(number, RvStandIn::Current))
+            if (original.isCut(number, RvStandIn::Current))
+                copies.back()->markCut(number, RvStandIn::Current);
+            else if (original.isStandIn(number, RvStandIn::Current))
                 copies.back()->markStandIn(number, RvStandIn::Current);
         }
     }

@@ -20,7 +20,7 @@ bool canReselect(const RvTableDesc& table, RvBuffer buffer, int row) {
 
 struct FetchedRow {
     std::vector<RvValue> values;
-    std::vector<bool> standIns;
+    std::vector<bool> standIns, cuts;
     std::vector<std::string> exactTexts;
 };
 
@@ -43,6 +43,7 @@ std::optional<RvDbFailure> fetchRow(RvInstance& view, VmDbStatement* statement, 
     for (const VmDbValue& value : std::span{row, std::min(count, columns.size())}) {
         fetched.values.push_back(rvCopyOf(rvValueOfDb(value)));
         fetched.standIns.push_back(value.hasReplacements != 0);
+        fetched.cuts.push_back(value.isCut != 0);
         fetched.exactTexts.push_back(value.hasReplacements ? rvExactTextOf(statement, fetched.exactTexts.size()) : "");
     }
     return std::nullopt;
@@ -61,8 +62,7 @@ std::optional<RvSqlText> reselection(RvInstance& view, const RvRowStatements& st
     try {
         return statements.reselection(row);
     } catch (const RvStandInText& standIn) {
-        const std::string reason = rvMessageLoad(RvString::StandInText, {standIn.column});
-        report(view, {RV_SQLCODE_STAND_IN, rvMessageLoad(RvString::SelectError, {reason})}, {});
+        report(view, {standIn.sqlCode(), rvMessageLoad(RvString::SelectError, {standIn.message()})}, {});
         return std::nullopt;
     }
 }
@@ -73,6 +73,8 @@ void apply(RvInstance& view, RvRowStore::Place place, std::span<const int> colum
     for (size_t at = 0; at < fetched.values.size(); ++at) {
         rows.put(row, columns[at], rvViewOf(fetched.values[at]));
         row.markStandIn(columns[at], RvStandIn::Current, fetched.standIns[at], fetched.exactTexts[at]);
+        if (fetched.cuts[at])
+            row.markCut(columns[at], RvStandIn::Current);
     }
     row.flags.clear({RvRowFlag::Modified, RvRowFlag::KeyChanged});
     row.dropOriginals();

@@ -179,7 +179,9 @@ RvRetrieval::Outcome RvRetrieval::fetch(int limit, bool showsEachRow) {
             values[columns_[index] - 1] = rvValueOfDb(row[index]);
         RvRow& appended = rvAppendRow(view_, values);
         for (size_t index = 0; index < stored; ++index) {
-            if (row[index].hasReplacements)
+            if (row[index].isCut)
+                appended.markCut(columns_[index], RvStandIn::Current);
+            else if (row[index].hasReplacements)
                 appended.markStandIn(columns_[index], RvStandIn::Current, true, rvExactTextOf(cursor_, index));
         }
 

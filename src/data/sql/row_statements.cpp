@@ -1,5 +1,7 @@
 #include "data/sql/row_statements.h"
 
+#include <recordview/database.h>
+
 #include <algorithm>
 #include <ranges>
 
@@ -32,6 +34,17 @@ std::vector<std::string_view> namesOf(auto&& columns) {
 }
 
 }  // namespace
+
+int RvStandInText::sqlCode() const {
+    return isCut && isKey ? RV_SQLCODE_KEY_UNKNOWN : RV_SQLCODE_STAND_IN;
+}
+
+std::string RvStandInText::message() const {
+    const RvString text = isCut      ? (isKey ? RvString::CutKey : RvString::CutText)
+                          : isEdited ? RvString::EditedStandInText
+                                     : RvString::StandInText;
+    return rvMessageLoad(text, {column});
+}
 
 RvRowStatements::RvRowStatements(VmDbStatement* statement, const RvTableDesc& table)
     : statement_{statement},
@@ -92,8 +105,10 @@ bool RvRowStatements::addOwnText(RvSqlText& sql, const RvRow& row, const Column&
 
 // Of a stand-in that cannot be written: whether an edit whose kept characters cannot be told is the cause.
 RvStandInText RvRowStatements::unwritable(const RvRow& row, const Column& column) const {
-    return {column.name, row.isChanged(column.number) && !rows_->holdsOriginalText(row, column.number) &&
-                             row.exactText(column.number, RvStandIn::Current).empty()};
+    return {column.name,
+            row.isChanged(column.number) && !rows_->holdsOriginalText(row, column.number) &&
+                row.exactText(column.number, RvStandIn::Current).empty(),
+            row.isCut(column.number, RvStandIn::Current)};
 }
 
 // A stand-in is written as the database's own text, where that is known and can be written.
@@ -255,7 +270,7 @@ void RvRowStatements::addComparison(RvSqlText& sql, const Column& column, const 
         const std::string_view exact = row.exactText(column.number, standIn);
         sql << " = ";
         if (exact.empty() || !sql.addExactText(exact))
-            throw RvStandInText{column.name};
+            throw RvStandInText{column.name, false, row.isCut(column.number, standIn), isKey(column)};
         return;
     }
     RvValue value =

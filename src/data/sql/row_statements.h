@@ -12,6 +12,12 @@
 struct RvStandInText {
     std::string column;
     bool isEdited = false;  // the item was changed, and which of its stand-ins the change kept cannot be told
+    bool isCut = false;     // the item came cut short at a NUL
+    bool isKey = false;     // of a key column, by which the row is looked for: then the row's key is not known
+
+    // The SQL code and the message that tell it.
+    int sqlCode() const;
+    std::string message() const;
 };
 
 // What tells that the row's key is not known: the columns of nullKeys, by the names that the definition gives them.

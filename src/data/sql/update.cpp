@@ -137,8 +137,7 @@ Outcome UpdateRun::run() {
         return failure.sqlCode == RV_SQLCODE_CONNECTION_LOST ? Outcome{} : failed();
     } catch (const RvStandInText& standIn) {
         undo();
-        const RvString message = standIn.isEdited ? RvString::EditedStandInText : RvString::StandInText;
-        report({RV_SQLCODE_STAND_IN, rvMessageLoad(message, {standIn.column}), {}});
+        report({standIn.sqlCode(), standIn.message(), {}});
         return failed();
     } catch (...) {
         undo();

@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 
+#include "base/strings.h"
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/scope.h"
@@ -144,13 +145,21 @@ long rvSaveAsTable(RvInstance& view, const RvSaveAsRequest& request) {
     const RvRowStore& rows = *table.rows;
     const int rowCount = rows.count();
     std::string scratch;
+    // An SQL file is read as the table's own rows, where a text that came cut short would pass for the whole of it.
+    std::string refusal;
     for (int row = 0; written && row < rowCount; ++row) {
         const RvRow& record = rows.row(row);
-        for (const WrittenColumn& column : columns)
+        for (const WrittenColumn& column : columns) {
+            if (written && request.format == RV_SAVE_SQL && record.isCut(column.number, RvStandIn::Current)) {
+                refusal = rvMessageLoad(RvString::CutTextNotSaved,
+                                        {std::to_string(row + 1), headingOf(table.columns[column.number])});
+                written = false;
+            }
             written = written && writeValue(writer, rows.view(record, column.number, scratch), literals, column.type);
+        }
     }
     const bool ended = vmSaveAsEndWithReason(writer, written, reason.data(), reason.size());
-    view.state<RvSaveAsOutcome>().reason = reason.data();
+    view.state<RvSaveAsOutcome>().reason = refusal.empty() ? reason.data() : refusal;
     return ended ? rowCount : RV_ERROR;
 }
 
