@@ -60,27 +60,10 @@ bool acceptText(Viewer& viewer) {
     return viewer.send(RVM_ACCEPTTEXT) >= 0;
 }
 
-// Turns a quoted answer of Describe back into its text: ~ escapes the character after it.
-std::string unquote(std::string_view answer) {
-    if (answer == "?" || answer == "!")
-        return {};
-    if (answer.size() >= 2 && answer.front() == '"' && answer.back() == '"')
-        answer = answer.substr(1, answer.size() - 2);
-    std::string text;
-    for (size_t at = 0; at < answer.size(); ++at) {
-        if (answer[at] == '~' && at + 1 < answer.size())
-            ++at;
-        text += answer[at];
-    }
-    return text;
-}
-
 void setOption(Viewer& viewer, std::string_view option, bool on) {
-    const std::string statement = fmt::format("recordview.{}={}", option, on ? "yes" : "no");
-    char* error = rvModify(viewer.view(), statement.c_str());
-    if (error)
-        viewer.report(error);
-    rvStgFree(viewer.view(), error);
+    if (const std::string refusal = viewer.modify(fmt::format("recordview.{}={}", option, on ? "yes" : "no"));
+        !refusal.empty())
+        viewer.report(refusal);
 }
 
 void openDefinition(Viewer& viewer) {
@@ -229,7 +212,8 @@ void toggleQueryMode(Viewer& viewer) {
     const bool on = !inQueryMode(viewer);
     if (!acceptText(viewer))
         return;
-    setOption(viewer, "querymode", on);
+    if (const std::string refusal = viewer.switchQueryMode(on); !refusal.empty())
+        viewer.report(refusal);
     viewer.say(on ? "Query mode: type the criteria into the rows, then leave query mode and retrieve." : "");
     viewer.showCounts();
 }
