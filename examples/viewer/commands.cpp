@@ -74,7 +74,7 @@ void openDefinition(Viewer& viewer) {
     dialog.lpstrFilter = "Definitions (*.rvd)\0*.rvd\0All files\0*.*\0";
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = static_cast<DWORD>(path.size());
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (GetOpenFileNameA(&dialog) && viewer.mayDiscardChanges() && viewer.open(path.data()))
         viewer.retrieve();
 }
@@ -243,7 +243,7 @@ void print(Viewer& viewer) {
     std::string file = unquote(viewer.describe("recordview.print.filename"));
     if (file.empty())
         file = printer.port;
-    viewer.say(fmt::format("Printed {} page{} into {}", *sheets, *sheets == 1 ? "" : "s", pathAsTyped(file)));
+    viewer.say(fmt::format("Printed {} into {}", counted(*sheets, "page"), pathAsTyped(file)));
 }
 
 // Why RVM_IMPORT refused the file that its dialog let the user name, in words for the user.
@@ -272,7 +272,7 @@ void importRows(Viewer& viewer) {
     else if (rows < 0)
         viewer.report(importRefusal(rows));
     else
-        viewer.say(rows > 0 ? fmt::format("{} rows imported", rows) : "");
+        viewer.say(rows > 0 ? counted(static_cast<long>(rows), "row") + " imported" : "");
     viewer.showCounts();
 }
 
@@ -309,7 +309,9 @@ std::optional<std::pair<std::string, const SaveFormat*>> askWhereToSave(const Vi
     dialog.lpstrTitle = "Save rows as";
     // Any default extension has the dialog add that of the type chosen to a name that has none.
     dialog.lpstrDefExt = "txt";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
+    // The status line names files from the current folder, which the dialog would otherwise move to where it saved.
+    dialog.Flags =
+        OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN | OFN_NOCHANGEDIR;
     if (!GetSaveFileNameA(&dialog))
         return std::nullopt;
     std::string file = path.data();
@@ -326,10 +328,9 @@ void saveRows(Viewer& viewer) {
     if (!where)
         return;
     const auto& [file, format] = *where;
-    const LRESULT rows =
-        viewer.send(RVM_SAVEAS, static_cast<WPARAM>(format->format), reinterpret_cast<LPARAM>(file.c_str()));
+    const long rows = viewer.saveRows(*format, file);
     if (rows >= 0) {
-        viewer.say(fmt::format("{} rows saved into {} as {}", rows, pathAsTyped(file), format->label));
+        viewer.say(savedRows(rows, pathAsTyped(file), *format));
     } else {
         const std::string reason = viewer.saveError();
         viewer.report(

@@ -15,6 +15,7 @@
 #include "connection.h"
 #include "options.h"
 #include "query_mode.h"
+#include "save_formats.h"
 #include "text_widths.h"
 
 // A row of the RecordView, in one of its buffers.
@@ -31,6 +32,8 @@ std::string grouped(long number);
 std::string counted(long number, std::string_view what);
 // Turns a quoted answer of Describe back into its text: ~ escapes the character after it.
 std::string unquote(std::string_view answer);
+// A text between quotes in a Modify statement: ~ escapes itself and the quote.
+std::string quoted(std::string_view text);
 
 class Viewer {
 public:
@@ -108,6 +111,8 @@ public:
 
     // Asks the library, without the caller having to free the answer.
     std::string describe(const char* request) const;
+    // Saves the rows into the file in the format: the row count, or negative.
+    long saveRows(const SaveFormat& format, const std::string& file) const;
     // Changes the definition as Modify does: the library's reason when it refused, else nothing.
     std::string modify(const std::string& statement) const;
     // Enters query mode or leaves it, with every shown column taking a criterion: the library's reason when it refused,
