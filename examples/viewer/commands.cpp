@@ -310,8 +310,7 @@ std::optional<std::pair<std::string, const SaveFormat*>> askWhereToSave(const Vi
     // Any default extension has the dialog add that of the type chosen to a name that has none.
     dialog.lpstrDefExt = "txt";
     // The status line names files from the current folder, which the dialog would otherwise move to where it saved.
-    dialog.Flags =
-        OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN | OFN_NOCHANGEDIR;
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN | OFN_NOCHANGEDIR;
     if (!GetSaveFileNameA(&dialog))
         return std::nullopt;
     std::string file = path.data();

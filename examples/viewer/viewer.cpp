@@ -308,9 +308,10 @@ bool Viewer::openSelect(const std::string& sql, const std::string& style) {
     // A style that is not understood leaves the default one.
     styleRefused_ = error[0] != '\0';
     if (styleRefused_)
-        report(fmt::format("{} The styles are style(type=tabular), grid, form, label, group, crosstab, graph, ole, "
-                           "richtext and nested; the rows are shown in the default one.",
-                           error.data()));
+        report(
+            fmt::format("{} The styles are style(type=tabular), grid, form, label, group, crosstab, graph, ole, "
+                        "richtext and nested; the rows are shown in the default one.",
+                        error.data()));
     nameBoxes("select");
     const bool shown = show(syntax, "select", [] {});
     nameBoxes(shown_);
@@ -575,11 +576,12 @@ long Viewer::saveRows(const SaveFormat& format, const std::string& file) const {
     // A page is titled with the definition's message title, which the viewer makes that of its message boxes unless
     // the definition has one of its own. The boxes name the definition, so that with two viewers open it is plain
     // whose they are; a page is titled for the viewer alone.
-    const bool page = std::abs(format.format) == RV_SAVE_HTML && unquote(describe("recordview.message.title")) == boxTitle();
+    const bool page =
+        std::abs(format.format) == RV_SAVE_HTML && unquote(describe("recordview.message.title")) == boxTitle();
     if (page)
         modify("recordview.message.title=" + quoted(kTitle));
-    const auto rows = static_cast<long>(send(RVM_SAVEAS, static_cast<WPARAM>(format.format),
-                                             reinterpret_cast<LPARAM>(file.c_str())));
+    const auto rows =
+        static_cast<long>(send(RVM_SAVEAS, static_cast<WPARAM>(format.format), reinterpret_cast<LPARAM>(file.c_str())));
     if (page)
         modify("recordview.message.title=" + quoted(boxTitle()));
     return rows;

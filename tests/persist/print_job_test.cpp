@@ -531,7 +531,7 @@ TEST(PrintJob, ShowsTheWholeCaptionOfItsProgress) {
         GetWindowRect(GetDlgItem(dialog, IDCANCEL), &button);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&button), 2);
         EXPECT_LE(text.cx + 2 * metrics.iCaptionWidth, frame.right - frame.left) << caption;
-        EXPECT_NEAR((button.left + button.right) / 2, client.right / 2, 2);
+        EXPECT_LE(std::abs(button.left + button.right - client.right), 4);
         return 0L;
     });
     ASSERT_EQ(view.send(RVM_PRINT), 0);
