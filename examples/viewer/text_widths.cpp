@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "viewer.h"
 
@@ -77,10 +78,17 @@ public:
     Measure(const Measure&) = delete;
     Measure& operator=(const Measure&) = delete;
 
-    int width(const char* text, size_t length) const {
-        SIZE size{};
-        GetTextExtentPoint32A(screen_, text, static_cast<int>(length), &size);
-        return size.cx;
+    // Of the widest line: a heading of a select of several tables has two.
+    int width(std::string_view text) const {
+        int widest = 0;
+        for (size_t at = 0; at <= text.size();) {
+            const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+            SIZE size{};
+            GetTextExtentPoint32A(screen_, text.data() + at, static_cast<int>(end - at), &size);
+            widest = std::max<int>(widest, size.cx);
+            at = end + 1;
+        }
+        return widest;
     }
 
 private:
@@ -122,12 +130,12 @@ void TextWidths::fit(const Viewer& viewer) const {
             for (LONG row = 1; row <= rows; ++row) {
                 if (rvGetItemString(viewer.view(), row, column, text.data(), static_cast<short>(text.size() - 1),
                                     RV_BUFFER_PRIMARY, FALSE) >= 0)
-                    pixels = std::max(pixels, values.width(text.data(), strnlen(text.data(), text.size() - 1)));
+                    pixels = std::max(pixels, values.width({text.data(), strnlen(text.data(), text.size() - 1)}));
             }
         }
         const std::string heading = viewer.describe((object + ".name").c_str()) + "_t";
         if (const std::string shown = unquote(viewer.describe((heading + ".text").c_str())); !shown.empty())
-            pixels = std::max(pixels, Measure{viewer, units, heading}.width(shown.c_str(), shown.size()));
+            pixels = std::max(pixels, Measure{viewer, units, heading}.width(shown));
         statement += fmt::format("{}.width={} ", object, std::min(units.across(pixels + kCellMargin), widest_));
     }
     viewer.modify(statement);
