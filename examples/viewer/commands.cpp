@@ -60,27 +60,10 @@ bool acceptText(Viewer& viewer) {
     return viewer.send(RVM_ACCEPTTEXT) >= 0;
 }
 
-// Turns a quoted answer of Describe back into its text: ~ escapes the character after it.
-std::string unquote(std::string_view answer) {
-    if (answer == "?" || answer == "!")
-        return {};
-    if (answer.size() >= 2 && answer.front() == '"' && answer.back() == '"')
-        answer = answer.substr(1, answer.size() - 2);
-    std::string text;
-    for (size_t at = 0; at < answer.size(); ++at) {
-        if (answer[at] == '~' && at + 1 < answer.size())
-            ++at;
-        text += answer[at];
-    }
-    return text;
-}
-
 void setOption(Viewer& viewer, std::string_view option, bool on) {
-    const std::string statement = fmt::format("recordview.{}={}", option, on ? "yes" : "no");
-    char* error = rvModify(viewer.view(), statement.c_str());
-    if (error)
-        viewer.report(error);
-    rvStgFree(viewer.view(), error);
+    if (const std::string refusal = viewer.modify(fmt::format("recordview.{}={}", option, on ? "yes" : "no"));
+        !refusal.empty())
+        viewer.report(refusal);
 }
 
 void openDefinition(Viewer& viewer) {
@@ -91,7 +74,7 @@ void openDefinition(Viewer& viewer) {
     dialog.lpstrFilter = "Definitions (*.rvd)\0*.rvd\0All files\0*.*\0";
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = static_cast<DWORD>(path.size());
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (GetOpenFileNameA(&dialog) && viewer.mayDiscardChanges() && viewer.open(path.data()))
         viewer.retrieve();
 }
@@ -229,7 +212,8 @@ void toggleQueryMode(Viewer& viewer) {
     const bool on = !inQueryMode(viewer);
     if (!acceptText(viewer))
         return;
-    setOption(viewer, "querymode", on);
+    if (const std::string refusal = viewer.switchQueryMode(on); !refusal.empty())
+        viewer.report(refusal);
     viewer.say(on ? "Query mode: type the criteria into the rows, then leave query mode and retrieve." : "");
     viewer.showCounts();
 }
@@ -259,7 +243,7 @@ void print(Viewer& viewer) {
     std::string file = unquote(viewer.describe("recordview.print.filename"));
     if (file.empty())
         file = printer.port;
-    viewer.say(fmt::format("Printed {} page{} into {}", *sheets, *sheets == 1 ? "" : "s", pathAsTyped(file)));
+    viewer.say(fmt::format("Printed {} into {}", counted(*sheets, "page"), pathAsTyped(file)));
 }
 
 // Why RVM_IMPORT refused the file that its dialog let the user name, in words for the user.
@@ -288,7 +272,7 @@ void importRows(Viewer& viewer) {
     else if (rows < 0)
         viewer.report(importRefusal(rows));
     else
-        viewer.say(rows > 0 ? fmt::format("{} rows imported", rows) : "");
+        viewer.say(rows > 0 ? counted(static_cast<long>(rows), "row") + " imported" : "");
     viewer.showCounts();
 }
 
@@ -325,7 +309,8 @@ std::optional<std::pair<std::string, const SaveFormat*>> askWhereToSave(const Vi
     dialog.lpstrTitle = "Save rows as";
     // Any default extension has the dialog add that of the type chosen to a name that has none.
     dialog.lpstrDefExt = "txt";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
+    // The status line names files from the current folder, which the dialog would otherwise move to where it saved.
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN | OFN_NOCHANGEDIR;
     if (!GetSaveFileNameA(&dialog))
         return std::nullopt;
     std::string file = path.data();
@@ -342,10 +327,9 @@ void saveRows(Viewer& viewer) {
     if (!where)
         return;
     const auto& [file, format] = *where;
-    const LRESULT rows =
-        viewer.send(RVM_SAVEAS, static_cast<WPARAM>(format->format), reinterpret_cast<LPARAM>(file.c_str()));
+    const long rows = viewer.saveRows(*format, file);
     if (rows >= 0) {
-        viewer.say(fmt::format("{} rows saved into {} as {}", rows, pathAsTyped(file), format->label));
+        viewer.say(savedRows(rows, pathAsTyped(file), *format));
     } else {
         const std::string reason = viewer.saveError();
         viewer.report(

@@ -31,7 +31,7 @@ int takeScreenshot(Viewer& viewer, const Options& options) {
     viewer.paintNow();
     if (!saveScreenshot(viewer.frame(), options.screenshot))
         return fail(fmt::format("{} cannot be written", options.screenshot));
-    std::printf("%ld rows\n", rows);
+    std::printf("%s\n", counted(rows, "row").c_str());
     return 0;
 }
 
@@ -43,23 +43,11 @@ int saveRows(Viewer& viewer, const Options& options) {
                                 options.saveAs, knownExtensions()));
     if (viewer.fetchRows() < 0 || viewer.failed())
         return fail("the rows could not be retrieved");
-    const long rows = rvSendMessage(viewer.view(), RVM_SAVEAS, static_cast<WPARAM>(format->format),
-                                    reinterpret_cast<LPARAM>(options.saveAs.c_str()));
+    const long rows = viewer.saveRows(*format, options.saveAs);
     if (rows < 0)
         return fail(fmt::format("{} cannot be written{}", options.saveAs, viewer.saveError()));
-    std::printf("%ld rows\n", rows);
+    std::printf("%s\n", savedRows(rows, options.saveAs, *format).c_str());
     return 0;
-}
-
-// A text between quotes in a Modify statement: ~ escapes itself and the quote.
-std::string quoted(std::string_view text) {
-    std::string escaped = "\"";
-    for (const char c : text) {
-        if (c == '~' || c == '"')
-            escaped += '~';
-        escaped += c;
-    }
-    return escaped + '"';
 }
 
 // Retrieves, prints the rows into the file without asking anybody anything, and ends.

@@ -1,10 +1,13 @@
 #include "save_formats.h"
 
+#include <fmt/format.h>
 #include <recordview/exchange.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <string_view>
+
+#include "viewer.h"
 
 namespace {
 
@@ -76,4 +79,8 @@ std::string knownExtensions() {
         last = format.extensions;
     }
     return list;
+}
+
+std::string savedRows(long rows, const std::string& file, const SaveFormat& format) {
+    return fmt::format("{} saved into {} as {}", counted(rows, "row"), file, format.label);
 }

@@ -18,3 +18,7 @@ const SaveFormat* saveFormatOf(const std::string& file, const SaveFormat* chosen
 
 // ".csv .txt ...": every extension that names a format.
 std::string knownExtensions();
+
+// "48 rows saved into build/rows.csv as CSV, comma-separated, with headings": what a save tells, in the dialog's run
+// and in an unattended one alike.
+std::string savedRows(long rows, const std::string& file, const SaveFormat& format);

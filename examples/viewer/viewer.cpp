@@ -30,18 +30,6 @@ constexpr UINT kShowCounts = WM_APP + 1;
 // Progress is shown a few times a second, in milliseconds: painting the status bar costs as much as fetching many rows.
 constexpr DWORD kProgressInterval = 250;
 
-// 12345 as "12,345".
-std::string grouped(long number) {
-    std::string digits = std::to_string(number < 0 ? -number : number);
-    for (auto at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<size_t>(at), ",");
-    return number < 0 ? "-" + digits : digits;
-}
-
-std::string counted(long number, std::string_view what) {
-    return fmt::format("{} {}{}", grouped(number), what, number == 1 ? "" : "s");
-}
-
 std::string fileName(const std::string& path) {
     const size_t slash = path.find_last_of("\\/:");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -117,6 +105,41 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::string grouped(long number) {
+    std::string digits = std::to_string(number < 0 ? -number : number);
+    for (auto at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
+    return number < 0 ? "-" + digits : digits;
+}
+
+std::string counted(long number, std::string_view what) {
+    return fmt::format("{} {}{}", grouped(number), what, number == 1 ? "" : "s");
+}
+
+std::string unquote(std::string_view answer) {
+    if (answer == "?" || answer == "!")
+        return {};
+    if (answer.size() >= 2 && answer.front() == '"' && answer.back() == '"')
+        answer = answer.substr(1, answer.size() - 2);
+    std::string text;
+    for (size_t at = 0; at < answer.size(); ++at) {
+        if (answer[at] == '~' && at + 1 < answer.size())
+            ++at;
+        text += answer[at];
+    }
+    return text;
+}
+
+std::string quoted(std::string_view text) {
+    std::string escaped = "\"";
+    for (const char c : text) {
+        if (c == '~' || c == '"')
+            escaped += '~';
+        escaped += c;
+    }
+    return escaped + '"';
+}
 
 Viewer::Viewer(const Options& options, Connection& connection) : options_{options}, connection_{connection} {
     nameBoxes("");
@@ -285,13 +308,17 @@ bool Viewer::openSelect(const std::string& sql, const std::string& style) {
     // A style that is not understood leaves the default one.
     styleRefused_ = error[0] != '\0';
     if (styleRefused_)
-        report(error.data());
+        report(
+            fmt::format("{} The styles are style(type=tabular), grid, form, label, group, crosstab, graph, ole, "
+                        "richtext and nested; the rows are shown in the default one.",
+                        error.data()));
     nameBoxes("select");
     const bool shown = show(syntax, "select", [] {});
     nameBoxes(shown_);
     if (!shown)
         return false;
     completeGenerated();
+    textWidths_.find(*this);
     return true;
 }
 
@@ -332,10 +359,8 @@ void Viewer::completeGenerated() {
         const bool title = std::string_view{text} == "title.dispattr";
         statement += fmt::format(R"~( gr_1.{0}.autosize="0" gr_1.{0}.font.height="{1}")~", text, title ? -12 : -9);
     }
-    if (char* error = rvModify(view_, statement.c_str())) {
-        note(fmt::format("The graph shows nothing: {}", error));
-        rvStgFree(view_, error);
-    }
+    if (const std::string refusal = modify(statement); !refusal.empty())
+        note(fmt::format("The graph shows nothing: {}", refusal));
 }
 
 void Viewer::note(const std::string& message) {
@@ -380,6 +405,8 @@ bool Viewer::showDefinition(RvHandle definition, const std::string& name) {
     fromReport_ = false;
     refusedId_.reset();
     note_.clear();
+    queryTabStops_.forget();
+    textWidths_ = {};
     constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL | RVS_SPLIT_SCROLL;
     view_ = rvCreateWindowEx(0, RV_CLASS_VIEW, "", kStyle, 0, 0, 0, 0, frame_, reinterpret_cast<HMENU>(kViewId),
                              module_, definition);
@@ -430,6 +457,8 @@ long Viewer::retrieve() {
         say("The rows could not be retrieved.");
     else if (rowsPending_)
         say("The first rows are here; the others come as they are scrolled to.");
+    if (rows >= 0)
+        textWidths_.fit(*this);
     showCounts();
     return rows;
 }
@@ -540,6 +569,28 @@ std::string Viewer::describe(const char* request) const {
     char* answer = rvDescribe(view_, request);
     std::string text = answer ? answer : "";
     rvStgFree(view_, answer);
+    return text;
+}
+
+long Viewer::saveRows(const SaveFormat& format, const std::string& file) const {
+    // A page is titled with the definition's message title, which the viewer makes that of its message boxes unless
+    // the definition has one of its own. The boxes name the definition, so that with two viewers open it is plain
+    // whose they are; a page is titled for the viewer alone.
+    const bool page =
+        std::abs(format.format) == RV_SAVE_HTML && unquote(describe("recordview.message.title")) == boxTitle();
+    if (page)
+        modify("recordview.message.title=" + quoted(kTitle));
+    const auto rows =
+        static_cast<long>(send(RVM_SAVEAS, static_cast<WPARAM>(format.format), reinterpret_cast<LPARAM>(file.c_str())));
+    if (page)
+        modify("recordview.message.title=" + quoted(boxTitle()));
+    return rows;
+}
+
+std::string Viewer::modify(const std::string& statement) const {
+    char* refusal = rvModify(view_, statement.c_str());
+    std::string text = refusal ? refusal : "";
+    rvStgFree(view_, refusal);
     return text;
 }
 

@@ -14,6 +14,9 @@
 #include "c/write_back.h"
 #include "connection.h"
 #include "options.h"
+#include "query_mode.h"
+#include "save_formats.h"
+#include "text_widths.h"
 
 // A row of the RecordView, in one of its buffers.
 struct BufferRow {
@@ -23,6 +26,14 @@ struct BufferRow {
 
 // "Row 2", "A deleted row" or "A filtered row", to begin a sentence for the user.
 std::string rowName(const BufferRow& row);
+// 12345 as "12,345".
+std::string grouped(long number);
+// "1 row", "10,545 rows": every count that the user reads is written so.
+std::string counted(long number, std::string_view what);
+// Turns a quoted answer of Describe back into its text: ~ escapes the character after it.
+std::string unquote(std::string_view answer);
+// A text between quotes in a Modify statement: ~ escapes itself and the quote.
+std::string quoted(std::string_view text);
 
 class Viewer {
 public:
@@ -100,6 +111,13 @@ public:
 
     // Asks the library, without the caller having to free the answer.
     std::string describe(const char* request) const;
+    // Saves the rows into the file in the format: the row count, or negative.
+    long saveRows(const SaveFormat& format, const std::string& file) const;
+    // Changes the definition as Modify does: the library's reason when it refused, else nothing.
+    std::string modify(const std::string& statement) const;
+    // Enters query mode or leaves it, with every shown column taking a criterion: the library's reason when it refused,
+    // else nothing.
+    std::string switchQueryMode(bool on) { return queryTabStops_.switchTo(*this, on); }
     // Why the latest save or print failed, when the library knows: ": " and the reason, or nothing.
     std::string saveError() const;
     // The sheets that the latest print sent, from its end event; none until a print has ended since the last call.
@@ -156,6 +174,8 @@ private:
     bool watchingConnection_ = false;  // onConnection runs, and tells of a lost connection itself
     std::string connectedAgain_;
     std::string reconnectError_;
+    QueryTabStops queryTabStops_;
+    TextWidths textWidths_;
     // The library keeps a pointer to the title of its own message boxes, so it is changed in place.
     std::array<char, 300> boxTitle_{};
 };

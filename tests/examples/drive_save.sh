@@ -2,7 +2,7 @@
 # Saves the rows through the viewer's File menu with real key presses, on a display of its own. The save dialog opens
 # on the type "Text", tab-separated, with headings; a name whose extension names another format is saved in that format
 # all the same, and one whose extension names none in the type chosen. The status line says how many rows went into
-# which file, in which format, naming the file from the folder that the viewer was started in.
+# which file, in which format, naming the file from the folder that the viewer was started in, after every save alike.
 # RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that reads its windows.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
@@ -66,6 +66,14 @@ save_as plain
 [[ $said == "$rows rows saved into plain.txt as Text, tab-separated, with headings" ]] ||
     failed "after saving plain the status line says \"$said\""
 cmp -s plain.txt saved.rows || failed "plain.txt does not hold what saved.rows does"
+
+# Saves into another folder name it from the viewer's all the same, the first and the next.
+mkdir -p other
+for name in first second; do
+    save_as "other\\$name.csv"
+    [[ $said == "$rows rows saved into other/$name.csv as CSV, comma-separated, with headings" ]] ||
+        failed "after saving other/$name.csv the status line says \"$said\""
+done
 close_viewer
 tr -d '\r' <"$scratch/output"
 exit $status

@@ -238,7 +238,7 @@ TEST(PrintJob, ReturnsToThePreviewAsItWas) {
 BOOL CALLBACK takeProgressDialog(HWND window, LPARAM result) {
     char caption[200] = {};
     GetWindowTextA(window, caption, sizeof caption);
-    if (std::string_view{caption}.starts_with(std::string{"Print: "} + TestPrinter::kName + " on "))
+    if (std::string_view{caption}.starts_with("Print: "))
         *reinterpret_cast<HWND*>(result) = window;
     return TRUE;
 }
@@ -495,6 +495,47 @@ TEST(PrintJob, PrintsIntoTheFileThatThePortNamesAsIntoAPrintFile) {
     EXPECT_EQ(view.send(RVM_PRINT, 1), RV_ERROR);
     EXPECT_EQ(saveAsError(view), "The folder does not exist.");
     EXPECT_FALSE(std::filesystem::exists("port"));
+}
+
+// A port that names a file by a long path: the progress dialog grows until its title bar shows the whole caption beside
+// its icon and its close button, and keeps its button in the middle.
+TEST(PrintJob, ShowsTheWholeCaptionOfItsProgress) {
+    const TestPrinter printer;
+    const std::filesystem::path folder = "a folder with a long name/and another one below it";
+    std::filesystem::create_directories(folder);
+    const std::string file = std::filesystem::absolute(folder / "the printed report.ps").string();
+    const PortFilePrinter port{file};
+    View view{twelvePages(R"(print.page.range="1")")};
+    bool seen = false;
+    view.on(RVN_PRINT_PAGE, [&](const Event&) {
+        const HWND dialog = progressDialog();
+        if (!dialog || std::exchange(seen, true))
+            return 0L;
+        char caption[400] = {};
+        GetWindowTextA(dialog, caption, sizeof caption);
+        EXPECT_NE(std::string_view{caption}.find(file), std::string_view::npos) << caption;
+        NONCLIENTMETRICSA metrics{};
+        metrics.cbSize = sizeof metrics;
+        EXPECT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+        const HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+        const HDC dc = GetDC(dialog);
+        const HGDIOBJ old = SelectObject(dc, font);
+        SIZE text{};
+        GetTextExtentPoint32A(dc, caption, static_cast<int>(std::strlen(caption)), &text);
+        SelectObject(dc, old);
+        ReleaseDC(dialog, dc);
+        DeleteObject(font);
+        RECT frame, client, button;
+        GetWindowRect(dialog, &frame);
+        GetClientRect(dialog, &client);
+        GetWindowRect(GetDlgItem(dialog, IDCANCEL), &button);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&button), 2);
+        EXPECT_LE(text.cx + 2 * metrics.iCaptionWidth, frame.right - frame.left) << caption;
+        EXPECT_LE(std::abs(button.left + button.right - client.right), 4);
+        return 0L;
+    });
+    ASSERT_EQ(view.send(RVM_PRINT), 0);
+    EXPECT_TRUE(seen);
 }
 
 // Where the texts and the vertical lines of a printed page stand, in printer pixels: the page is drawn as the job

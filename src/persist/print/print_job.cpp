@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/strings.h"
+#include "common/handles.h"
 #include "common/scope.h"
 #include "model/instance.h"
 #include "model/owner_context.h"
@@ -63,12 +64,55 @@ void centreOverOwner(HWND dialog) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The caption names the printer and its port, which may be the long path of a file: the dialog grows, as far as the
+// screen allows, until the title bar shows it whole, and keeps its text and its button in the middle.
+void fitCaption(HWND dialog) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    std::string caption(static_cast<size_t>(std::max(GetWindowTextLengthA(dialog), 0)) + 1, '\0');
+    caption.resize(static_cast<size_t>(GetWindowTextA(dialog, caption.data(), static_cast<int>(caption.size()))));
+    if (caption.empty() || !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return;
+    SIZE text{};
+    {
+        const UniqueFont font{CreateFontIndirectA(&metrics.lfCaptionFont)};
+        const WindowDc dc{dialog};
+        const SelectedObject selected{dc, font.get()};
+        GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+    }
+    // The frame, and the title bar's icon and buttons, besides the text.
+    constexpr int kTitleBarButtons = 3;
+    const int wanted = text.cx + kTitleBarButtons * metrics.iCaptionWidth + 4 * GetSystemMetrics(SM_CXFIXEDFRAME);
+    RECT own, area;
+    GetWindowRect(dialog, &own);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    const int grow = std::min<int>(wanted, area.right - area.left) - (own.right - own.left);
+    if (grow <= 0)
+        return;
+    SetWindowPos(dialog, nullptr, 0, 0, own.right - own.left + grow, own.bottom - own.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const int control : {IDC_PRINT_PROGRESS, IDCANCEL}) {
+        const HWND child = GetDlgItem(dialog, control);
+        RECT place;
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+        if (control == IDC_PRINT_PROGRESS)
+            SetWindowPos(child, nullptr, 0, 0, place.right - place.left + grow, place.bottom - place.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        else
+            SetWindowPos(child, nullptr, place.left + grow / 2, place.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 // Any button ends the job.
 INT_PTR CALLBACK cancelProcedure(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        if (lParam)
+        if (lParam) {
             SetWindowTextA(dialog, reinterpret_cast<const char*>(lParam));
+            fitCaption(dialog);
+        }
         EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
         centreOverOwner(dialog);
         return TRUE;
