@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "common/wide.h"
 #include "support/shell.h"
+#include "support/small_disks.h"
 #include "support/string_settings.h"
 #include "support/test_files.h"
 #include "vm/db/value_text.h"
@@ -474,6 +475,40 @@ TEST(OdbcConnectionString, ASqliteFileIsOpenedWhateverCharactersItsPathHolds) {
         }
         EXPECT_EQ(runShell(fmt::format("ls -A '{}'", utf8(folder))), utf8(file) + "\n");
     }
+}
+
+// SQLite rolls a transaction back by itself when it cannot write its file, here to make room in its cache, and its
+// driver goes on as if the transaction were open. Nothing that follows may run outside it: every statement and the
+// commit are refused until the rollback, after which the connection works as before.
+TEST(OdbcOnSqlite, NothingRunsOutsideATransactionThatTheDatabaseEnded) {
+    Database db{"create table t(n integer primary key, b blob); create table u(n integer)"};
+    const Database other = db.connectAgain();
+    VmDbStatement* const statement = db.transaction();
+    ASSERT_EQ(execute(statement, "pragma cache_size = 1"), VM_DB_OK) << vmDbErrorText(statement);
+    ASSERT_EQ(execute(statement, "insert into u values (1)"), VM_DB_OK) << vmDbErrorText(statement);
+    int failed = VM_DB_OK;
+    std::string reason;
+    {
+        const ImmutableFile immutable{db.file()};
+        for (int n = 0; n < 100 && failed == VM_DB_OK; ++n)
+            failed = execute(statement, fmt::format("insert into t values ({}, zeroblob(8000))", n).c_str());
+        reason = vmDbErrorText(statement);
+    }
+    ASSERT_EQ(failed, VM_DB_ERROR) << "the cache never spilled";
+    EXPECT_THAT(reason, HasSubstr("disk I/O error"));
+    for (const char* sql : {"insert into u values (2)", "select count(*) from u"}) {
+        EXPECT_EQ(execute(statement, sql), VM_DB_ERROR) << sql;
+        EXPECT_THAT(vmDbErrorText(statement), HasSubstr("ended the transaction")) << sql;
+    }
+    EXPECT_EQ(vmDbCommit(statement), VM_DB_ERROR);
+    EXPECT_THAT(vmDbErrorText(statement), HasSubstr("ended the transaction"));
+    EXPECT_EQ(other.scalar("select count(*) from u"), "0");
+    EXPECT_EQ(vmDbRollback(statement), VM_DB_OK) << vmDbErrorText(statement);
+
+    EXPECT_EQ(execute(statement, "insert into u values (3)"), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_EQ(other.scalar("select count(*) from u"), "0");
+    EXPECT_EQ(vmDbCommit(statement), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_THAT(other.rows("select n from u"), ElementsAre("3"));
 }
 
 TEST_P(Odbc, AnOpenCursorOutlivesOtherStatementsAndACommit) {
