@@ -477,6 +477,19 @@ TEST(OdbcConnectionString, ASqliteFileIsOpenedWhateverCharactersItsPathHolds) {
     }
 }
 
+// A statement that the database refuses takes nothing else of its transaction with it: what ran before it and what
+// runs after it are committed together.
+TEST_P(Odbc, ARefusedStatementLeavesTheRestOfItsTransaction) {
+    Database db{"create table t(n integer primary key)", GetParam()};
+    VmDbStatement* const statement = db.transaction();
+    ASSERT_EQ(execute(statement, "insert into t values (1)"), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_EQ(execute(statement, "insert into t values (1)"), VM_DB_ERROR);
+    EXPECT_EQ(execute(statement, "insert into t values (2)"), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_EQ(db.connectAgain().scalar("select count(*) from t"), "0");
+    EXPECT_EQ(vmDbCommit(statement), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_THAT(db.connectAgain().rows("select n from t order by n"), ElementsAre("1", "2"));
+}
+
 // SQLite rolls a transaction back by itself when it cannot write its file, here to make room in its cache, and its
 // driver goes on as if the transaction were open. Nothing that follows may run outside it: every statement and the
 // commit are refused until the rollback, after which the connection works as before.
