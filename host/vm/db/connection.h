@@ -42,8 +42,6 @@ public:
 
     // Called before anything is sent: a driver with room for one cursor has the open ones read into memory.
     void makeRoom();
-    // Throws once the database has ended the transaction by itself.
-    void refuseIfUndone() const;
     void opened(Result& result) { open_.push_back(&result); }
     void closed(Result& result) noexcept { std::erase(open_, &result); }
 
@@ -53,6 +51,8 @@ private:
     SQLRETURN setAutocommit(bool on) noexcept;
     void endTransaction(SQLSMALLINT completion);
     bool databaseEndedTransaction() noexcept;
+    // Throws once the database has ended the transaction by itself.
+    void refuseIfUndone() const;
     void spoolOpenResults();
 
     OdbcHandle environment_{SQL_HANDLE_ENV, nullptr};
