@@ -188,11 +188,11 @@ void Connection::refuseIfUndone() const {
             "again."};
 }
 
-// SQLite rolls a transaction back by itself after some errors, such as the disk I/O error of a file that it cannot
-// write, at a statement or at the commit, and its driver goes on as if it were open: every statement after it would be
-// committed by itself, and the commit refused. Whether it did so only the database knows. Asked to begin a transaction,
-// it refuses while one is open and begins one otherwise, which the driver takes for its own: what is sent before the
-// rollback stays out of the database, and the rollback ends that one.
+// SQLite rolls a transaction back by itself after some errors, such as a file that it cannot write or that may grow
+// no further, at a statement or at the commit, and its driver goes on as if it were open: every statement after it
+// would be committed by itself, and the commit refused. Whether it did so only the database knows. Asked to begin a
+// transaction, it refuses while one is open and begins one otherwise, which the driver takes for its own: what is sent
+// before the rollback stays out of the database, and the rollback ends that one.
 bool Connection::databaseEndedTransaction() noexcept {
     if (!hasWork_ || !hasTransactions_ || dialect_.dbms != Dbms::Sqlite)
         return false;
