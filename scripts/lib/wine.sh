@@ -110,5 +110,6 @@ stop_all() {
     for mounted in $(awk -v under="$scratch/" 'index($2, under) == 1 { print $2 }' /proc/mounts | sort -r); do
         as_root umount -l "$mounted" 2>/dev/null || true
     done
-    rm -rf "$scratch"
+    # A test makes a file immutable, which stays so when the test is ended before it makes it writable again.
+    rm -rf "$scratch" 2>/dev/null || { as_root chattr -R -i "$scratch" 2>/dev/null || true; rm -rf "$scratch"; }
 }

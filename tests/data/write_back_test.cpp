@@ -9,13 +9,16 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "c/write_back.h"
 #include "common/text.h"
 #include "support/database.h"
+#include "support/small_disks.h"
 #include "support/view.h"
 
 namespace {
@@ -501,6 +504,69 @@ TEST(WriteBackToSqlite, ACommitThatMeetsAReaderIsRefusedForALock) {
     }
     EXPECT_TRUE(host.write()) << host.last.message;
     EXPECT_EQ(db.writes(), std::vector<std::string>{"UPDATE 2"});
+}
+
+// SQLite ends the transaction by itself when it cannot write its file, at a statement or at the commit, and its
+// driver goes on as if it were open. Nothing may then be written outside it: while the file cannot be written, every
+// write-back writes nothing and keeps every change pending; once it can, everything is written once. The changes are
+// many, so that the file has to grow.
+TEST(WriteBackToSqlite, AFileThatCannotBeWrittenKeepsEveryChangeForALaterWriteBack) {
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<void>(const Database&)> fault;
+    } cases[] = {
+        {"made immutable", [](const Database& db) { return std::make_shared<ImmutableFile>(db.file()); }},
+        {"limited to its size",
+         [](const Database& db) {
+             return std::make_shared<FileSizeLimit>(static_cast<long long>(std::filesystem::file_size(db.file())));
+         }},
+    };
+    constexpr int kNewLines = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Database db{kOrders, Engine::Sqlite, optionsFor(Engine::Sqlite)};
+        recordWrites(db);
+        Host host{db};
+        const LONG quantity = 6, order = 1;
+        ASSERT_EQ(rvSetItemString(host.form, 1, 2, "rush"), 0);
+        ASSERT_EQ(rvSetItemLong(host.lines, 2, 4, &quantity), 0);
+        ASSERT_EQ(host.lines.deleteRow(3), 1);
+        ASSERT_EQ(host.lines.deleteRow(1), 1);
+        for (int line = 0; line < kNewLines; ++line) {
+            const int row = host.lines.insertRow();
+            ASSERT_EQ(rvSetItemLong(host.lines, row, 2, &order), 0);
+            ASSERT_EQ(rvSetItemString(host.lines, row, 3, fmt::format("part {}", line).c_str()), 0);
+        }
+        const int pending = host.pending();
+        ASSERT_EQ(pending, kNewLines + 4);
+
+        // Nothing is checked while the fault lasts: the test's own output may be past the limit.
+        bool written[2] = {};
+        std::string refused[2];
+        {
+            const std::shared_ptr<void> fault = c.fault(db);
+            for (int round = 0; round < 2; ++round) {
+                written[round] = host.write();
+                refused[round] = host.last.message;
+            }
+        }
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_FALSE(written[round]) << round;
+            EXPECT_EQ(refused[round].find("no transaction is active"), std::string::npos) << refused[round];
+        }
+        EXPECT_EQ(db.writes(), std::vector<std::string>{});
+        EXPECT_EQ(orderUpdates(db), std::vector<std::string>{});
+        EXPECT_EQ(host.pending(), pending);
+
+        EXPECT_TRUE(host.write()) << host.last.message;
+        std::vector<std::string> writes{"DELETE 3", "DELETE 1", "UPDATE 2"};
+        for (int line = 0; line < kNewLines; ++line)
+            writes.push_back(fmt::format("INSERT {}", line + 5));
+        EXPECT_EQ(db.writes(), writes);
+        EXPECT_EQ(orderUpdates(db), std::vector<std::string>{"1"});
+        EXPECT_EQ(host.pending(), 0);
+        EXPECT_EQ(db.scalar("select count(*) from lines where order_id = 1"), fmt::format("{}", kNewLines + 1));
+    }
 }
 
 // A refusal that is the database's own, such as a rule that the row breaks, is not given way to either: the

@@ -362,7 +362,9 @@ echo "the table people holds $people"
 
 # SQLite locks the whole file: a third viewer, on a SQLite copy of the table, meets another process's lock.
 sqlite3 "$scratch/accounts.db" "create table accounts (id integer primary key, name varchar(30), balance integer);
-    insert into accounts values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40);"
+    insert into accounts values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40);
+    create table writes (seq integer primary key, id integer);
+    create trigger logged after update on accounts begin insert into writes(id) values (new.id); end;"
 open third 0 "DRIVER=SQLite3;Database=$scratch/accounts.db;Timeout=1000"
 mkfifo "$scratch/sqlite-locker"
 sqlite3 "$scratch/accounts.db" <"$scratch/sqlite-locker" &
@@ -386,9 +388,28 @@ step "and the status line says" "$(said third 'Row 2 is locked: try again later\
 echo "rollback;" >&4 && exec 4>&- && wait "$locker"
 keys_to third.rvd ctrl+s
 step "once the lock is gone, the third updates" "$(said third "$written")" || result=1
+
+# SQLite ends the transaction by itself when it cannot write its file, and nothing may then be written outside it:
+# while the file is immutable, the third's update writes none of its changes and says so; once the file can be written
+# again, the next writes each change once.
+change third 1 balance 10 11
+change third 3 balance 30 33
+as_root chattr +i "$scratch/accounts.db"
+keys_to third.rvd ctrl+s
+echo "the SQLite file cannot be written, and the third changes rows 1 and 3 and updates"
+told third sqlite-immutable "the file that cannot be written" 'The database refused the commit:' 'disk I/O error' \
+    'Nothing was written: every change is still to be written.'
+step "and the status line says" "$(said third 'The commit was refused; nothing was written\.')" || result=1
+as_root chattr -i "$scratch/accounts.db"
+sqlite_writes() { sqlite3 "$scratch/accounts.db" "select group_concat(id, ', ') from (select id from writes order by seq)"; }
+step "while it could not be written, the SQLite table had the writes" "$(sqlite_writes)"
+[[ $(sqlite_writes) == 2 ]] || result=1
+keys_to third.rvd ctrl+s
+step "once the file can be written, the third updates" "$(said third 'Written: 0 inserted, 2 updated, 0 deleted')" ||
+    result=1
 sqlite=$(sqlite3 "$scratch/accounts.db" "select group_concat(id || ' ' || name || ' ' || balance, ', ') from accounts")
-echo "the SQLite table holds $sqlite"
-[[ $sqlite == '1 Ann 10, 2 Bob 25, 3 Cy 30, 4 Dee 40' ]] || result=1
+echo "the SQLite table holds $sqlite, written by $(sqlite_writes)"
+[[ $sqlite == '1 Ann 11, 2 Bob 25, 3 Cy 33, 4 Dee 40' && $(sqlite_writes) == '2, 1, 3' ]] || result=1
 
 rows=$("${postgres[@]}" -c "select string_agg(id || ' ' || name || ' ' || balance, ', ' order by id) from accounts")
 writes=$("${postgres[@]}" -c "select string_agg(op || ' ' || id, ', ' order by seq) from writes")

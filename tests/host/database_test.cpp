@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <span>
 
 #include "common/handles.h"
 #include "common/text.h"
 #include "common/wide.h"
 #include "support/shell.h"
+#include "support/small_disks.h"
 #include "support/string_settings.h"
 #include "support/test_files.h"
 #include "vm/db/value_text.h"
@@ -473,6 +475,68 @@ TEST(OdbcConnectionString, ASqliteFileIsOpenedWhateverCharactersItsPathHolds) {
             EXPECT_STREQ(keys, "n\xB0");
         }
         EXPECT_EQ(runShell(fmt::format("ls -A '{}'", utf8(folder))), utf8(file) + "\n");
+    }
+}
+
+// A statement that the database refuses takes nothing else of its transaction with it: what ran before it and what
+// runs after it are committed together.
+TEST_P(Odbc, ARefusedStatementLeavesTheRestOfItsTransaction) {
+    Database db{"create table t(n integer primary key)", GetParam()};
+    VmDbStatement* const statement = db.transaction();
+    ASSERT_EQ(execute(statement, "insert into t values (1)"), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_EQ(execute(statement, "insert into t values (1)"), VM_DB_ERROR);
+    EXPECT_EQ(execute(statement, "insert into t values (2)"), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_EQ(db.connectAgain().scalar("select count(*) from t"), "0");
+    EXPECT_EQ(vmDbCommit(statement), VM_DB_OK) << vmDbErrorText(statement);
+    EXPECT_THAT(db.connectAgain().rows("select n from t order by n"), ElementsAre("1", "2"));
+}
+
+// SQLite rolls a transaction back by itself when it cannot write its file, here to make room in its cache, or when
+// the file may grow no further, and its driver goes on as if the transaction were open. Nothing that follows may run
+// outside it: every statement and the commit are refused until the rollback, after which the connection works as
+// before.
+TEST(OdbcOnSqlite, NothingRunsOutsideATransactionThatTheDatabaseEnded) {
+    const struct {
+        const char* name;
+        const char* setting;
+        bool isImmutable;
+        const char* reason;
+    } cases[] = {
+        {"a file made immutable", "pragma cache_size = 1", true, "disk I/O error"},
+        {"a file at its largest", "pragma max_page_count = 8", false, "database or disk is full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database db{"create table t(n integer primary key, b blob); create table u(n integer)"};
+        const Database other = db.connectAgain();
+        VmDbStatement* const statement = db.transaction();
+        ASSERT_EQ(execute(statement, c.setting), VM_DB_OK) << vmDbErrorText(statement);
+        ASSERT_EQ(execute(statement, "insert into u values (1)"), VM_DB_OK) << vmDbErrorText(statement);
+        int failed = VM_DB_OK;
+        std::string reason;
+        {
+            std::optional<ImmutableFile> immutable;
+            if (c.isImmutable)
+                immutable.emplace(db.file());
+            for (int n = 0; n < 100 && failed == VM_DB_OK; ++n)
+                failed = execute(statement, fmt::format("insert into t values ({}, zeroblob(8000))", n).c_str());
+            reason = vmDbErrorText(statement);
+        }
+        ASSERT_EQ(failed, VM_DB_ERROR) << "the file never had to be written";
+        EXPECT_THAT(reason, HasSubstr(c.reason));
+        for (const char* sql : {"insert into u values (2)", "select count(*) from u"}) {
+            EXPECT_EQ(execute(statement, sql), VM_DB_ERROR) << sql;
+            EXPECT_THAT(vmDbErrorText(statement), HasSubstr("ended the transaction")) << sql;
+        }
+        EXPECT_EQ(vmDbCommit(statement), VM_DB_ERROR);
+        EXPECT_THAT(vmDbErrorText(statement), HasSubstr("ended the transaction"));
+        EXPECT_EQ(other.scalar("select count(*) from u"), "0");
+        EXPECT_EQ(vmDbRollback(statement), VM_DB_OK) << vmDbErrorText(statement);
+
+        EXPECT_EQ(execute(statement, "insert into u values (3)"), VM_DB_OK) << vmDbErrorText(statement);
+        EXPECT_EQ(other.scalar("select count(*) from u"), "0");
+        EXPECT_EQ(vmDbCommit(statement), VM_DB_OK) << vmDbErrorText(statement);
+        EXPECT_THAT(other.rows("select n from u"), ElementsAre("3"));
     }
 }
 

@@ -67,6 +67,11 @@ Database::~Database() {
     vmDbFreeStatement(transaction_);
 }
 
+std::string Database::file() const {
+    EXPECT_EQ(engine_, Engine::Sqlite) << "only SQLite keeps a database in a file";
+    return std::string{attribute(connectionString_, "Database")};
+}
+
 void Database::run(std::string_view script) const {
     const bool isSqlite = engine_ == Engine::Sqlite;
     std::string text =

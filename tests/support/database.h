@@ -32,6 +32,8 @@ public:
 
     Engine engine() const { return engine_; }
     const std::string& connectionString() const { return connectionString_; }
+    // The file of a SQLite database.
+    std::string file() const;
     // For rvSetTrans. Everything below runs in it.
     VmDbStatement* transaction() const { return transaction_; }
 

@@ -1,6 +1,7 @@
 // Files and folders that refuse to be written: a read-only file, a folder on a full disk, a folder on a disk that is
-// mounted read-only. The disks are file systems of their own in the test's folder, which needs root or sudo, as every
-// machine of ours runs the tests; one that cannot be mounted fails the test.
+// mounted read-only, a file that the file system keeps as it is, a limit on the size of the files that the test
+// writes. The disks are file systems of their own in the test's folder, which needs root or sudo, as every machine of
+// ours runs the tests; one that cannot be mounted fails the test.
 #pragma once
 
 #include <string>
@@ -50,3 +51,21 @@ private:
 // The read-only attribute, as a Windows program sees it.
 void setReadOnly(const std::string& file, bool readOnly);
 bool isReadOnly(const std::string& file);
+
+// A file that nobody may change, open or not, while this lives: the file system's immutable attribute.
+class ImmutableFile : NonCopyable {
+public:
+    explicit ImmutableFile(std::string file);
+    ~ImmutableFile();
+
+private:
+    std::string file_;
+};
+
+// A limit on the size of every file that this process writes, as `ulimit -f` sets it, while this lives. A write
+// past it fails as on a full disk, for the tests run with the signal of such a write ignored.
+class FileSizeLimit : NonCopyable {
+public:
+    explicit FileSizeLimit(long long bytes);
+    ~FileSizeLimit();
+};

@@ -176,8 +176,40 @@ void Connection::releaseIfIdle() noexcept {
 }
 
 void Connection::makeRoom() {
+    refuseIfUndone();
     if (!hasSeveralCursors_)
         spoolOpenResults();
+}
+
+void Connection::refuseIfUndone() const {
+    if (isUndone_)
+        throw DbError{
+            "The database ended the transaction after an error, and undid its changes: roll it back, and make them "
+            "again."};
+}
+
+// SQLite rolls a transaction back by itself after some errors, such as a file that it cannot write or that may grow
+// no further, at a statement or at the commit, and its driver goes on as if it were open: every statement after it
+// would be committed by itself, and the commit refused. Whether it did so only the database knows. Asked to begin a
+// transaction, it refuses while one is open and begins one otherwise, which the driver takes for its own: what is sent
+// before the rollback stays out of the database, and the rollback ends that one.
+bool Connection::databaseEndedTransaction() noexcept {
+    if (!hasWork_ || !hasTransactions_ || dialect_.dbms != Dbms::Sqlite)
+        return false;
+    try {
+        const OdbcHandle probe{SQL_HANDLE_STMT, &handle_};
+        char begin[] = "BEGIN";
+        const SQLRETURN result = SQLExecDirect(probe, reinterpret_cast<SQLCHAR*>(begin), SQL_NTS);
+        SQLFreeStmt(probe, SQL_CLOSE);
+        return SQL_SUCCEEDED(result);
+    } catch (...) {
+        return false;
+    }
+}
+
+void Connection::afterError() noexcept {
+    if (!isUndone_ && databaseEndedTransaction())
+        isUndone_ = true;
 }
 
 void Connection::endTransaction(SQLSMALLINT completion) {
@@ -188,11 +220,19 @@ void Connection::endTransaction(SQLSMALLINT completion) {
     SQLGetConnectAttr(handle_, SQL_ATTR_CONNECTION_DEAD, &isDead, 0, nullptr);
     if (isDead == SQL_CD_TRUE && completion == SQL_COMMIT)
         throw DbError{"The connection to the database has been lost.", DbFault::ConnectionLost};
+    if (completion == SQL_COMMIT)
+        refuseIfUndone();
     const ScopeExit changeBack{[&] {
         if (completion == SQL_ROLLBACK)
             settingsChanged();
     }};
-    handle_.check(SQLEndTran(SQL_HANDLE_DBC, handle_, completion));
+    SQLRETURN ended = SQLEndTran(SQL_HANDLE_DBC, handle_, completion);
+    // A rollback that finds no transaction, which the database ended by itself, has nothing left to undo once the
+    // driver's idea of it is ended too.
+    if (!SQL_SUCCEEDED(ended) && completion == SQL_ROLLBACK && databaseEndedTransaction())
+        ended = SQLEndTran(SQL_HANDLE_DBC, handle_, completion);
+    handle_.check(ended);
+    isUndone_ = false;
     // Should that fail, reads stay within transactions, which costs memory but nothing else.
     if (std::exchange(hasWork_, false) && hasTransactions_)
         setAutocommit(true);

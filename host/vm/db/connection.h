@@ -34,6 +34,9 @@ public:
     void beginTransaction();
     void commit() { endTransaction(SQL_COMMIT); }
     void rollback() { endTransaction(SQL_ROLLBACK); }
+    // Called after anything failed. A database that has ended the transaction by itself, and undone its changes,
+    // refuses whatever is sent until the transaction is rolled back, and its commit.
+    void afterError() noexcept;
     // Ends a transaction that only read, once no cursor needs it, so that it holds no lock or snapshot.
     void releaseIfIdle() noexcept;
 
@@ -47,6 +50,9 @@ private:
     DriverText plainText() const;
     SQLRETURN setAutocommit(bool on) noexcept;
     void endTransaction(SQLSMALLINT completion);
+    bool databaseEndedTransaction() noexcept;
+    // Throws once the database has ended the transaction by itself.
+    void refuseIfUndone() const;
     void spoolOpenResults();
 
     OdbcHandle environment_{SQL_HANDLE_ENV, nullptr};
@@ -59,6 +65,7 @@ private:
     bool cursorsOutliveTransactions_ = false;
     bool hasTransactions_ = false;
     bool hasWork_ = false;
+    bool isUndone_ = false;  // the database ended the transaction that has work, and undid it
     std::vector<Result*> open_;
 };
 

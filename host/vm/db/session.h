@@ -56,6 +56,8 @@ int withSession(VmDbStatement* handle, Operation operation) noexcept {
         session->fail("Out of memory.");
     } catch (const DbError& error) {
         session->fail(error.what(), sqlCodeOf(error.fault));
+        if (session->connected)
+            session->connection().afterError();
     } catch (const std::exception& error) {
         session->fail(error.what());
     }
