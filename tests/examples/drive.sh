@@ -60,16 +60,16 @@ keys_to() {
     wait_for_active "$1" >/dev/null || return
     xdotool key --delay 100 "${@:2}"
 }
-# type_to TITLE TEXT: once TITLE is active and the text of the control that has the focus is selected whole, types
-# TEXT, which replaces it. A cell's text is selected a moment after the cell takes the focus.
+# type_to TITLE TEXT: once TITLE is active, types TEXT.
 type_to() {
-    wait_for_selected "$1" '.*' >/dev/null || return
+    wait_for_active "$1" >/dev/null || return
     xdotool type --delay 50 -- "$2"
 }
-# type_over TITLE TEXT: selects the text of the control that has the focus in TITLE, as Home and Shift+End do, and
-# types TEXT over it. A click on the cell that is current already puts the caret where it clicks.
+# type_over TITLE TEXT: selects the text of the edit control that has the focus in TITLE, as Home and Shift+End do,
+# and once it shows selected, types TEXT over it. A cell selects its text a moment after it takes the focus, or not
+# at all when the click was on the cell that was current already, which puts the caret where it clicked.
 type_over() {
-    keys_to "$1" Home shift+End && type_to "$@"
+    keys_to "$1" Home shift+End && wait_for_selected "$1" '.*' >/dev/null && xdotool type --delay 50 -- "$2"
 }
 # click_in TITLE X Y: clicks at the point X Y from the top left corner of the window TITLE, frame and all, once it
 # shows; it need not be active, as the click makes it so. Wine's screen is the display's.
