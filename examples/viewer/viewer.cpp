@@ -680,6 +680,8 @@ void Viewer::placeChildren() const {
 }
 
 bool Viewer::acceptText() {
+    if (!view_)
+        return true;
     if (send(RVM_ACCEPTTEXT) < 0) {
         // The view's message box has no owner, and the window that was active need not be so again once it closes:
         // the cell takes the keys again, for the text to be mended.

@@ -156,11 +156,10 @@ std::optional<std::string> partOf(HWND bar, int part) {
     std::optional<std::string> answer;
     void* remote = VirtualAllocEx(owner, nullptr, sizeof text, MEM_COMMIT, PAGE_READWRITE);
     DWORD_PTR length = 0;
-    if (remote &&
-        SendMessageTimeoutA(bar, SB_GETTEXTLENGTHA, part, 0, SMTO_NORMAL, kAnswerMilliseconds, &length) &&
+    if (remote && SendMessageTimeoutA(bar, SB_GETTEXTLENGTHA, part, 0, SMTO_NORMAL, kAnswerMilliseconds, &length) &&
         LOWORD(length) < sizeof text &&
-        SendMessageTimeoutA(bar, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL,
-                            kAnswerMilliseconds, &length) &&
+        SendMessageTimeoutA(bar, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, kAnswerMilliseconds,
+                            &length) &&
         ReadProcessMemory(owner, remote, text, sizeof text - 1, nullptr))
         answer = text;
     if (remote)
