@@ -106,6 +106,14 @@ picture() {
     [[ -z ${RV_DRIVE_PICTURES:-} ]] || import -window root -crop "$picture_area+0+0" "$RV_DRIVE_PICTURES/$pictures-$1.png"
 }
 
+# step WHAT TEXT: prints what a step did and the TEXT that its wait printed, as in step "Ctrl+S" "$(wait_for_status
+# ...)"; fails when the wait printed nothing, having waited in vain, since the status of a command within an argument
+# is lost.
+step() {
+    echo "$1: $2"
+    [[ -n $2 ]]
+}
+
 # close_viewer: ends the viewer and waits until it has gone.
 close_viewer() {
     kill "$viewer" 2>/dev/null || true

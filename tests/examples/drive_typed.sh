@@ -49,10 +49,10 @@ typed() { type_over grid.rvd "$1" && wait_for_active grid.rvd "$1" >/dev/null; }
 open_viewer grid
 quantity 12
 typed 15
-echo "15 is typed over the quantity 12: $(wait_for_changes grid.rvd '1 changed, 0 deleted')" || result=1
+step "15 is typed over the quantity 12" "$(wait_for_changes grid.rvd '1 changed, 0 deleted')" || result=1
 picture typed
 keys_to grid.rvd ctrl+s
-echo "Ctrl+S: $(wait_for_status grid.rvd 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
+step "Ctrl+S" "$(wait_for_status grid.rvd 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
 wait_for_changes grid.rvd 'No changes' >/dev/null || result=1
 holds '15, written 1 times'
 
@@ -60,17 +60,17 @@ typed 16
 wait_for_changes grid.rvd '1 changed, 0 deleted' >/dev/null || result=1
 keys_to grid.rvd Escape
 wait_for_active grid.rvd 15 >/dev/null
-echo "16 is typed, and Escape gives it up: $(wait_for_changes grid.rvd 'No changes')" || result=1
+step "16 is typed, and Escape gives it up" "$(wait_for_changes grid.rvd 'No changes')" || result=1
 
 typed 17
 keys_to grid.rvd F5
 echo "17 is typed, and F5"
 asked retrieve Escape 'Retrieving reads the rows again and throws away the changes that are not written.' "$question"
-echo "keeps it once cancelled: $(wait_for_active grid.rvd 17)" || result=1
+step "keeps it once cancelled" "$(wait_for_active grid.rvd 17)" || result=1
 wait_for_changes grid.rvd '1 changed, 0 deleted' >/dev/null || result=1
 keys_to grid.rvd F5
 asked retrieve-again alt+n "$question"
-echo "and retrieves without it: $(wait_for_status grid.rvd 'Retrieved .*')" || result=1
+step "and retrieves without it" "$(wait_for_status grid.rvd 'Retrieved .*')" || result=1
 wait_for_changes grid.rvd 'No changes' >/dev/null || result=1
 holds '15, written 1 times'
 

@@ -57,7 +57,6 @@ picture_area=840x720
 
 viewers=()
 result=0
-step() { echo "$1: $2"; }
 # check WHAT TEXT PART...: TEXT must hold each PART.
 check() {
     local part
