@@ -50,14 +50,10 @@ bool hasRows(const Viewer& viewer) {
     return idle(viewer) && viewer.send(RVM_ROWCOUNT) > 0;
 }
 
+// A text typed into the current cell is a change too, which Update and commit takes first.
 bool hasChanges(const Viewer& viewer) {
     return idle(viewer) && viewer.connection().transaction() && !inQueryMode(viewer) &&
-           viewer.send(RVM_MODIFIEDCOUNT) + viewer.send(RVM_DELETEDCOUNT) > 0;
-}
-
-// What is typed into the current cell becomes its value only when accepted; a value that is refused stops the command.
-bool acceptText(Viewer& viewer) {
-    return viewer.send(RVM_ACCEPTTEXT) >= 0;
+           viewer.changedRows() + viewer.send(RVM_DELETEDCOUNT) > 0;
 }
 
 void setOption(Viewer& viewer, std::string_view option, bool on) {
@@ -93,7 +89,7 @@ void stopRetrieving(Viewer& viewer) {
 }
 
 void insertBefore(Viewer& viewer, LPARAM before) {
-    if (!acceptText(viewer))
+    if (!viewer.acceptText())
         return;
     const LRESULT row = viewer.send(RVM_INSERTROW, 0, before);
     if (row <= 0)
@@ -113,7 +109,7 @@ void appendRow(Viewer& viewer) {
 }
 
 void deleteRow(Viewer& viewer) {
-    if (acceptText(viewer) && viewer.send(RVM_DELETEROW) >= 0)
+    if (viewer.acceptText() && viewer.send(RVM_DELETEROW) >= 0)
         rvGroupCalc(viewer.view());
     viewer.showCounts();
 }
@@ -148,6 +144,8 @@ std::optional<BufferRow> readAgain(Viewer& viewer, const BufferRow& refused) {
 // The refused row takes the database's values, which another user has changed, and its change is given up. A row
 // that is gone, or new, cannot be read again, and the library says why.
 void readRefusedRowAgain(Viewer& viewer) {
+    if (!viewer.acceptText() || !viewer.refusedRow())
+        return;
     const BufferRow refused = *viewer.refusedRow();
     const std::string title = viewer.rowTitle(refused);
     viewer.waitForTheDatabase("Reading the row again");
@@ -178,6 +176,8 @@ void readRefusedRowAgain(Viewer& viewer) {
 
 // The refused row leaves the view, and its change is given up: nothing is written for it.
 void dropRefusedRow(Viewer& viewer) {
+    if (!viewer.acceptText() || !viewer.refusedRow())
+        return;
     const BufferRow refused = *viewer.refusedRow();
     const std::string title = viewer.rowTitle(refused);
     if (rvRowsDiscard(viewer.view(), refused.row, refused.row, refused.buffer) != RV_OK)
@@ -190,7 +190,7 @@ void dropRefusedRow(Viewer& viewer) {
 
 // The library's own dialogs, which a null text opens; cancelled or refused, they leave the rows as they are.
 void sort(Viewer& viewer) {
-    if (!acceptText(viewer) || viewer.send(RVM_SETSORT, 0, 0) < 0)
+    if (!viewer.acceptText() || viewer.send(RVM_SETSORT, 0, 0) < 0)
         return;
     viewer.send(RVM_SORT);
     rvGroupCalc(viewer.view());
@@ -199,7 +199,7 @@ void sort(Viewer& viewer) {
 }
 
 void filter(Viewer& viewer) {
-    if (!acceptText(viewer) || viewer.send(RVM_SETFILTER, 0, 0) < 0)
+    if (!viewer.acceptText() || viewer.send(RVM_SETFILTER, 0, 0) < 0)
         return;
     viewer.send(RVM_FILTER);
     rvGroupCalc(viewer.view());
@@ -210,7 +210,7 @@ void filter(Viewer& viewer) {
 
 void toggleQueryMode(Viewer& viewer) {
     const bool on = !inQueryMode(viewer);
-    if (!acceptText(viewer))
+    if (!viewer.acceptText())
         return;
     if (const std::string refusal = viewer.switchQueryMode(on); !refusal.empty())
         viewer.report(refusal);
@@ -225,7 +225,7 @@ void print(Viewer& viewer) {
         viewer.say("No printer is installed.");
         return;
     }
-    if (!acceptText(viewer))
+    if (!viewer.acceptText())
         return;
     viewer.takePrintedSheets();
     if (viewer.send(RVM_PRINTDIALOG) < 0) {
@@ -264,7 +264,7 @@ std::string importRefusal(LRESULT code) {
 // The library asks for a text or dBase file and appends its rows.
 void importRows(Viewer& viewer) {
     constexpr LRESULT kStoppedByTheUser = -9;  // at a value that its column refused; the rows before it stay
-    if (!acceptText(viewer))
+    if (!viewer.acceptText())
         return;
     const LRESULT rows = viewer.send(RVM_IMPORT);
     if (rows == kStoppedByTheUser)
@@ -321,7 +321,7 @@ std::optional<std::pair<std::string, const SaveFormat*>> askWhereToSave(const Vi
 
 // Saves the rows in the format that the file's extension names, as --save-as does.
 void saveRows(Viewer& viewer) {
-    if (!acceptText(viewer))
+    if (!viewer.acceptText())
         return;
     const auto where = askWhereToSave(viewer);
     if (!where)
@@ -444,6 +444,14 @@ void runCommand(Viewer& viewer, UINT id) {
 bool updateAndCommit(Viewer& viewer) {
     const HWND views[] = {viewer.view()};
     WriteBackRefusal refusal{};
+    // What is typed into the current cell is written with the rest; a text that the cell refuses stops the update,
+    // and the view has said why.
+    if (!viewer.acceptText()) {
+        refusal.view = viewer.view();
+        refusal.row = static_cast<LONG>(viewer.send(RVM_GETROW));
+        viewer.refused(refusal);
+        return false;
+    }
     viewer.waitForTheDatabase("Writing the changes");
     bool commitLost = false;
     const bool written = viewer.onConnection([&] {

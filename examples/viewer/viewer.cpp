@@ -403,6 +403,7 @@ bool Viewer::showDefinition(RvHandle definition, const std::string& name) {
         DestroyWindow(view_);
     failed_ = false;
     fromReport_ = false;
+    typing_ = false;
     refusedId_.reset();
     note_.clear();
     queryTabStops_.forget();
@@ -502,9 +503,15 @@ void Viewer::waitForTheDatabase(const std::string& what) const {
 int Viewer::run() {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (!TranslateAcceleratorA(frame_, accelerators_, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
+        if (TranslateAcceleratorA(frame_, accelerators_, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+        // Escape gives the current cell its item's value again, and what was typed is gone; the view tells nobody.
+        const bool inView = view_ && (message.hwnd == view_ || IsChild(view_, message.hwnd));
+        if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && typing_ && inView) {
+            typing_ = false;
+            showCounts();
         }
     }
     return static_cast<int>(message.wParam);
@@ -548,7 +555,7 @@ void Viewer::showCounts() const {
     std::string rows = counted(static_cast<long>(send(RVM_ROWCOUNT)), "row");
     if (const auto filtered = static_cast<long>(send(RVM_FILTEREDCOUNT)); filtered > 0)
         rows += fmt::format(", {} filtered out", grouped(filtered));
-    const auto changed = static_cast<long>(send(RVM_MODIFIEDCOUNT));
+    const long changed = changedRows();
     const auto deleted = static_cast<long>(send(RVM_DELETEDCOUNT));
     std::string changes = "No changes";
     if (changed > 0 || deleted > 0)
@@ -645,6 +652,7 @@ void Viewer::onEvent(RvEventCode code) {
     const LONG* args = rvGetNotifyArgs(view_);
     switch (code) {
     case RVN_RETRIEVE_START:
+        typing_ = false;
         retrieving_ = rowsPending_ = true;
         stopped_ = false;
         lastProgress_ = GetTickCount();
@@ -688,9 +696,21 @@ void Viewer::onEvent(RvEventCode code) {
         if (const auto* text = reinterpret_cast<const char*>(args[0]))
             say(text);
         break;
+    // A text typed counts as a change of its row until the cell has taken it, or given it up for the item's value.
+    // In query mode it is a criterion.
+    case RVN_EDIT_CHANGED:
+        if (!typing_ && describe("recordview.querymode") != "yes") {
+            typing_ = true;
+            PostMessageA(frame_, kShowCounts, 0, 0);
+        }
+        break;
     // The counts change once the event has been answered.
     case RVN_ITEM_CHANGED:
-    case RVN_ROW_FOCUS_CHANGED: PostMessageA(frame_, kShowCounts, 0, 0); break;
+    case RVN_ITEM_FOCUS_CHANGED:
+    case RVN_ROW_FOCUS_CHANGED:
+        typing_ = false;
+        PostMessageA(frame_, kShowCounts, 0, 0);
+        break;
     default: break;
     }
 }
@@ -708,6 +728,27 @@ void Viewer::placeChildren() const {
     SendMessageA(status_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     if (view_)
         MoveWindow(view_, 0, 0, client.right, client.bottom - statusHeight, TRUE);
+}
+
+bool Viewer::acceptText() {
+    if (!view_)
+        return true;
+    if (send(RVM_ACCEPTTEXT) < 0) {
+        // The view's message box has no owner, and the window that was active need not be so again once it closes:
+        // the cell takes the keys again, for the text to be mended.
+        SetForegroundWindow(frame_);
+        return false;
+    }
+    typing_ = false;
+    showCounts();
+    return true;
+}
+
+long Viewer::changedRows() const {
+    const auto changed = static_cast<long>(send(RVM_MODIFIEDCOUNT));
+    const auto row = static_cast<LONG>(send(RVM_GETROW));
+    const short status = typing_ && row > 0 ? rvGetItemStatus(view_, row, 0, RV_BUFFER_PRIMARY) : RV_STATUS_MODIFIED;
+    return status == RV_STATUS_NOT_MODIFIED || status == RV_STATUS_NEW ? changed + 1 : changed;
 }
 
 std::optional<BufferRow> Viewer::refusedRow() const {
@@ -896,7 +937,11 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
 }
 
 bool Viewer::mayDiscardChanges(const std::string& before) {
-    if (unattended() || !view_ || send(RVM_MODIFIEDCOUNT) + send(RVM_DELETEDCOUNT) == 0)
+    if (unattended() || !view_)
+        return true;
+    if (!acceptText())
+        return false;
+    if (changedRows() + send(RVM_DELETEDCOUNT) == 0)
         return true;
     const std::string question = "Write the changes to the database first?";
     switch (ask(before.empty() ? question : before + "\n\n" + question, MB_YESNOCANCEL | MB_ICONQUESTION)) {

@@ -68,9 +68,15 @@ public:
     void showCounts() const;
     // Paints everything at once, as a screenshot needs it.
     void paintNow() const;
-    // Offers to write the changes that are not yet in the database, before what would throw them away. False when the
-    // user would rather stay.
+    // Offers to write the changes that are not yet in the database, before what would throw them away; a text typed
+    // into the current cell is taken first, and is one of them. False when the user would rather stay, or the cell
+    // refused the text, which the view has said why.
     bool mayDiscardChanges(const std::string& before = {});
+    // The current cell takes the text typed into it, which becomes its value; false when it refuses the text, after
+    // the view has shown why, and the text stays for the user to mend.
+    bool acceptText();
+    // The rows changed and not yet written, counting the current one while a text typed into it waits to be taken.
+    long changedRows() const;
     // Runs work, which answers whether it succeeded; when it met a lost connection, connects again, hands the new
     // connection to the view, and runs it once more. The work says whether the connection was lost through
     // noteLostConnection(), or a database error event with RV_SQLCODE_CONNECTION_LOST does.
@@ -158,6 +164,9 @@ private:
     HWND view_ = nullptr;
     HWND status_ = nullptr;
     HACCEL accelerators_ = nullptr;
+    // A text was typed into the current cell since the cell took its text, took another cell's, or was given the
+    // item's value again.
+    bool typing_ = false;
     bool retrieving_ = false;
     bool rowsPending_ = false;  // the retrieve has begun and not yet ended
     bool stopped_ = false;      // the user stopped the retrieve that runs

@@ -214,7 +214,11 @@ SQL
 server_changes() { "${postgres[@]}" -At -c "select string_agg(id::text, ',' order by id) from changes"; }
 hold postgres-locked "${postgres[@]}"
 printf 'begin;\nupdate orders set note = note where id = 1063;\nselect 1;\n' >&"$holder"
-sleep 1
+# The program runs once the other process holds the row, which a busy machine may take a while to reach.
+until [[ $("${postgres[@]}" -At -c "select count(*) from pg_stat_activity where state = 'idle in transaction'
+                                    and query like 'select 1%'") == 1 ]]; do
+    sleep 0.2
+done
 run postgres-locked "$RV_TEST_POSTGRES;ConnSettings=SET lock_timeout=500"
 release
 refused postgres-locked "lock timeout"

@@ -34,6 +34,9 @@ regex_quote() {
 status_of() { window_texts --status "$1"; }
 # wait_for_status TITLE REGEX: waits until the whole status line matches REGEX, and prints it.
 wait_for_status() { window_texts --status "$1" --until "$2"; }
+# wait_for_changes TITLE REGEX: waits until the part of the status bar that counts the changes matches REGEX ("No
+# changes", "1 changed, 0 deleted"), and prints it.
+wait_for_changes() { window_texts --status "$1" --part 2 --until "$2"; }
 # wait_for_status_change TITLE TEXT: waits until the status line says anything but TEXT, and prints it.
 wait_for_status_change() { window_texts --status "$1" --until-not "$(regex_quote "$2")"; }
 
@@ -42,6 +45,9 @@ wait_for_status_change() { window_texts --status "$1" --until-not "$(regex_quote
 wait_for_active() {
     if (($# > 1)); then window_texts --active "$1" --until "$2"; else window_texts --active "$1"; fi
 }
+# wait_for_selected TITLE REGEX: waits as wait_for_active does, and until the text of the control that has the focus
+# matches REGEX and is selected whole (an empty one is), so that what is typed next replaces it; prints that text.
+wait_for_selected() { window_texts --active "$1" --selected "$2"; }
 # wait_shown TITLE: waits until a window TITLE shows, and prints its title. "@CLASS" names a window by its class, as
 # "@kfrv60" an open drop-down RecordView and "@kfrvlb60" an open drop-down list.
 wait_shown() { window_texts --shown "$1"; }
@@ -58,6 +64,12 @@ keys_to() {
 type_to() {
     wait_for_active "$1" >/dev/null || return
     xdotool type --delay 50 -- "$2"
+}
+# type_over TITLE TEXT: selects the text of the edit control that has the focus in TITLE, as Home and Shift+End do,
+# and once it shows selected, types TEXT over it. A cell selects its text a moment after it takes the focus, or not
+# at all when the click was on the cell that was current already, which puts the caret where it clicked.
+type_over() {
+    keys_to "$1" Home shift+End && wait_for_selected "$1" '.*' >/dev/null && xdotool type --delay 50 -- "$2"
 }
 # click_in TITLE X Y: clicks at the point X Y from the top left corner of the window TITLE, frame and all, once it
 # shows; it need not be active, as the click makes it so. Wine's screen is the display's.
@@ -84,6 +96,22 @@ open_viewer() {
     definition=$(realpath "$root/examples/definitions/$1.rvd")
     start_viewer "$1.rvd" --connect "DRIVER=SQLite3;Database=$scratch/sales.db" "Z:${definition//\//\\}"
     wait_for_status "$1.rvd" 'Retrieved .*' >/dev/null
+}
+
+[[ -z ${RV_DRIVE_PICTURES:-} ]] || need_packages imagemagick
+pictures=viewer picture_area=1000x720
+# picture NAME: with RV_DRIVE_PICTURES naming a folder, leaves a picture of the top left $picture_area pixels of the
+# display, the viewer and any message box over it, there as $pictures-NAME.png.
+picture() {
+    [[ -z ${RV_DRIVE_PICTURES:-} ]] || import -window root -crop "$picture_area+0+0" "$RV_DRIVE_PICTURES/$pictures-$1.png"
+}
+
+# step WHAT TEXT: prints what a step did and the TEXT that its wait printed, as in step "Ctrl+S" "$(wait_for_status
+# ...)"; fails when the wait printed nothing, having waited in vain, since the status of a command within an argument
+# is lost.
+step() {
+    echo "$1: $2"
+    [[ -n $2 ]]
 }
 
 # close_viewer: ends the viewer and waits until it has gone.

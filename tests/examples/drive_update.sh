@@ -65,7 +65,7 @@ told() {
 
 first_name second
 keys_to second.rvd Down && at second Bob
-type_to second.rvd Bobby && at second Bobby
+type_over second.rvd Bobby && at second Bobby
 keys_to second.rvd Tab ctrl+s
 step "the second renames row 2" "$(said second 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
 first_name second
@@ -75,11 +75,11 @@ step "the second deletes row 4" "$(said second 'Written: 0 inserted, 0 updated, 
 
 first_name first
 keys_to first.rvd Down Tab && at first 20
-type_to first.rvd 25 && at first 25
+type_over first.rvd 25 && at first 25
 keys_to first.rvd Down && at first 30
-type_to first.rvd 35 && at first 35
+type_over first.rvd 35 && at first 35
 keys_to first.rvd Down && at first 40
-type_to first.rvd 45 && at first 45
+type_over first.rvd 45 && at first 45
 keys_to first.rvd Tab ctrl+s
 echo "the first updates rows 2, 3 and 4"
 told changed "the changed row" 'Row 2 was refused; nothing was written\.' \
@@ -105,7 +105,7 @@ step "and updates" "$(said first 'Written: 0 inserted, 1 updated, 0 deleted')" |
 
 first_name first
 keys_to first.rvd Tab && at first 10
-type_to first.rvd -5 && at first -5
+type_over first.rvd -5 && at first -5
 keys_to first.rvd Tab ctrl+s
 echo "the first owes 5 on row 1"
 told commit "the refused commit" 'The commit was refused; nothing was written\.' \
@@ -113,7 +113,7 @@ told commit "the refused commit" 'The commit was refused; nothing was written\.'
     $'\n\nNothing was written: every change is still to be written. Mend what it refused, then Update and commit again.'
 first_name first
 keys_to first.rvd Tab && at first -5
-type_to first.rvd 15 && at first 15
+type_over first.rvd 15 && at first 15
 keys_to first.rvd Tab ctrl+s
 step "and mends it, and updates" "$(said first 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
 

@@ -41,7 +41,7 @@ cell() {
 # change NAME ROW COLUMN FROM TO: types TO over FROM in that cell, and leaves it.
 change() {
     cell "$1" "$2" "$3" "$4"
-    type_to "$1.rvd" "$5" && at "$1" "$5"
+    type_over "$1.rvd" "$5" && at "$1" "$5"
     keys_to "$1.rvd" Tab
 }
 

@@ -1,7 +1,6 @@
 # What the scripts that work two viewers on one PostgreSQL table share: the server, its table of accounts with a log of
 # every row that a committed statement wrote, and the steps that open the viewers, wait for them and picture them.
-# Sourced after drive.sh is, not run. $connect is the connection of a viewer that names none; $pictures names the
-# pictures that RV_DRIVE_PICTURES asks for.
+# Sourced after drive.sh is, not run. $connect is the connection of a viewer that names none.
 start_postgres
 guard_run
 port=${RV_TEST_POSTGRES#*Port=} && port=${port%%;*}
@@ -17,7 +16,7 @@ create function logged() returns trigger language plpgsql as $$
     end $$;
 create trigger logged after insert or update or delete on accounts for each row execute function logged();
 SQL
-connect=$RV_TEST_POSTGRES pictures=viewer
+connect=$RV_TEST_POSTGRES
 
 # write_accounts ID_ATTRIBUTES NAME...: writes NAME.rvd into $scratch for each NAME, a grid of the accounts whose id
 # field takes ID_ATTRIBUTES as well, such as " tabsequence=5".
@@ -53,16 +52,11 @@ said() { wait_for_status "$1.rvd" "$2"; }
 # at NAME TEXT: waits until the field that has the focus in the viewer NAME shows TEXT.
 at() { wait_for_active "$1.rvd" "$2" >/dev/null; }
 
-[[ -z ${RV_DRIVE_PICTURES:-} ]] || need_packages imagemagick
-# picture NAME: with RV_DRIVE_PICTURES set, leaves a picture of the two viewers and any message box over them there,
-# as $pictures-NAME.png.
-picture() {
-    [[ -z ${RV_DRIVE_PICTURES:-} ]] || import -window root -crop 840x720+0+0 "$RV_DRIVE_PICTURES/$pictures-$1.png"
-}
+# The pictures hold the two viewers and any message box over them.
+picture_area=840x720
 
 viewers=()
 result=0
-step() { echo "$1: $2"; }
 # check WHAT TEXT PART...: TEXT must hold each PART.
 check() {
     local part

@@ -3,13 +3,14 @@
 // ("grid.rvd" names "grid.rvd - RecordView viewer", "Print" the Print dialog but not "Print to File"); "@CLASS" names
 // one of that window class instead ("@kfrv60" an open drop-down RecordView, "@kfrvlb60" an open drop-down list).
 //
-// window_texts --status TITLE [--until REGEX | --until-not REGEX]
-//   Prints what the first part of the window's status bar says. With --until it first waits until that whole text
-//   matches REGEX, with --until-not until it no longer does.
-// window_texts --active TITLE [--until REGEX | --until-not REGEX]
+// window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]
+//   Prints what the first part of the window's status bar says, or part N (from 0). With --until it first waits until
+//   that whole text matches REGEX, with --until-not until it no longer does.
+// window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]
 //   Waits until the window is enabled and active, holds the keyboard focus itself or in one of its controls, is in no
 //   menu, and has taken the messages sent to it so far: keys pressed now go to it. Prints the text of the control that
-//   has the focus, which --until and --until-not wait for as above.
+//   has the focus, which --until and --until-not wait for as above, and --selected until it matches and is selected
+//   whole, so that what is typed next replaces it.
 // window_texts --dialog TITLE
 //   Waits for a dialog of that title, such as a message box of the viewer, and prints the text of each of its
 //   controls on a line of its own.
@@ -122,16 +123,19 @@ bool waitFor(const std::string& wanted, const std::function<Seen()>& look) {
     return false;
 }
 
-// A text that is wanted, or wanted no longer: what --until and --until-not ask for.
+// A text that is wanted, or wanted no longer: what --until, --until-not and --selected ask for.
 struct Condition {
     std::optional<std::regex> pattern;
     bool negated = false;
+    bool selected = false;  // and the text must be selected whole
     std::string text;
 
     bool holds(const std::string& shown) const { return !pattern || std::regex_match(shown, *pattern) != negated; }
     // What is waited for, after the name of what shows the text: " to match ..." or " to stop matching ...".
     std::string wanted() const {
-        return pattern ? (negated ? " to stop matching \"" : " to match \"") + text + '"' : std::string{};
+        if (!pattern)
+            return {};
+        return (negated ? " to stop matching \"" : " to match \"") + text + (selected ? "\", selected whole" : "\"");
     }
 };
 
@@ -139,15 +143,41 @@ std::string quoted(std::string_view text) {
     return '"' + std::string{text} + '"';
 }
 
-int printStatus(std::string_view title, const Condition& condition) {
+// Another part of a status bar than the first writes its text only into memory of the bar's own process.
+std::optional<std::string> partOf(HWND bar, int part) {
+    if (part == 0)
+        return textOf(bar);
+    DWORD process = 0;
+    GetWindowThreadProcessId(bar, &process);
+    const HANDLE owner = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (!owner)
+        return std::nullopt;
+    char text[4096] = {};
+    std::optional<std::string> answer;
+    void* remote = VirtualAllocEx(owner, nullptr, sizeof text, MEM_COMMIT, PAGE_READWRITE);
+    DWORD_PTR length = 0;
+    if (remote && SendMessageTimeoutA(bar, SB_GETTEXTLENGTHA, part, 0, SMTO_NORMAL, kAnswerMilliseconds, &length) &&
+        LOWORD(length) < sizeof text &&
+        SendMessageTimeoutA(bar, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, kAnswerMilliseconds,
+                            &length) &&
+        ReadProcessMemory(owner, remote, text, sizeof text - 1, nullptr))
+        answer = text;
+    if (remote)
+        VirtualFreeEx(owner, remote, 0, MEM_RELEASE);
+    CloseHandle(owner);
+    return answer;
+}
+
+int printStatus(std::string_view title, int part, const Condition& condition) {
     std::string said;
-    const bool shown = waitFor("the status line of " + quoted(title) + condition.wanted(), [&] {
+    const std::string which = part == 0 ? "the status line" : "part " + std::to_string(part) + " of the status bar";
+    const bool shown = waitFor(which + " of " + quoted(title) + condition.wanted(), [&] {
         const HWND frame = findWindow(title);
         const HWND bar = frame ? FindWindowExA(frame, nullptr, STATUSCLASSNAMEA, nullptr) : nullptr;
         if (!bar)
             return Seen{false, "no window " + quoted(title) + " with a status bar shows"};
         // A status bar answers its first part's text, as any window answers its own.
-        const std::optional<std::string> text = textOf(bar);
+        const std::optional<std::string> text = partOf(bar, part);
         if (!text)
             return Seen{false, "the window does not answer"};
         said = *text;
@@ -193,7 +223,16 @@ Seen lookAtFocus(std::string_view title, const Condition& condition, std::string
     if (!notReady(window, focusThen).empty() || focusThen != focus)
         return Seen{false, "its focus moved"};
     focused = *text;
-    return Seen{condition.holds(focused), "its focus shows " + quoted(focused)};
+    const std::string shows = "its focus shows " + quoted(focused);
+    if (!condition.holds(focused) || !condition.selected)
+        return Seen{condition.holds(focused), shows};
+    // An edit control answers where its selection begins and ends, in characters, which fit the answer's two words.
+    DWORD_PTR selection = 0;
+    if (!SendMessageTimeoutA(focus, EM_GETSEL, 0, 0, SMTO_NORMAL, kAnswerMilliseconds, &selection))
+        return Seen{false, "it does not answer"};
+    const size_t from = LOWORD(selection), to = HIWORD(selection);
+    const bool whole = from == 0 && to == focused.size();
+    return Seen{whole, shows + (whole ? "" : ", selected from " + std::to_string(from) + " to " + std::to_string(to))};
 }
 
 int printFocus(std::string_view title, const Condition& condition) {
@@ -271,9 +310,10 @@ std::optional<Condition> conditionOf(int count, char** arguments) {
     if (count == 0)
         return condition;
     const std::string_view option = arguments[0];
-    if (count != 2 || (option != "--until" && option != "--until-not"))
+    if (count != 2 || (option != "--until" && option != "--until-not" && option != "--selected"))
         return std::nullopt;
     condition.negated = option == "--until-not";
+    condition.selected = option == "--selected";
     condition.text = arguments[1];
     try {
         condition.pattern.emplace(condition.text, std::regex::ECMAScript);
@@ -291,8 +331,11 @@ int main(int count, char** arguments) {
     const std::string_view what = count >= 3 ? arguments[1] : "";
     const std::string_view title = count >= 3 ? arguments[2] : "";
     if (what == "--status" || what == "--active") {
-        if (const std::optional<Condition> condition = conditionOf(count - 3, arguments + 3))
-            return what == "--status" ? printStatus(title, *condition) : printFocus(title, *condition);
+        const bool hasPart = what == "--status" && count >= 5 && std::string_view{arguments[3]} == "--part";
+        const int part = hasPart ? std::atoi(arguments[4]) : 0;
+        const int skipped = hasPart ? 5 : 3;
+        if (const std::optional<Condition> condition = conditionOf(count - skipped, arguments + skipped))
+            return what == "--status" ? printStatus(title, part, *condition) : printFocus(title, *condition);
     } else if (what == "--move" && count == 5) {
         return move(title, arguments[3], arguments[4]);
     } else if (count == 3) {
@@ -306,7 +349,8 @@ int main(int count, char** arguments) {
             return waitUntilGone(title);
     }
     std::fprintf(stderr,
-                 "usage: window_texts (--status | --active) TITLE [--until REGEX | --until-not REGEX]\n"
+                 "usage: window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]\n"
+                 "       window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]\n"
                  "       window_texts (--dialog | --shown | --place | --gone) TITLE\n"
                  "       window_texts --move TITLE X Y\n");
     return 2;
