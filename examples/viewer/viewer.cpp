@@ -834,6 +834,46 @@ struct Told {
     std::string_view advice;
 };
 
+constexpr std::string_view kPending = "Nothing was written: every change is still to be written.";
+constexpr std::string_view kLater =
+    "Try again later: Update and commit once the other user has committed or rolled back.";
+// A deadlock chose this side, which the same work gets past once the other side is done.
+constexpr std::string_view kAgain =
+    "Update and commit again, which writes them: the database gave up this write-back to end the deadlock, and the "
+    "other user's work goes on.";
+
+// A refusal of the write-back as a whole rather than of a row: its database file gone, or its commit refused. Answers
+// whether it was one, and told.
+bool toldAsWhole(const Viewer& viewer, const WriteBackRefusal& refusal, const std::string& reason, bool deadlock) {
+    // SQLite keeps writing to a file that is moved only where it was opened, and to a deleted one not at all.
+    if (const std::optional<std::string> gone = viewer.connection().goneFile(); gone && refusal.sqlCode != 0) {
+        viewer.say(viewer.connectedAgain() + "The database file is gone; nothing was written.");
+        viewer.report(
+            fmt::format("The database file {} is gone since the viewer opened it: it was deleted, moved or renamed, "
+                        "and the database does not write to it elsewhere:\n\n{}\n\n{} If it was moved or renamed, "
+                        "put it back where it was, then Update and commit again; a deleted file cannot take them.",
+                        *gone, reason, kPending));
+        return true;
+    }
+    if (refusal.view)
+        return false;
+    const Told told =
+        deadlock ? Told{"The commit met a deadlock: write again. Nothing was written.",
+                        "The commit met a deadlock: it and another user of the database each waited for a lock that "
+                        "the other held",
+                        kAgain}
+        : refusal.sqlCode == RV_SQLCODE_LOCKED
+            ? Told{"The commit waited for a lock in vain; nothing was written.",
+                   "The commit waited for a lock that another user of the database holds, and the database gave up "
+                   "waiting",
+                   kLater}
+            : Told{"The commit was refused; nothing was written.", "The database refused the commit",
+                   "Mend what it refused, then Update and commit again."};
+    viewer.say(viewer.connectedAgain() + std::string{told.status});
+    viewer.report(fmt::format("{}:\n\n{}\n\n{} {}", told.what, reason, kPending, told.advice));
+    return true;
+}
+
 }  // namespace
 
 // The status line has room for what happened; a message box gives the database's reason and what to do.
@@ -852,47 +892,15 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
             "row or a new key would write it twice. Retrieve (F5, without writing the changes) shows what the "
             "database holds.";
     const std::string statement = text.statement.empty() ? "" : "\n\nThe statement was:\n" + text.statement;
-    constexpr std::string_view kPending = "Nothing was written: every change is still to be written.";
-    constexpr std::string_view kLater =
-        "Try again later: Update and commit once the other user has committed or rolled back.";
     if (refusal->sqlCode == RV_SQLCODE_CONNECTION_LOST) {
         // A commit that the connection took with it was rolled back by the database.
         reportLostConnection(fmt::format("{} Update and commit again once the database can be reached.", kPending),
                              "The connection was lost; nothing was written.", refusal->view ? "" : " with the commit");
         return;
     }
-    // SQLite keeps writing to a file that is moved only where it was opened, and a deleted one not at all.
-    if (const std::optional<std::string> gone = connection_.goneFile(); gone && refusal->sqlCode != 0) {
-        say(connectedAgain_ + "The database file is gone; nothing was written.");
-        report(
-            fmt::format("The database file {} is gone since the viewer opened it: it was deleted, moved or renamed, "
-                        "and the database does not write to it elsewhere:\n\n{}\n\n{} If it was moved or renamed, "
-                        "put it back where it was, then Update and commit again; a deleted file cannot take them.",
-                        *gone, text.reason, kPending));
-        return;
-    }
-    // A deadlock chose this side, which the same work gets past once the other side is done.
-    constexpr std::string_view kAgain =
-        "Update and commit again, which writes them: the database gave up this write-back to end the deadlock, and "
-        "the other user's work goes on.";
     const bool deadlock = refusal->sqlCode == RV_SQLCODE_LOCKED && connection_.metDeadlock();
-    if (!refusal->view) {
-        const Told told =
-            deadlock ? Told{"The commit met a deadlock: write again. Nothing was written.",
-                            "The commit met a deadlock: it and another user of the database each waited for a lock "
-                            "that the other held",
-                            kAgain}
-            : refusal->sqlCode == RV_SQLCODE_LOCKED
-                ? Told{"The commit waited for a lock in vain; nothing was written.",
-                       "The commit waited for a lock that another user of the database holds, and the database gave "
-                       "up waiting",
-                       kLater}
-                : Told{"The commit was refused; nothing was written.", "The database refused the commit",
-                       "Mend what it refused, then Update and commit again."};
-        say(connectedAgain_ + std::string{told.status});
-        report(fmt::format("{}:\n\n{}\n\n{} {}", told.what, text.reason, kPending, told.advice));
+    if (toldAsWhole(*this, *refusal, text.reason, deadlock))
         return;
-    }
     // The view has said why it refused what was typed, and the cell keeps the text for the user to mend.
     if (refusal->sqlCode == 0 && refusal->row > 0) {
         say("The value typed was refused; nothing was written.");

@@ -139,16 +139,22 @@ step "and reads it again" "$(said first 'Row 1 \(the row with id 1\) was read ag
 'was given up\.')" || result=1
 cell first 1 name Annie
 
+# hold_lock NAME STATEMENTS: another session, fed on descriptor 3 through $scratch/NAME, begins a transaction and runs
+# STATEMENTS, the last of which is waited for; $locker is its process.
+hold_lock() {
+    local last=${2##*; }
+    mkfifo "$scratch/$1"
+    "${postgres[@]}" <"$scratch/$1" &
+    locker=$!
+    exec 3>"$scratch/$1"
+    echo "begin; $2" >&3
+    until [[ $("${postgres[@]}" -c "select count(*) from pg_stat_activity where state = 'idle in transaction'
+                                    and query like '${last%;}%'") == 1 ]]; do
+        sleep 0.2
+    done
+}
 # A row that another holds locked: the database gives up waiting, and the box says to try again later.
-mkfifo "$scratch/locker"
-"${postgres[@]}" <"$scratch/locker" &
-locker=$!
-exec 3>"$scratch/locker"
-echo "begin; update accounts set name = name where id = 4;" >&3
-until [[ $("${postgres[@]}" -c "select count(*) from pg_stat_activity where state = 'idle in transaction'
-                                and query like 'update accounts set name = name%'") == 1 ]]; do
-    sleep 0.2
-done
+hold_lock locker "update accounts set name = name where id = 4;"
 change first 4 balance 40 44
 keys_to first.rvd ctrl+s
 echo "another holds row 4 locked, and the first changes it and updates"
@@ -368,15 +374,7 @@ echo "the table people holds $people"
                      insert into ledger values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40)"
 sed 's/accounts/ledger/g' "$scratch/first.rvd" >"$scratch/sixth.rvd"
 open sixth 0 "${connect%;ConnSettings=*};ConnSettings=SET deadlock_timeout=5000"
-mkfifo "$scratch/deadlocker"
-"${postgres[@]}" <"$scratch/deadlocker" &
-locker=$!
-exec 3>"$scratch/deadlocker"
-echo "begin; set local deadlock_timeout = '10min'; update ledger set name = name where id = 2;" >&3
-until [[ $("${postgres[@]}" -c "select count(*) from pg_stat_activity where state = 'idle in transaction'
-                                and query like 'update ledger set name = name%'") == 1 ]]; do
-    sleep 0.2
-done
+hold_lock deadlocker "set local deadlock_timeout = 600000; update ledger set name = name where id = 2;"
 change sixth 1 balance 10 16
 change sixth 2 balance 20 26
 keys_to sixth.rvd ctrl+s
