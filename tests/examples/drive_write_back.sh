@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Two viewers on one PostgreSQL table, worked with real key presses and clicks on a display of their own, where a
 # write-back meets what gets in its way: unsaved changes before a retrieve, a delete of a row that another changed, a
-# key change that another's change refuses, a row that another holds locked, a connection killed and a server stopped
-# and started again. Each message box must stand over its own viewer and name it, say which row by its key, and fit
-# its cause; after a lost connection the viewer must connect again, say so, and write what is pending once. The
+# key change that another's change refuses, a row that another holds locked, a deadlock, a connection killed and a
+# server stopped and started again, and on SQLite a file locked and one renamed. Each message box must stand over its
+# own viewer and name it, show every word whole, say which row by its key, and fit its cause; after a lost connection the viewer must connect again, say so, and write what is pending once. The
 # database must have had each change once. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that reads its
 # windows; with RV_DRIVE_PICTURES naming a folder, pictures of the two viewers at each message box are left there.
 set -euo pipefail
