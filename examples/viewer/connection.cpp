@@ -92,3 +92,12 @@ Connection::~Connection() {
     if (statement_)
         vmDbFreeStatement(statement_);
 }
+
+std::optional<std::string> Connection::goneFile() const {
+    return statement_ ? missingSqliteFile(text_) : std::nullopt;
+}
+
+bool Connection::metDeadlock() const {
+    constexpr std::string_view kDeadlock = "40P01";
+    return statement_ && vmDbFailureState(statement_) == kDeadlock;
+}

@@ -3,6 +3,7 @@
 
 #include <kfvm/database.h>
 
+#include <optional>
 #include <string>
 
 class Connection {
@@ -21,6 +22,12 @@ public:
     // Connects afresh with the same text, once the connection is lost: the new connection replaces the old one, which
     // is freed, and the caller hands it to each view (rvSetTrans). False with the reason in error(), keeping the old.
     bool reconnect();
+
+    // The SQLite file that the connection was made to, when no file of its name is there any more: deleted, moved or
+    // renamed while it is open, which its driver tells only as a database that it may not write.
+    std::optional<std::string> goneFile() const;
+    // Whether the latest failure on the connection was a deadlock, which the database ended by giving this side up.
+    bool metDeadlock() const;
 
     bool commit() const { return statement_ && vmDbCommit(statement_) == VM_DB_OK; }
     void rollback() const {

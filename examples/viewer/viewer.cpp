@@ -84,6 +84,98 @@ void placeOverOwner(HWND box) {
     SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The rightmost column of ink, plus one, of the text as a static control of that width draws it, and the height that
+// its lines take. It is drawn unclipped into a bitmap of its own, so that what lies beyond the width shows.
+struct DrawnText {
+    int inkWidth = 0;
+    int height = 0;
+};
+
+DrawnText drawnText(HDC screen, HFONT font, const std::string& text, int width) {
+    constexpr UINT kStaticText = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+    const HDC memory = CreateCompatibleDC(screen);
+    const HGDIOBJ oldFont = SelectObject(memory, font);
+    RECT room{0, 0, width, 0};
+    DrawTextA(memory, text.c_str(), -1, &room, kStaticText | DT_CALCRECT);
+    DrawnText drawn{0, static_cast<int>(room.bottom)};
+    // A line overruns by a few pixels at most; twice the width leaves room for any.
+    const int bitmapWidth = std::max(room.right, static_cast<LONG>(width)) * 2 + 16;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, bitmapWidth, -std::max(drawn.height, 1), 1, 32, BI_RGB};
+    void* bits = nullptr;
+    if (const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
+        const HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+        const RECT all{0, 0, bitmapWidth, drawn.height};
+        FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetTextColor(memory, RGB(0, 0, 0));
+        SetBkMode(memory, TRANSPARENT);
+        RECT lines{0, 0, width, drawn.height};
+        DrawTextA(memory, text.c_str(), -1, &lines, kStaticText | DT_NOCLIP);
+        GdiFlush();
+        const auto* pixels = static_cast<const DWORD*>(bits);
+        for (int y = 0; y < drawn.height; ++y) {
+            for (int x = bitmapWidth - 1; x >= drawn.inkWidth; --x) {
+                if ((pixels[static_cast<size_t>(y) * bitmapWidth + x] & 0xFFFFFF) != 0xFFFFFF) {
+                    drawn.inkWidth = x + 1;
+                    break;
+                }
+            }
+        }
+        SelectObject(memory, oldBitmap);
+        DeleteObject(bitmap);
+    }
+    SelectObject(memory, oldFont);
+    DeleteDC(memory);
+    return drawn;
+}
+
+// The buttons stay centred below the text, which has grown by the given width and height.
+BOOL CALLBACK moveButton(HWND control, LPARAM grown) {
+    const auto& by = *reinterpret_cast<const POINT*>(grown);
+    char name[16] = {};
+    GetClassNameA(control, name, sizeof name);
+    if (lstrcmpiA(name, "Button") != 0)
+        return TRUE;
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    SetWindowPos(control, nullptr, place.left + by.x / 2, place.top + by.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+// A system message box measures its text and then draws it in a room of that width. Where the two disagree, as under
+// Wine, whose glyphs come out a little wider than measured, the end of the longest line is cut off at the right edge
+// ("anothe" for another). So the text is drawn as the box lays it out, and the box grows until its room holds all of
+// the ink, with a little to spare; where measuring and drawing agree, nothing changes.
+void fitText(HWND box) {
+    constexpr int kMessageBoxText = 0xFFFF;
+    constexpr int kSpare = 2;  // pixels of background that the ink keeps from the edge
+    const HWND label = GetDlgItem(box, kMessageBoxText);
+    RECT room;
+    if (!label || !GetClientRect(label, &room))
+        return;
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(label)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(label, text.data(), static_cast<int>(text.size()))));
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+    const HDC screen = GetDC(label);
+    int width = room.right;
+    DrawnText drawn = drawnText(screen, font, text, width);
+    // A wider room may take a word up into the line before; each round only widens it, and few are ever needed.
+    for (int round = 0; round < 8 && drawn.inkWidth + kSpare > width; ++round)
+        drawn = drawnText(screen, font, text, width = drawn.inkWidth + kSpare);
+    ReleaseDC(label, screen);
+    POINT grown{width - room.right, std::max(drawn.height - static_cast<int>(room.bottom), 0)};
+    if (grown.x <= 0 && grown.y <= 0)
+        return;
+    SetWindowPos(label, nullptr, 0, 0, width, room.bottom + grown.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EnumChildWindows(box, moveButton, reinterpret_cast<LPARAM>(&grown));
+    RECT frame;
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left + grown.x, frame.bottom - frame.top + grown.y,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
     const auto window = reinterpret_cast<HWND>(wParam);
     if (code == HCBT_CREATEWND && !(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD))
@@ -91,8 +183,10 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
     else if (code == HCBT_ACTIVATE && window == boxToPlace) {
         // Placed once, as it first shows: the user may move it afterwards.
         boxToPlace = nullptr;
-        if (isMessageBox(window))
+        if (isMessageBox(window)) {
+            fitText(window);
             placeOverOwner(window);
+        }
     }
     return CallNextHookEx(boxHook, code, wParam, lParam);
 }
@@ -495,9 +589,12 @@ void Viewer::reportLostConnection(const std::string& what, const std::string& st
 }
 
 void Viewer::waitForTheDatabase(const std::string& what) const {
-    // A row that another holds locked keeps the window waiting for as long as the database waits.
+    // A row that another holds locked keeps the window waiting for as long as the database waits. What is painted
+    // reaches the screen at once on Windows, but under Wine only once the thread next looks for messages, which it
+    // does not while it waits: a look that takes none and waits for nothing shows it.
     say(what + ": waiting for the database...");
     UpdateWindow(status_);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
 }
 
 int Viewer::run() {
@@ -820,6 +917,57 @@ std::string Viewer::rowTitle(const BufferRow& row) const {
     return fmt::format("{} (the {}row with {})", rowName(row), isNew ? "new " : "", key);
 }
 
+namespace {
+
+// What a refusal did, in short for the status line, and whole for its box: what happened, and what to do.
+struct Told {
+    std::string_view status;
+    std::string_view what;
+    std::string_view advice;
+};
+
+constexpr std::string_view kPending = "Nothing was written: every change is still to be written.";
+constexpr std::string_view kLater =
+    "Try again later: Update and commit once the other user has committed or rolled back.";
+// A deadlock chose this side, which the same work gets past once the other side is done.
+constexpr std::string_view kAgain =
+    "Update and commit again, which writes them: the database gave up this write-back to end the deadlock, and the "
+    "other user's work goes on.";
+
+// A refusal of the write-back as a whole rather than of a row: its database file gone, or its commit refused. Answers
+// whether it was one, and told.
+bool toldAsWhole(const Viewer& viewer, const WriteBackRefusal& refusal, const std::string& reason, bool deadlock) {
+    // SQLite keeps writing to a file that is moved only where it was opened, and to a deleted one not at all.
+    if (const std::optional<std::string> gone = viewer.connection().goneFile(); gone && refusal.sqlCode != 0) {
+        viewer.say(viewer.connectedAgain() + "The database file is gone; nothing was written.");
+        viewer.report(
+            fmt::format("The database file {} is gone since the viewer opened it: it was deleted, moved or renamed, "
+                        "and the database does not write to it elsewhere:\n\n{}\n\n{} If it was moved or renamed, "
+                        "put it back where it was, then Update and commit again; a deleted file cannot take them.",
+                        *gone, reason, kPending));
+        return true;
+    }
+    if (refusal.view)
+        return false;
+    const Told told =
+        deadlock ? Told{"The commit met a deadlock: write again. Nothing was written.",
+                        "The commit met a deadlock: it and another user of the database each waited for a lock that "
+                        "the other held",
+                        kAgain}
+        : refusal.sqlCode == RV_SQLCODE_LOCKED
+            ? Told{"The commit waited for a lock in vain; nothing was written.",
+                   "The commit waited for a lock that another user of the database holds, and the database gave up "
+                   "waiting",
+                   kLater}
+            : Told{"The commit was refused; nothing was written.", "The database refused the commit",
+                   "Mend what it refused, then Update and commit again."};
+    viewer.say(viewer.connectedAgain() + std::string{told.status});
+    viewer.report(fmt::format("{}:\n\n{}\n\n{} {}", told.what, reason, kPending, told.advice));
+    return true;
+}
+
+}  // namespace
+
 // The status line has room for what happened; a message box gives the database's reason and what to do.
 void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterLostCommit) {
     refusedId_.reset();
@@ -836,29 +984,15 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
             "row or a new key would write it twice. Retrieve (F5, without writing the changes) shows what the "
             "database holds.";
     const std::string statement = text.statement.empty() ? "" : "\n\nThe statement was:\n" + text.statement;
-    constexpr std::string_view kPending = "Nothing was written: every change is still to be written.";
-    constexpr std::string_view kLater =
-        "Try again later: Update and commit once the other user has committed or rolled back.";
     if (refusal->sqlCode == RV_SQLCODE_CONNECTION_LOST) {
         // A commit that the connection took with it was rolled back by the database.
         reportLostConnection(fmt::format("{} Update and commit again once the database can be reached.", kPending),
                              "The connection was lost; nothing was written.", refusal->view ? "" : " with the commit");
         return;
     }
-    if (!refusal->view) {
-        if (refusal->sqlCode == RV_SQLCODE_LOCKED) {
-            say(connectedAgain_ + "The commit waited for a lock in vain; nothing was written.");
-            report(
-                fmt::format("The commit waited for a lock that another user of the database holds, and the "
-                            "database gave up waiting:\n\n{}\n\n{} {}",
-                            text.reason, kPending, kLater));
-            return;
-        }
-        say(connectedAgain_ + "The commit was refused; nothing was written.");
-        report(fmt::format("The database refused the commit:\n\n{}\n\n{} {}", text.reason, kPending,
-                           "Mend what it refused, then Update and commit again."));
+    const bool deadlock = refusal->sqlCode == RV_SQLCODE_LOCKED && connection_.metDeadlock();
+    if (toldAsWhole(*this, *refusal, text.reason, deadlock))
         return;
-    }
     // The view has said why it refused what was typed, and the cell keeps the text for the user to mend.
     if (refusal->sqlCode == 0 && refusal->row > 0) {
         say("The value typed was refused; nothing was written.");
@@ -882,11 +1016,18 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
     }
     const std::string which = rowTitle(row);
     if (refusal->sqlCode == RV_SQLCODE_LOCKED) {
-        say(connectedAgain_ + rowName(row) + " is locked: try again later. Nothing was written.");
-        report(
-            fmt::format("{} could not be written: another user of the database holds a lock on it, or on the whole "
-                        "database, and the database gave up waiting:\n\n{}\n\n{} {}{}",
-                        which, text.reason, kPending, kLater, statement));
+        const Told told =
+            deadlock ? Told{" met a deadlock: write again. Nothing was written.",
+                            "it met a deadlock, this write-back and another user of the database each waiting for a "
+                            "lock that the other held",
+                            kAgain}
+                     : Told{" is locked: try again later. Nothing was written.",
+                            "another user of the database holds a lock on it, or on the whole database, and the "
+                            "database gave up waiting",
+                            kLater};
+        say(connectedAgain_ + rowName(row) + std::string{told.status});
+        report(fmt::format("{} could not be written: {}:\n\n{}\n\n{} {}{}", which, told.what, text.reason, kPending,
+                           told.advice, statement));
         return;
     }
     say(connectedAgain_ + rowName(row) + " was refused; nothing was written.");

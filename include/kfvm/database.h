@@ -93,6 +93,11 @@ void VM_API vmDbFreeStatement(VmDbStatement* statement);
 int VM_API vmDbSqlCode(VmDbStatement* statement);
 /* The driver's text; empty without an error. It never holds a password. */
 const char* VM_API vmDbErrorText(VmDbStatement* statement);
+/* The driver's SQLSTATE of the latest failure on the statement's connection, by this statement or another in the same
+   transaction, which later successes leave as it was: VM_DB_LOCKED tells a lock that was not granted ("55P03" with
+   PostgreSQL) from a deadlock ("40P01"), both of which the same work may get past later. Empty when there was no such
+   failure, or when it was not the driver's. */
+const char* VM_API vmDbFailureState(VmDbStatement* statement);
 
 typedef enum VmDbRequestCode {
     VM_DB_ASK_SKIP_DATETIMES = 194, /* datetime columns stay out of an update's WHERE clause */

@@ -19,6 +19,7 @@ keys_to 'Select Import File' Return
 status=0
 said=$(window_texts --dialog 'RecordView viewer') || true
 echo "The viewer said: $said"
+window_texts --fits 'RecordView viewer' || status=1
 [[ $said == *'Rows are imported only from tab-separated text (.txt) and from dBase II and III tables (.dbf)'* ]] ||
     { echo "the message does not name the kinds of file that can be imported" >&2 && status=1; }
 keys_to 'RecordView viewer' Return

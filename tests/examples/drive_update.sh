@@ -36,9 +36,11 @@ first_name() {
 # The first viewer's message box, titled with its definition, unlike the second's.
 box='RecordView viewer - first.rvd'
 # read_box: waits until the viewer's message box shows, and prints the text of each of its controls on a line of its
-# own. The box must stand over its own viewer, which is 620 by 320 pixels at the top left of the display.
+# own. The box must stand over its own viewer, which is 620 by 320 pixels at the top left of the display, and show
+# every word whole.
 read_box() {
     window_texts --dialog "$box" || return
+    window_texts --fits "$box" || return
     local place
     place=$(window_texts --place "$box") || return
     ((${place% *} < 620 && ${place#* } < 320)) ||

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Two viewers on one PostgreSQL table, worked with real key presses and clicks on a display of their own, where a
 # write-back meets what gets in its way: unsaved changes before a retrieve, a delete of a row that another changed, a
-# key change that another's change refuses, a row that another holds locked, a connection killed and a server stopped
-# and started again. Each message box must stand over its own viewer and name it, say which row by its key, and fit
-# its cause; after a lost connection the viewer must connect again, say so, and write what is pending once. The
+# key change that another's change refuses, a row that another holds locked, a deadlock, a connection killed and a
+# server stopped and started again, and on SQLite a file locked and one renamed. Each message box must stand over its
+# own viewer and name it, show every word whole, say which row by its key, and fit its cause; after a lost connection the viewer must connect again, say so, and write what is pending once. The
 # database must have had each change once. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that reads its
 # windows; with RV_DRIVE_PICTURES naming a folder, pictures of the two viewers at each message box are left there.
 set -euo pipefail
@@ -50,12 +50,13 @@ open second 360
 # box NAME: the title of the message boxes of the viewer NAME.
 box() { echo "RecordView viewer - $1.rvd"; }
 # asked NAME PICTURE WHAT KEY PART...: the message box of the viewer NAME, come with the last keys, must stand over
-# that viewer (620 by 320 pixels, the second 360 pixels from the top of the display and the others at its top) and
-# hold each PART of WHAT; it is answered with KEY. PICTURE names its picture.
+# that viewer (620 by 320 pixels, the second 360 pixels from the top of the display and the others at its top), show
+# every word whole and hold each PART of WHAT; it is answered with KEY. PICTURE names its picture.
 asked() {
     local text place top=0
     [[ $1 != second ]] || top=360
     text=$(window_texts --dialog "$(box "$1")") || result=1
+    window_texts --fits "$(box "$1")" || result=1
     echo "and is asked: $text"
     check "the message of $3" "$text" "${@:5}"
     place=$(window_texts --place "$(box "$1")") || result=1
@@ -138,16 +139,22 @@ step "and reads it again" "$(said first 'Row 1 \(the row with id 1\) was read ag
 'was given up\.')" || result=1
 cell first 1 name Annie
 
+# hold_lock NAME STATEMENTS: another session, fed on descriptor 3 through $scratch/NAME, begins a transaction and runs
+# STATEMENTS, the last of which is waited for; $locker is its process.
+hold_lock() {
+    local last=${2##*; }
+    mkfifo "$scratch/$1"
+    "${postgres[@]}" <"$scratch/$1" &
+    locker=$!
+    exec 3>"$scratch/$1"
+    echo "begin; $2" >&3
+    until [[ $("${postgres[@]}" -c "select count(*) from pg_stat_activity where state = 'idle in transaction'
+                                    and query like '${last%;}%'") == 1 ]]; do
+        sleep 0.2
+    done
+}
 # A row that another holds locked: the database gives up waiting, and the box says to try again later.
-mkfifo "$scratch/locker"
-"${postgres[@]}" <"$scratch/locker" &
-locker=$!
-exec 3>"$scratch/locker"
-echo "begin; update accounts set name = name where id = 4;" >&3
-until [[ $("${postgres[@]}" -c "select count(*) from pg_stat_activity where state = 'idle in transaction'
-                                and query like 'update accounts set name = name%'") == 1 ]]; do
-    sleep 0.2
-done
+hold_lock locker "update accounts set name = name where id = 4;"
 change first 4 balance 40 44
 keys_to first.rvd ctrl+s
 echo "another holds row 4 locked, and the first changes it and updates"
@@ -360,6 +367,34 @@ people=$("${postgres[@]}" -c "select string_agg(id || ' ' || name, ', ' order by
 echo "the table people holds $people"
 [[ $people == '1 ΩΨ Co, 2 Evelyn' ]] || result=1
 
+# A deadlock: a sixth viewer, on a table of its own and with no lock_timeout, waits for a row that another holds, which
+# then waits for one that the viewer holds. The other waits for longer than the viewer before it looks for a deadlock,
+# so that the database gives up the viewer's side. While the viewer waits, its status line says so.
+"${postgres[@]}" -c "create table ledger (id integer primary key, name varchar(30), balance integer);
+                     insert into ledger values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40)"
+sed 's/accounts/ledger/g' "$scratch/first.rvd" >"$scratch/sixth.rvd"
+open sixth 0 "${connect%;ConnSettings=*};ConnSettings=SET deadlock_timeout=5000"
+hold_lock deadlocker "set local deadlock_timeout = 600000; update ledger set name = name where id = 2;"
+change sixth 1 balance 10 16
+change sixth 2 balance 20 26
+keys_to sixth.rvd ctrl+s
+echo "another holds row 2 locked, and the sixth changes rows 1 and 2 and updates"
+until [[ $("${postgres[@]}" -c "select count(*) from pg_locks where not granted") != 0 ]]; do sleep 0.2; done
+# Nothing can read the status line of a window that waits, but its picture shows it.
+[[ -z ${RV_DRIVE_PICTURES:-} ]] || picture deadlock-wait
+echo "update ledger set name = name where id = 1;" >&3
+echo "and the other then waits for row 1"
+told sixth deadlock "the deadlock" $'\nRow 2 (the row with id 2) could not be written: it met a deadlock, this '\
+'write-back and another user of the database each waiting for a lock that the other held' 'deadlock detected' \
+    'Nothing was written: every change is still to be written. Update and commit again, which writes them'
+step "and the status line says" "$(said sixth 'Row 2 met a deadlock: write again\. Nothing was written\.')" || result=1
+echo "rollback;" >&3 && exec 3>&- && wait "$locker"
+keys_to sixth.rvd ctrl+s
+step "and once it updates again" "$(said sixth 'Written: 0 inserted, 2 updated, 0 deleted')" || result=1
+ledger=$("${postgres[@]}" -c "select string_agg(id || ' ' || balance, ', ' order by id) from ledger")
+echo "the ledger holds $ledger"
+[[ $ledger == '1 16, 2 26, 3 30, 4 40' ]] || result=1
+
 # SQLite locks the whole file: a third viewer, on a SQLite copy of the table, meets another process's lock.
 sqlite3 "$scratch/accounts.db" "create table accounts (id integer primary key, name varchar(30), balance integer);
     insert into accounts values (1, 'Ann', 10), (2, 'Bob', 20), (3, 'Cy', 30), (4, 'Dee', 40);
@@ -410,6 +445,22 @@ step "once the file can be written, the third updates" "$(said third 'Written: 0
 sqlite=$(sqlite3 "$scratch/accounts.db" "select group_concat(id || ' ' || name || ' ' || balance, ', ') from accounts")
 echo "the SQLite table holds $sqlite, written by $(sqlite_writes)"
 [[ $sqlite == '1 Ann 11, 2 Bob 25, 3 Cy 33, 4 Dee 40' && $(sqlite_writes) == '2, 1, 3' ]] || result=1
+
+# Its file renamed while it is open, the third cannot write, and says that the file is gone; renamed back, it writes.
+mv "$scratch/accounts.db" "$scratch/accounts-moved.db"
+change third 3 balance 33 36
+keys_to third.rvd ctrl+s
+echo "the SQLite file is renamed, and the third changes row 3 and updates"
+told third sqlite-moved "the renamed file" "The database file $scratch/accounts.db is gone since the viewer opened "\
+'it: it was deleted, moved or renamed' 'Nothing was written: every change is still to be written. If it was moved '\
+'or renamed, put it back where it was, then Update and commit again'
+step "and the status line says" "$(said third 'The database file is gone; nothing was written\.')" || result=1
+mv "$scratch/accounts-moved.db" "$scratch/accounts.db"
+keys_to third.rvd ctrl+s
+step "once the file is back, the third updates" "$(said third "$written")" || result=1
+sqlite=$(sqlite3 "$scratch/accounts.db" "select group_concat(id || ' ' || name || ' ' || balance, ', ') from accounts")
+echo "the SQLite table holds $sqlite, written by $(sqlite_writes)"
+[[ $sqlite == '1 Ann 11, 2 Bob 25, 3 Cy 36, 4 Dee 40' && $(sqlite_writes) == '2, 1, 3, 3' ]] || result=1
 
 rows=$("${postgres[@]}" -c "select string_agg(id || ' ' || name || ' ' || balance, ', ' order by id) from accounts")
 writes=$("${postgres[@]}" -c "select string_agg(op || ' ' || id, ', ' order by seq) from writes")

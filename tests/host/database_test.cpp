@@ -8,6 +8,7 @@
 #include <numeric>
 #include <optional>
 #include <span>
+#include <thread>
 
 #include "common/handles.h"
 #include "common/text.h"
@@ -614,6 +615,24 @@ TEST_P(Odbc, ALockHeldPastTheWaitIsToldAsSuch) {
     db.rollback();
 }
 
+// The driver's state of the latest failure stays with the connection through the successes that follow, whichever of
+// its statements failed, so that one who is told of a failure after a rollback may still ask what it was.
+TEST_P(Odbc, TheStateOfTheLatestFailureStaysWithTheConnection) {
+    Database db{"create table t(n integer)", GetParam()};
+    EXPECT_STREQ(vmDbFailureState(db.transaction()), "");
+    const Cursor cursor{vmDbSharedCursor(db.transaction())};
+    ASSERT_EQ(execute(cursor.get(), "update nowhere set n = 1"), VM_DB_ERROR);
+    const std::string state = vmDbFailureState(db.transaction());
+    EXPECT_EQ(state.size(), 5u) << state;
+    EXPECT_EQ(state, vmDbFailureState(cursor.get()));
+    db.rollback();
+    EXPECT_EQ(execute(db.transaction(), "insert into t values (1)"), VM_DB_OK) << vmDbErrorText(db.transaction());
+    EXPECT_EQ(vmDbFailureState(db.transaction()), state);
+    // Another connection keeps its own.
+    EXPECT_STREQ(vmDbFailureState(db.connectAgain().transaction()), "");
+    db.rollback();
+}
+
 using OdbcServer = DatabaseTest;
 ON_EACH_SERVER_DRIVER(OdbcServer);
 
@@ -659,6 +678,36 @@ TEST_P(OdbcServer, ALockingReadHoldsItsLocksUntilTheCommit) {
     other.rollback();
     db.commit();
     EXPECT_EQ(execute(other.transaction(), locking), VM_DB_OK) << vmDbErrorText(other.transaction());
+    other.rollback();
+}
+
+// A deadlock is told as a lock, since the same work succeeds once the other side is done; its state tells it from a
+// lock that was not granted in time. The other side waits first, and looks for a deadlock much later than this one,
+// so that the database gives up this side.
+TEST_P(OdbcServer, ADeadlockIsALockThatItsStateTellsApart) {
+    Database db{"create table t(id integer primary key, n integer); insert into t values (1, 0), (2, 0)", GetParam(),
+                "ConnSettings=SET deadlock_timeout=100"};
+    const Database other = db.connectAgain();
+    ASSERT_EQ(execute(other.transaction(), "set deadlock_timeout = 60000"), VM_DB_OK);
+    other.commit();
+    ASSERT_EQ(execute(db.transaction(), "update t set n = 1 where id = 1"), VM_DB_OK);
+    ASSERT_EQ(execute(other.transaction(), "update t set n = 2 where id = 2"), VM_DB_OK);
+    int otherCode = VM_DB_ERROR;
+    std::thread waiting{[&] { otherCode = execute(other.transaction(), "update t set n = 2 where id = 1"); }};
+    const Database watching = db.connectAgain();
+    while (watching.scalar("select count(*) from pg_locks where not granted") == "0")
+        Sleep(20);
+    EXPECT_EQ(execute(db.transaction(), "update t set n = 1 where id = 2"), VM_DB_LOCKED)
+        << vmDbErrorText(db.transaction());
+    EXPECT_STREQ(vmDbFailureState(db.transaction()), "40P01");
+    db.rollback();
+    waiting.join();
+    EXPECT_EQ(otherCode, VM_DB_OK) << vmDbErrorText(other.transaction());
+    EXPECT_STREQ(vmDbFailureState(db.transaction()), "40P01");
+    ASSERT_EQ(execute(db.transaction(), "set lock_timeout = 100"), VM_DB_OK);
+    EXPECT_EQ(execute(db.transaction(), "update t set n = 1 where id = 2"), VM_DB_LOCKED);
+    EXPECT_STREQ(vmDbFailureState(db.transaction()), "55P03");
+    db.rollback();
     other.rollback();
 }
 

@@ -1,6 +1,7 @@
 // One ODBC connection with its transaction, shared by all statements made on it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "vm/db/dialect.h"
@@ -29,6 +30,11 @@ public:
     void settingsChanged() noexcept;
     // A bound column can be read again, which is how a text too long for its buffer is completed.
     bool rereadsBoundColumns() const { return rereadsBoundColumns_; }
+
+    // The driver's SQLSTATE of the latest failure met on the connection, by whichever of its statements: a caller
+    // that is told of a lock may ask whether it was a deadlock. Empty when that failure was not the driver's.
+    const std::string& failureState() const { return failureState_; }
+    void failed(const DbError& error) noexcept { failureState_ = error.state.substr(0, kStateLength); }
 
     // Called before the first change of a transaction.
     void beginTransaction();
@@ -67,6 +73,9 @@ private:
     bool hasWork_ = false;
     bool isUndone_ = false;  // the database ended the transaction that has work, and undid it
     std::vector<Result*> open_;
+    // Short enough to need no allocation.
+    static constexpr size_t kStateLength = 5;
+    std::string failureState_;
 };
 
 }  // namespace vm

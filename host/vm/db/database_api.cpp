@@ -106,6 +106,13 @@ const char* VM_API vmDbErrorText(VmDbStatement* statement) {
     return session ? session->errorText.c_str() : "The database is not connected.";
 }
 
+const char* VM_API vmDbFailureState(VmDbStatement* statement) {
+    const Session* session = vm::findSession(statement);
+    return session && session->connected && session->connected->connection()
+               ? session->connected->connection()->failureState().c_str()
+               : "";
+}
+
 int VM_API vmDbRequest(VmDbStatement* statement, int code) {
     Session* session = vm::findSession(statement);
     if (!session || !session->connected)

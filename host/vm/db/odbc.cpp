@@ -37,6 +37,14 @@ bool meetsLock(std::wstring_view state) {
     return state == L"55P03" || state == L"40P01";
 }
 
+// A state is five letters and digits.
+std::string narrowState(std::wstring_view state) {
+    std::string narrow;
+    for (const wchar_t unit : state.substr(0, state.find(L'\0')))
+        narrow += unit < kFirstBeyondAscii ? static_cast<char>(unit) : '?';
+    return narrow;
+}
+
 // SQLite's busy and locked results, which its driver gives as native codes beside its message.
 constexpr SQLINTEGER kSqliteBusy = 5, kSqliteLocked = 6;
 
@@ -54,6 +62,7 @@ DbError OdbcHandle::error() const {
     std::vector<std::string> messages;
     bool isRefusal = false;
     DbFault fault = DbFault::Refused;
+    std::string faultState;
     for (SQLSMALLINT record = 1; record <= kMaxRecords; ++record) {
         SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
         SQLINTEGER nativeCode = 0;
@@ -72,12 +81,15 @@ DbError OdbcHandle::error() const {
         if (message.empty())
             break;
         isRefusal = isRefusal || refusesType(state, message);
+        // The state of the record that tells the fault, or else of the first.
         if (fault == DbFault::Refused) {
             fault = losesConnection(state) ? DbFault::ConnectionLost
                     : meetsLock(state) || ((nativeCode == kSqliteBusy || nativeCode == kSqliteLocked) &&
                                            message.find("locked") != std::string::npos)
                         ? DbFault::Locked
                         : DbFault::Refused;
+            if (record == 1 || fault != DbFault::Refused)
+                faultState = narrowState(state);
         }
         messages.emplace_back(trim(message));
     }
@@ -88,7 +100,8 @@ DbError OdbcHandle::error() const {
             isDead == SQL_CD_TRUE)
             fault = DbFault::ConnectionLost;
     }
-    return {messages.empty() ? "The ODBC driver failed without a message." : join(messages, "\r\n"), isRefusal, fault};
+    return {messages.empty() ? "The ODBC driver failed without a message." : join(messages, "\r\n"), isRefusal, fault,
+            faultState};
 }
 
 std::wstring wideText(std::string_view text) {

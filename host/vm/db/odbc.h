@@ -24,12 +24,14 @@ enum class DbFault { Refused, ConnectionLost, Locked };
 struct DbError : std::runtime_error {
     using runtime_error::runtime_error;
     DbError(const std::string& text, DbFault fault) : runtime_error{text}, fault{fault} {}
-    DbError(const std::string& text, bool refusesType, DbFault fault)
-        : runtime_error{text}, refusesType{refusesType}, fault{fault} {}
+    DbError(const std::string& text, bool refusesType, DbFault fault, std::string state)
+        : runtime_error{text}, refusesType{refusesType}, fault{fault}, state{std::move(state)} {}
 
     // The driver refused the C type of a value or a column, which a driver without wide data types does for texts.
     bool refusesType = false;
     DbFault fault = DbFault::Refused;
+    // The driver's SQLSTATE, such as "40P01" for a deadlock; empty for a failure of our own.
+    std::string state;
 };
 
 class OdbcHandle : NonCopyable {

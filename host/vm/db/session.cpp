@@ -52,6 +52,12 @@ void Session::fail(const char* text, int code) noexcept {
     }
 }
 
+void Session::fail(const DbError& error) noexcept {
+    fail(error.what(), sqlCodeOf(error.fault));
+    if (connected && connected->connection())
+        connected->connection()->failed(error);
+}
+
 int sqlCodeOf(DbFault fault) noexcept {
     switch (fault) {
     case DbFault::ConnectionLost: return VM_DB_CONNECTION_LOST;

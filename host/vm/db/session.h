@@ -30,6 +30,8 @@ struct Session {
     Connection& connection() { return *statement().connection(); }
 
     void fail(const char* text, int code = VM_DB_ERROR) noexcept;
+    // The driver's failure, which its connection keeps too.
+    void fail(const DbError& error) noexcept;
 };
 
 // A handle is a number that is never used twice, so a freed one cannot reach another session.
@@ -55,9 +57,9 @@ int withSession(VmDbStatement* handle, Operation operation) noexcept {
     } catch (const std::bad_alloc&) {
         session->fail("Out of memory.");
     } catch (const DbError& error) {
-        session->fail(error.what(), sqlCodeOf(error.fault));
-        if (session->connected)
-            session->connection().afterError();
+        session->fail(error);
+        if (session->connected && session->connected->connection())
+            session->connected->connection()->afterError();
     } catch (const std::exception& error) {
         session->fail(error.what());
     }

@@ -14,6 +14,9 @@
 // window_texts --dialog TITLE
 //   Waits for a dialog of that title, such as a message box of the viewer, and prints the text of each of its
 //   controls on a line of its own.
+// window_texts --fits TITLE
+//   Waits for a message box of that title, and reads its text as the screen shows it: it fails, naming the line, when
+//   the ink of a line reaches the right edge of the text's room, where the end of a word would be cut off.
 // window_texts --shown TITLE
 //   Waits until such a window shows, and prints its title.
 // window_texts --place TITLE
@@ -29,13 +32,16 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -265,6 +271,76 @@ int printDialog(std::string_view title) {
     return 0;
 }
 
+// The screen's pixels of a rectangle, top row first, as 0xRRGGBB; read from the display, as a person would see them.
+std::vector<DWORD> screenPixels(const RECT& place) {
+    const int width = place.right - place.left, height = place.bottom - place.top;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    if (const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
+        const HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
+        GdiFlush();
+        std::copy_n(static_cast<const DWORD*>(bits), pixels.size(), pixels.begin());
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    for (DWORD& pixel : pixels)
+        pixel &= 0xFFFFFF;
+    return pixels;
+}
+
+// The rows of the box's text whose ink comes within two pixels of the right edge of its room, or none when all is
+// background, as while the box is still being painted.
+std::optional<std::vector<int>> cutRows(HWND text) {
+    RECT place{};
+    GetClientRect(text, &place);
+    MapWindowPoints(text, nullptr, reinterpret_cast<POINT*>(&place), 2);
+    const int width = place.right - place.left, height = place.bottom - place.top;
+    if (width < 3 || height < 1)
+        return std::nullopt;
+    const std::vector<DWORD> pixels = screenPixels(place);
+    std::map<DWORD, size_t> counts;
+    for (const DWORD pixel : pixels)
+        ++counts[pixel];
+    const DWORD background = std::ranges::max_element(counts, {}, &std::pair<const DWORD, size_t>::second)->first;
+    if (counts.size() < 2)
+        return std::nullopt;
+    std::vector<int> rows;
+    for (int y = 0; y < height; ++y) {
+        const DWORD* row = pixels.data() + static_cast<size_t>(y) * width;
+        if (row[width - 1] != background || row[width - 2] != background)
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+int checkFits(std::string_view title) {
+    constexpr int kMessageBoxText = 0xFFFF;
+    HWND text = nullptr;
+    std::optional<std::vector<int>> cut;
+    const bool drawn = waitFor("a message box " + quoted(title) + " with its text drawn", [&] {
+        const HWND box = findWindow(title, "#32770");
+        text = box ? GetDlgItem(box, kMessageBoxText) : nullptr;
+        cut = text ? cutRows(text) : std::nullopt;
+        return Seen{cut.has_value(), text ? "its text shows nothing" : "none shows"};
+    });
+    if (!drawn)
+        return 1;
+    if (cut->empty())
+        return 0;
+    std::fprintf(stderr,
+                 "window_texts: the text of %s reaches the right edge of its room in %zu rows of pixels, from row %d: "
+                 "words are cut off:\n%s\n",
+                 quoted(title).c_str(), cut->size(), cut->front(), textOf(text).value_or("").c_str());
+    return 1;
+}
+
 HWND waitUntilShown(std::string_view title) {
     HWND window = nullptr;
     waitFor(quoted(title) + " to show", [&] {
@@ -341,6 +417,8 @@ int main(int count, char** arguments) {
     } else if (count == 3) {
         if (what == "--dialog")
             return printDialog(title);
+        if (what == "--fits")
+            return checkFits(title);
         if (what == "--shown")
             return printTitle(title);
         if (what == "--place")
@@ -349,9 +427,12 @@ int main(int count, char** arguments) {
             return waitUntilGone(title);
     }
     std::fprintf(stderr,
-                 "usage: window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]\n"
-                 "       window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]\n"
-                 "       window_texts (--dialog | --shown | --place | --gone) TITLE\n"
+                 "usage: window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]
+"
+                 "       window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]
+"
+                 "       window_texts (--dialog | --fits | --shown | --place | --gone) TITLE
+"
                  "       window_texts --move TITLE X Y\n");
     return 2;
 }
