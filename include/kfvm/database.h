@@ -181,6 +181,11 @@ const char* VM_API vmDbStringLiteral(VmDbStatement* statement, const char* text)
    the text is not UTF-8 or the connection's dialect has no way to write one (any database but SQLite and
    PostgreSQL). */
 const char* VM_API vmDbExactLiteral(VmDbStatement* statement, const char* utf8);
+/* Whether the database ends every literal of the text where the scanner of <kfvm/sql.h> ends it, so that what was put
+   between them stays outside them. Where a plain '...' literal holds a backslash, the session is asked whether it reads
+   one as an escape (PostgreSQL with standard_conforming_strings off); then a text that it would read otherwise answers
+   VM_DB_ERROR, with an error text that names the literal. */
+int VM_API vmDbCheckLiterals(VmDbStatement* statement, const char* sql);
 /* The name with quotes around each of its dotted parts that needs them. */
 const char* VM_API vmDbQualifyName(VmDbStatement* statement, const char* name);
 /* The SELECT that a KFSELECT description stands for. */
