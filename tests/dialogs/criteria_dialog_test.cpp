@@ -162,8 +162,9 @@ TEST_F(CriteriaDialog, CriteriaStayValuesAfterTheSelectsOwnBackslash) {
     for (const Engine engine : {Engine::Postgres, Engine::PostgresAnsi}) {
         for (const bool escapes : {false, true}) {
             SCOPED_TRACE(testing::PrintToString(engine) + (escapes ? " off" : " on"));
-            const Database server{std::string{kRows} + ";create table canary(id integer); insert into canary values (7)",
-                                  engine, escapes ? "ConnSettings=set standard_conforming_strings to off" : ""};
+            const Database server{
+                std::string{kRows} + ";create table canary(id integer); insert into canary values (7)", engine,
+                escapes ? "ConnSettings=set standard_conforming_strings to off" : ""};
             View view{text};
             view.reply(RVN_DB_ERROR, 1);
             ASSERT_EQ(rvSetTrans(view, server.transaction()), 0);

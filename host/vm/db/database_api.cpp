@@ -285,9 +285,9 @@ int VM_API vmDbCheckLiterals(VmDbStatement* statement, const char* sql) {
             return;
         const std::string_view shown = misread->text.substr(0, kShown);
         throw DbError{fmt::format(
-            "The database reads a backslash in a plain '...' literal as an escape (standard_conforming_strings is off), "
-            "so the literal {}{} of the select does not end where it seems to, and what would be put after it would "
-            "not stay a value. Write that literal as E'...' with each backslash doubled, or set "
+            "The database reads a backslash in a plain '...' literal as an escape (standard_conforming_strings is not "
+            "on), so the literal {}{} of the select does not end where it seems to, and what would be put after it "
+            "would not stay a value. Write that literal as E'...' with each backslash doubled, or set "
             "standard_conforming_strings on.",
             shown, shown.size() < misread->text.size() ? "..." : "")};
     });
