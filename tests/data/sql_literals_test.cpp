@@ -270,6 +270,9 @@ TEST_P(Literals, ACriterionOrArgumentAfterTheSelectsOwnBackslashStaysAValue) {
     };
     static constexpr Case kCases[] = {
         {"select k, name, qty from items where name <> 'C:\\' and qty < 100 order by qty", true, kCriterion, 0},
+        {"KFSELECT(TABLE(NAME=\"items\") COLUMN(NAME=\"items.k\") COLUMN(NAME=\"items.name\") "
+         "COLUMN(NAME=\"items.qty\") WHERE(EXP1=\"items.name\" OP=\"<>\" EXP2=\"'C:\\'\")) ORDER(NAME=\"3\" ASC=yes)",
+         true, kCriterion, 0},
         {"select k, name, qty from items where name <> 'C:\\' and k <> :s order by qty", true, nullptr, 2},
         {"select k, name, qty from items where name <> 'C:\\\\' and k <> :s order by qty", false, kCriterion, 0},
         {"select k, name, qty from items where name <> E'C:\\\\' and k <> :s order by qty", false, nullptr, 2},
