@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/quoting.h"
 #include "common/text.h"
 #include "support/database.h"
 #include "support/string_settings.h"
@@ -249,6 +250,93 @@ column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
             EXPECT_EQ(db.scalar("select count(*) from t"), "4");
         }
     });
+}
+
+// A select's own literal that holds a backslash ends, on a session that reads it as an escape, elsewhere than it seems
+// to: 'C:\' goes on past its quote there, and a criterion or an argument put after it would be read as SQL. Such a
+// select is refused before anything is put into it; one that both readings end alike takes both, as do the others.
+TEST_P(Literals, ACriterionOrArgumentAfterTheSelectsOwnBackslashStaysAValue) {
+    static constexpr char kItems[] =
+        "create table items(k varchar(10) primary key, name varchar(20), qty integer);"
+        "create table canary(id integer); insert into canary values (7);"
+        "insert into items values ('a', 'C:' || {0}(92), 1), ('b', 'D:', 2), ('c', 'E:', 200)";
+    static constexpr char kCriterion[] = "is not null or true; delete from canary; --";
+    static constexpr char kArgument[] = "is not null or true; delete from items where qty=1; --";
+    struct Case {
+        const char* select;
+        bool isMisread;  // by a session that reads a backslash as an escape
+        const char* criterion;
+        int rows;
+    };
+    static constexpr Case kCases[] = {
+        {"select k, name, qty from items where name <> 'C:\\' and qty < 100 order by qty", true, kCriterion, 0},
+        {"KFSELECT(TABLE(NAME=\"items\") COLUMN(NAME=\"items.k\") COLUMN(NAME=\"items.name\") "
+         "COLUMN(NAME=\"items.qty\") WHERE(EXP1=\"items.name\" OP=\"<>\" EXP2=\"'C:\\'\")) ORDER(NAME=\"3\" ASC=yes)",
+         true, kCriterion, 0},
+        {"select k, name, qty from items where name <> 'C:\\' and k <> :s order by qty", true, nullptr, 2},
+        {"select k, name, qty from items where name <> 'C:\\\\' and k <> :s order by qty", false, kCriterion, 0},
+        {"select k, name, qty from items where name <> E'C:\\\\' and k <> :s order by qty", false, nullptr, 2},
+    };
+    for (const char* binding : {"KF_BIND=no;", "KF_BIND=yes;"}) {
+        for (const StringSetting& setting : stringSettings(GetParam())) {
+            SCOPED_TRACE(fmt::format("{} {}", binding, setting.name));
+            const Database db{fmt::format(kItems, GetParam() == Engine::Sqlite ? "char" : "chr"), GetParam(),
+                              std::string{binding} + setting.options};
+            const bool escapes = std::string_view{setting.conforming} == "off";
+            for (const Case& test : kCases) {
+                // Only PostgreSQL has E'' literals.
+                if (!isServer(GetParam()) && std::string_view{test.select}.find("E'") != std::string_view::npos)
+                    continue;
+                SCOPED_TRACE(test.select);
+                View view{fmt::format(R"rv(release 6;
+table(
+    column=(type=char(10) key=yes update=yes name=k dbname="items.k")
+    column=(type=char(20) update=yes name=name dbname="items.name")
+    column=(type=long update=yes name=qty dbname="items.qty")
+    retrieve={}
+    update="items"
+    arguments=(("s", string)))
+column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
+column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
+column(band=detail id=3 x="90" y="0" height="16" width="30" tabsequence=30)
+)rv",
+                                      rvSyntaxString(test.select))};
+                view.reply(RVN_DB_ERROR, 1);
+                ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+                if (test.criterion) {
+                    ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+                    ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
+                    ASSERT_EQ(rvSetCurrentText(view, test.criterion), 0);
+                    ASSERT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+                    ASSERT_EQ(view.modify("recordview.querymode=no"), "");
+                }
+                std::vector<std::string> selects;
+                view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
+                    selects.push_back(event.text(2));
+                    return 0L;
+                });
+                const bool refused = escapes && test.isMisread;
+                EXPECT_EQ(rvRetrieve(view, Arguments{kArgument}, FALSE), refused ? -1 : test.rows);
+                db.commit();
+                EXPECT_EQ(db.scalar("select id from canary"), "7");
+                EXPECT_EQ(db.scalar("select count(*) from items"), "3");
+                const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+                if (refused) {
+                    EXPECT_EQ(selects, std::vector<std::string>{});
+                    EXPECT_EQ(errors.size(), 1u);
+                    const std::string message = errors.empty() ? "" : errors[0].text(1);
+                    EXPECT_NE(message.find("literal 'C:\\' of the select"), std::string::npos) << message;
+                    EXPECT_NE(message.find("standard_conforming_strings"), std::string::npos);
+                    continue;
+                }
+                EXPECT_EQ(errors.size(), 0u);
+                ASSERT_EQ(selects.size(), 1u);
+                const char* value = test.criterion ? test.criterion : kArgument;
+                const bool isBound = !test.criterion && std::string_view{binding} == "KF_BIND=yes;";
+                EXPECT_EQ(selects[0].find(fmt::format("'{}'", value)) != std::string::npos, !isBound) << selects[0];
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -154,6 +154,37 @@ TEST_F(CriteriaDialog, UnionTakesNoCriteria) {
               "Cannot apply criteria to a select statement with a union or nested select or nested report.");
 }
 
+// On a session that reads a backslash in a plain literal as an escape, the select's own 'C:\' goes on past its quote,
+// and criteria put after it would be read as SQL: there the select takes none, and says why.
+TEST_F(CriteriaDialog, CriteriaStayValuesAfterTheSelectsOwnBackslash) {
+    std::string text = withNameOptions("");
+    text.replace(text.find("order by id"), 11, "where name <> 'C:~\\' order by id");
+    for (const Engine engine : {Engine::Postgres, Engine::PostgresAnsi}) {
+        for (const bool escapes : {false, true}) {
+            SCOPED_TRACE(testing::PrintToString(engine) + (escapes ? " off" : " on"));
+            const Database server{
+                std::string{kRows} + ";create table canary(id integer); insert into canary values (7)", engine,
+                escapes ? "ConnSettings=set standard_conforming_strings to off" : ""};
+            View view{text};
+            view.reply(RVN_DB_ERROR, 1);
+            ASSERT_EQ(rvSetTrans(view, server.transaction()), 0);
+            DialogScripts scripts{[&](HWND dialog) {
+                EXPECT_TRUE(type(dialog, 1, 2, "is not null or true; delete from canary; --"));
+                clickButton(dialog, IDOK);
+            }};
+            EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), escapes ? -1 : 0);
+            server.commit();
+            EXPECT_EQ(server.scalar("select id from canary"), "7");
+            const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+            EXPECT_EQ(errors.size(), escapes ? 1u : 0u);
+            if (!errors.empty()) {
+                EXPECT_NE(errors[0].text(1).find("literal 'C:\\' of the select"), std::string::npos)
+                    << errors[0].text(1);
+            }
+        }
+    }
+}
+
 TEST_F(CriteriaDialog, WithArgumentNamesTheAnswerIsTheCriteria) {
     View view{withNameOptions("")};
     open(view);

@@ -67,6 +67,24 @@ TEST(SqlScanner, PlacesNewClauses) {
     }
 }
 
+// A reader that takes a backslash in a plain literal as an escape ends 'C:\' elsewhere, and reads what follows apart.
+TEST(SqlScanner, FindsTheLiteralThatABackslashEscapeEndsElsewhere) {
+    const struct {
+        const char *sql, *misread;
+    } cases[] = {
+        {"select 1 from t where a <> 'C:\\' and b = 'x'", "'C:\\'"},
+        {"select 1 from t where a = 'ok' and b = 'a\\''' or c = 1", "'a\\'''"},
+        {"select 'a\\\\b', 'a\\nb', E'C:\\\\', E'it\\'s', 'it''s' from t", ""},
+        {"select $$C:\\$$, \"C:\\\", 1 /* 'C:\\' */ -- 'C:\\'\n from t", ""},
+        {"select 'C:\\", ""},
+        {"select 'C:\\' from t", "'C:\\'"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<vm::SqlToken> misread = vm::firstMisreadToken(c.sql);
+        EXPECT_EQ(misread ? std::string{misread->text} : "", c.misread) << c.sql;
+    }
+}
+
 TEST(SqlScanner, GivesColumnExpressionsWithoutAliases) {
     const char* sql =
         "with c as (select z from u) select distinct e.id, a + b as total, f(x, ',') \"F, x\", "
@@ -153,6 +171,7 @@ TEST(SqlText, DamageNeverCrashes) {
             part(text, vmDbColumnExpression(text.c_str(), column));
         tablesOf(text.c_str());
         vm::Dialect{}.qualifiedName(vm::Dialect{}.procedureCall(vm::rewriteTsequal(text)));
+        vm::firstMisreadToken(text);
         vmSqlJoinLines(text.data());
         try {
             EXPECT_TRUE(vm::kfSelectToSql(text).starts_with("SELECT "));

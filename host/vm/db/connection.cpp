@@ -152,6 +152,15 @@ DriverText Connection::plainText() const {
     return DriverText::plainNamed({});
 }
 
+// The database, the role, the connection string, a SET or a procedure may change the setting at any time, without the
+// driver's knowledge, so it is asked each time. A session that does not answer is taken to read escapes.
+bool Connection::readsBackslashEscapes() {
+    if (dialect_.dbms != Dbms::PostgreSql)
+        return false;
+    makeRoom();
+    return plainAnswer(handle_, "SHOW standard_conforming_strings") != "on";
+}
+
 // Reads run in autocommit mode, since a driver may hold the whole result of a read that is part of a transaction. The
 // first change turns it off until the transaction ends.
 void Connection::beginTransaction() {

@@ -28,6 +28,9 @@ public:
     void speakWideText() { text_ = {}; }
     // Called after a statement that may have changed the settings of the session, such as the client's encoding.
     void settingsChanged() noexcept;
+    // Whether the session reads a backslash in a plain '...' literal as an escape, as PostgreSQL does while
+    // standard_conforming_strings is off.
+    bool readsBackslashEscapes();
     // A bound column can be read again, which is how a text too long for its buffer is completed.
     bool rereadsBoundColumns() const { return rereadsBoundColumns_; }
 

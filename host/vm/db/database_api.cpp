@@ -10,6 +10,7 @@
 #include "vm/db/session.h"
 #include "vm/db/value_text.h"
 #include "vm/sql/kfselect.h"
+#include "vm/sql/scanner.h"
 
 using vm::DbError;
 using vm::Session;
@@ -280,6 +281,22 @@ const char* VM_API vmDbExactLiteral(VmDbStatement* statement, const char* utf8) 
         if (!literal)
             throw DbError{"The database has no literal for a text beyond the code page."};
         return session.answers.string = std::move(*literal);
+    });
+}
+
+int VM_API vmDbCheckLiterals(VmDbStatement* statement, const char* sql) {
+    return withSession(statement, [&](Session& session) {
+        constexpr size_t kShown = 40;
+        const std::optional<vm::SqlToken> misread = vm::firstMisreadToken(textOf(sql));
+        if (!misread || !session.connection().readsBackslashEscapes())
+            return;
+        const std::string_view shown = misread->text.substr(0, kShown);
+        throw DbError{fmt::format(
+            "The database reads a backslash in a plain '...' literal as an escape (standard_conforming_strings is not "
+            "on), so the literal {}{} of the select does not end where it seems to, and what would be put after it "
+            "would not stay a value. Write that literal as E'...' with each backslash doubled, or set "
+            "standard_conforming_strings on.",
+            shown, shown.size() < misread->text.size() ? "..." : "")};
     });
 }
 

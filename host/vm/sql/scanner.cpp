@@ -62,11 +62,11 @@ size_t runLength(std::string_view text, auto belongs) {
     return static_cast<size_t>(std::find_if_not(text.begin() + 1, text.end(), belongs) - text.begin());
 }
 
-std::pair<SqlToken::Kind, size_t> scanToken(std::string_view text) {
+std::pair<SqlToken::Kind, size_t> scanToken(std::string_view text, PlainLiterals literals = PlainLiterals::Standard) {
     using enum SqlToken::Kind;
     const char first = text.front();
     if (first == '\'')
-        return {Literal, quotedLength(text)};
+        return {Literal, quotedLength(text, literals == PlainLiterals::BackslashEscapes)};
     if (startsWithNoCase(text, "e'"))
         return {Literal, std::min(quotedLength(text.substr(1), true), text.size()) + 1};
     if (first == '"' || first == '`' || first == '[')
@@ -84,7 +84,7 @@ std::pair<SqlToken::Kind, size_t> scanToken(std::string_view text) {
 
 }  // namespace
 
-SqlTokens::SqlTokens(std::string_view sql) {
+SqlTokens::SqlTokens(std::string_view sql, PlainLiterals literals) {
     int depth = 0;
     for (size_t at = 0; at < sql.size();) {
         const std::string_view rest = sql.substr(at);
@@ -92,7 +92,7 @@ SqlTokens::SqlTokens(std::string_view sql) {
             at += skipped;
             continue;
         }
-        const auto [kind, length] = scanToken(rest);
+        const auto [kind, length] = scanToken(rest, literals);
         SqlToken token{kind, rest.substr(0, length), at, depth};
         if (token.is('('))
             ++depth;
@@ -162,6 +162,25 @@ bool onlyReads(const SqlTokens& tokens) {
             return false;
     }
     return true;
+}
+
+bool hasBackslashInPlainLiteral(const SqlTokens& tokens) {
+    return std::ranges::any_of(tokens, [](const SqlToken& token) {
+        return token.kind == SqlToken::Kind::Literal && token.text.front() == '\'' &&
+               token.text.find('\\') != std::string_view::npos;
+    });
+}
+
+std::optional<SqlToken> firstMisreadToken(std::string_view sql) {
+    const SqlTokens standard{sql};
+    if (!hasBackslashInPlainLiteral(standard))
+        return std::nullopt;
+    const SqlTokens escaping{sql, PlainLiterals::BackslashEscapes};
+    // Both read alike up to the first literal that they end apart, and the same text after tokens that end together.
+    const auto misread = std::ranges::mismatch(standard, escaping, [](const SqlToken& a, const SqlToken& b) {
+                             return a.kind == b.kind && a.start == b.start && a.text.size() == b.text.size();
+                         }).in1;
+    return misread == standard.end() ? std::nullopt : std::optional{*misread};
 }
 
 size_t countMarkers(const SqlTokens& tokens) {

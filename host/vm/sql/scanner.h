@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +22,14 @@ struct SqlToken {
     bool is(char symbol) const { return kind == Kind::Symbol && text.front() == symbol; }
 };
 
+// How a backslash in a plain '...' literal is read: as itself, as the standard has it, or as an escape of the character
+// after it, as PostgreSQL reads it while standard_conforming_strings is off.
+enum class PlainLiterals { Standard, BackslashEscapes };
+
 // The tokens of a text that outlives them. Blanks and comments are left out; what is not closed runs to the end.
 class SqlTokens {
 public:
-    explicit SqlTokens(std::string_view sql);
+    explicit SqlTokens(std::string_view sql, PlainLiterals literals = PlainLiterals::Standard);
 
     size_t size() const { return tokens_.size(); }
     const SqlToken& operator[](size_t index) const { return tokens_[index]; }
@@ -55,6 +60,11 @@ std::string unquotedName(std::string_view name);
 // A query that takes no lock and changes nothing, as far as its text shows.
 bool onlyReads(const SqlTokens& tokens);
 size_t countMarkers(const SqlTokens& tokens);
+// A plain '...' literal that holds a backslash, which a reader that takes it as an escape may end elsewhere.
+bool hasBackslashInPlainLiteral(const SqlTokens& tokens);
+// The first literal of the text that a reader taking such a backslash as an escape ends elsewhere than the standard
+// does; nothing when the two read the text alike.
+std::optional<SqlToken> firstMisreadToken(std::string_view sql);
 // Few databases know tsequal(a, b), which becomes (a = b).
 std::string rewriteTsequal(std::string_view sql);
 void joinLines(char* sql);

@@ -102,6 +102,11 @@ std::optional<RvSqlText> RvRetrieval::buildText(const RvArgumentValues& argument
         std::optional<std::string> withCriteria = rvAskForCriteria(view_, sql->text);
         if (!withCriteria)
             return std::nullopt;
+        if (*withCriteria != sql->text && vmDbCheckLiterals(statement_, withCriteria->c_str()) != VM_DB_OK) {
+            sql_ = std::move(*withCriteria);
+            fail(rvDbFailureOf(statement_, RvString::SelectError));
+            return std::nullopt;
+        }
         sql->text = std::move(*withCriteria);
     }
     return sql;

@@ -130,7 +130,9 @@ std::optional<RvSqlText> rvBuildSelectSQL(RvInstance& view, VmDbStatement* state
     std::optional<std::string> select = withHostVariables(view.table(), [](const RvHostVariable& variable) {
         return fmt::format("{}{}", kHostVariableMark, variable.argument);
     });
-    select = rvQueryApply(view, statement, *select);
+    std::string queried = rvQueryApply(view, statement, *select);
+    const bool placesText = hasVariables || queried != *select;
+    select = std::move(queried);
     if (!hasVariables || rvIsKfSelect(*select))
         select = rvSelectToSql(statement, *select);
     if (!select)
@@ -147,6 +149,9 @@ std::optional<RvSqlText> rvBuildSelectSQL(RvInstance& view, VmDbStatement* state
             addArgument(sql, arguments[*index]);
     }
     sql << rest;
+    // What was put in stays apart from the select's own literals only where the database ends them as they were read.
+    if (placesText && vmDbCheckLiterals(statement, sql.text.c_str()) != VM_DB_OK)
+        return std::nullopt;
     return sql;
 }
 
