@@ -56,8 +56,8 @@ Connection::Connection(const std::string& text) : text_{text} {
 
 VmDbStatement* Connection::connect() {
     error_.clear();
-    if (const auto missing = missingSqliteFile(text_)) {
-        error_ = withoutPassword(text_) + ": The database file " + *missing + " does not exist.";
+    if (const auto problem = sqliteFileProblem(text_)) {
+        error_ = withoutPassword(text_) + ": " + *problem;
         return nullptr;
     }
     VmDbStatement* statement = vmDbStatementCreate("ODBC", "", "", "", text_.c_str());

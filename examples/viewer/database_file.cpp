@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "typed_path.h"
+
 namespace {
 
 std::string_view trimmed(std::string_view text) {
@@ -39,9 +41,15 @@ std::optional<std::string_view> valueOf(std::string_view connection, std::string
     return std::nullopt;
 }
 
+// Under Wine the SQLite driver is a Linux library, which takes the name as a path of the machine's.
+bool isWindowsPath(std::string_view name) {
+    const bool drive = name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+    return drive || name.find('\\') != std::string_view::npos;
+}
+
 }  // namespace
 
-std::optional<std::string> missingSqliteFile(std::string_view connection) {
+std::optional<std::string> sqliteFileProblem(std::string_view connection) {
     std::string_view driver = valueOf(connection, "DRIVER").value_or("");
     if (driver.size() >= 2 && driver.front() == '{' && driver.back() == '}')
         driver = driver.substr(1, driver.size() - 2);
@@ -49,9 +57,15 @@ std::optional<std::string> missingSqliteFile(std::string_view connection) {
     if (!containsNoCase(driver, "sqlite") || file.empty() || file == ":memory:" ||
         equalNoCase(file.substr(0, 5), "file:"))
         return std::nullopt;
-    std::string name{file};
+    const std::string name{file};
+    if (isWindowsPath(name) && underWine())
+        return "The database file " + name +
+               " is named by a Windows path, which the SQLite driver takes as the name of a file in the current "
+               "folder: name it by its Unix path.";
     if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES)
         return std::nullopt;
     const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? std::optional{name} : std::nullopt;
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        return std::nullopt;
+    return "The database file " + name + " does not exist.";
 }

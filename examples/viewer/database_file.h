@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-// The file that the string's Database key names, read as the SQLite driver reads it, when the driver is SQLite's and
-// no such file exists. Empty for a file that exists or cannot be looked at, another driver, a database in memory or
-// given as a URI, and a string without a database file: those go to the driver as they are.
-std::optional<std::string> missingSqliteFile(std::string_view connection);
+// What is wrong with the file that the string's Database key names, read as the SQLite driver reads it, when the
+// driver is SQLite's: no such file exists, or, under Wine, it is named by a Windows path, which the driver would take
+// as the name of a new file in the current folder. Empty for a file that exists or cannot be looked at, another
+// driver, a database in memory or given as a URI, and a string without a database file: those go to the driver as
+// they are.
+std::optional<std::string> sqliteFileProblem(std::string_view connection);

@@ -46,6 +46,11 @@ std::string unixName(UnixFileName convert, const std::wstring& path) {
 
 }  // namespace
 
+bool underWine() {
+    const HMODULE system = GetModuleHandleA("ntdll.dll");
+    return system && GetProcAddress(system, "wine_get_version");
+}
+
 std::string pathAsTyped(const std::string& path) {
     const HMODULE kernel = GetModuleHandleA("kernel32.dll");
     const auto convert =

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "typed_path.h"
 
 namespace {
 
@@ -272,8 +273,7 @@ std::string systemReason(DWORD error) {
 
 // Under Wine a window needs an X display, and a window that cannot be made has no reason of its own.
 std::optional<std::string> displayProblem() {
-    const HMODULE system = GetModuleHandleA("ntdll.dll");
-    if (!system || !GetProcAddress(system, "wine_get_version"))
+    if (!underWine())
         return std::nullopt;
     std::array<char, 256> display{};
     const DWORD length = GetEnvironmentVariableA("DISPLAY", display.data(), display.size());

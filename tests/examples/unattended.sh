@@ -30,6 +30,7 @@ faults=(
     "--connect|DRIVER=NoSuchDriver;Database=x|NoSuchDriver"
     "--connect|DRIVER=PostgreSQL ANSI;Server=127.0.0.1;Port=1;Database=x;UID=x|Port=1;"
     "--connect| driver = {SQLite3} ;database= $scratch/missing.db ;x=1|The database file $scratch/missing.db does not exist."
+    "--connect|DRIVER=SQLite3;Database=Z:${scratch//\//\\}\\other.db|other.db is named by a Windows path"
     "--connect|DRIVER=PostgreSQL Unicode;Server=127.0.0.1;Port=1;Database=x;UID=x;PWD=e|Port=1;Database=x;UID=x;PWD=...: connection to server at \"127.0.0.1\", port 1 failed: Connection refused"
 )
 failures=0
@@ -42,9 +43,10 @@ for mode in "--save-as $scratch/rows.csv" "--print $scratch/rows.ps" "--screensh
         status=0
         # A run that waits for an answer never ends by itself.
         timeout 120 "$root/scripts/run" "${words[@]}" $mode >"$scratch/output" 2>&1 || status=$?
-        # The SQLite driver would make a database file that is missing; nothing may be made.
+        # The SQLite driver would make a database file that is missing, and under Wine one named by a Windows path in
+        # the current folder; nothing may be made.
         if ((status == 0 || status == 124)) || ! grep -qF "$expected" "$scratch/output" ||
-            grep -qF hunter2 "$scratch/output" || [[ -e $scratch/missing.db ]]; then
+            grep -qF hunter2 "$scratch/output" || [[ -e $scratch/missing.db ]] || compgen -G 'Z:*' >/dev/null; then
             echo "${words[*]} $mode: exit $status, said:" && cat "$scratch/output"
             failures=$((failures + 1))
         fi
