@@ -1053,8 +1053,8 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
         mend = "Drop it (Rows, Drop the refused row), then Update and commit again.";
     else if (refusal->sqlCode == RV_SQLCODE_KEY_UNKNOWN && text.reason.find(kCutShort) != std::string::npos)
         mend =
-            "Neither reading it again nor retrieving finds it by that key. Drop it with its change (Rows, Drop the "
-            "refused row), then Update and commit the other changes.";
+            "Reading it again cannot find it either, and a retrieve reads its key cut short again. Drop it with its "
+            "change (Rows, Drop the refused row), then Update and commit the other changes.";
     else if (refusal->sqlCode == RV_SQLCODE_KEY_UNKNOWN)
         mend =
             "Reading it again cannot find it either. Drop it with its change (Rows, Drop the refused row), which "

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "model/instance.h"
 #include "support/database.h"
@@ -458,38 +459,63 @@ column(band=detail id=2 x="0" y="0" height="16" width="90" tabsequence=10)
                        updateWhere);
 }
 
-constexpr char kItems[] =
-    "create table items(k varchar(10) primary key, name varchar(20));"
-    "insert into items values ('ab', 'ab-row'), ('ab' || char(0) || 'cd', 'nul-row'), ('xy', 'x' || char(0) || 'z')";
-
 // SQLite's driver ends a text at its first NUL and counts only what it gave, so that 'ab' || char(0) || 'cd' comes as
-// "ab", the key of another row, and nothing that the driver answers tells it. Here the two texts are marked as the
-// fetch marks a text that a driver gives with a NUL within its length: whatever an update or delete of their rows
-// would look for by them, it is refused, and no other row is reached.
-class CutText : public testing::TestWithParam<bool> {
+// "ab", the key of another row, and nothing that the driver answers tells it; a PostgreSQL text cannot hold a NUL at
+// all. Here row 2's key and row 3's name are set in the view to what a driver gives of them when it answers a length
+// that reaches past a NUL, and marked as the fetch marks it: whatever an update or delete of their rows would look for
+// by them, it is refused, and no other row is reached.
+class CutText : public DatabaseAndBindingTest {
 protected:
     struct Opened {
-        Database db{kItems, Engine::Sqlite, EngineAndBinding{Engine::Sqlite, GetParam()}.bindOption()};
+        Database db;
         View view;
-        explicit Opened(int updateWhere) : view{itemsDefinition(updateWhere)} {
+        Opened(const EngineAndBinding& on, int updateWhere)
+            : db{on.engine == Engine::Sqlite
+                     ? "create table items(k varchar(10) primary key, name varchar(20));"
+                       "insert into items values ('ab', 'ab-row'), ('ab' || char(0) || 'cd', 'nul-row'),"
+                       " ('xy', 'x' || char(0) || 'z')"
+                     : "create table items(k varchar(10) primary key, name varchar(20));"
+                       "insert into items values ('ab', 'ab-row'), ('abcd', 'nul-row'), ('xy', 'xyz')",
+                 on.engine, on.bindOption()},
+              view{itemsDefinition(updateWhere)} {
             EXPECT_EQ(rvSetTrans(view, db.transaction()), 0);
             view.reply(RVN_DB_ERROR, 1);
             EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
-            EXPECT_EQ(view.column("k"), (std::vector<std::string>{"ab", "ab", "xy"}));
             RvRowStore& rows = *view.instance().table().rows;
-            rows.row(1).markCut(1, RvStandIn::Current);
-            rows.row(2).markCut(2, RvStandIn::Current);
+            for (const auto& [row, column, start] : {std::tuple{1, 1, "ab"}, std::tuple{2, 2, "x"}}) {
+                rows.put(rows.row(row), column, std::string_view{start});
+                rows.row(row).markCut(column, RvStandIn::Current);
+            }
+            EXPECT_EQ(view.column("k"), (std::vector<std::string>{"ab", "ab", "xy"}));
         }
-        // The table as the database holds it, seen in the view's own transaction; the names come through the same
-        // driver, so their lengths in bytes come too.
+        // The table as the database holds it, seen in the view's own transaction: each key in hex, each name with its
+        // length in bytes, which on SQLite counts what its driver does not give.
         std::vector<std::string> table() const {
-            return db.rows("select hex(k), name, length(cast(name as blob)) from items order by name");
+            return db.rows(db.engine() == Engine::Sqlite
+                               ? "select hex(k), name, length(cast(name as blob)) from items order by name"
+                               : "select upper(encode(convert_to(k, 'UTF8'), 'hex')), name, octet_length(name) "
+                                 "from items order by name");
         }
     };
 
-    static inline const std::vector<std::string> kWhole{"6162|ab-row|6", "6162006364|nul-row|7", "7879|x|3"};
+    // The table as it was made, and as it is once row 3's name is written as "xz" or the row is deleted.
+    std::vector<std::string> whole() const {
+        return GetParam().engine == Engine::Sqlite
+                   ? std::vector<std::string>{"6162|ab-row|6", "6162006364|nul-row|7", "7879|x|3"}
+                   : std::vector<std::string>{"6162|ab-row|6", "61626364|nul-row|7", "7879|xyz|3"};
+    }
+    std::vector<std::string> renamed() const {
+        std::vector<std::string> rows = whole();
+        rows.back() = rows.back().substr(0, rows.back().find('|')) + "|xz|2";
+        return rows;
+    }
+    std::vector<std::string> deleted() const {
+        std::vector<std::string> rows = whole();
+        rows.pop_back();
+        return rows;
+    }
 };
-INSTANTIATE_TEST_SUITE_P(, CutText, testing::Bool(), [](const auto& info) { return info.param ? "Bound" : "Literal"; });
+ON_EACH_DATABASE_AND_BINDING(CutText);
 
 TEST_P(CutText, NoUpdateOrDeleteReachesARowByATextThatCameCutShort) {
     const std::string cutKey =
@@ -511,25 +537,24 @@ TEST_P(CutText, NoUpdateOrDeleteReachesARowByATextThatCameCutShort) {
     std::vector<Case> cases;
     for (const int updateWhere : {0, 1, 2}) {
         cases.push_back(
-            {"rename the row of the cut key", updateWhere, rename(2, "new"), RV_SQLCODE_KEY_UNKNOWN, cutKey, kWhole});
+            {"rename the row of the cut key", updateWhere, rename(2, "new"), RV_SQLCODE_KEY_UNKNOWN, cutKey, whole()});
         cases.push_back(
-            {"delete the row of the cut key", updateWhere, remove(2), RV_SQLCODE_KEY_UNKNOWN, cutKey, kWhole});
+            {"delete the row of the cut key", updateWhere, remove(2), RV_SQLCODE_KEY_UNKNOWN, cutKey, whole()});
     }
     // Under the rule of the key alone no statement compares a cut text that is no key, and one typed over it is whole;
     // under the others the update compares it, and so does the delete under 1.
-    cases.push_back(
-        {"rename over a cut name", 0, rename(3, "xz"), 0, "", {"6162|ab-row|6", "6162006364|nul-row|7", "7879|xz|2"}});
-    cases.push_back({"rename over a cut name", 1, rename(3, "xz"), RV_SQLCODE_STAND_IN, cutName, kWhole});
-    cases.push_back({"rename over a cut name", 2, rename(3, "xz"), RV_SQLCODE_STAND_IN, cutName, kWhole});
-    cases.push_back({"delete the row of a cut name", 0, remove(3), 0, "", {"6162|ab-row|6", "6162006364|nul-row|7"}});
-    cases.push_back({"delete the row of a cut name", 1, remove(3), RV_SQLCODE_STAND_IN, cutName, kWhole});
-    cases.push_back({"delete the row of a cut name", 2, remove(3), 0, "", {"6162|ab-row|6", "6162006364|nul-row|7"}});
+    cases.push_back({"rename over a cut name", 0, rename(3, "xz"), 0, "", renamed()});
+    cases.push_back({"rename over a cut name", 1, rename(3, "xz"), RV_SQLCODE_STAND_IN, cutName, whole()});
+    cases.push_back({"rename over a cut name", 2, rename(3, "xz"), RV_SQLCODE_STAND_IN, cutName, whole()});
+    cases.push_back({"delete the row of a cut name", 0, remove(3), 0, "", deleted()});
+    cases.push_back({"delete the row of a cut name", 1, remove(3), RV_SQLCODE_STAND_IN, cutName, whole()});
+    cases.push_back({"delete the row of a cut name", 2, remove(3), 0, "", deleted()});
     // Typed again as it was shown, a cut text is no new text, and nothing is written.
-    cases.push_back({"set a cut name again", 1, rename(3, "x"), 0, "", kWhole});
+    cases.push_back({"set a cut name again", 1, rename(3, "x"), 0, "", whole()});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("{}, updatewhere={}", c.what, c.updateWhere));
-        Opened opened{c.updateWhere};
+        Opened opened{GetParam(), c.updateWhere};
         c.act(opened.view);
         EXPECT_EQ(opened.view.send(RVM_UPDATE), c.sqlCode == 0 ? 0 : -1);
         const std::vector<Event> errors = opened.view.eventsOf(RVN_DB_ERROR);
@@ -544,7 +569,7 @@ TEST_P(CutText, NoUpdateOrDeleteReachesARowByATextThatCameCutShort) {
 
 // The row of a cut key is not read again by it, and an SQL file does not give the start of a text as its whole.
 TEST_P(CutText, IsNeitherReadAgainNorSavedAsSql) {
-    Opened opened{0};
+    Opened opened{GetParam(), 0};
     EXPECT_EQ(opened.view.send(RVM_RESELECTROW, 0, 2), -1);
     ASSERT_EQ(opened.view.eventsOf(RVN_DB_ERROR).size(), 1u);
     EXPECT_EQ(opened.view.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_KEY_UNKNOWN);
@@ -559,7 +584,7 @@ TEST_P(CutText, IsNeitherReadAgainNorSavedAsSql) {
                  "start as the whole text. Nothing was saved.");
     EXPECT_EQ(GetFileAttributesA("items.sql"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(opened.view.send(RVM_SAVEAS, RV_SAVE_CSV, "items.csv"), 3);
-    EXPECT_EQ(opened.table(), kWhole);
+    EXPECT_EQ(opened.table(), whole());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/small_disks.h"
 #include "support/string_settings.h"
 #include "support/test_files.h"
+#include "vm/db/driver_text.h"
 #include "vm/db/value_text.h"
 
 using testing::AllOf;
@@ -68,6 +69,44 @@ TEST(ValueText, ReadsNoFurtherThanTheTextItIsGiven) {
     VmDbValue value{VM_DB_DECIMAL, true, {}};
     ASSERT_TRUE(vm::readValue(digits, VM_DECIMAL_OWN_SCALE, value));
     EXPECT_EQ(shown(value), "12.5");
+}
+
+// Our texts end at their first NUL, so a text that a driver gives with one within its length is only the start of the
+// database's: it is given up to the NUL and told as cut, wide and as plain UTF-8 alike, and only the part before the
+// NUL is converted.
+TEST(DriverText, AFetchedTextIsGivenUpToANulWithinItAndToldAsCut) {
+    using namespace std::string_view_literals;
+    const struct {
+        std::wstring_view fetched;
+        std::string_view text;
+        bool isCut;
+        std::string_view exact;  // of a text with replacements
+    } cases[] = {
+        {L"ab"sv, "ab", false, ""},
+        {L""sv, "", false, ""},
+        {L"ab\0cd"sv, "ab", true, ""},
+        {L"ab\0"sv, "ab", true, ""},
+        {L"\0ab"sv, "", true, ""},
+        {L"ab\0\u03A9"sv, "ab", true, ""},
+        {L"\u03A9\0b"sv, "?", true, "\u03A9"},
+        {L"x\u03A9y"sv, "x?y", false, "x\u03A9y"},
+    };
+    const vm::DriverText utf8 = vm::DriverText::plainNamed("UTF8");
+    for (const auto& c : cases) {
+        const std::string bytes = toUtf8Strictly(c.fetched);
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        const auto expect = [&c](auto fetch) {
+            std::string text = "earlier", exact = "earlier";
+            const vm::DriverText::FetchedText fetched = fetch(text, exact);
+            EXPECT_EQ(text, c.text);
+            EXPECT_EQ(fetched.isCut, c.isCut);
+            EXPECT_EQ(fetched.hasReplacements, !c.exact.empty());
+            EXPECT_EQ(exact, c.exact);
+        };
+        expect(
+            [&](std::string& text, std::string& exact) { return vm::DriverText::fetchedInto(c.fetched, text, exact); });
+        expect([&](std::string& text, std::string& exact) { return utf8.fetchedInto(bytes, text, exact); });
+    }
 }
 
 // A driver may show the largest double rounded beyond it; no other number out of range is taken for it.

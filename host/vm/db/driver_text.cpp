@@ -79,6 +79,16 @@ std::wstring wideOf(std::string_view bytes, UINT codePage, bool& isDamaged) {
     return wide;
 }
 
+// Shortens the text to what comes before its first NUL; true when it held one.
+template <class Unit>
+bool cutAtNul(std::basic_string_view<Unit>& text) {
+    const size_t nul = text.find(Unit{});
+    if (nul == text.npos)
+        return false;
+    text = text.substr(0, nul);
+    return true;
+}
+
 }  // namespace
 
 DriverText DriverText::plainNamed(std::string_view encoding) {
@@ -144,6 +154,21 @@ bool DriverText::fromDriverInto(std::string_view bytes, std::string& text, std::
     if (exact && isReplaced)
         *exact = isDamaged ? std::string{} : toUtf8Strictly(wide);
     return isReplaced;
+}
+
+DriverText::FetchedText DriverText::fetchedInto(std::string_view bytes, std::string& text, std::string& exact) const {
+    const bool isCut = cutAtNul(bytes);
+    return {fromDriverInto(bytes, text, &exact), isCut};
+}
+
+DriverText::FetchedText DriverText::fetchedInto(std::wstring_view wide, std::string& text, std::string& exact) {
+    const bool isCut = cutAtNul(wide);
+    const bool hasReplacements = ansiTextInto(wide, text);
+    if (hasReplacements)
+        exact = toUtf8Strictly(wide);
+    else
+        exact.clear();
+    return {hasReplacements, isCut};
 }
 
 }  // namespace vm

@@ -38,6 +38,17 @@ public:
     // which is also what a text beyond plain ASCII in an unknown encoding is, since it may not be what it seems.
     // Then `exact`, when given, receives the driver's text in UTF-8, or nothing where that cannot be told.
     bool fromDriverInto(std::string_view bytes, std::string& text, std::string* exact = nullptr) const;
+
+    // What became of a fetched text on its way to our code page.
+    struct FetchedText {
+        bool hasReplacements = false;
+        bool isCut = false;  // it held a NUL within the length that the driver answered
+    };
+    // A text that the driver fetched, as plain text of this road or wide, in our code page, into buffers of the caller;
+    // `exact` as fromDriverInto gives it. Our texts end at their first NUL, so one that the driver gives with a NUL
+    // within its length is given up to the NUL, and told as cut: it is only the start of the database's text.
+    FetchedText fetchedInto(std::string_view bytes, std::string& text, std::string& exact) const;
+    static FetchedText fetchedInto(std::wstring_view wide, std::string& text, std::string& exact);
     // Calls read(buffer, bytes, &length in bytes), a plain call of the driver that answers a text such as a name, with
     // as much room as the text needs, and gives the text in our code page. Empty when the call fails.
     template <class Read>

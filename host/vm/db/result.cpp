@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "common/wide.h"
 #include "vm/db/connection.h"
 #include "vm/db/value_text.h"
 
@@ -30,25 +29,6 @@ bool isWrittenInAscii(VmDbType type) {
     case VM_DB_LONG: return true;
     default: return false;
     }
-}
-
-// A NUL within the length that the driver gave ends what can be shown and found of the text: the view's texts end at
-// their first NUL. The text is given up to it, and marked as cut.
-template <class Unit>
-bool cutAtNul(std::basic_string_view<Unit>& text) {
-    const size_t nul = text.find(Unit{});
-    if (nul == text.npos)
-        return false;
-    text = text.substr(0, nul);
-    return true;
-}
-
-template <class Unit>
-bool cutAtNul(std::basic_string<Unit>& text) {
-    std::basic_string_view<Unit> view{text};
-    const bool isCut = cutAtNul(view);
-    text.resize(view.size());
-    return isCut;
 }
 
 }  // namespace
@@ -190,32 +170,24 @@ bool Result::readColumn(size_t index) {
         column.hasReplacements = column.isCut = false;
         return true;
     }
-    const auto readInText = [&column](bool hasReplacements, bool isCut) {
-        column.hasReplacements = hasReplacements;
-        column.isCut = isCut;
+    const auto readInText = [&column](DriverText::FetchedText fetched) {
+        column.hasReplacements = fetched.hasReplacements;
+        column.isCut = fetched.isCut;
         column.read = column.text;
         return true;
     };
     const size_t units = size / sizeof(SQLWCHAR);
-    if (column.transfer == Transfer::Text && isWhole && road_.isWide() && units < column.wide.size()) {
-        std::wstring_view wide{column.wide.data(), units};
-        const bool isCut = cutAtNul(wide);
-        const bool hasReplacements = ansiTextInto(wide, column.text);
-        if (hasReplacements)
-            column.exact = toUtf8Strictly(wide);
-        return readInText(hasReplacements, isCut);
-    }
-    if (column.transfer == Transfer::Text && isWhole && !road_.isWide() && size < column.plain.size()) {
-        std::string_view plain{column.plain.data(), size};
-        const bool isCut = cutAtNul(plain);
-        return readInText(road_.fromDriverInto(plain, column.text, &column.exact), isCut);
-    }
+    if (column.transfer == Transfer::Text && isWhole && road_.isWide() && units < column.wide.size())
+        return readInText(
+            DriverText::fetchedInto(std::wstring_view{column.wide.data(), units}, column.text, column.exact));
+    if (column.transfer == Transfer::Text && isWhole && !road_.isWide() && size < column.plain.size())
+        return readInText(road_.fetchedInto(std::string_view{column.plain.data(), size}, column.text, column.exact));
     Fetched whole = readWhole(index);
     if (!whole.text)
         return false;
     column.text = std::move(*whole.text);
     column.exact = std::move(whole.exact);
-    return readInText(whole.hasReplacements, whole.isCut);
+    return readInText({whole.hasReplacements, whole.isCut});
 }
 
 Result::Fetched Result::readWhole(size_t index) {
@@ -237,22 +209,22 @@ Result::Fetched Result::readWhole(size_t index) {
 }
 
 Result::Fetched Result::readText(size_t index) const {
-    if (!road_.isWide()) {
-        std::optional<std::string> plain = readPieces<char>(index, SQL_C_CHAR);
+    Fetched text{std::string{}};
+    DriverText::FetchedText fetched;
+    if (road_.isWide()) {
+        const std::optional<std::wstring> wide = readPieces<SQLWCHAR>(index, SQL_C_WCHAR);
+        if (!wide)
+            return {};
+        fetched = DriverText::fetchedInto(*wide, *text.text, text.exact);
+    } else {
+        const std::optional<std::string> plain = readPieces<char>(index, SQL_C_CHAR);
         if (!plain)
             return {};
-        Fetched text{std::string{}};
-        text.isCut = cutAtNul(*plain);
-        text.hasReplacements = road_.fromDriverInto(*plain, *text.text, &text.exact);
-        return text;
+        fetched = road_.fetchedInto(*plain, *text.text, text.exact);
     }
-    std::optional<std::wstring> wide = readPieces<SQLWCHAR>(index, SQL_C_WCHAR);
-    if (!wide)
-        return {};
-    const bool isCut = cutAtNul(*wide);
-    AnsiText text = ansiText(*wide);
-    return {std::move(text.text), text.hasReplacements, isCut,
-            text.hasReplacements ? toUtf8Strictly(*wide) : std::string{}};
+    text.hasReplacements = fetched.hasReplacements;
+    text.isCut = fetched.isCut;
+    return text;
 }
 
 // Reads a value apart, as much as it has, in units of its transfer type. Null gives nothing.
