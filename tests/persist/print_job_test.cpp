@@ -826,7 +826,7 @@ TEST(PrintJob, PrintsEachFieldOfAWideReportWholeOnOneSheet) {
     std::map<std::string, int> expected;  // each number and word, with how often the report shows it
     for (int column = 0; column < kColumns; ++column) {
         table += fmt::format(R"( column=(type=long name=n{0} dbname="n{0}"))", column);
-        const int x = 4 + column * 74;
+        const int x = 48 + column * 74;
         const std::string place = fmt::format(R"(x="{}" y="0" width="70" height="16" alignment="1")", x);
         fields += fmt::format(R"~(text(band=header {} text="Population" font.face="Arial" font.height="-10")
 column(band=detail id={} {} font.face="Arial" font.height="-10")

@@ -158,36 +158,3 @@ TEST(Grid, SelectionAndColumnOrdersCompareObjects) {
     EXPECT_EQ(rvSelectNormalizeComp(nullptr, left, right), 0);
 }
 }  // namespace
-
-namespace {
-TEST(GridExperiment, SelectedNumber) {
-  std::string s;
-  for (int drag = 120; drag <= 145; ++drag) {
-    const View view{report("processing=1", R"(header(height=19) detail(height=20)
-        column(band=detail id=1 name=c1 alignment="1" font.face="Arial" font.height="-10" x="2" y="0" width="200" height="18")
-        column(band=detail id=2 name=c2 x="204" y="0" width="100" height="18")
-        text(band=header name=h1 text="N" x="2" y="0" width="200" height="18")
-        text(band=header name=h2 text="K" x="204" y="0" width="100" height="18"))")};
-    for (int32_t n : {301655953, 123456789})
-        rvAppendRow(view.instance(), std::array<RvValueView, 3>{n, 0, ""});
-    rvRefreshLayout(view.instance());
-    const User user{view};
-    const auto zone = [&](int x) {
-        const auto hit = rvGridHeaderHit(view.instance(), {x, 5});
-        return hit && hit->resize ? hit->column : -1;
-    };
-    int border = 190;
-    while (border < 220 && zone(border) != 0) ++border;
-    ASSERT_EQ(zone(border), 0);
-    user.drag({border, 5}, {border - drag, 5});
-    Canvas before = shown(view);
-    user.click({20, 5});
-    Canvas after = shown(view);
-    int w = std::stoi(view.describe("c1.width"));
-    int bad = 0;
-    for (int y = 20; y < 38; ++y) for (int x = 2; x < 2 + w - 1; ++x) bad += (before.at(x,y) == 0) == (after.at(x,y) == 0);
-    s += fmt::format("drag {} width {} mismatched {}\n", drag, w, bad);
-  }
-  ADD_FAILURE() << s;
-}
-}  // namespace

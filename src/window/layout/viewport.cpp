@@ -33,7 +33,7 @@ int64_t originX(const RvInstance& view, bool rightPane) {
         x += port.split + rvSplitterWidth();
     if (rvShowsPages(view)) {
         x += port.sheet.margins.left + newspaperIndent(view);
-        x -= rvLayoutToDeviceX(view, int64_t{port.strip} * port.sheet.body.cx);
+        x -= rvLayoutToDeviceX(view, port.stripLeft());
     }
     return x;
 }
@@ -126,7 +126,9 @@ RECT rvDisplayRect(const RvInstance& view, bool rightPane) {
         return port.nestedArea;
     if (rvShowsPages(view)) {
         const auto& [size, margins, body] = port.sheet;
-        RECT rect{margins.left + newspaperIndent(view), margins.top, size.cx - margins.right, size.cy - margins.bottom};
+        const int left = margins.left + newspaperIndent(view);
+        const int right = std::min<int>(size.cx - margins.right, left + rvLayoutToDeviceX(view, port.stripWidth()));
+        RECT rect{left, margins.top, right, size.cy - margins.bottom};
         OffsetRect(&rect, -port.pane(false).position, -port.sheetY);
         return rect;
     }

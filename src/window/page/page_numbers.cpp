@@ -59,11 +59,9 @@ int rvPageNumber(RvInstance& view, int row) {
 
 int rvPageCountAcross(RvInstance& view) {
     RvInstance& root = rvNestRoot(view);
-    const int strip = rvViewport(root).sheet.body.cx;
-    if (!rvShowsPages(root) || strip <= 0 || root.print.columns > 1 || root.processing == RvProcessing::Label)
-        return 1;
-    const RvPrinterUnits printerUnits{root};
-    return (std::max(rvUnitsToPixelsX(root, root.reportWidth), 1) - 1) / strip + 1;
+    RvViewport& port = rvViewport(root);
+    port.stripStarts = rvStripStarts(root);
+    return static_cast<int>(port.stripStarts.size());
 }
 
 int rvPageAcross(RvInstance& view) {
