@@ -35,7 +35,8 @@ void drawField(RvPaintContext& context, const RvFieldObject& field, int row, con
     const int clearRight = rvGridLineRoom(context.view);
     const RvShownNumber shown =
         rvShowsNumber(context.view, field, text)
-            ? rvNumberThatFits(context, field.font, row, text.text, rect.right - rect.left - clearRight)
+            ? rvNumberThatFits(context, field.font, row, text.text,
+                               rect.right - rect.left - rvGridNumberRoom(context.view))
             : RvShownNumber{text.text};
     rvDrawObjectText(
         context, shown.text, rect,
