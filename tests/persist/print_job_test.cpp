@@ -876,4 +876,17 @@ compute(band=footer x="800" y="0" width="200" height="16" expression="'Sheet' + 
     EXPECT_EQ(printed, expected);
 }
 
+// The strips are found from where the fields stand, and a field may stand where the count of strips puts it.
+TEST(PrintJob, PlacesAFieldByTheCountOfSheetsAcross) {
+    const TestPrinter printer;
+    std::string definition = twelvePages(R"(print.page.range="1")");
+    definition.insert(definition.find("data("),
+                      "text(band=detail x=\"10~tpageCountAcross() * 20\" y=\"60\" height=\"40\" width=\"300\" "
+                      "text=\"Placed\" font.height=\"-20\" font.face=\"Arial\")\n");
+    const View view{definition};
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 1);
+    EXPECT_NE(printer.pdfText(1).find("Placed"), std::string::npos) << printer.pdfText(1);
+}
+
 }  // namespace

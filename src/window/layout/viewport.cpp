@@ -126,9 +126,7 @@ RECT rvDisplayRect(const RvInstance& view, bool rightPane) {
         return port.nestedArea;
     if (rvShowsPages(view)) {
         const auto& [size, margins, body] = port.sheet;
-        const int left = margins.left + newspaperIndent(view);
-        const int right = std::min<int>(size.cx - margins.right, left + rvLayoutToDeviceX(view, port.stripWidth()));
-        RECT rect{left, margins.top, right, size.cy - margins.bottom};
+        RECT rect{margins.left + newspaperIndent(view), margins.top, size.cx - margins.right, size.cy - margins.bottom};
         OffsetRect(&rect, -port.pane(false).position, -port.sheetY);
         return rect;
     }
@@ -139,6 +137,9 @@ RECT rvDisplayRect(const RvInstance& view, bool rightPane) {
 
 RECT rvBandClipRect(const RvInstance& view, const RvBand& band, bool rightPane) {
     RECT rect = rvDisplayRect(view, rightPane);
+    // A strip that ends short of the paper's edge leaves the field beyond its end to the next sheet.
+    if (isOnSheet(view))
+        rect.right = std::min<LONG>(rect.right, rect.left + rvLayoutToDeviceX(view, rvViewport(view).stripWidth()));
     if (band.kind == RvBandKind::Background || band.kind == RvBandKind::Foreground)
         return rect;
     const int top = areaTop(view, band);

@@ -67,6 +67,7 @@ struct RvViewport {
     // Where each strip begins in the report, in the printer's pixels. A strip may end before the paper does, so that
     // no field is cut between two sheets; where none is known, the strips are as wide as the paper.
     std::vector<int> stripStarts;
+    bool findingStrips = false;
     int stripLeft() const {
         return strip < std::ssize(stripStarts) ? stripStarts[strip] : saturate<int>(int64_t{strip} * sheet.body.cx);
     }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/numbers.h"
+#include "common/scope.h"
 #include "model/instance.h"
 #include "model/nesting.h"
 #include "window/layout/row_layout.h"
@@ -60,8 +61,12 @@ int rvPageNumber(RvInstance& view, int row) {
 int rvPageCountAcross(RvInstance& view) {
     RvInstance& root = rvNestRoot(view);
     RvViewport& port = rvViewport(root);
-    port.stripStarts = rvStripStarts(root);
-    return static_cast<int>(port.stripStarts.size());
+    // A field placed by this count is placed by the strips known so far.
+    if (!port.findingStrips) {
+        const ScopedValue<bool> finding{port.findingStrips, true};
+        port.stripStarts = rvStripStarts(root);
+    }
+    return std::max(static_cast<int>(port.stripStarts.size()), 1);
 }
 
 int rvPageAcross(RvInstance& view) {
