@@ -14,10 +14,10 @@
 #include <kfvm/printer.h>
 
 #include <algorithm>
-#include <map>
-#include <regex>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <regex>
 
 #include "base/quoting.h"
 #include "model/instance.h"

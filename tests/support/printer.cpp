@@ -56,8 +56,8 @@ std::string TestPrinter::textOf(const std::string& file, int page) {
 }
 
 std::string TestPrinter::pdfText(int page) const {
-    return runShell(fmt::format("ps2pdf '{0}' printer.pdf && pdftotext -layout -f {1} -l {1} printer.pdf -", kOutputFile,
-                                page));
+    return runShell(
+        fmt::format("ps2pdf '{0}' printer.pdf && pdftotext -layout -f {1} -l {1} printer.pdf -", kOutputFile, page));
 }
 
 namespace {

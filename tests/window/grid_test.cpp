@@ -163,8 +163,8 @@ TEST(Grid, ANumberStaysClearOfItsColumnsLineSelectedOrNot) {
     constexpr char kNumber[] = "301655953";
     for (const std::string_view face : {"MS Sans Serif", "Arial"}) {
         const std::string font = fmt::format(R"( font.face="{}" font.height="-8" )", face);
-        const UniqueFont measured{CreateFontA(-MulDiv(8, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSY), 72), 0, 0, 0,
-                                              0, 0, 0, 0, 0, 0, 0, 0, 0, std::string{face}.c_str())};
+        const UniqueFont measured{CreateFontA(-MulDiv(8, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSY), 72), 0, 0, 0, 0,
+                                              0, 0, 0, 0, 0, 0, 0, 0, std::string{face}.c_str())};
         SIZE exact{};
         {
             const WindowDc screen{nullptr};
