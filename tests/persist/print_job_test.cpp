@@ -52,6 +52,17 @@ data({})
                        settings, data);
 }
 
+// The same with a text beside the rows, at x (which may be an expression) in the detail band.
+std::string twelvePagesAnd(std::string_view settings, std::string_view x, std::string_view text) {
+    std::string definition = twelvePages(settings);
+    definition.insert(definition.find("data("),
+                      fmt::format(R"(text(band=detail x="{}" y="60" height="40" width="300" text="{}" )"
+                                  R"(font.height="-20" font.face="Arial"))"
+                                  "\n",
+                                  x, text));
+    return definition;
+}
+
 TEST(PageRange, ParsesNumbersAndSpans) {
     using Spans = std::vector<std::pair<int, int>>;
     const struct {
@@ -183,11 +194,7 @@ TEST(PrintJob, PutsPagesSideBySideAndWideReportsOnSheetsAcross) {
     }
 
     const TestPrinter wide;
-    std::string definition = twelvePages(R"(print.page.range="3")");
-    definition.insert(definition.find("data("),
-                      "text(band=detail x=\"2500\" y=\"10\" height=\"40\" width=\"300\" "
-                      "text=\"FarRight\" font.height=\"-20\" font.face=\"Arial\")\n");
-    const View across{definition};
+    const View across{twelvePagesAnd(R"(print.page.range="3")", "2500", "FarRight")};
     ASSERT_EQ(across.send(RVM_PRINT, 1), 0);
     // The report is 2800 pixels wide: four strips of the page.
     ASSERT_EQ(wide.pageCount(), 4);
@@ -285,11 +292,7 @@ TEST(PrintJob, ShowsItsProgressAndStopsAtCancel) {
 // the pages in the range, less a page that the host skips.
 TEST(PrintJob, CountsTheSheetsThatItPrintsInItsProgress) {
     const TestPrinter printer;
-    std::string definition = twelvePages(R"(print.page.range="1-3")");
-    definition.insert(definition.find("data("),
-                      "text(band=detail x=\"2500\" y=\"10\" height=\"40\" width=\"300\" "
-                      "text=\"FarRight\" font.height=\"-20\" font.face=\"Arial\")\n");
-    View view{definition};
+    View view{twelvePagesAnd(R"(print.page.range="1-3")", "2500", "FarRight")};
     std::vector<std::string> progress;
     const auto takeProgress = [&](const Event&) {
         const HWND dialog = progressDialog();
@@ -879,11 +882,7 @@ compute(band=footer x="800" y="0" width="200" height="16" expression="'Sheet' + 
 // The strips are found from where the fields stand, and a field may stand where the count of strips puts it.
 TEST(PrintJob, PlacesAFieldByTheCountOfSheetsAcross) {
     const TestPrinter printer;
-    std::string definition = twelvePages(R"(print.page.range="1")");
-    definition.insert(definition.find("data("),
-                      "text(band=detail x=\"10~tpageCountAcross() * 20\" y=\"60\" height=\"40\" width=\"300\" "
-                      "text=\"Placed\" font.height=\"-20\" font.face=\"Arial\")\n");
-    const View view{definition};
+    const View view{twelvePagesAnd(R"(print.page.range="1")", "10~tpageCountAcross() * 20", "Placed")};
     ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
     ASSERT_EQ(printer.pageCount(), 1);
     EXPECT_NE(printer.pdfText(1).find("Placed"), std::string::npos) << printer.pdfText(1);
