@@ -8,6 +8,7 @@
 #include <recordview/results.h>
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <kfvm/context.h>
 #include <kfvm/printer.h>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <regex>
 
 #include "base/quoting.h"
 #include "model/instance.h"
@@ -47,6 +50,17 @@ column(band=detail id=1 x="10" y="10" height="40" width="300" font.height="-20" 
 data({})
 )rv",
                        settings, data);
+}
+
+// The same with a text beside the rows, at x (which may be an expression) in the detail band.
+std::string twelvePagesAnd(std::string_view settings, std::string_view x, std::string_view text) {
+    std::string definition = twelvePages(settings);
+    definition.insert(definition.find("data("),
+                      fmt::format(R"(text(band=detail x="{}" y="60" height="40" width="300" text="{}" )"
+                                  R"(font.height="-20" font.face="Arial"))"
+                                  "\n",
+                                  x, text));
+    return definition;
 }
 
 TEST(PageRange, ParsesNumbersAndSpans) {
@@ -180,11 +194,7 @@ TEST(PrintJob, PutsPagesSideBySideAndWideReportsOnSheetsAcross) {
     }
 
     const TestPrinter wide;
-    std::string definition = twelvePages(R"(print.page.range="3")");
-    definition.insert(definition.find("data("),
-                      "text(band=detail x=\"2500\" y=\"10\" height=\"40\" width=\"300\" "
-                      "text=\"FarRight\" font.height=\"-20\" font.face=\"Arial\")\n");
-    const View across{definition};
+    const View across{twelvePagesAnd(R"(print.page.range="3")", "2500", "FarRight")};
     ASSERT_EQ(across.send(RVM_PRINT, 1), 0);
     // The report is 2800 pixels wide: four strips of the page.
     ASSERT_EQ(wide.pageCount(), 4);
@@ -282,11 +292,7 @@ TEST(PrintJob, ShowsItsProgressAndStopsAtCancel) {
 // the pages in the range, less a page that the host skips.
 TEST(PrintJob, CountsTheSheetsThatItPrintsInItsProgress) {
     const TestPrinter printer;
-    std::string definition = twelvePages(R"(print.page.range="1-3")");
-    definition.insert(definition.find("data("),
-                      "text(band=detail x=\"2500\" y=\"10\" height=\"40\" width=\"300\" "
-                      "text=\"FarRight\" font.height=\"-20\" font.face=\"Arial\")\n");
-    View view{definition};
+    View view{twelvePagesAnd(R"(print.page.range="1-3")", "2500", "FarRight")};
     std::vector<std::string> progress;
     const auto takeProgress = [&](const Event&) {
         const HWND dialog = progressDialog();
@@ -854,6 +860,73 @@ data("North", 5, "South", 7)
         for (const char* word : {"Northern", "Regions", "South"})
             EXPECT_NE(text.find(word), std::string::npos) << page << ' ' << word << testing::PrintToString(text);
     }
+}
+
+// A report wider than the paper goes on over sheets side by side. A field that would cross from one to the next is
+// printed whole on one of them: a number cut there would read as two other numbers, and a heading as two words.
+TEST(PrintJob, PrintsEachFieldOfAWideReportWholeOnOneSheet) {
+    constexpr int kColumns = 14, kRows = 4;
+    std::string table, fields, values;
+    std::map<std::string, int> expected;  // each number and word, with how often the report shows it
+    for (int column = 0; column < kColumns; ++column) {
+        table += fmt::format(R"( column=(type=long name=n{0} dbname="n{0}"))", column);
+        const int x = 48 + column * 74;
+        const std::string place = fmt::format(R"(x="{}" y="0" width="70" height="16" alignment="1")", x);
+        fields += fmt::format(R"~(text(band=header {} text="Population" font.face="Arial" font.height="-10")
+column(band=detail id={} {} font.face="Arial" font.height="-10")
+compute(band=trailer.1 {} expression="sum(n{} for group 1)" font.face="Arial" font.height="-10")
+)~",
+                              place, column + 2, place, place, column);
+        ++expected["Population"];
+    }
+    for (int row = 0; row < kRows; ++row) {
+        const std::string group = row < 2 ? "East" : "West";
+        values += fmt::format("{}\"{}\"", row ? ", " : "", group);
+        expected[group] += 1;
+        for (int column = 0; column < kColumns; ++column) {
+            const int value = 1000000 + row * 1234567 + column * 11117;
+            values += fmt::format(", {}", value);
+            ++expected[std::to_string(value)];
+            if (row % 2 == 1)
+                ++expected[std::to_string(2 * value - 1234567)];
+        }
+    }
+    const View view{fmt::format(R"rv(release 6;
+recordview(units=1)
+header(height=20) detail(height=20) footer(height=20)
+table(column=(type=char(10) name=region dbname="region"){})
+group(level=1 header.height=0 trailer.height=20 by=("region"))
+column(band=detail id=1 x="4" y="0" width="40" height="16" font.face="Arial" font.height="-10")
+compute(band=footer x="4" y="0" width="200" height="16" expression="'Sheet' + string(pageAcross()) + 'of' + string(pageCountAcross())")
+compute(band=footer x="800" y="0" width="200" height="16" expression="'Sheet' + string(pageAcross()) + 'of' + string(pageCountAcross())")
+{}data({})
+)rv",
+                                table, fields, values)};
+    const TestPrinter printer;
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 2);
+    EXPECT_EQ(view.eventsOf(RVN_PRINT_END)[0].args[0], 2);
+
+    std::map<std::string, int> printed;
+    static const std::regex kWord{R"(Sheet\d+of\d+|[A-Za-z]+|\d+)"};
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        const std::string text = printer.pdfText(sheet);
+        for (auto word = std::sregex_iterator{text.begin(), text.end(), kWord}; word != std::sregex_iterator{}; ++word)
+            ++printed[word->str()];
+        EXPECT_THAT(text, testing::HasSubstr(fmt::format("Sheet{}of2", sheet))) << text;
+    }
+    printed.erase("Sheet1of2");
+    printed.erase("Sheet2of2");
+    EXPECT_EQ(printed, expected);
+}
+
+// The strips are found from where the fields stand, and a field may stand where the count of strips puts it.
+TEST(PrintJob, PlacesAFieldByTheCountOfSheetsAcross) {
+    const TestPrinter printer;
+    const View view{twelvePagesAnd(R"(print.page.range="1")", "10~tpageCountAcross() * 20", "Placed")};
+    ASSERT_EQ(view.send(RVM_PRINT, 1), 0);
+    ASSERT_EQ(printer.pageCount(), 1);
+    EXPECT_NE(printer.pdfText(1).find("Placed"), std::string::npos) << printer.pdfText(1);
 }
 
 }  // namespace

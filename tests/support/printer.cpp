@@ -55,6 +55,11 @@ std::string TestPrinter::textOf(const std::string& file, int page) {
     return runShell(fmt::format("gs -q -sDEVICE=txtwrite {} -o - '{}'", range, file));
 }
 
+std::string TestPrinter::pdfText(int page) const {
+    return runShell(
+        fmt::format("ps2pdf '{0}' printer.pdf && pdftotext -layout -f {1} -l {1} printer.pdf -", kOutputFile, page));
+}
+
 namespace {
 
 // A character of Ghostscript's XML: an entity or the character itself.

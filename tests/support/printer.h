@@ -25,6 +25,9 @@ public:
     std::string text(int page = 0) const;
     // The same of a file that a job printed into. A file that Ghostscript cannot read fails the test.
     static std::string textOf(const std::string& file, int page = 0);
+    // The text of a page as a reader of the job made into a PDF extracts it: what lies beyond the paper's edge is not
+    // on the page.
+    std::string pdfText(int page) const;
     // The characters of a page where Ghostscript places them, in points from the top left of the sheet; a blank or a
     // no-break space is `blank`.
     struct Character {

@@ -157,4 +157,44 @@ TEST(Grid, SelectionAndColumnOrdersCompareObjects) {
     }
     EXPECT_EQ(rvSelectNormalizeComp(nullptr, left, right), 0);
 }
+// The line of a grid column takes the last pixel of its cells. A number that reaches it shows "#" signs, selected or
+// not: its last stroke would run into the line, and in white on a selected cell's black it would read as cut.
+TEST(Grid, ANumberStaysClearOfItsColumnsLineSelectedOrNot) {
+    constexpr char kNumber[] = "301655953";
+    for (const std::string_view face : {"MS Sans Serif", "Arial"}) {
+        const std::string font = fmt::format(R"( font.face="{}" font.height="-8" )", face);
+        const UniqueFont measured{CreateFontA(-MulDiv(8, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSY), 72), 0, 0, 0, 0,
+                                              0, 0, 0, 0, 0, 0, 0, 0, std::string{face}.c_str())};
+        SIZE exact{};
+        {
+            const WindowDc screen{nullptr};
+            const SelectedObject selected{screen, measured.get()};
+            GetTextExtentPoint32A(screen, kNumber, 9, &exact);
+        }
+        for (int width = exact.cx - 1; width <= exact.cx + 2; ++width) {
+            const View view{report("processing=1", fmt::format(R"(header(height=19) detail(height=20)
+                column(band=detail id=1 name=n alignment="0" {0} {1})
+                text(band=header name=heading text="N" {2} {1}))",
+                                                               at(0, 0, width, 18), font, at(0, 0, width, 18)))};
+            rvAppendRow(view.instance(), std::array<RvValueView, 3>{301655953, 0, ""});
+            rvRefreshLayout(view.instance());
+            const Canvas plain = shown(view);
+            User{view}.click({width / 2, 5});
+            ASSERT_EQ(view.describe("recordview.selected"), "1/1/n");
+            const Canvas selected = shown(view);
+
+            // The cell's black ends where its line begins.
+            const RECT cell = selected.boundsOf(RGB(0, 0, 0), {0, 20, 400, 40});
+            ASSERT_GT(cell.right, cell.left) << face << " " << width;
+            for (int y = cell.top; y < cell.bottom; ++y) {
+                for (int x = cell.left; x < cell.right; ++x) {
+                    ASSERT_EQ(plain.at(x, y) == RGB(0, 0, 0), selected.at(x, y) == Canvas::kWhite)
+                        << face << " " << width << ": " << x << ", " << y;
+                }
+                EXPECT_NE(selected.at(cell.right - 1, y), Canvas::kWhite)
+                    << face << " at " << width << " pixels touches the line at " << y;
+            }
+        }
+    }
+}
 }  // namespace

@@ -33,7 +33,7 @@ int64_t originX(const RvInstance& view, bool rightPane) {
         x += port.split + rvSplitterWidth();
     if (rvShowsPages(view)) {
         x += port.sheet.margins.left + newspaperIndent(view);
-        x -= rvLayoutToDeviceX(view, int64_t{port.strip} * port.sheet.body.cx);
+        x -= rvLayoutToDeviceX(view, port.stripLeft());
     }
     return x;
 }
@@ -137,6 +137,9 @@ RECT rvDisplayRect(const RvInstance& view, bool rightPane) {
 
 RECT rvBandClipRect(const RvInstance& view, const RvBand& band, bool rightPane) {
     RECT rect = rvDisplayRect(view, rightPane);
+    // A strip that ends short of the paper's edge leaves the field beyond its end to the next sheet.
+    if (isOnSheet(view))
+        rect.right = std::min<LONG>(rect.right, rect.left + rvLayoutToDeviceX(view, rvViewport(view).stripWidth()));
     if (band.kind == RvBandKind::Background || band.kind == RvBandKind::Foreground)
         return rect;
     const int top = areaTop(view, band);

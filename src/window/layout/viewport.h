@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
+#include "common/numbers.h"
 #include "model/band.h"
 #include "model/instance_flags.h"
 #include "services/window.h"
@@ -62,6 +64,16 @@ struct RvViewport {
     int page = 0;
     int strip = 0;
     int sheetY = 0;  // how far the sheet is scrolled up in the window
+    // Where each strip begins in the report, in the printer's pixels. A strip may end before the paper does, so that
+    // no field is cut between two sheets; where none is known, the strips are as wide as the paper.
+    std::vector<int> stripStarts;
+    bool findingStrips = false;
+    int stripLeft() const {
+        return strip < std::ssize(stripStarts) ? stripStarts[strip] : saturate<int>(int64_t{strip} * sheet.body.cx);
+    }
+    int stripWidth() const {
+        return strip + 1 < std::ssize(stripStarts) ? stripStarts[strip + 1] - stripStarts[strip] : sheet.body.cx;
+    }
 
     bool offScreen = false;  // It belongs to a print job, a metafile or a nested report: the window must not change it.
 };

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/numbers.h"
+#include "common/scope.h"
 #include "model/instance.h"
 #include "model/nesting.h"
 #include "window/layout/row_layout.h"
@@ -59,11 +60,13 @@ int rvPageNumber(RvInstance& view, int row) {
 
 int rvPageCountAcross(RvInstance& view) {
     RvInstance& root = rvNestRoot(view);
-    const int strip = rvViewport(root).sheet.body.cx;
-    if (!rvShowsPages(root) || strip <= 0 || root.print.columns > 1 || root.processing == RvProcessing::Label)
-        return 1;
-    const RvPrinterUnits printerUnits{root};
-    return (std::max(rvUnitsToPixelsX(root, root.reportWidth), 1) - 1) / strip + 1;
+    RvViewport& port = rvViewport(root);
+    // A field placed by this count is placed by the strips known so far.
+    if (!port.findingStrips) {
+        const ScopedValue<bool> finding{port.findingStrips, true};
+        port.stripStarts = rvStripStarts(root);
+    }
+    return std::max(static_cast<int>(port.stripStarts.size()), 1);
 }
 
 int rvPageAcross(RvInstance& view) {

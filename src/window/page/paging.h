@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/scope.h"
 #include "services/window.h"
@@ -10,6 +11,10 @@
 int rvPagesPerSheet(const RvInstance& view);
 int rvSheetCount(RvInstance& view);
 int rvCurrentSheet(const RvInstance& view);
+
+// Where each strip of a report wider than the paper begins, in the printer's pixels from the report's left edge: at the
+// paper's width from the last, or before a field that would cross its edge. At least one.
+std::vector<int> rvStripStarts(RvInstance& view);
 
 // Moves the viewport to the top of a sheet and sets the visible rows, without drawing. What is out of range is taken as
 // the nearest that exists.

@@ -214,6 +214,11 @@ int rvGridLineRoom(const RvInstance& view) {
     return view.isPrinting() && view.isGridLike() && rvGridShowLines(view) ? rvScaleLikeBorder(view, 1).cx : 0;
 }
 
+int rvGridNumberRoom(const RvInstance& view) {
+    constexpr int kScreenLine = 1;
+    return view.isPrinting() ? rvGridLineRoom(view) : view.isGridLike() && rvGridShowLines(view) ? kScreenLine : 0;
+}
+
 void rvDrawObjectText(RvPaintContext& context, const std::string& shown, const RECT& rect, UINT flags, bool exactWrap,
                       int clearRight) {
     // On one line a line break would show as a box.

@@ -44,6 +44,9 @@ void rvSelectTextColors(RvPaintContext& context, const RvTextualObject& object, 
 // The pixels at the right of a text's rectangle that it keeps free of the column line on a printed grid; 0 elsewhere.
 // A text that grows its row is measured without them too.
 int rvGridLineRoom(const RvInstance& view);
+// The pixels at the right of a grid's cell that a number keeps free, on screen of the line that takes the cell's last
+// pixel too: a number whose last stroke ran under it would read as cut, all the more in white on a selected cell.
+int rvGridNumberRoom(const RvInstance& view);
 
 // Fills the rectangle when the context's background is opaque, and draws the text with DrawText flags, to which
 // VM_DT_JUSTIFY may be added. Rotated text and metafiles are seen to. With `exactWrap`, lines break where they were

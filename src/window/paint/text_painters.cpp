@@ -33,10 +33,10 @@ void drawField(RvPaintContext& context, const RvFieldObject& field, int row, con
                const RECT& rect, UINT alignment) {
     const bool definition = showsDefinition(context.view);
     const int clearRight = rvGridLineRoom(context.view);
-    const RvShownNumber shown =
-        rvShowsNumber(context.view, field, text)
-            ? rvNumberThatFits(context, field.font, row, text.text, rect.right - rect.left - clearRight)
-            : RvShownNumber{text.text};
+    const RvShownNumber shown = rvShowsNumber(context.view, field, text)
+                                    ? rvNumberThatFits(context, field.font, row, text.text,
+                                                       rect.right - rect.left - rvGridNumberRoom(context.view))
+                                    : RvShownNumber{text.text};
     rvDrawObjectText(
         context, shown.text, rect,
         DT_NOPREFIX | alignment | lineFlags(context, rect, definition) | (shown.mayOverflow ? DT_NOCLIP : 0),
