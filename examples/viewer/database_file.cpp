@@ -47,9 +47,8 @@ bool isWindowsPath(std::string_view name) {
     return drive || name.find('\\') != std::string_view::npos;
 }
 
-}  // namespace
-
-std::optional<std::string> sqliteFileProblem(std::string_view connection) {
+// The file that the string's Database key names, when the driver is SQLite's and the database is a file.
+std::optional<std::string> sqliteFile(std::string_view connection) {
     std::string_view driver = valueOf(connection, "DRIVER").value_or("");
     if (driver.size() >= 2 && driver.front() == '{' && driver.back() == '}')
         driver = driver.substr(1, driver.size() - 2);
@@ -57,15 +56,32 @@ std::optional<std::string> sqliteFileProblem(std::string_view connection) {
     if (!containsNoCase(driver, "sqlite") || file.empty() || file == ":memory:" ||
         equalNoCase(file.substr(0, 5), "file:"))
         return std::nullopt;
-    const std::string name{file};
-    if (isWindowsPath(name) && underWine())
-        return "The database file " + name +
+    return std::string{file};
+}
+
+bool isMissing(const std::string& name) {
+    if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+std::optional<std::string> missingSqliteFile(std::string_view connection) {
+    std::optional<std::string> name = sqliteFile(connection);
+    return name && isMissing(*name) ? name : std::nullopt;
+}
+
+std::optional<std::string> sqliteFileProblem(std::string_view connection) {
+    const std::optional<std::string> name = sqliteFile(connection);
+    if (!name)
+        return std::nullopt;
+    if (isWindowsPath(*name) && underWine())
+        return "The database file " + *name +
                " is named by a Windows path, which the SQLite driver takes as the name of a file in the current "
                "folder: name it by its Unix path.";
-    if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (!isMissing(*name))
         return std::nullopt;
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-        return std::nullopt;
-    return "The database file " + name + " does not exist.";
+    return "The database file " + *name + " does not exist.";
 }

@@ -12,3 +12,7 @@
 // driver, a database in memory or given as a URI, and a string without a database file: those go to the driver as
 // they are.
 std::optional<std::string> sqliteFileProblem(std::string_view connection);
+
+// The file that the string's Database key names, when the driver is SQLite's and no such file exists (as when it was
+// deleted, moved or renamed after the connection was made).
+std::optional<std::string> missingSqliteFile(std::string_view connection);
