@@ -79,19 +79,35 @@ public:
     Measure& operator=(const Measure&) = delete;
 
     // Of the widest line: a heading of a select of several tables has two.
-    int width(std::string_view text) const {
+    int widestLine(std::string_view text) const {
         int widest = 0;
         for (size_t at = 0; at <= text.size();) {
             const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-            SIZE size{};
-            GetTextExtentPoint32A(screen_, text.data() + at, static_cast<int>(end - at), &size);
-            widest = std::max<int>(widest, size.cx);
+            widest = std::max(widest, lineWidth(text.substr(at, end - at)));
             at = end + 1;
         }
         return widest;
     }
 
+    // A cell of one line shows each line break of its value, CR LF or either alone, as a blank.
+    int asOneLine(std::string_view text) const {
+        std::string line;
+        for (size_t at = 0; at < text.size(); ++at) {
+            const bool lineBreak = text[at] == '\r' || text[at] == '\n';
+            line += lineBreak ? ' ' : text[at];
+            if (text.substr(at, 2) == "\r\n")
+                ++at;
+        }
+        return lineWidth(line);
+    }
+
 private:
+    int lineWidth(std::string_view line) const {
+        SIZE size{};
+        GetTextExtentPoint32A(screen_, line.data(), static_cast<int>(line.size()), &size);
+        return size.cx;
+    }
+
     HDC screen_;
     HFONT font_ = nullptr;
     HGDIOBJ old_ = nullptr;
@@ -130,12 +146,12 @@ void TextWidths::fit(const Viewer& viewer) const {
             for (LONG row = 1; row <= rows; ++row) {
                 if (rvGetItemString(viewer.view(), row, column, text.data(), static_cast<short>(text.size() - 1),
                                     RV_BUFFER_PRIMARY, FALSE) >= 0)
-                    pixels = std::max(pixels, values.width({text.data(), strnlen(text.data(), text.size() - 1)}));
+                    pixels = std::max(pixels, values.asOneLine({text.data(), strnlen(text.data(), text.size() - 1)}));
             }
         }
         const std::string heading = viewer.describe((object + ".name").c_str()) + "_t";
         if (const std::string shown = unquote(viewer.describe((heading + ".text").c_str())); !shown.empty())
-            pixels = std::max(pixels, Measure{viewer, units, heading}.width(shown));
+            pixels = std::max(pixels, Measure{viewer, units, heading}.widestLine(shown));
         statement += fmt::format("{}.width={} ", object, std::min(units.across(pixels + kCellMargin), widest_));
     }
     viewer.modify(statement);
