@@ -42,6 +42,10 @@ struct Units {
     }
 };
 
+int widthOf(const Viewer& viewer, const std::string& object) {
+    return std::atoi(viewer.describe((object + ".width").c_str()).c_str());
+}
+
 Units unitsOf(const Viewer& viewer) {
     const HDC screen = GetDC(nullptr);
     const Units units{std::atoi(viewer.describe("recordview.units").c_str()), GetDeviceCaps(screen, LOGPIXELSX),
@@ -125,19 +129,23 @@ void TextWidths::find(const Viewer& viewer) {
     const auto count = static_cast<short>(std::atoi(viewer.describe("recordview.column.count").c_str()));
     for (short column = 1; column <= count; ++column) {
         const std::string object = fmt::format("#{}", column);
-        if (viewer.describe((object + ".coltype").c_str()).starts_with("char") &&
-            std::atoi(viewer.describe((object + ".width").c_str()).c_str()) >= widest_)
-            columns_.push_back(column);
+        if (const int width = widthOf(viewer, object);
+            viewer.describe((object + ".coltype").c_str()).starts_with("char") && width >= widest_)
+            columns_.push_back({column, width});
     }
 }
 
-void TextWidths::fit(const Viewer& viewer) const {
+void TextWidths::fit(const Viewer& viewer) {
+    // A column whose border the user dragged keeps the width that they gave it.
+    std::erase_if(columns_, [&](const Narrowed& narrowed) {
+        return widthOf(viewer, fmt::format("#{}", narrowed.column)) != narrowed.width;
+    });
     if (columns_.empty())
         return;
     const Units units = unitsOf(viewer);
     const auto rows = static_cast<LONG>(viewer.send(RVM_ROWCOUNT));
     std::string statement;
-    for (const short column : columns_) {
+    for (const auto& [column, width] : columns_) {
         const std::string object = fmt::format("#{}", column);
         int pixels = 0;
         {
@@ -155,4 +163,6 @@ void TextWidths::fit(const Viewer& viewer) const {
         statement += fmt::format("{}.width={} ", object, std::min(units.across(pixels + kCellMargin), widest_));
     }
     viewer.modify(statement);
+    for (Narrowed& narrowed : columns_)
+        narrowed.width = widthOf(viewer, fmt::format("#{}", narrowed.column));
 }
