@@ -42,6 +42,10 @@ struct Units {
     }
 };
 
+int widthOf(const Viewer& viewer, const std::string& object) {
+    return std::atoi(viewer.describe((object + ".width").c_str()).c_str());
+}
+
 Units unitsOf(const Viewer& viewer) {
     const HDC screen = GetDC(nullptr);
     const Units units{std::atoi(viewer.describe("recordview.units").c_str()), GetDeviceCaps(screen, LOGPIXELSX),
@@ -79,19 +83,35 @@ public:
     Measure& operator=(const Measure&) = delete;
 
     // Of the widest line: a heading of a select of several tables has two.
-    int width(std::string_view text) const {
+    int widestLine(std::string_view text) const {
         int widest = 0;
         for (size_t at = 0; at <= text.size();) {
             const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-            SIZE size{};
-            GetTextExtentPoint32A(screen_, text.data() + at, static_cast<int>(end - at), &size);
-            widest = std::max<int>(widest, size.cx);
+            widest = std::max(widest, lineWidth(text.substr(at, end - at)));
             at = end + 1;
         }
         return widest;
     }
 
+    // A cell of one line shows each line break of its value, CR LF or either alone, as a blank.
+    int asOneLine(std::string_view text) const {
+        std::string line;
+        for (size_t at = 0; at < text.size(); ++at) {
+            const bool lineBreak = text[at] == '\r' || text[at] == '\n';
+            line += lineBreak ? ' ' : text[at];
+            if (text.substr(at, 2) == "\r\n")
+                ++at;
+        }
+        return lineWidth(line);
+    }
+
 private:
+    int lineWidth(std::string_view line) const {
+        SIZE size{};
+        GetTextExtentPoint32A(screen_, line.data(), static_cast<int>(line.size()), &size);
+        return size.cx;
+    }
+
     HDC screen_;
     HFONT font_ = nullptr;
     HGDIOBJ old_ = nullptr;
@@ -109,19 +129,23 @@ void TextWidths::find(const Viewer& viewer) {
     const auto count = static_cast<short>(std::atoi(viewer.describe("recordview.column.count").c_str()));
     for (short column = 1; column <= count; ++column) {
         const std::string object = fmt::format("#{}", column);
-        if (viewer.describe((object + ".coltype").c_str()).starts_with("char") &&
-            std::atoi(viewer.describe((object + ".width").c_str()).c_str()) >= widest_)
-            columns_.push_back(column);
+        if (const int width = widthOf(viewer, object);
+            viewer.describe((object + ".coltype").c_str()).starts_with("char") && width >= widest_)
+            columns_.push_back({column, width});
     }
 }
 
-void TextWidths::fit(const Viewer& viewer) const {
+void TextWidths::fit(const Viewer& viewer) {
+    // A column whose border the user dragged keeps the width that they gave it.
+    std::erase_if(columns_, [&](const Narrowed& narrowed) {
+        return widthOf(viewer, fmt::format("#{}", narrowed.column)) != narrowed.width;
+    });
     if (columns_.empty())
         return;
     const Units units = unitsOf(viewer);
     const auto rows = static_cast<LONG>(viewer.send(RVM_ROWCOUNT));
     std::string statement;
-    for (const short column : columns_) {
+    for (const auto& [column, width] : columns_) {
         const std::string object = fmt::format("#{}", column);
         int pixels = 0;
         {
@@ -130,13 +154,15 @@ void TextWidths::fit(const Viewer& viewer) const {
             for (LONG row = 1; row <= rows; ++row) {
                 if (rvGetItemString(viewer.view(), row, column, text.data(), static_cast<short>(text.size() - 1),
                                     RV_BUFFER_PRIMARY, FALSE) >= 0)
-                    pixels = std::max(pixels, values.width({text.data(), strnlen(text.data(), text.size() - 1)}));
+                    pixels = std::max(pixels, values.asOneLine({text.data(), strnlen(text.data(), text.size() - 1)}));
             }
         }
         const std::string heading = viewer.describe((object + ".name").c_str()) + "_t";
         if (const std::string shown = unquote(viewer.describe((heading + ".text").c_str())); !shown.empty())
-            pixels = std::max(pixels, Measure{viewer, units, heading}.width(shown));
+            pixels = std::max(pixels, Measure{viewer, units, heading}.widestLine(shown));
         statement += fmt::format("{}.width={} ", object, std::min(units.across(pixels + kCellMargin), widest_));
     }
     viewer.modify(statement);
+    for (Narrowed& narrowed : columns_)
+        narrowed.width = widthOf(viewer, fmt::format("#{}", narrowed.column));
 }

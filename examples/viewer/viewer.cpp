@@ -403,8 +403,8 @@ bool Viewer::openSelect(const std::string& sql, const std::string& style) {
     styleRefused_ = error[0] != '\0';
     if (styleRefused_)
         report(
-            fmt::format("{} The styles are style(type=tabular), grid, form, label, group, crosstab, graph, ole, "
-                        "richtext and nested; the rows are shown in the default one.",
+            fmt::format("{} The styles are style(type=tabular), grid, query, form, label, group, crosstab, graph, "
+                        "ole, nested and richtext; the rows are shown in the default one.",
                         error.data()));
     nameBoxes("select");
     const bool shown = show(syntax, "select", [] {});

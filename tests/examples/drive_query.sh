@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Works query mode of a generated grid that only reads (a select of an expression) with real clicks and keys, on a
 # display of its own: criteria typed into the cells clicked must show there and, once query mode is left, retrieve
-# only the rows that meet them; back in query mode they are there again. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the
-# program that reads its windows.
+# only the rows that meet them, while out of query mode the cells take nothing typed; back in query mode the criteria
+# are there again. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that reads its windows.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 
@@ -25,6 +25,11 @@ type_to select '> 400'
 wait_for_active select '^> 400$' >/dev/null
 keys_to select alt+v q
 wait_for_status select '' >/dev/null
+# Out of query mode the definition only reads again: what is typed into a cell goes nowhere, so the retrieve has no
+# change to ask about.
+click_in select "${price_1[@]}"
+type_to select 77
+keys_to select Tab
 keys_to select F5
 status=0
 said=$(wait_for_status select 'Retrieved [0-9,]+ rows?') || status=1

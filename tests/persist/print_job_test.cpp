@@ -504,7 +504,7 @@ TEST(PrintJob, PrintsIntoTheFileThatThePortNamesAsIntoAPrintFile) {
 }
 
 // A port that names a file by a long path: the progress dialog grows until its title bar shows the whole caption beside
-// its icon and its close button, and keeps its button in the middle.
+// its icon and its close button, keeps its button in the middle, and stays on the screen.
 TEST(PrintJob, ShowsTheWholeCaptionOfItsProgress) {
     const TestPrinter printer;
     const std::filesystem::path folder = "a folder with a long name/and another one below it";
@@ -537,6 +537,11 @@ TEST(PrintJob, ShowsTheWholeCaptionOfItsProgress) {
         GetWindowRect(GetDlgItem(dialog, IDCANCEL), &button);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&button), 2);
         EXPECT_LE(text.cx + 2 * metrics.iCaptionWidth, frame.right - frame.left) << caption;
+        // Centred over a window narrower than itself, it still stands on the screen, its title's start too.
+        RECT screen;
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
+        EXPECT_GE(frame.left, screen.left);
+        EXPECT_LE(frame.right, screen.right);
         EXPECT_LE(std::abs(button.left + button.right - client.right), 4);
         return 0L;
     });

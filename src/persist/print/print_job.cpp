@@ -2,6 +2,7 @@
 #include <recordview/results.h>
 
 #include <kfvm/printer.h>
+#include <kfvm/shell.h>
 
 #include <algorithm>
 #include <string>
@@ -49,19 +50,6 @@ bool pumpMessages() {
         DispatchMessageA(&message);
     }
     return true;
-}
-
-void centreOverOwner(HWND dialog) {
-    RECT own, area;
-    GetWindowRect(dialog, &own);
-    const HWND owner = GetWindow(dialog, GW_OWNER);
-    if (owner)
-        GetWindowRect(owner, &area);
-    else
-        SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    const int width = own.right - own.left, height = own.bottom - own.top;
-    SetWindowPos(dialog, nullptr, (area.left + area.right - width) / 2, (area.top + area.bottom - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The caption names the printer and its port, which may be the long path of a file: the dialog grows, as far as the
@@ -114,7 +102,7 @@ INT_PTR CALLBACK cancelProcedure(HWND dialog, UINT message, WPARAM, LPARAM lPara
             fitCaption(dialog);
         }
         EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-        centreOverOwner(dialog);
+        vmDialogCenter(dialog);
         return TRUE;
     case WM_COMMAND:
         jobAborted = true;
