@@ -295,7 +295,7 @@ int VM_API vmDbCheckLiterals(VmDbStatement* statement, const char* sql) {
                 throw DbError{fmt::format(
                     "The database ends a /* comment */ only at the */ of each /* within it, so the comment {} of the "
                     "select does not end where it seems to, and what would be put after it would not stay a value. "
-                    "Take the /* out of that comment.",
+                    "Take the inner /* out of that comment.",
                     shortened(*comment))};
             }
         }
