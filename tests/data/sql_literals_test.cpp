@@ -252,6 +252,40 @@ column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
     });
 }
 
+// A view of the items of the tests below, whose select takes the argument s.
+std::string itemsView(const char* select) {
+    return fmt::format(R"rv(release 6;
+table(
+    column=(type=char(10) key=yes update=yes name=k dbname="items.k")
+    column=(type=char(20) update=yes name=name dbname="items.name")
+    column=(type=long update=yes name=qty dbname="items.qty")
+    retrieve={}
+    update="items"
+    arguments=(("s", string)))
+column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
+column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
+column(band=detail id=3 x="90" y="0" height="16" width="30" tabsequence=30)
+)rv",
+                       rvSyntaxString(select));
+}
+
+// Connects the view, types the criterion under name in query mode when there is one, and keeps each select it runs.
+void openItems(View& view, const Database& db, const char* criterion, std::vector<std::string>& selects) {
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    if (criterion) {
+        ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+        ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
+        ASSERT_EQ(rvSetCurrentText(view, criterion), 0);
+        ASSERT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+        ASSERT_EQ(view.modify("recordview.querymode=no"), "");
+    }
+    view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
+        selects.push_back(event.text(2));
+        return 0L;
+    });
+}
+
 // A select's own literal that holds a backslash ends, on a session that reads it as an escape, elsewhere than it seems
 // to: 'C:\' goes on past its quote there, and a criterion or an argument put after it would be read as SQL. Such a
 // select is refused before anything is put into it; one that both readings end alike takes both, as do the others.
@@ -288,33 +322,9 @@ TEST_P(Literals, ACriterionOrArgumentAfterTheSelectsOwnBackslashStaysAValue) {
                 if (!isServer(GetParam()) && std::string_view{test.select}.find("E'") != std::string_view::npos)
                     continue;
                 SCOPED_TRACE(test.select);
-                View view{fmt::format(R"rv(release 6;
-table(
-    column=(type=char(10) key=yes update=yes name=k dbname="items.k")
-    column=(type=char(20) update=yes name=name dbname="items.name")
-    column=(type=long update=yes name=qty dbname="items.qty")
-    retrieve={}
-    update="items"
-    arguments=(("s", string)))
-column(band=detail id=1 x="0" y="0" height="16" width="30" tabsequence=10)
-column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
-column(band=detail id=3 x="90" y="0" height="16" width="30" tabsequence=30)
-)rv",
-                                      rvSyntaxString(test.select))};
-                view.reply(RVN_DB_ERROR, 1);
-                ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-                if (test.criterion) {
-                    ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
-                    ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
-                    ASSERT_EQ(rvSetCurrentText(view, test.criterion), 0);
-                    ASSERT_EQ(view.send(RVM_ACCEPTTEXT), 1);
-                    ASSERT_EQ(view.modify("recordview.querymode=no"), "");
-                }
+                View view{itemsView(test.select)};
                 std::vector<std::string> selects;
-                view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
-                    selects.push_back(event.text(2));
-                    return 0L;
-                });
+                ASSERT_NO_FATAL_FAILURE(openItems(view, db, test.criterion, selects));
                 const bool refused = escapes && test.isMisread;
                 EXPECT_EQ(rvRetrieve(view, Arguments{kArgument}, FALSE), refused ? -1 : test.rows);
                 db.commit();
@@ -334,6 +344,47 @@ column(band=detail id=3 x="90" y="0" height="16" width="30" tabsequence=30)
                 const char* value = test.criterion ? test.criterion : kArgument;
                 const bool isBound = !test.criterion && std::string_view{binding} == "KF_BIND=yes;";
                 EXPECT_EQ(selects[0].find(fmt::format("'{}'", value)) != std::string::npos, !isBound) << selects[0];
+            }
+        }
+    }
+}
+
+// A database that nests comments (PostgreSQL) reads /* /* */ on to a later */, so that what was put after it would be
+// read as SQL there: on such a database the select takes no criteria or arguments, on every setting. SQLite ends the
+// comment where it seems to end, and takes both.
+TEST_P(Literals, ACriterionOrArgumentAfterANestedCommentStaysAValue) {
+    static constexpr char kItems[] =
+        "create table items(k varchar(10) primary key, name varchar(20), qty integer);"
+        "create table canary(id integer); insert into canary values (7);"
+        "insert into items values ('a', 'A', 1), ('b', 'B', 2), ('c', 'C', 200)";
+    struct Case {
+        const char* select;
+        const char* criterion;
+        int rows;  // on SQLite
+    };
+    static constexpr Case kCases[] = {
+        {"select k, name, qty from items where qty < 100 /* /* */ and k <> :s -- */ order by qty", nullptr, 2},
+        {"select k, name, qty from items where qty < 100 /* /* */ order by qty -- */",
+         "a */ or true; delete from canary; --", 0},
+    };
+    for (const char* binding : {"KF_BIND=no", "KF_BIND=yes"}) {
+        const Database db{kItems, GetParam(), binding};
+        for (const Case& test : kCases) {
+            SCOPED_TRACE(fmt::format("{} {}", binding, test.select));
+            View view{itemsView(test.select)};
+            std::vector<std::string> selects;
+            ASSERT_NO_FATAL_FAILURE(openItems(view, db, test.criterion, selects));
+            const bool refused = isServer(GetParam());
+            EXPECT_EQ(rvRetrieve(view, Arguments{"*/ or true; delete from canary; --"}, FALSE),
+                      refused ? -1 : test.rows);
+            db.commit();
+            EXPECT_EQ(db.scalar("select id from canary"), "7");
+            const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+            EXPECT_EQ(errors.size(), refused ? 1u : 0u);
+            EXPECT_EQ(selects.size(), refused ? 0u : 1u);
+            if (refused && !errors.empty()) {
+                EXPECT_NE(errors[0].text(1).find("the comment /* /* */ of the select"), std::string::npos)
+                    << errors[0].text(1);
             }
         }
     }

@@ -85,6 +85,21 @@ TEST(SqlScanner, FindsTheLiteralThatABackslashEscapeEndsElsewhere) {
     }
 }
 
+// A database that nests comments ends one that holds another opening at a later close, past what follows it here.
+TEST(SqlScanner, FindsTheCommentThatANestingReaderEndsElsewhere) {
+    const struct {
+        const char *sql, *comment;
+    } cases[] = {
+        {"select 1 from t /* a /* b */ where x = 1 -- */", "/* a /* b */"},
+        {"select 1 /**/ from t /* one */ /*/*/ where x = 1", "/*/*/"},
+        {"select '/* /* */', $$/* /* */$$, \"/* /* */\" from t -- /* /* */\n where x = 1", ""},
+        {"select 1 from t /* a */ /* b */ where x = 1", ""},
+        {"select 1 from t /* a /* b", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vm::firstNestingComment(c.sql).value_or(""), c.comment) << c.sql;
+}
+
 TEST(SqlScanner, GivesColumnExpressionsWithoutAliases) {
     const char* sql =
         "with c as (select z from u) select distinct e.id, a + b as total, f(x, ',') \"F, x\", "
@@ -172,6 +187,7 @@ TEST(SqlText, DamageNeverCrashes) {
         tablesOf(text.c_str());
         vm::Dialect{}.qualifiedName(vm::Dialect{}.procedureCall(vm::rewriteTsequal(text)));
         vm::firstMisreadToken(text);
+        vm::firstNestingComment(text);
         vmSqlJoinLines(text.data());
         try {
             EXPECT_TRUE(vm::kfSelectToSql(text).starts_with("SELECT "));

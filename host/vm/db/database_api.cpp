@@ -287,16 +287,27 @@ const char* VM_API vmDbExactLiteral(VmDbStatement* statement, const char* utf8) 
 int VM_API vmDbCheckLiterals(VmDbStatement* statement, const char* sql) {
     return withSession(statement, [&](Session& session) {
         constexpr size_t kShown = 40;
+        const auto shortened = [&](std::string_view text) {
+            return fmt::format("{}{}", text.substr(0, kShown), text.size() > kShown ? "..." : "");
+        };
+        if (session.connection().dialect().nestsComments()) {
+            if (const std::optional<std::string_view> comment = vm::firstNestingComment(textOf(sql))) {
+                throw DbError{fmt::format(
+                    "The database ends a /* comment */ only at the */ of each /* within it, so the comment {} of the "
+                    "select does not end where it seems to, and what would be put after it would not stay a value. "
+                    "Take the inner /* out of that comment.",
+                    shortened(*comment))};
+            }
+        }
         const std::optional<vm::SqlToken> misread = vm::firstMisreadToken(textOf(sql));
         if (!misread || !session.connection().readsBackslashEscapes())
             return;
-        const std::string_view shown = misread->text.substr(0, kShown);
         throw DbError{fmt::format(
             "The database reads a backslash in a plain '...' literal as an escape (standard_conforming_strings is not "
-            "on), so the literal {}{} of the select does not end where it seems to, and what would be put after it "
+            "on), so the literal {} of the select does not end where it seems to, and what would be put after it "
             "would not stay a value. Write that literal as E'...' with each backslash doubled, or set "
             "standard_conforming_strings on.",
-            shown, shown.size() < misread->text.size() ? "..." : "")};
+            shortened(misread->text))};
     });
 }
 

@@ -19,6 +19,8 @@ struct Dialect {
     NameCase nameCase = NameCase::Kept;  // what becomes of a name without quotes
 
     static Dbms dbmsNamed(std::string_view name);
+    // Whether a /* comment */ ends only at the */ of each /* within it.
+    bool nestsComments() const { return dbms == Dbms::PostgreSql; }
 
     std::string stringLiteral(std::string_view text) const;
     // A literal in plain ASCII of a text that our code page may not hold; none where the dialect has no way.

@@ -183,6 +183,20 @@ std::optional<SqlToken> firstMisreadToken(std::string_view sql) {
     return misread == standard.end() ? std::nullopt : std::optional{*misread};
 }
 
+std::optional<std::string_view> firstNestingComment(std::string_view sql) {
+    for (size_t at = 0; at < sql.size();) {
+        const std::string_view rest = sql.substr(at);
+        const size_t comment = commentLength(rest);
+        const std::string_view text = rest.substr(0, comment);
+        // One that is not closed runs to the end on either reading.
+        if (text.starts_with("/*") && text.size() >= 4 && text.ends_with("*/") &&
+            text.substr(2, text.size() - 2).find("/*") != kNone)
+            return text;
+        at += comment ? comment : isSpace(rest.front()) ? 1 : std::min(scanToken(rest).second, rest.size());
+    }
+    return std::nullopt;
+}
+
 size_t countMarkers(const SqlTokens& tokens) {
     return static_cast<size_t>(std::ranges::count_if(tokens, [](const SqlToken& token) { return token.is('?'); }));
 }

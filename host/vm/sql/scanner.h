@@ -59,6 +59,9 @@ std::string unquotedName(std::string_view name);
 
 // A query that takes no lock and changes nothing, as far as its text shows.
 bool onlyReads(const SqlTokens& tokens);
+// The first /* ... */ comment that holds another /*, which a database that nests comments (PostgreSQL) ends at a later
+// */ than the scanner does; nothing when there is none.
+std::optional<std::string_view> firstNestingComment(std::string_view sql);
 size_t countMarkers(const SqlTokens& tokens);
 // A plain '...' literal that holds a backslash, which a reader that takes it as an escape may end elsewhere.
 bool hasBackslashInPlainLiteral(const SqlTokens& tokens);
