@@ -814,8 +814,11 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
             return;
         }
         say(connectedAgain_ + "The commit was refused; nothing was written.");
+        // A commit is refused for a rule that the changes break, or for a file that the database cannot write, which
+        // the changes have no part in.
         report(fmt::format("The database refused the commit:\n\n{}\n\n{} {}", text.reason, kPending,
-                           "Mend what it refused, then Update and commit again."));
+                           "Mend what it refused, then Update and commit again. If it could not write its file, there "
+                           "is nothing to mend: Update and commit again once it can."));
         return;
     }
     // The view has said why it refused what was typed, and the cell keeps the text for the user to mend.

@@ -398,7 +398,8 @@ as_root chattr +i "$scratch/accounts.db"
 keys_to third.rvd ctrl+s
 echo "the SQLite file cannot be written, and the third changes rows 1 and 3 and updates"
 told third sqlite-immutable "the file that cannot be written" 'The database refused the commit:' 'disk I/O error' \
-    'Nothing was written: every change is still to be written.'
+    'Nothing was written: every change is still to be written.' \
+    'If it could not write its file, there is nothing to mend'
 step "and the status line says" "$(said third 'The commit was refused; nothing was written\.')" || result=1
 as_root chattr -i "$scratch/accounts.db"
 sqlite_writes() { sqlite3 "$scratch/accounts.db" "select group_concat(id, ', ') from (select id from writes order by seq)"; }
