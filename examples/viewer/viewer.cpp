@@ -798,6 +798,9 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
     constexpr std::string_view kPending = "Nothing was written: every change is still to be written.";
     constexpr std::string_view kLater =
         "Try again later: Update and commit once the other user has committed or rolled back.";
+    // The database's own refusal may be of its file, which it cannot write, and not of the changes.
+    constexpr std::string_view kUnwritable =
+        "If the database could not write its file, there is nothing to mend: Update and commit again once it can.";
     if (refusal->sqlCode == RV_SQLCODE_CONNECTION_LOST) {
         // A commit that the connection took with it was rolled back by the database.
         reportLostConnection(fmt::format("{} Update and commit again once the database can be reached.", kPending),
@@ -814,11 +817,10 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
             return;
         }
         say(connectedAgain_ + "The commit was refused; nothing was written.");
-        // A commit is refused for a rule that the changes break, or for a file that the database cannot write, which
-        // the changes have no part in.
-        report(fmt::format("The database refused the commit:\n\n{}\n\n{} {}", text.reason, kPending,
-                           "Mend what it refused, then Update and commit again. If it could not write its file, there "
-                           "is nothing to mend: Update and commit again once it can."));
+        report(
+            fmt::format("The database refused the commit:\n\n{}\n\n{} Mend what it refused, then Update and commit "
+                        "again. {}",
+                        text.reason, kPending, kUnwritable));
         return;
     }
     // The view has said why it refused what was typed, and the cell keeps the text for the user to mend.
@@ -895,6 +897,9 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
             "or drop it, which gives up the delete too (Rows menu), then Update and commit again.";
     else if (rvGetItemStatus(view_, row.row, 0, row.buffer) >= RV_STATUS_NEW)
         mend = "Mend what was typed, or drop the row (Rows menu), then Update and commit again.";
+    if (refusal->sqlCode != RV_SQLCODE_ROW_CHANGED && refusal->sqlCode != RV_SQLCODE_ROW_GONE &&
+        refusal->sqlCode != RV_SQLCODE_KEY_UNKNOWN && refusal->sqlCode != RV_SQLCODE_STAND_IN)
+        mend = fmt::format("{} {}", mend, kUnwritable);
     report(fmt::format("{}:\n\n{}\n\n{} {}{}", what, text.reason, kPending, mend, statement));
 }
 
