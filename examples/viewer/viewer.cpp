@@ -929,6 +929,12 @@ struct Told {
 constexpr std::string_view kPending = "Nothing was written: every change is still to be written.";
 constexpr std::string_view kLater =
     "Try again later: Update and commit once the other user has committed or rolled back.";
+// The database's own refusal may be of its file, which it cannot write, and not of the changes.
+constexpr std::string_view kUnwritable =
+    "If the database could not write its file, there is nothing to mend: Update and commit again once it can.";
+constexpr std::string_view kMendTheCommit =
+    "Mend what it refused, then Update and commit again. If the database could not write its file, there is nothing "
+    "to mend: Update and commit again once it can.";
 // A deadlock chose this side, which the same work gets past once the other side is done.
 constexpr std::string_view kAgain =
     "Update and commit again, which writes them: the database gave up this write-back to end the deadlock, and the "
@@ -959,8 +965,7 @@ bool toldAsWhole(const Viewer& viewer, const WriteBackRefusal& refusal, const st
                    "The commit waited for a lock that another user of the database holds, and the database gave up "
                    "waiting",
                    kLater}
-            : Told{"The commit was refused; nothing was written.", "The database refused the commit",
-                   "Mend what it refused, then Update and commit again."};
+            : Told{"The commit was refused; nothing was written.", "The database refused the commit", kMendTheCommit};
     viewer.say(viewer.connectedAgain() + std::string{told.status});
     viewer.report(fmt::format("{}:\n\n{}\n\n{} {}", told.what, reason, kPending, told.advice));
     return true;
@@ -1074,6 +1079,9 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
             "or drop it, which gives up the delete too (Rows menu), then Update and commit again.";
     else if (rvGetItemStatus(view_, row.row, 0, row.buffer) >= RV_STATUS_NEW)
         mend = "Mend what was typed, or drop the row (Rows menu), then Update and commit again.";
+    if (refusal->sqlCode != RV_SQLCODE_ROW_CHANGED && refusal->sqlCode != RV_SQLCODE_ROW_GONE &&
+        refusal->sqlCode != RV_SQLCODE_KEY_UNKNOWN && refusal->sqlCode != RV_SQLCODE_STAND_IN)
+        mend = fmt::format("{} {}", mend, kUnwritable);
     report(fmt::format("{}:\n\n{}\n\n{} {}{}", what, text.reason, kPending, mend, statement));
 }
 

@@ -433,8 +433,17 @@ as_root chattr +i "$scratch/accounts.db"
 keys_to third.rvd ctrl+s
 echo "the SQLite file cannot be written, and the third changes rows 1 and 3 and updates"
 told third sqlite-immutable "the file that cannot be written" 'The database refused the commit:' 'disk I/O error' \
-    'Nothing was written: every change is still to be written.'
+    'Nothing was written: every change is still to be written.' \
+    'If the database could not write its file, there is nothing to mend'
 step "and the status line says" "$(said third 'The commit was refused; nothing was written\.')" || result=1
+# SQLite left its journal to undo what the commit began, which it cannot do either: the next update is refused at its
+# first row, which is none the worse.
+keys_to third.rvd ctrl+s
+echo "the third updates again while the file cannot be written"
+told third sqlite-immutable-row "the row in the file that cannot be written" 'Row 1 (the row with id 1) was refused:' \
+    'disk I/O error' 'Nothing was written: every change is still to be written.' \
+    'If the database could not write its file, there is nothing to mend'
+step "and the status line says" "$(said third 'Row 1 was refused; nothing was written\.')" || result=1
 as_root chattr -i "$scratch/accounts.db"
 sqlite_writes() { sqlite3 "$scratch/accounts.db" "select group_concat(id, ', ') from (select id from writes order by seq)"; }
 step "while it could not be written, the SQLite table had the writes" "$(sqlite_writes)"

@@ -531,6 +531,32 @@ TEST_P(Odbc, ARefusedStatementLeavesTheRestOfItsTransaction) {
     EXPECT_THAT(db.connectAgain().rows("select n from t order by n"), ElementsAre("1", "2"));
 }
 
+// A refusal before the transaction has changed anything, of a read outside it or of its first change, with or without
+// its beginning asked for, takes nothing with it and begins nothing: what follows is held until the commit.
+TEST_P(Odbc, ARefusalBeforeAnyChangeLeavesTheTransactionAsItWas) {
+    const struct {
+        const char* refused;
+        bool isBegun;
+    } cases[] = {
+        {"select n from missing", false},
+        {"insert into missing values (1)", false},
+        {"insert into missing values (1)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{}{}", c.refused, c.isBegun ? ", begun" : ""));
+        Database db{"create table t(n integer primary key)", GetParam()};
+        VmDbStatement* const statement = db.transaction();
+        if (c.isBegun) {
+            ASSERT_EQ(vmDbBeginTransaction(statement), VM_DB_OK) << vmDbErrorText(statement);
+        }
+        EXPECT_EQ(execute(statement, c.refused), VM_DB_ERROR);
+        ASSERT_EQ(execute(statement, "insert into t values (1)"), VM_DB_OK) << vmDbErrorText(statement);
+        EXPECT_EQ(db.connectAgain().scalar("select count(*) from t"), "0");
+        EXPECT_EQ(vmDbCommit(statement), VM_DB_OK) << vmDbErrorText(statement);
+        EXPECT_EQ(db.connectAgain().scalar("select count(*) from t"), "1");
+    }
+}
+
 // SQLite rolls a transaction back by itself when it cannot write its file, here to make room in its cache, or when
 // the file may grow no further, and its driver goes on as if the transaction were open. Nothing that follows may run
 // outside it: every statement and the commit are refused until the rollback, after which the connection works as
