@@ -427,12 +427,9 @@ int main(int count, char** arguments) {
             return waitUntilGone(title);
     }
     std::fprintf(stderr,
-                 "usage: window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]
-"
-                 "       window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]
-"
-                 "       window_texts (--dialog | --fits | --shown | --place | --gone) TITLE
-"
+                 "usage: window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]\n"
+                 "       window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]\n"
+                 "       window_texts (--dialog | --fits | --shown | --place | --gone) TITLE\n"
                  "       window_texts --move TITLE X Y\n");
     return 2;
 }
