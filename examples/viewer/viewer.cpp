@@ -91,12 +91,11 @@ struct DrawnText {
     int height = 0;
 };
 
-DrawnText drawnText(HDC screen, HFONT font, const std::string& text, int width) {
-    constexpr UINT kStaticText = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+DrawnText drawnText(HDC screen, HFONT font, const std::wstring& text, UINT format, int width) {
     const HDC memory = CreateCompatibleDC(screen);
     const HGDIOBJ oldFont = SelectObject(memory, font);
     RECT room{0, 0, width, 0};
-    DrawTextA(memory, text.c_str(), -1, &room, kStaticText | DT_CALCRECT);
+    DrawTextW(memory, text.c_str(), -1, &room, format | DT_CALCRECT);
     DrawnText drawn{0, static_cast<int>(room.bottom)};
     // A line overruns by a few pixels at most; twice the width leaves room for any.
     const int bitmapWidth = std::max(room.right, static_cast<LONG>(width)) * 2 + 16;
@@ -110,7 +109,7 @@ DrawnText drawnText(HDC screen, HFONT font, const std::string& text, int width) 
         SetTextColor(memory, RGB(0, 0, 0));
         SetBkMode(memory, TRANSPARENT);
         RECT lines{0, 0, width, drawn.height};
-        DrawTextA(memory, text.c_str(), -1, &lines, kStaticText | DT_NOCLIP);
+        DrawTextW(memory, text.c_str(), -1, &lines, format | DT_NOCLIP);
         GdiFlush();
         const auto* pixels = static_cast<const DWORD*>(bits);
         for (int y = 0; y < drawn.height; ++y) {
@@ -147,31 +146,39 @@ BOOL CALLBACK moveButton(HWND control, LPARAM grown) {
 // A system message box measures its text and then draws it in a room of that width. Where the two disagree, as under
 // Wine, whose glyphs come out a little wider than measured, the end of the longest line is cut off at the right edge
 // ("anothe" for another). So the text is drawn as the box lays it out, and the box grows until its room holds all of
-// the ink, with a little to spare; where measuring and drawing agree, nothing changes.
+// the ink, with a little to spare, but never past the width of the screen; where measuring and drawing agree, the
+// box is left as it is.
 void fitText(HWND box) {
     constexpr int kMessageBoxText = 0xFFFF;
     constexpr int kSpare = 2;  // pixels of background that the ink keeps from the edge
     const HWND label = GetDlgItem(box, kMessageBoxText);
-    RECT room;
-    if (!label || !GetClientRect(label, &room))
+    RECT room, frame;
+    if (!label || !GetClientRect(label, &room) || !GetWindowRect(box, &frame))
         return;
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(label)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(label, text.data(), static_cast<int>(text.size()))));
-    const auto font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+    MONITORINFO monitor{sizeof monitor};
+    if (!GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const int widest = static_cast<int>(room.right + (monitor.rcWork.right - monitor.rcWork.left) -
+                                        (frame.right - frame.left));
+    // Read and drawn in UTF-16, as the box holds it, so that no character is measured as a stand-in.
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(label, text.data(), static_cast<int>(text.size()))));
+    UINT format = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
+    if (GetWindowLongW(label, GWL_STYLE) & SS_NOPREFIX)
+        format |= DT_NOPREFIX;
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
     const HDC screen = GetDC(label);
     int width = room.right;
-    DrawnText drawn = drawnText(screen, font, text, width);
+    DrawnText drawn = drawnText(screen, font, text, format, width);
     // A wider room may take a word up into the line before; each round only widens it, and few are ever needed.
-    for (int round = 0; round < 8 && drawn.inkWidth + kSpare > width; ++round)
-        drawn = drawnText(screen, font, text, width = drawn.inkWidth + kSpare);
+    for (int round = 0; round < 8 && drawn.inkWidth + kSpare > width && width < widest; ++round)
+        drawn = drawnText(screen, font, text, format, width = std::min(drawn.inkWidth + kSpare, widest));
     ReleaseDC(label, screen);
-    POINT grown{width - room.right, std::max(drawn.height - static_cast<int>(room.bottom), 0)};
-    if (grown.x <= 0 && grown.y <= 0)
+    if (width <= room.right)
         return;
+    const POINT grown{width - room.right, std::max(drawn.height - static_cast<int>(room.bottom), 0)};
     SetWindowPos(label, nullptr, 0, 0, width, room.bottom + grown.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     EnumChildWindows(box, moveButton, reinterpret_cast<LPARAM>(&grown));
-    RECT frame;
-    GetWindowRect(box, &frame);
     SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left + grown.x, frame.bottom - frame.top + grown.y,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
