@@ -966,8 +966,11 @@ bool toldAsWhole(const Viewer& viewer, const WriteBackRefusal& refusal, const st
                    "The commit waited for a lock that another user of the database holds, and the database gave up "
                    "waiting",
                    kLater}
-            : Told{"The commit was refused; nothing was written.", "The database refused the commit",
-                   "Mend what it refused, then Update and commit again."};
+            // A commit fails for a value that a deferred check refuses as much as for a file or disk that the
+            // database cannot write, and the reason tells which.
+            : Told{"The commit failed; nothing was written.", "The database did not commit the changes",
+                   "Put right what the database names, a value that it refused or a file or disk that it could not "
+                   "write, then Update and commit again."};
     viewer.say(viewer.connectedAgain() + std::string{told.status});
     viewer.report(fmt::format("{}:\n\n{}\n\n{} {}", told.what, reason, kPending, told.advice));
     return true;

@@ -432,9 +432,10 @@ change third 3 balance 30 33
 as_root chattr +i "$scratch/accounts.db"
 keys_to third.rvd ctrl+s
 echo "the SQLite file cannot be written, and the third changes rows 1 and 3 and updates"
-told third sqlite-immutable "the file that cannot be written" 'The database refused the commit:' 'disk I/O error' \
-    'Nothing was written: every change is still to be written.'
-step "and the status line says" "$(said third 'The commit was refused; nothing was written\.')" || result=1
+told third sqlite-immutable "the file that cannot be written" 'The database did not commit the changes:' \
+    'disk I/O error' 'Nothing was written: every change is still to be written. Put right what the database names, '\
+'a value that it refused or a file or disk that it could not write, then Update and commit again.'
+step "and the status line says" "$(said third 'The commit failed; nothing was written\.')" || result=1
 as_root chattr -i "$scratch/accounts.db"
 sqlite_writes() { sqlite3 "$scratch/accounts.db" "select group_concat(id, ', ') from (select id from writes order by seq)"; }
 step "while it could not be written, the SQLite table had the writes" "$(sqlite_writes)"
