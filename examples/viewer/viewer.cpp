@@ -41,10 +41,9 @@ std::string folderOf(const std::string& path) {
 }
 
 // A message box stands where the system puts it, in the middle of the screen, where with two viewers open nobody can
-// tell whose it is. Each one, the library's too, is moved over the frame of its own viewer as it first shows.
+// tell whose it is. Each one, the library's too, is moved over the frame of its own viewer before it first shows.
 HHOOK boxHook = nullptr;
 HWND boxOwner = nullptr;
-HWND boxToPlace = nullptr;
 
 // A system message box holds its text (id 0xFFFF), an icon and buttons, and no control that takes input, unlike the
 // library's dialogs, whose labels may have that id too and which place themselves.
@@ -183,17 +182,14 @@ void fitText(HWND box) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A message box lays out its text and buttons, and places itself, as it starts (WM_INITDIALOG); it may be made active
+// before that, as the library's box of a refused typed text is under Wine. So it is fitted and placed once that is
+// done, before it shows, and once only: the user may move it afterwards.
 LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
-    const auto window = reinterpret_cast<HWND>(wParam);
-    if (code == HCBT_CREATEWND && !(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD))
-        boxToPlace = window;
-    else if (code == HCBT_ACTIVATE && window == boxToPlace) {
-        // Placed once, as it first shows: the user may move it afterwards.
-        boxToPlace = nullptr;
-        if (isMessageBox(window)) {
-            fitText(window);
-            placeOverOwner(window);
-        }
+    const auto& sent = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent.message == WM_INITDIALOG && isMessageBox(sent.hwnd)) {
+        fitText(sent.hwnd);
+        placeOverOwner(sent.hwnd);
     }
     return CallNextHookEx(boxHook, code, wParam, lParam);
 }
@@ -316,7 +312,7 @@ bool Viewer::create(HINSTANCE module) {
         return false;
     }
     boxOwner = frame_;
-    boxHook = SetWindowsHookExA(WH_CBT, watchBoxes, nullptr, GetCurrentThreadId());
+    boxHook = SetWindowsHookExA(WH_CALLWNDPROCRET, watchBoxes, nullptr, GetCurrentThreadId());
     status_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, frame_,
                               nullptr, module, nullptr);
     accelerators_ = buildAccelerators();
