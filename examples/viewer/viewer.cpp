@@ -157,8 +157,8 @@ void fitText(HWND box) {
     MONITORINFO monitor{sizeof monitor};
     if (!GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor))
         return;
-    const int widest = static_cast<int>(room.right + (monitor.rcWork.right - monitor.rcWork.left) -
-                                        (frame.right - frame.left));
+    const int widest =
+        static_cast<int>(room.right + (monitor.rcWork.right - monitor.rcWork.left) - (frame.right - frame.left));
     // Read and drawn in UTF-16, as the box holds it, so that no character is measured as a stand-in.
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(label, text.data(), static_cast<int>(text.size()))));
@@ -952,6 +952,8 @@ bool toldAsWhole(const Viewer& viewer, const WriteBackRefusal& refusal, const st
     }
     if (refusal.view)
         return false;
+    // A commit fails for a value that a deferred check refuses as much as for a file or disk that the database cannot
+    // write, and the reason tells which.
     const Told told =
         deadlock ? Told{"The commit met a deadlock: write again. Nothing was written.",
                         "The commit met a deadlock: it and another user of the database each waited for a lock that "
@@ -962,8 +964,6 @@ bool toldAsWhole(const Viewer& viewer, const WriteBackRefusal& refusal, const st
                    "The commit waited for a lock that another user of the database holds, and the database gave up "
                    "waiting",
                    kLater}
-            // A commit fails for a value that a deferred check refuses as much as for a file or disk that the
-            // database cannot write, and the reason tells which.
             : Told{"The commit failed; nothing was written.", "The database did not commit the changes",
                    "Put right what the database names, a value that it refused or a file or disk that it could not "
                    "write, then Update and commit again."};
