@@ -185,12 +185,24 @@ void fitText(HWND box) {
 // A message box lays out its text and buttons, and places itself, as it starts (WM_INITDIALOG); it may be made active
 // before that, as the library's box of a refused typed text is under Wine. So it is fitted and placed once that is
 // done, before it shows, and once only: the user may move it afterwards.
-LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
-    const auto& sent = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && sent.message == WM_INITDIALOG && isMessageBox(sent.hwnd)) {
-        fitText(sent.hwnd);
-        placeOverOwner(sent.hwnd);
+LRESULT CALLBACK fitOnceLaidOut(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+    const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+    if (message == WM_INITDIALOG || message == WM_NCDESTROY)
+        RemoveWindowSubclass(box, fitOnceLaidOut, id);
+    if (message == WM_INITDIALOG && isMessageBox(box)) {
+        fitText(box);
+        placeOverOwner(box);
     }
+    return result;
+}
+
+// Only the making of a window is watched, which is rare, rather than every message sent.
+LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
+    const auto window = reinterpret_cast<HWND>(wParam);
+    char name[16] = {};
+    if (code == HCBT_CREATEWND && !(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD) &&
+        GetClassNameA(window, name, sizeof name) && std::string_view{name} == "#32770")
+        SetWindowSubclass(window, fitOnceLaidOut, 0, 0);
     return CallNextHookEx(boxHook, code, wParam, lParam);
 }
 
@@ -312,7 +324,7 @@ bool Viewer::create(HINSTANCE module) {
         return false;
     }
     boxOwner = frame_;
-    boxHook = SetWindowsHookExA(WH_CALLWNDPROCRET, watchBoxes, nullptr, GetCurrentThreadId());
+    boxHook = SetWindowsHookExA(WH_CBT, watchBoxes, nullptr, GetCurrentThreadId());
     status_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, frame_,
                               nullptr, module, nullptr);
     accelerators_ = buildAccelerators();
