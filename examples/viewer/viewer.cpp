@@ -42,10 +42,9 @@ std::string folderOf(const std::string& path) {
 }
 
 // A message box stands where the system puts it, in the middle of the screen, where with two viewers open nobody can
-// tell whose it is. Each one, the library's too, is moved over the frame of its own viewer as it first shows.
+// tell whose it is. Each one, the library's too, is moved over the frame of its own viewer before it first shows.
 HHOOK boxHook = nullptr;
 HWND boxOwner = nullptr;
-HWND boxToPlace = nullptr;
 
 // A system message box holds its text (id 0xFFFF), an icon and buttons, and no control that takes input, unlike the
 // library's dialogs, whose labels may have that id too and which place themselves.
@@ -92,12 +91,11 @@ struct DrawnText {
     int height = 0;
 };
 
-DrawnText drawnText(HDC screen, HFONT font, const std::string& text, int width) {
-    constexpr UINT kStaticText = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+DrawnText drawnText(HDC screen, HFONT font, const std::wstring& text, UINT format, int width) {
     const HDC memory = CreateCompatibleDC(screen);
     const HGDIOBJ oldFont = SelectObject(memory, font);
     RECT room{0, 0, width, 0};
-    DrawTextA(memory, text.c_str(), -1, &room, kStaticText | DT_CALCRECT);
+    DrawTextW(memory, text.c_str(), -1, &room, format | DT_CALCRECT);
     DrawnText drawn{0, static_cast<int>(room.bottom)};
     // A line overruns by a few pixels at most; twice the width leaves room for any.
     const int bitmapWidth = std::max(room.right, static_cast<LONG>(width)) * 2 + 16;
@@ -111,7 +109,7 @@ DrawnText drawnText(HDC screen, HFONT font, const std::string& text, int width) 
         SetTextColor(memory, RGB(0, 0, 0));
         SetBkMode(memory, TRANSPARENT);
         RECT lines{0, 0, width, drawn.height};
-        DrawTextA(memory, text.c_str(), -1, &lines, kStaticText | DT_NOCLIP);
+        DrawTextW(memory, text.c_str(), -1, &lines, format | DT_NOCLIP);
         GdiFlush();
         const auto* pixels = static_cast<const DWORD*>(bits);
         for (int y = 0; y < drawn.height; ++y) {
@@ -148,47 +146,64 @@ BOOL CALLBACK moveButton(HWND control, LPARAM grown) {
 // A system message box measures its text and then draws it in a room of that width. Where the two disagree, as under
 // Wine, whose glyphs come out a little wider than measured, the end of the longest line is cut off at the right edge
 // ("anothe" for another). So the text is drawn as the box lays it out, and the box grows until its room holds all of
-// the ink, with a little to spare; where measuring and drawing agree, nothing changes.
+// the ink, with a little to spare, but never past the width of the screen; where measuring and drawing agree, the
+// box is left as it is.
 void fitText(HWND box) {
     constexpr int kMessageBoxText = 0xFFFF;
     constexpr int kSpare = 2;  // pixels of background that the ink keeps from the edge
     const HWND label = GetDlgItem(box, kMessageBoxText);
-    RECT room;
-    if (!label || !GetClientRect(label, &room))
+    RECT room, frame;
+    if (!label || !GetClientRect(label, &room) || !GetWindowRect(box, &frame))
         return;
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(label)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(label, text.data(), static_cast<int>(text.size()))));
-    const auto font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+    MONITORINFO monitor{sizeof monitor};
+    if (!GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const int widest =
+        static_cast<int>(room.right + (monitor.rcWork.right - monitor.rcWork.left) - (frame.right - frame.left));
+    // Read and drawn in UTF-16, as the box holds it, so that no character is measured as a stand-in.
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(label, text.data(), static_cast<int>(text.size()))));
+    UINT format = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
+    if (GetWindowLongW(label, GWL_STYLE) & SS_NOPREFIX)
+        format |= DT_NOPREFIX;
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
     const HDC screen = GetDC(label);
     int width = room.right;
-    DrawnText drawn = drawnText(screen, font, text, width);
+    DrawnText drawn = drawnText(screen, font, text, format, width);
     // A wider room may take a word up into the line before; each round only widens it, and few are ever needed.
-    for (int round = 0; round < 8 && drawn.inkWidth + kSpare > width; ++round)
-        drawn = drawnText(screen, font, text, width = drawn.inkWidth + kSpare);
+    for (int round = 0; round < 8 && drawn.inkWidth + kSpare > width && width < widest; ++round)
+        drawn = drawnText(screen, font, text, format, width = std::min(drawn.inkWidth + kSpare, widest));
     ReleaseDC(label, screen);
-    POINT grown{width - room.right, std::max(drawn.height - static_cast<int>(room.bottom), 0)};
-    if (grown.x <= 0 && grown.y <= 0)
+    if (width <= room.right)
         return;
+    const POINT grown{width - room.right, std::max(drawn.height - static_cast<int>(room.bottom), 0)};
     SetWindowPos(label, nullptr, 0, 0, width, room.bottom + grown.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     EnumChildWindows(box, moveButton, reinterpret_cast<LPARAM>(&grown));
-    RECT frame;
-    GetWindowRect(box, &frame);
     SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left + grown.x, frame.bottom - frame.top + grown.y,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A message box lays out its text and buttons, and places itself, as it starts (WM_INITDIALOG); it may be made active
+// before that, as the library's box of a refused typed text is under Wine. So it is fitted and placed once that is
+// done, before it shows, and once only: the user may move it afterwards.
+LRESULT CALLBACK fitOnceLaidOut(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+    const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+    if (message == WM_INITDIALOG || message == WM_NCDESTROY)
+        RemoveWindowSubclass(box, fitOnceLaidOut, id);
+    if (message == WM_INITDIALOG && isMessageBox(box)) {
+        fitText(box);
+        placeOverOwner(box);
+    }
+    return result;
+}
+
+// Only the making of a window is watched, which is rare, rather than every message sent.
 LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
     const auto window = reinterpret_cast<HWND>(wParam);
-    if (code == HCBT_CREATEWND && !(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD))
-        boxToPlace = window;
-    else if (code == HCBT_ACTIVATE && window == boxToPlace) {
-        // Placed once, as it first shows: the user may move it afterwards.
-        boxToPlace = nullptr;
-        if (isMessageBox(window)) {
-            fitText(window);
-            placeOverOwner(window);
-        }
-    }
+    char name[16] = {};
+    if (code == HCBT_CREATEWND && !(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD) &&
+        GetClassNameA(window, name, sizeof name) && std::string_view{name} == "#32770")
+        SetWindowSubclass(window, fitOnceLaidOut, 0, 0);
     return CallNextHookEx(boxHook, code, wParam, lParam);
 }
 
@@ -932,9 +947,6 @@ constexpr std::string_view kLater =
 // The database's own refusal may be of its file, which it cannot write, and not of the changes.
 constexpr std::string_view kUnwritable =
     "If the database could not write its file, there is nothing to mend: Update and commit again once it can.";
-constexpr std::string_view kMendTheCommit =
-    "Mend what it refused, then Update and commit again. If the database could not write its file, there is nothing "
-    "to mend: Update and commit again once it can.";
 // A deadlock chose this side, which the same work gets past once the other side is done.
 constexpr std::string_view kAgain =
     "Update and commit again, which writes them: the database gave up this write-back to end the deadlock, and the "
@@ -955,6 +967,8 @@ bool toldAsWhole(const Viewer& viewer, const WriteBackRefusal& refusal, const st
     }
     if (refusal.view)
         return false;
+    // A commit fails for a value that a deferred check refuses as much as for a file or disk that the database cannot
+    // write, and the reason tells which.
     const Told told =
         deadlock ? Told{"The commit met a deadlock: write again. Nothing was written.",
                         "The commit met a deadlock: it and another user of the database each waited for a lock that "
@@ -965,7 +979,9 @@ bool toldAsWhole(const Viewer& viewer, const WriteBackRefusal& refusal, const st
                    "The commit waited for a lock that another user of the database holds, and the database gave up "
                    "waiting",
                    kLater}
-            : Told{"The commit was refused; nothing was written.", "The database refused the commit", kMendTheCommit};
+            : Told{"The commit failed; nothing was written.", "The database did not commit the changes",
+                   "Put right what the database names, a value that it refused or a file or disk that it could not "
+                   "write, then Update and commit again."};
     viewer.say(viewer.connectedAgain() + std::string{told.status});
     viewer.report(fmt::format("{}:\n\n{}\n\n{} {}", told.what, reason, kPending, told.advice));
     return true;

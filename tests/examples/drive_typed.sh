@@ -23,11 +23,19 @@ holds() {
     [[ $now == "$1" ]] || failed "order 1001 holds $now, not $1"
 }
 box='RecordView viewer - grid.rvd'
-# asked PICTURE KEY PART...: the message box that the last keys opened must say each PART; it is answered with KEY.
-# PICTURE names its picture.
+# asked PICTURE KEY PART...: the message box that the last keys opened must say each PART, show every word whole and
+# stand in the middle of the viewer, the library's box as much as the viewer's; it is answered with KEY. PICTURE names
+# its picture.
 asked() {
-    local text part
+    local text part middle viewer_middle
     text=$(window_texts --dialog "$box") || result=1
+    window_texts --fits "$box" || result=1
+    middle=$(window_texts --middle "$box") || result=1
+    viewer_middle=$(window_texts --middle grid.rvd) || result=1
+    # Halving an odd width or height may put them a pixel apart.
+    ((${middle% *} - ${viewer_middle% *} <= 1 && ${viewer_middle% *} - ${middle% *} <= 1 &&
+        ${middle#* } - ${viewer_middle#* } <= 1 && ${viewer_middle#* } - ${middle#* } <= 1)) ||
+        failed "the message box stands with its middle at $middle, not at the viewer's middle, $viewer_middle"
     picture "$1"
     shift
     echo "and is asked: $text"

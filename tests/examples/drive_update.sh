@@ -110,9 +110,11 @@ keys_to first.rvd Tab && at first 10
 type_over first.rvd -5 && at first -5
 keys_to first.rvd Tab ctrl+s
 echo "the first owes 5 on row 1"
-told commit "the refused commit" 'The commit was refused; nothing was written\.' \
-    $'\nThe database refused the commit:\n\n' $'Le solde de « Ann » ne peut être négatif.\nMettez-le à zéro ou plus.' \
-    $'\n\nNothing was written: every change is still to be written. Mend what it refused, then Update and commit again.'
+told commit "the refused commit" 'The commit failed; nothing was written\.' \
+    $'\nThe database did not commit the changes:\n\n' \
+    $'Le solde de « Ann » ne peut être négatif.\nMettez-le à zéro ou plus.' $'\n\nNothing was written: every change is '\
+'still to be written. Put right what the database names, a value that it refused or a file or disk that it could '\
+'not write, then Update and commit again.'
 first_name first
 keys_to first.rvd Tab && at first -5
 type_over first.rvd 15 && at first 15

@@ -2,7 +2,7 @@
 # Two viewers on one PostgreSQL table, worked with real key presses and clicks on a display of their own, where a
 # write-back meets what gets in its way: unsaved changes before a retrieve, a delete of a row that another changed, a
 # key change that another's change refuses, a row that another holds locked, a deadlock, a connection killed and a
-# server stopped and started again, and on SQLite a file locked and one renamed. Each message box must stand over its
+# server stopped and started again, and on SQLite a file locked, one that cannot be written, one renamed and one deleted. Each message box must stand over its
 # own viewer and name it, show every word whole, say which row by its key, and fit its cause; after a lost connection the viewer must connect again, say so, and write what is pending once. The
 # database must have had each change once. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that reads its
 # windows; with RV_DRIVE_PICTURES naming a folder, pictures of the two viewers at each message box are left there.
@@ -432,10 +432,10 @@ change third 3 balance 30 33
 as_root chattr +i "$scratch/accounts.db"
 keys_to third.rvd ctrl+s
 echo "the SQLite file cannot be written, and the third changes rows 1 and 3 and updates"
-told third sqlite-immutable "the file that cannot be written" 'The database refused the commit:' 'disk I/O error' \
-    'Nothing was written: every change is still to be written.' \
-    'If the database could not write its file, there is nothing to mend'
-step "and the status line says" "$(said third 'The commit was refused; nothing was written\.')" || result=1
+told third sqlite-immutable "the file that cannot be written" 'The database did not commit the changes:' \
+    'disk I/O error' 'Nothing was written: every change is still to be written. Put right what the database names, '\
+'a value that it refused or a file or disk that it could not write, then Update and commit again.'
+step "and the status line says" "$(said third 'The commit failed; nothing was written\.')" || result=1
 # SQLite left its journal to undo what the commit began, which it cannot do either: the next update is refused at its
 # first row, which is none the worse.
 keys_to third.rvd ctrl+s
@@ -470,6 +470,15 @@ step "once the file is back, the third updates" "$(said third "$written")" || re
 sqlite=$(sqlite3 "$scratch/accounts.db" "select group_concat(id || ' ' || name || ' ' || balance, ', ') from accounts")
 echo "the SQLite table holds $sqlite, written by $(sqlite_writes)"
 [[ $sqlite == '1 Ann 11, 2 Bob 25, 3 Cy 36, 4 Dee 40' && $(sqlite_writes) == '2, 1, 3, 3' ]] || result=1
+# Its file deleted while it is open, the third cannot write either, and makes no file of that name.
+rm "$scratch/accounts.db"
+change third 3 balance 36 39
+keys_to third.rvd ctrl+s
+echo "the SQLite file is deleted, and the third changes row 3 and updates"
+told third sqlite-deleted "the deleted file" "The database file $scratch/accounts.db is gone since the viewer "\
+'opened it' 'Nothing was written: every change is still to be written.' 'a deleted file cannot take them.'
+step "and the status line says" "$(said third 'The database file is gone; nothing was written\.')" || result=1
+[[ ! -e $scratch/accounts.db ]] || { echo "a file $scratch/accounts.db was made" >&2 && result=1; }
 
 rows=$("${postgres[@]}" -c "select string_agg(id || ' ' || name || ' ' || balance, ', ' order by id) from accounts")
 writes=$("${postgres[@]}" -c "select string_agg(op || ' ' || id, ', ' order by seq) from writes")

@@ -21,6 +21,8 @@
 //   Waits until such a window shows, and prints its title.
 // window_texts --place TITLE
 //   Waits until such a window shows, and prints where its top left corner is on the screen, frame and all: "X Y".
+// window_texts --middle TITLE
+//   The same for the middle of the window, frame and all.
 // window_texts --move TITLE X Y
 //   Waits until such a window shows, and moves its top left corner to that place on the screen.
 // window_texts --gone TITLE
@@ -358,12 +360,15 @@ int printTitle(std::string_view title) {
     return 0;
 }
 
-int printPlace(std::string_view title) {
+int printPlace(std::string_view title, bool middle) {
     const HWND window = waitUntilShown(title);
     RECT frame{};
     if (!window || !GetWindowRect(window, &frame))
         return 1;
-    std::printf("%ld %ld\n", frame.left, frame.top);
+    if (middle)
+        std::printf("%ld %ld\n", (frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+    else
+        std::printf("%ld %ld\n", frame.left, frame.top);
     return 0;
 }
 
@@ -421,15 +426,15 @@ int main(int count, char** arguments) {
             return checkFits(title);
         if (what == "--shown")
             return printTitle(title);
-        if (what == "--place")
-            return printPlace(title);
+        if (what == "--place" || what == "--middle")
+            return printPlace(title, what == "--middle");
         if (what == "--gone")
             return waitUntilGone(title);
     }
     std::fprintf(stderr,
                  "usage: window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]\n"
                  "       window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]\n"
-                 "       window_texts (--dialog | --fits | --shown | --place | --gone) TITLE\n"
+                 "       window_texts (--dialog | --fits | --shown | --place | --middle | --gone) TITLE\n"
                  "       window_texts --move TITLE X Y\n");
     return 2;
 }
