@@ -158,13 +158,14 @@ TEST(Grid, SelectionAndColumnOrdersCompareObjects) {
     EXPECT_EQ(rvSelectNormalizeComp(nullptr, left, right), 0);
 }
 // The line of a grid column takes the last pixel of its cells. A number that reaches it shows "#" signs, selected or
-// not: its last stroke would run into the line, and in white on a selected cell's black it would read as cut.
+// not, and one that fits stands left of it, aligned left or right: its last stroke would run into the line, and in
+// white on a selected cell's black it would read as cut.
 TEST(Grid, ANumberStaysClearOfItsColumnsLineSelectedOrNot) {
     constexpr char kNumber[] = "301655953";
-    for (const std::string_view face : {"MS Sans Serif", "Arial"}) {
-        const std::string font = fmt::format(R"( font.face="{}" font.height="-8" )", face);
+    for (const auto& [face, alignment] : {std::pair{"MS Sans Serif", "0"}, {"Arial", "0"}, {"Arial", "1"}}) {
+        const std::string font = fmt::format(R"( font.face="{}" font.height="-8" alignment="{}" )", face, alignment);
         const UniqueFont measured{CreateFontA(-MulDiv(8, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSY), 72), 0, 0, 0, 0,
-                                              0, 0, 0, 0, 0, 0, 0, 0, std::string{face}.c_str())};
+                                              0, 0, 0, 0, 0, 0, 0, 0, face)};
         SIZE exact{};
         {
             const WindowDc screen{nullptr};
@@ -173,7 +174,7 @@ TEST(Grid, ANumberStaysClearOfItsColumnsLineSelectedOrNot) {
         }
         for (int width = exact.cx - 1; width <= exact.cx + 2; ++width) {
             const View view{report("processing=1", fmt::format(R"(header(height=19) detail(height=20)
-                column(band=detail id=1 name=n alignment="0" {0} {1})
+                column(band=detail id=1 name=n {0} {1})
                 text(band=header name=heading text="N" {2} {1}))",
                                                                at(0, 0, width, 18), font, at(0, 0, width, 18)))};
             rvAppendRow(view.instance(), std::array<RvValueView, 3>{301655953, 0, ""});
@@ -189,10 +190,13 @@ TEST(Grid, ANumberStaysClearOfItsColumnsLineSelectedOrNot) {
             for (int y = cell.top; y < cell.bottom; ++y) {
                 for (int x = cell.left; x < cell.right; ++x) {
                     ASSERT_EQ(plain.at(x, y) == RGB(0, 0, 0), selected.at(x, y) == Canvas::kWhite)
-                        << face << " " << width << ": " << x << ", " << y;
+                        << face << " " << alignment << " " << width << ": " << x << ", " << y;
                 }
-                EXPECT_NE(selected.at(cell.right - 1, y), Canvas::kWhite)
-                    << face << " at " << width << " pixels touches the line at " << y;
+                // Right-aligned "#" signs may reach the line: they read as "#" all the same.
+                if (width > exact.cx || alignment == std::string_view{"0"}) {
+                    EXPECT_NE(selected.at(cell.right - 1, y), Canvas::kWhite)
+                        << face << " " << alignment << " at " << width << " pixels touches the line at " << y;
+                }
             }
         }
     }

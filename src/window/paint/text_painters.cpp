@@ -32,11 +32,12 @@ UINT lineFlags(const RvPaintContext& context, const RECT& rect, bool forceOneLin
 void drawField(RvPaintContext& context, const RvFieldObject& field, int row, const RvFormattedText& text,
                const RECT& rect, UINT alignment) {
     const bool definition = showsDefinition(context.view);
-    const int clearRight = rvGridLineRoom(context.view);
-    const RvShownNumber shown = rvShowsNumber(context.view, field, text)
-                                    ? rvNumberThatFits(context, field.font, row, text.text,
-                                                       rect.right - rect.left - rvGridNumberRoom(context.view))
-                                    : RvShownNumber{text.text};
+    // A number is drawn within the room that it was measured in: a right-aligned one stays clear of the line too.
+    const bool number = rvShowsNumber(context.view, field, text);
+    const int clearRight = number ? rvGridNumberRoom(context.view) : rvGridLineRoom(context.view);
+    const RvShownNumber shown =
+        number ? rvNumberThatFits(context, field.font, row, text.text, rect.right - rect.left - clearRight)
+               : RvShownNumber{text.text};
     rvDrawObjectText(
         context, shown.text, rect,
         DT_NOPREFIX | alignment | lineFlags(context, rect, definition) | (shown.mayOverflow ? DT_NOCLIP : 0),
