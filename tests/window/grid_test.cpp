@@ -158,25 +158,32 @@ TEST(Grid, SelectionAndColumnOrdersCompareObjects) {
     EXPECT_EQ(rvSelectNormalizeComp(nullptr, left, right), 0);
 }
 // The line of a grid column takes the last pixel of its cells. A number that reaches it shows "#" signs, selected or
-// not, and one that fits stands left of it, aligned left or right: its last stroke would run into the line, and in
-// white on a selected cell's black it would read as cut.
+// not, and one that fits is drawn whole left of it, aligned left or right: its last stroke would run into the line, and
+// in white on a selected cell's black it would read as cut. A border stands outside the cell and leaves it that room.
 TEST(Grid, ANumberStaysClearOfItsColumnsLineSelectedOrNot) {
     constexpr char kNumber[] = "301655953";
-    for (const auto& [face, alignment] : {std::pair{"MS Sans Serif", "0"}, {"Arial", "0"}, {"Arial", "1"}}) {
+    struct Case {
+        const char *face, *alignment, *border;
+    };
+    for (const auto& [face, alignment, border] :
+         {Case{"MS Sans Serif", "0", "0"}, Case{"Arial", "0", "0"}, Case{"Arial", "1", "0"}, Case{"Arial", "1", "2"},
+          Case{"MS Sans Serif", "0", "5"}}) {
         const std::string font = fmt::format(R"( font.face="{}" font.height="-8" alignment="{}" )", face, alignment);
+        const std::string framed = fmt::format(R"({} border="{}")", font, border);
         const UniqueFont measured{CreateFontA(-MulDiv(8, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSY), 72), 0, 0, 0, 0,
                                               0, 0, 0, 0, 0, 0, 0, 0, face)};
-        SIZE exact{};
+        SIZE exact{}, hash{};
         {
             const WindowDc screen{nullptr};
             const SelectedObject selected{screen, measured.get()};
             GetTextExtentPoint32A(screen, kNumber, 9, &exact);
+            GetTextExtentPoint32A(screen, "#", 1, &hash);
         }
         for (int width = exact.cx - 1; width <= exact.cx + 2; ++width) {
             const View view{report("processing=1", fmt::format(R"(header(height=19) detail(height=20)
                 column(band=detail id=1 name=n {0} {1})
-                text(band=header name=heading text="N" {2} {1}))",
-                                                               at(0, 0, width, 18), font, at(0, 0, width, 18)))};
+                text(band=header name=heading text="N" {0} {2}))",
+                                                               at(0, 0, width, 18), framed, font))};
             rvAppendRow(view.instance(), std::array<RvValueView, 3>{301655953, 0, ""});
             rvRefreshLayout(view.instance());
             const Canvas plain = shown(view);
@@ -184,18 +191,38 @@ TEST(Grid, ANumberStaysClearOfItsColumnsLineSelectedOrNot) {
             ASSERT_EQ(view.describe("recordview.selected"), "1/1/n");
             const Canvas selected = shown(view);
 
-            // The cell's black ends where its line begins.
-            const RECT cell = selected.boundsOf(RGB(0, 0, 0), {0, 20, 400, 40});
-            ASSERT_GT(cell.right, cell.left) << face << " " << width;
+            // What the cell must show, as a text of its room left of the line shows it where the grid puts the cell.
+            // The line and the border on its right are left out.
+            const bool fits = exact.cx <= width - 1;
+            const std::string expected = fits ? kNumber : std::string(std::max((width - 1) / hash.cx, 1L), '#');
+            const View reference{report("", fmt::format(R"(header(height=19) detail(height=20)
+                text(band=detail name=t text="{}" {} {}))",
+                                                        expected, at(2, 0, width - 1, 18), framed))};
+            addRows(reference, 1);
+            const Canvas drawn = shown(reference);
+            const RECT room{2, 20, width + 1, 38};
+            ASSERT_TRUE(drawn.hasInk(room)) << face << " " << width;
+            for (int y = room.top; y <= room.bottom; ++y) {
+                for (int x = 0; x < room.right; ++x) {
+                    ASSERT_EQ(plain.at(x, y) == RGB(0, 0, 0), drawn.at(x, y) == RGB(0, 0, 0))
+                        << face << " " << alignment << " " << border << " " << width << " shows " << expected << ": "
+                        << x << ", " << y;
+                }
+            }
+
+            // Selected, the cell shows the same strokes in white on its black, which ends where its line begins.
+            const RECT cell = selected.boundsOf(RGB(0, 0, 0), room);
+            ASSERT_EQ(cell.right, room.right) << face << " " << border << " " << width;
             for (int y = cell.top; y < cell.bottom; ++y) {
                 for (int x = cell.left; x < cell.right; ++x) {
                     ASSERT_EQ(plain.at(x, y) == RGB(0, 0, 0), selected.at(x, y) == Canvas::kWhite)
-                        << face << " " << alignment << " " << width << ": " << x << ", " << y;
+                        << face << " " << alignment << " " << border << " " << width << ": " << x << ", " << y;
                 }
                 // Right-aligned "#" signs may reach the line: they read as "#" all the same.
-                if (width > exact.cx || alignment == std::string_view{"0"}) {
+                if (fits || alignment == std::string_view{"0"}) {
                     EXPECT_NE(selected.at(cell.right - 1, y), Canvas::kWhite)
-                        << face << " " << alignment << " at " << width << " pixels touches the line at " << y;
+                        << face << " " << alignment << " " << border << " at " << width
+                        << " pixels touches the line at " << y;
                 }
             }
         }
