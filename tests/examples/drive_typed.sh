@@ -96,8 +96,9 @@ refused F5
 said=$(status_of grid.rvd)
 [[ $said =~ ^Retrieved\ [0-9]+\ rows$ ]] || failed "after F5 the status line says $said"
 refused ctrl+s
-said=$(status_of grid.rvd)
-[[ $said == 'The value typed was refused; nothing was written.' ]] || failed "after Ctrl+S the status line says $said"
+# The status line tells once the box has closed and the grid is active again.
+step "and the status line says" "$(wait_for_status grid.rvd 'The value typed was refused; nothing was written\.')" ||
+    result=1
 refused alt+f x
 holds '15, written 1 times'
 

@@ -120,6 +120,8 @@ keys_to first.rvd Tab && at first -5
 type_over first.rvd 15 && at first 15
 keys_to first.rvd Tab ctrl+s
 step "and mends it, and updates" "$(said first 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
+# The status line tells of the writes before the commit, which has kept them once the first has no changes.
+wait_for_changes first.rvd 'No changes' >/dev/null || result=1
 
 rows=$("${postgres[@]}" -c "select string_agg(id || ' ' || name || ' ' || balance, ', ' order by id) from accounts")
 writes=$("${postgres[@]}" -c "select string_agg(op || ' ' || id, ', ' order by seq) from writes")

@@ -67,6 +67,10 @@ asked() {
 }
 # told NAME PICTURE WHAT PART...: the same for a message that is answered with Return.
 told() { asked "$1" "$2" "$3" Return "${@:4}"; }
+# retrieved NAME: waits until the retrieve that the last keys began in the viewer NAME has ended, when the id of the
+# first row has the focus. Its status line may say already what the retrieve will say, and a click before the end
+# would be undone by it.
+retrieved() { at "$1" 1; }
 written='Written: 0 inserted, 1 updated, 0 deleted'
 
 # A retrieve with a change not yet written asks first, as closing does.
@@ -78,11 +82,13 @@ cell first 1 balance 11
 echo "the first cancels the retrieve, and keeps its change"
 keys_to first.rvd F5
 asked first retrieve "the retrieve" alt+n 'Write the changes to the database first?'
+retrieved first
 cell first 1 balance 10
 echo "and retrieves without it"
 change first 1 balance 10 12
 keys_to first.rvd F5
 asked first retrieve "the retrieve" Return 'Write the changes to the database first?'
+retrieved first
 step "and writes it first" "$(said first 'Retrieved 4 rows')" || result=1
 cell first 1 balance 12
 
@@ -127,6 +133,8 @@ keys_to first.rvd F5
 step "the first retrieves" "$(said first 'Retrieved 4 rows')" || result=1
 change second 1 name Anna Annie
 keys_to second.rvd ctrl+s
+# Its status line says so already, from the rename before: the change is written once the second has none.
+wait_for_changes second.rvd 'No changes' >/dev/null || result=1
 step "the second renames row 1 again" "$(said second "$written")" || result=1
 change first 1 id 1 5
 keys_to first.rvd ctrl+s
@@ -174,6 +182,7 @@ step "once the lock is gone, the first updates" "$(said first "$written")" || re
 retrieved_again() {
     cell second "$1" balance "$2"
     keys_to second.rvd F5
+    retrieved second
     step "and the second retrieves" "$(said second 'Connected again\. Retrieved 4 rows')" || result=1
     cell second "$1" balance "$3"
 }
@@ -451,6 +460,8 @@ step "while it could not be written, the SQLite table had the writes" "$(sqlite_
 keys_to third.rvd ctrl+s
 step "once the file can be written, the third updates" "$(said third 'Written: 0 inserted, 2 updated, 0 deleted')" ||
     result=1
+# The status line tells of the writes before the commit, which has kept them once the third has no changes.
+wait_for_changes third.rvd 'No changes' >/dev/null || result=1
 sqlite=$(sqlite3 "$scratch/accounts.db" "select group_concat(id || ' ' || name || ' ' || balance, ', ') from accounts")
 echo "the SQLite table holds $sqlite, written by $(sqlite_writes)"
 [[ $sqlite == '1 Ann 11, 2 Bob 25, 3 Cy 33, 4 Dee 40' && $(sqlite_writes) == '2, 1, 3' ]] || result=1
