@@ -158,6 +158,11 @@ enum { VM_DB_DESCRIBE_TYPES = 0, VM_DB_DESCRIBE_ORIGINS = 1 };
 int VM_API vmDbDescribe(VmDbStatement* statement, int depth, const VmDbColumn** columns, size_t* count);
 /* Has a column of the open result fetched as a type other than text. The scale is that of a decimal. */
 int VM_API vmDbBindColumn(VmDbStatement* statement, size_t column, VmDbType type, int scale);
+/* Has a text column of the open result told where the driver gives less of it than the database holds and does not
+   say so, as SQLite's driver does with the bytes of a text that are not UTF-8 when it gives the text wide: such a text
+   comes as a stand-in whose own text is not known (hasReplacements, with vmDbExactText empty). Telling it costs time
+   on every row, so it is asked for the text columns that find a row or are written back, once they are bound. */
+int VM_API vmDbCheckColumnWhole(VmDbStatement* statement, size_t column);
 /* Gives one value for each column, none of them cut; VM_DB_END, with the cursor closed, when no row is left. */
 int VM_API vmDbFetch(VmDbStatement* statement, const VmDbValue** row, size_t* count);
 int VM_API vmDbCloseCursor(VmDbStatement* statement);

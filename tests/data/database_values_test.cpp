@@ -587,4 +587,42 @@ TEST_P(CutText, IsNeitherReadAgainNorSavedAsSql) {
     EXPECT_EQ(opened.table(), whole());
 }
 
+// SQLite's driver gives a text wide without its bytes that are not UTF-8: the key cast(X'6162C0806364' as text) would
+// come as "abcd", the key of another row. It comes with stand-ins for them, and no update or delete of its row reaches
+// that row, nor the row itself as if its key were "abcd".
+TEST(BytesNotUtf8, NoUpdateOrDeleteReachesARowByAKeyThatCameWithoutThem) {
+    for (const bool binds : {false, true}) {
+        for (const int updateWhere : {0, 1, 2}) {
+            for (const bool deletes : {false, true}) {
+                SCOPED_TRACE(
+                    fmt::format("KF_BIND={}, updatewhere={}, {}", binds, updateWhere, deletes ? "delete" : "rename"));
+                const EngineAndBinding on{Engine::Sqlite, binds};
+                Database db{
+                    "create table items(k varchar(10) primary key, name varchar(20));"
+                    "insert into items values ('abcd', 'plain-row'), (cast(X'6162C0806364' as text), 'bad-row')",
+                    on.engine, on.bindOption()};
+                View view{itemsDefinition(updateWhere)};
+                ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+                view.reply(RVN_DB_ERROR, 1);
+                ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+                ASSERT_EQ(view.column("k"), (std::vector<std::string>{"ab??cd", "abcd"}));
+                if (deletes)
+                    ASSERT_EQ(view.deleteRow(1), 1);
+                else
+                    ASSERT_EQ(rvSetItemString(view, 1, 2, "new"), 0);
+                EXPECT_EQ(view.send(RVM_UPDATE), -1);
+                const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+                ASSERT_EQ(errors.size(), 1u);
+                EXPECT_EQ(errors[0].args[0], RV_SQLCODE_STAND_IN);
+                EXPECT_TRUE(
+                    errors[0].text(1).starts_with("Column k holds characters that this code page cannot show, "
+                                                  "so its text cannot be written back or used to find the row."))
+                    << errors[0].text(1);
+                EXPECT_EQ(db.rows("select hex(k), name from items order by name"),
+                          (std::vector<std::string>{"6162C0806364|bad-row", "61626364|plain-row"}));
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -918,6 +918,50 @@ TEST_P(Odbc, AnOwnTextThatIsNotUtf8IsRefused) {
     EXPECT_EQ(std::string_view(own.data, own.size), "");
 }
 
+// A text column that finds rows is told whole: SQLite's driver gives a text wide without its bytes that are not UTF-8
+// and says nothing of them, so there it is read otherwise, and such a text comes as a stand-in whose own text is not
+// known; every other text comes as it does unchecked, within a bound buffer and beyond it.
+TEST_P(Odbc, ATextCheckedWholeComesAsTheDatabaseHoldsIt) {
+    const bool isSqlite = GetParam() == Engine::Sqlite;
+    std::string latin;  // longer than a bound buffer
+    for (int copy = 0; copy < 60; ++copy)
+        latin += "Barth\xE9lemy, ";
+    Database db{"create table t(id integer, v varchar(1000))", GetParam()};
+    VmDbStatement* const statement = db.transaction();
+    ASSERT_EQ(execute(statement, "insert into t values (1, ?), (2, ?)",
+                      {valueOf(VM_DB_VARCHAR, "Barth\xE9lemy"), valueOf(VM_DB_VARCHAR, latin.c_str())}),
+              VM_DB_OK)
+        << vmDbErrorText(statement);
+    db.run(isSqlite ? "insert into t values (3, 'Dolno' || char(347) || 'l'), (4, cast(X'6162C0806364' as text))"
+                    : "insert into t values (3, 'Dolno' || chr(347) || 'l'), (4, 'abcd')");
+    const auto fetched = [&](bool checked) {
+        EXPECT_EQ(execute(statement, "select v from t order by id"), VM_DB_OK);
+        if (checked) {
+            EXPECT_EQ(vmDbCheckColumnWhole(statement, 0), VM_DB_OK);
+        }
+        std::vector<std::string> texts;
+        const VmDbValue* row = nullptr;
+        while (vmDbFetch(statement, &row, nullptr) == VM_DB_OK) {
+            VmDbBytes own{};
+            EXPECT_EQ(vmDbExactText(statement, 0, &own), VM_DB_OK);
+            texts.push_back(
+                fmt::format("{} {} {}", shown(row[0]), row[0].hasReplacements, std::string_view(own.data, own.size)));
+        }
+        return texts;
+    };
+    const std::vector<std::string> unchecked = fetched(false);
+    const std::vector<std::string> checked = fetched(true);
+    ASSERT_EQ(checked.size(), 4u);
+    EXPECT_EQ(checked[0], "Barth\xE9lemy 0 ");
+    EXPECT_EQ(checked[1], latin + " 0 ");
+    EXPECT_EQ(checked[2], "Dolno?l 1 Dolno\xC5\x9Bl");
+    EXPECT_EQ(checked[3], isSqlite ? "ab??cd 1 " : "abcd 0 ");
+    EXPECT_EQ(std::vector(checked.begin(), checked.begin() + 3), std::vector(unchecked.begin(), unchecked.begin() + 3));
+    if (isSqlite) {
+        EXPECT_EQ(unchecked[3], "abcd 0 ");
+    }
+}
+
 TEST_P(Odbc, SaysHowTextsTravel) {
     const Database db{"", GetParam()};
     EXPECT_STREQ(vmDbTextEncoding(db.transaction()), GetParam() == Engine::PostgresAnsi ? "UTF8" : "wide");

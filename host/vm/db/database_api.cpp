@@ -181,6 +181,10 @@ int VM_API vmDbBindColumn(VmDbStatement* statement, size_t column, VmDbType type
     return withSession(statement, [&](Session& session) { session.statement().result().convert(column, type, scale); });
 }
 
+int VM_API vmDbCheckColumnWhole(VmDbStatement* statement, size_t column) {
+    return withSession(statement, [&](Session& session) { session.statement().result().checkWhole(column); });
+}
+
 int VM_API vmDbFetch(VmDbStatement* statement, const VmDbValue** row, size_t* count) {
     handOut<VmDbValue>({}, row, count);
     return withSession(statement, [&](Session& session) {

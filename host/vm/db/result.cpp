@@ -37,6 +37,7 @@ Result::Result(Connection& connection, const OdbcHandle& statement, std::span<co
     : connection_{connection},
       statement_{statement},
       road_{connection.text()},
+      readsUtf8_{road_.isWide() && connection.dialect().dbms == Dbms::Sqlite},
       columns_(columns.size()),
       values_(columns.size()) {
     ScopeExit close{[&] { closeCursor(); }};
@@ -77,7 +78,7 @@ void Result::bind(size_t index) {
     else if (column.transfer == Transfer::Ascii)
         statement_.check(SQLBindCol(statement_, number, SQL_C_CHAR, column.ascii.data(),
                                     static_cast<SQLLEN>(column.ascii.size()), &column.length));
-    else if (road_.isWide())
+    else if (roadOf(column).isWide())
         statement_.check(SQLBindCol(statement_, number, SQL_C_WCHAR, column.wide.data(), wideBytes(column.wide.size()),
                                     &column.length));
     else
@@ -100,6 +101,19 @@ void Result::convert(size_t index, VmDbType type, int scale) {
         transfer = Transfer::Ascii;
     if (std::exchange(column.transfer, transfer) != transfer)
         bind(index);
+}
+
+void Result::checkWhole(size_t index) {
+    if (index >= columns_.size())
+        throw DbError{"The result has no such column."};
+    Column& column = columns_[index];
+    if (!readsUtf8_ || column.transfer != Transfer::Text || column.wide.empty() || !hasCursor_)
+        return;
+    // Read as plain text, the driver gives every byte, and bytes that are not UTF-8 become stand-ins.
+    column.plain.resize(utf8_.bytesFor(column.wide.size()));
+    column.wide = {};
+    column.readsUtf8 = true;
+    bind(index);
 }
 
 std::span<const VmDbValue> Result::fetch() {
@@ -177,11 +191,12 @@ bool Result::readColumn(size_t index) {
         return true;
     };
     const size_t units = size / sizeof(SQLWCHAR);
-    if (column.transfer == Transfer::Text && isWhole && road_.isWide() && units < column.wide.size())
+    const DriverText& road = roadOf(column);
+    if (column.transfer == Transfer::Text && isWhole && road.isWide() && units < column.wide.size())
         return readInText(
             DriverText::fetchedInto(std::wstring_view{column.wide.data(), units}, column.text, column.exact));
-    if (column.transfer == Transfer::Text && isWhole && !road_.isWide() && size < column.plain.size())
-        return readInText(road_.fetchedInto(std::string_view{column.plain.data(), size}, column.text, column.exact));
+    if (column.transfer == Transfer::Text && isWhole && !road.isWide() && size < column.plain.size())
+        return readInText(road.fetchedInto(std::string_view{column.plain.data(), size}, column.text, column.exact));
     Fetched whole = readWhole(index);
     if (!whole.text)
         return false;
@@ -211,7 +226,8 @@ Result::Fetched Result::readWhole(size_t index) {
 Result::Fetched Result::readText(size_t index) const {
     Fetched text{std::string{}};
     DriverText::FetchedText fetched;
-    if (road_.isWide()) {
+    const DriverText& road = roadOf(columns_[index]);
+    if (road.isWide()) {
         const std::optional<std::wstring> wide = readPieces<SQLWCHAR>(index, SQL_C_WCHAR);
         if (!wide)
             return {};
@@ -220,7 +236,7 @@ Result::Fetched Result::readText(size_t index) const {
         const std::optional<std::string> plain = readPieces<char>(index, SQL_C_CHAR);
         if (!plain)
             return {};
-        fetched = road_.fetchedInto(*plain, *text.text, text.exact);
+        fetched = road.fetchedInto(*plain, *text.text, text.exact);
     }
     text.hasReplacements = fetched.hasReplacements;
     text.isCut = fetched.isCut;

@@ -31,6 +31,7 @@ public:
 
     bool hasCursor() const { return hasCursor_; }
     void convert(size_t column, VmDbType type, int scale);
+    void checkWhole(size_t column);
     // Empty after the last row.
     std::span<const VmDbValue> fetch();
     // Of a text of the row fetched last that came with stand-ins: the driver's text in UTF-8; empty where that cannot
@@ -68,6 +69,7 @@ private:
         std::string_view read;
         bool hasReplacements = false;
         bool isCut = false;
+        bool readsUtf8 = false;  // read as plain UTF-8 on the wide road, to be told whole
         std::string exact;  // the driver's text in UTF-8, of a text with replacements
     };
 
@@ -78,6 +80,7 @@ private:
     template <class Unit>
     std::optional<std::basic_string<Unit>> readPieces(size_t index, SQLSMALLINT type) const;
     Fetched readText(size_t index) const;
+    const DriverText& roadOf(const Column& column) const { return column.readsUtf8 ? utf8_ : road_; }
     bool takeSpooledRow();
     void store(size_t index, bool isNull);
     void closeCursor() noexcept;
@@ -85,6 +88,10 @@ private:
     Connection& connection_;
     const OdbcHandle& statement_;
     const DriverText road_;
+    // SQLite's driver gives a text wide without the bytes of it that are not UTF-8, and says nothing of them; read as
+    // plain text, it gives them all, in UTF-8 otherwise.
+    const bool readsUtf8_;
+    const DriverText utf8_ = DriverText::plainNamed("UTF8");
     bool hasCursor_ = true;
     std::vector<Column> columns_;
     std::vector<VmDbValue> values_;

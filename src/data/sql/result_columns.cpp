@@ -100,6 +100,9 @@ std::optional<RvDbFailure> rvDbBindColumns(VmDbStatement* statement, RvTableSpec
             column->flags.set(RvColumnFlag::NotInWhereClause);
         if (vmDbBindColumn(statement, index, rvDbTypeOf(column->type), column->decimals) != VM_DB_OK)
             return rvDbFailureOf(statement, RvString::SelectError);
+        const bool findsOrWrites = column->flags.has(RvColumnFlag::Key) || column->flags.has(RvColumnFlag::Update);
+        if (table.updateTable && findsOrWrites && vmDbCheckColumnWhole(statement, index) != VM_DB_OK)
+            return rvDbFailureOf(statement, RvString::SelectError);
     }
     return std::nullopt;
 }
