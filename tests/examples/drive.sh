@@ -71,12 +71,13 @@ type_to() {
 type_over() {
     keys_to "$1" Home shift+End && wait_for_selected "$1" '.*' >/dev/null && xdotool type --delay 50 -- "$2"
 }
-# click_in TITLE X Y: clicks at the point X Y from the top left corner of the window TITLE, frame and all, once it
-# shows; it need not be active, as the click makes it so. Wine's screen is the display's.
+# click_in TITLE X Y: clicks at the point X Y from the top left corner of the window TITLE, frame and all, once a
+# click there would reach it: it shows, enabled and uncovered, and no dialog, menu or mouse capture of any window is up.
+# It need not be active, as the click makes it so. Wine's screen is the display's.
 click_in() {
-    local place
-    place=$(window_texts --place "$1") || return
-    xdotool mousemove $((${place% *} + $2)) $((${place#* } + $3)) click 1
+    local point
+    point=$(window_texts --clickable "$@") || return
+    xdotool mousemove ${point% *} ${point#* } click 1
 }
 # move_window TITLE X Y: moves the window TITLE, once it shows, to that place on the screen.
 move_window() { window_texts --move "$@"; }

@@ -25,6 +25,9 @@
 //   The same for the middle of the window, frame and all.
 // window_texts --move TITLE X Y
 //   Waits until such a window shows, and moves its top left corner to that place on the screen.
+// window_texts --clickable TITLE X Y
+//   Waits until a click at X Y from the window's top left corner, frame and all, would reach it: it is enabled and the
+//   top window there, and no dialog, menu or mouse capture is up. Prints that point on the screen: "X Y".
 // window_texts --gone TITLE
 //   Waits until no such window shows.
 //
@@ -197,12 +200,26 @@ int printStatus(std::string_view title, int part, const Condition& condition) {
     return 0;
 }
 
+// A window as a message names it: its title, class and process, and those of its owner, if any.
+std::string described(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    std::string text = quoted(titleOf(window)) + " (class " + name + ", process " + std::to_string(process) +
+                       (IsWindowVisible(window) ? "" : ", hidden");
+    if (const HWND owner = GetWindow(window, GW_OWNER))
+        text += ", owned by " + described(owner);
+    return text + ")";
+}
+
 // Why keys pressed now would not reach the window, or nothing when they would; then the control that has the focus.
 std::string notReady(HWND window, HWND& focus) {
     if (!IsWindowEnabled(window))
         return "it is disabled, as behind a dialog";
     if (const HWND active = GetForegroundWindow(); active != window)
-        return active ? quoted(titleOf(active)) + " is the active window" : "no window is active";
+        return (active ? described(active) + " is the active window" : "no window is active") + ", not " +
+               described(window);
     GUITHREADINFO info{.cbSize = sizeof info};
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
         return "its thread cannot be asked where its focus is";
@@ -372,6 +389,44 @@ int printPlace(std::string_view title, bool middle) {
     return 0;
 }
 
+// Why a click at the point now would not reach the window, or nothing when it would: the window must be enabled, the
+// top one at the point, and no dialog, menu or mouse capture of any window may be up to take the click instead.
+std::string notClickable(HWND window, POINT point) {
+    if (!IsWindowEnabled(window))
+        return "it is disabled, as behind a dialog";
+    if (const HWND box = findWindow("@#32770"))
+        return described(box) + " shows";
+    if (const HWND top = GetAncestor(WindowFromPoint(point), GA_ROOT); top != window)
+        return top ? described(top) + " covers the point" : "no window is at the point";
+    GUITHREADINFO info{.cbSize = sizeof info};
+    if (GetGUIThreadInfo(0, &info)) {
+        if (info.hwndCapture)
+            return described(info.hwndCapture) + " holds the mouse";
+        if (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE | GUI_INMOVESIZE))
+            return "a menu of the active window is open";
+    }
+    return {};
+}
+
+// Waits until a click at X Y from the window's top left corner, frame and all, would reach it, and prints that point
+// on the screen: "X Y".
+int printClickable(std::string_view title, const char* x, const char* y) {
+    POINT point{};
+    const bool ready = waitFor(quoted(title) + " to take a click at " + x + " " + y, [&] {
+        const HWND window = findWindow(title);
+        RECT frame{};
+        if (!window || !GetWindowRect(window, &frame))
+            return Seen{false, "no window " + quoted(title) + " shows"};
+        point = {frame.left + std::atoi(x), frame.top + std::atoi(y)};
+        const std::string why = notClickable(window, point);
+        return Seen{why.empty(), why};
+    });
+    if (!ready)
+        return 1;
+    std::printf("%ld %ld\n", point.x, point.y);
+    return 0;
+}
+
 // The window's own thread moves it, so that what it and the X server take for its place stay the same.
 int move(std::string_view title, const char* x, const char* y) {
     const HWND window = waitUntilShown(title);
@@ -419,6 +474,8 @@ int main(int count, char** arguments) {
             return what == "--status" ? printStatus(title, part, *condition) : printFocus(title, *condition);
     } else if (what == "--move" && count == 5) {
         return move(title, arguments[3], arguments[4]);
+    } else if (what == "--clickable" && count == 5) {
+        return printClickable(title, arguments[3], arguments[4]);
     } else if (count == 3) {
         if (what == "--dialog")
             return printDialog(title);
@@ -435,6 +492,6 @@ int main(int count, char** arguments) {
                  "usage: window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]\n"
                  "       window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]\n"
                  "       window_texts (--dialog | --fits | --shown | --place | --middle | --gone) TITLE\n"
-                 "       window_texts --move TITLE X Y\n");
+                 "       window_texts (--move | --clickable) TITLE X Y\n");
     return 2;
 }
