@@ -27,7 +27,12 @@
 //   Waits until such a window shows, and moves its top left corner to that place on the screen.
 // window_texts --clickable TITLE X Y
 //   Waits until a click at X Y from the window's top left corner, frame and all, would reach it: it is enabled and the
-//   top window there, and no dialog, menu or mouse capture is up. Prints that point on the screen: "X Y".
+//   top window there, and no dialog, menu or mouse capture is up. Prints that point on the screen and the window that
+//   is active then: "X Y BEFORE".
+// window_texts --clicked TITLE X Y BEFORE
+//   After a click at the screen's point X Y, waits until the window is active. When instead a window of another
+//   process than it, not BEFORE, becomes active while a click at the point would still reach it, the click went
+//   elsewhere: it prints that window and answers 3.
 // window_texts --gone TITLE
 //   Waits until no such window shows.
 //
@@ -423,8 +428,41 @@ int printClickable(std::string_view title, const char* x, const char* y) {
     });
     if (!ready)
         return 1;
-    std::printf("%ld %ld\n", point.x, point.y);
+    std::printf("%ld %ld %lu\n", point.x, point.y,
+                static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetForegroundWindow())));
     return 0;
+}
+
+// Waits, after a click at X Y on the screen that was meant for the window, until the window is active. It answers 3
+// when the click provably went elsewhere: a window of another process than the window's, which was not the active
+// one before the click (BEFORE, as --clickable printed it), is active now, while a click at the point would still
+// reach the window.
+int waitUntilClicked(std::string_view title, const char* x, const char* y, const char* before) {
+    const POINT point{std::atoi(x), std::atoi(y)};
+    const auto previous = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(std::strtoul(before, nullptr, 10)));
+    std::string elsewhere;
+    const bool active = waitFor(quoted(title) + " to be active after a click on it", [&] {
+        const HWND window = findWindow(title);
+        if (!window)
+            return Seen{false, "no window " + quoted(title) + " shows"};
+        const HWND foreground = GetForegroundWindow();
+        if (foreground == window)
+            return Seen{true};
+        DWORD process = 0, other = 0;
+        GetWindowThreadProcessId(window, &process);
+        GetWindowThreadProcessId(foreground, &other);
+        if (foreground && foreground != previous && other != process && notClickable(window, point).empty()) {
+            elsewhere = described(foreground);
+            return Seen{true};
+        }
+        return Seen{false, foreground ? described(foreground) + " is the active window" : "no window is active"};
+    });
+    if (!active)
+        return 1;
+    if (elsewhere.empty())
+        return 0;
+    std::printf("%s\n", elsewhere.c_str());
+    return 3;
 }
 
 // The window's own thread moves it, so that what it and the X server take for its place stay the same.
@@ -476,6 +514,8 @@ int main(int count, char** arguments) {
         return move(title, arguments[3], arguments[4]);
     } else if (what == "--clickable" && count == 5) {
         return printClickable(title, arguments[3], arguments[4]);
+    } else if (what == "--clicked" && count == 6) {
+        return waitUntilClicked(title, arguments[3], arguments[4], arguments[5]);
     } else if (count == 3) {
         if (what == "--dialog")
             return printDialog(title);
@@ -492,6 +532,7 @@ int main(int count, char** arguments) {
                  "usage: window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]\n"
                  "       window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]\n"
                  "       window_texts (--dialog | --fits | --shown | --place | --middle | --gone) TITLE\n"
-                 "       window_texts (--move | --clickable) TITLE X Y\n");
+                 "       window_texts (--move | --clickable) TITLE X Y\n"
+                 "       window_texts --clicked TITLE X Y BEFORE\n");
     return 2;
 }
