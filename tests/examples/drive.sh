@@ -71,12 +71,21 @@ type_to() {
 type_over() {
     keys_to "$1" Home shift+End && wait_for_selected "$1" '.*' >/dev/null && xdotool type --delay 50 -- "$2"
 }
-# click_in TITLE X Y: clicks at the point X Y from the top left corner of the window TITLE, frame and all, once it
-# shows; it need not be active, as the click makes it so. Wine's screen is the display's.
+# click_in TITLE X Y: clicks at the point X Y from the top left corner of the window TITLE, frame and all, once a
+# click there would reach it: it shows, enabled and uncovered, and no dialog, menu or mouse capture of any window is up.
+# It need not be active, as the click makes it so; once it is, the click is done. When a window of another process
+# became active instead while the click would still reach TITLE, the click went there: that is said, and it clicks once
+# more. Wine's screen is the display's.
 click_in() {
-    local place
-    place=$(window_texts --place "$1") || return
-    xdotool mousemove $((${place% *} + $2)) $((${place#* } + $3)) click 1
+    local ready point before status=0 elsewhere
+    ready=$(window_texts --clickable "$@") || return
+    read -r -a point <<<"$ready"
+    before=${point[2]}
+    xdotool mousemove "${point[0]}" "${point[1]}" click 1
+    elsewhere=$(window_texts --clicked "$1" "${point[0]}" "${point[1]}" "$before") || status=$?
+    ((status == 3)) || return $status
+    echo "the click on $1 made $elsewhere active instead; it clicks once more" >&2
+    xdotool mousemove "${point[0]}" "${point[1]}" click 1
 }
 # move_window TITLE X Y: moves the window TITLE, once it shows, to that place on the screen.
 move_window() { window_texts --move "$@"; }

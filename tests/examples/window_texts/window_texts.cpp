@@ -25,6 +25,14 @@
 //   The same for the middle of the window, frame and all.
 // window_texts --move TITLE X Y
 //   Waits until such a window shows, and moves its top left corner to that place on the screen.
+// window_texts --clickable TITLE X Y
+//   Waits until a click at X Y from the window's top left corner, frame and all, would reach it: it is enabled and the
+//   top window there, and no dialog, menu or mouse capture is up. Prints that point on the screen and the window that
+//   is active then: "X Y BEFORE".
+// window_texts --clicked TITLE X Y BEFORE
+//   After a click at the screen's point X Y, waits until the window is active. When instead a window of another
+//   process than it, not BEFORE, becomes active while a click at the point would still reach it, the click went
+//   elsewhere: it prints that window and answers 3.
 // window_texts --gone TITLE
 //   Waits until no such window shows.
 //
@@ -197,12 +205,26 @@ int printStatus(std::string_view title, int part, const Condition& condition) {
     return 0;
 }
 
+// A window as a message names it: its title, class and process, and those of its owner, if any.
+std::string described(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    std::string text = quoted(titleOf(window)) + " (class " + name + ", process " + std::to_string(process) +
+                       (IsWindowVisible(window) ? "" : ", hidden");
+    if (const HWND owner = GetWindow(window, GW_OWNER))
+        text += ", owned by " + described(owner);
+    return text + ")";
+}
+
 // Why keys pressed now would not reach the window, or nothing when they would; then the control that has the focus.
 std::string notReady(HWND window, HWND& focus) {
     if (!IsWindowEnabled(window))
         return "it is disabled, as behind a dialog";
     if (const HWND active = GetForegroundWindow(); active != window)
-        return active ? quoted(titleOf(active)) + " is the active window" : "no window is active";
+        return (active ? described(active) + " is the active window" : "no window is active") + ", not " +
+               described(window);
     GUITHREADINFO info{.cbSize = sizeof info};
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
         return "its thread cannot be asked where its focus is";
@@ -372,6 +394,77 @@ int printPlace(std::string_view title, bool middle) {
     return 0;
 }
 
+// Why a click at the point now would not reach the window, or nothing when it would: the window must be enabled, the
+// top one at the point, and no dialog, menu or mouse capture of any window may be up to take the click instead.
+std::string notClickable(HWND window, POINT point) {
+    if (!IsWindowEnabled(window))
+        return "it is disabled, as behind a dialog";
+    if (const HWND box = findWindow("@#32770"))
+        return described(box) + " shows";
+    if (const HWND top = GetAncestor(WindowFromPoint(point), GA_ROOT); top != window)
+        return top ? described(top) + " covers the point" : "no window is at the point";
+    GUITHREADINFO info{.cbSize = sizeof info};
+    if (GetGUIThreadInfo(0, &info)) {
+        if (info.hwndCapture)
+            return described(info.hwndCapture) + " holds the mouse";
+        if (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE | GUI_INMOVESIZE))
+            return "a menu of the active window is open";
+    }
+    return {};
+}
+
+// Waits until a click at X Y from the window's top left corner, frame and all, would reach it, and prints that point
+// on the screen: "X Y".
+int printClickable(std::string_view title, const char* x, const char* y) {
+    POINT point{};
+    const bool ready = waitFor(quoted(title) + " to take a click at " + x + " " + y, [&] {
+        const HWND window = findWindow(title);
+        RECT frame{};
+        if (!window || !GetWindowRect(window, &frame))
+            return Seen{false, "no window " + quoted(title) + " shows"};
+        point = {frame.left + std::atoi(x), frame.top + std::atoi(y)};
+        const std::string why = notClickable(window, point);
+        return Seen{why.empty(), why};
+    });
+    if (!ready)
+        return 1;
+    std::printf("%ld %ld %lu\n", point.x, point.y,
+                static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetForegroundWindow())));
+    return 0;
+}
+
+// Waits, after a click at X Y on the screen that was meant for the window, until the window is active. It answers 3
+// when the click provably went elsewhere: a window of another process than the window's, which was not the active
+// one before the click (BEFORE, as --clickable printed it), is active now, while a click at the point would still
+// reach the window.
+int waitUntilClicked(std::string_view title, const char* x, const char* y, const char* before) {
+    const POINT point{std::atoi(x), std::atoi(y)};
+    const auto previous = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(std::strtoul(before, nullptr, 10)));
+    std::string elsewhere;
+    const bool active = waitFor(quoted(title) + " to be active after a click on it", [&] {
+        const HWND window = findWindow(title);
+        if (!window)
+            return Seen{false, "no window " + quoted(title) + " shows"};
+        const HWND foreground = GetForegroundWindow();
+        if (foreground == window)
+            return Seen{true};
+        DWORD process = 0, other = 0;
+        GetWindowThreadProcessId(window, &process);
+        GetWindowThreadProcessId(foreground, &other);
+        if (foreground && foreground != previous && other != process && notClickable(window, point).empty()) {
+            elsewhere = described(foreground);
+            return Seen{true};
+        }
+        return Seen{false, foreground ? described(foreground) + " is the active window" : "no window is active"};
+    });
+    if (!active)
+        return 1;
+    if (elsewhere.empty())
+        return 0;
+    std::printf("%s\n", elsewhere.c_str());
+    return 3;
+}
+
 // The window's own thread moves it, so that what it and the X server take for its place stay the same.
 int move(std::string_view title, const char* x, const char* y) {
     const HWND window = waitUntilShown(title);
@@ -419,6 +512,10 @@ int main(int count, char** arguments) {
             return what == "--status" ? printStatus(title, part, *condition) : printFocus(title, *condition);
     } else if (what == "--move" && count == 5) {
         return move(title, arguments[3], arguments[4]);
+    } else if (what == "--clickable" && count == 5) {
+        return printClickable(title, arguments[3], arguments[4]);
+    } else if (what == "--clicked" && count == 6) {
+        return waitUntilClicked(title, arguments[3], arguments[4], arguments[5]);
     } else if (count == 3) {
         if (what == "--dialog")
             return printDialog(title);
@@ -435,6 +532,7 @@ int main(int count, char** arguments) {
                  "usage: window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]\n"
                  "       window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]\n"
                  "       window_texts (--dialog | --fits | --shown | --place | --middle | --gone) TITLE\n"
-                 "       window_texts --move TITLE X Y\n");
+                 "       window_texts (--move | --clickable) TITLE X Y\n"
+                 "       window_texts --clicked TITLE X Y BEFORE\n");
     return 2;
 }
