@@ -70,7 +70,7 @@ private:
         bool hasReplacements = false;
         bool isCut = false;
         bool readsUtf8 = false;  // read as plain UTF-8 on the wide road, to be told whole
-        std::string exact;  // the driver's text in UTF-8, of a text with replacements
+        std::string exact;       // the driver's text in UTF-8, of a text with replacements
     };
 
     void bind(size_t index);
