@@ -19,6 +19,7 @@
 
 #include "model/instance.h"
 #include "support/database.h"
+#include "support/definitions.h"
 #include "support/view.h"
 
 namespace {
@@ -448,15 +449,7 @@ TEST(ItemDateTime, PartsOutOfRangeAreRefused) {
 
 // Keyed by k; the name of row 3 is a text with a NUL in it too.
 std::string itemsDefinition(int updateWhere) {
-    return fmt::format(R"rv(release 6;
-table(
-    column=(type=char(10) key=yes update=yes name=k dbname="items.k")
-    column=(type=char(20) update=yes name=name dbname="items.name")
-    retrieve="select k, name from items order by name"
-    update="items" updatewhere={})
-column(band=detail id=2 x="0" y="0" height="16" width="90" tabsequence=10)
-)rv",
-                       updateWhere);
+    return keyAndTextDefinition({"items", "k", "char(10)", "name", "char(20)", "name", 90}, updateWhere);
 }
 
 // SQLite's driver ends a text at its first NUL and counts only what it gave, so that 'ab' || char(0) || 'cd' comes as

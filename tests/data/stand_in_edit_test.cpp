@@ -20,23 +20,14 @@
 #include "common/text.h"
 #include "model/instance.h"
 #include "support/database.h"
+#include "support/definitions.h"
 #include "support/user.h"
 #include "support/view.h"
 
 namespace {
 
 std::string notesDefinition(int updateWhere) {
-    return fmt::format(R"rv(release 6;
-recordview(units=1)
-detail(height=20)
-table(
-    column=(type=long key=yes update=yes name=id dbname="notes.id")
-    column=(type=char(40) update=yes name=note dbname="notes.note")
-    retrieve="select id, note from notes order by id"
-    update="notes" updatewhere={})
-column(band=detail id=2 x="0" y="0" height="18" width="300" tabsequence=10)
-)rv",
-                       updateWhere);
+    return keyAndTextDefinition({"notes", "id", "long", "note", "char(40)", "id"}, updateWhere);
 }
 
 // One note for each text, made by the database: {c} is its function that makes a character of its code.

@@ -72,6 +72,14 @@ told() { asked "$1" "$2" "$3" Return "${@:4}"; }
 # would be undone by it.
 retrieved() { at "$1" 1; }
 written='Written: 0 inserted, 1 updated, 0 deleted'
+# third_refused EVENT PICTURE WHAT STATUS PART...: the third updates, EVENT says what it meets, its box must tell of
+# WHAT with each PART, and its status line must then say STATUS.
+third_refused() {
+    keys_to third.rvd ctrl+s
+    echo "$1"
+    told third "$2" "$3" "${@:5}"
+    step "and the status line says" "$(said third "$4")" || result=1
+}
 
 # A retrieve with a change not yet written asks first, as closing does.
 change first 1 balance 10 11
@@ -423,12 +431,11 @@ for ((tries = 0; ; ++tries)); do
     sleep 0.2
 done
 change third 2 balance 20 25
-keys_to third.rvd ctrl+s
-echo "another process holds the SQLite file locked, and the third changes row 2 and updates"
-told third sqlite-locked "the locked file" $'\nRow 2 (the row with id 2) could not be written: another user of the '\
+third_refused "another process holds the SQLite file locked, and the third changes row 2 and updates" \
+    sqlite-locked "the locked file" 'Row 2 is locked: try again later\. Nothing was written\.' \
+    $'\nRow 2 (the row with id 2) could not be written: another user of the '\
 $'database holds a lock on it, or on the whole database, and the database gave up waiting:\n\n[SQLite]database is '\
 $'locked' 'Try again later: Update and commit once the other user has committed or rolled back.'
-step "and the status line says" "$(said third 'Row 2 is locked: try again later\. Nothing was written\.')" || result=1
 echo "rollback;" >&4 && exec 4>&- && wait "$locker"
 keys_to third.rvd ctrl+s
 step "once the lock is gone, the third updates" "$(said third "$written")" || result=1
@@ -439,20 +446,18 @@ step "once the lock is gone, the third updates" "$(said third "$written")" || re
 change third 1 balance 10 11
 change third 3 balance 30 33
 as_root chattr +i "$scratch/accounts.db"
-keys_to third.rvd ctrl+s
-echo "the SQLite file cannot be written, and the third changes rows 1 and 3 and updates"
-told third sqlite-immutable "the file that cannot be written" 'The database did not commit the changes:' \
+third_refused "the SQLite file cannot be written, and the third changes rows 1 and 3 and updates" \
+    sqlite-immutable "the file that cannot be written" 'The commit failed; nothing was written\.' \
+    'The database did not commit the changes:' \
     'disk I/O error' 'Nothing was written: every change is still to be written. Put right what the database names, '\
 'a value that it refused or a file or disk that it could not write, then Update and commit again.'
-step "and the status line says" "$(said third 'The commit failed; nothing was written\.')" || result=1
 # SQLite left its journal to undo what the commit began, which it cannot do either: the next update is refused at its
 # first row, which is none the worse.
-keys_to third.rvd ctrl+s
-echo "the third updates again while the file cannot be written"
-told third sqlite-immutable-row "the row in the file that cannot be written" 'Row 1 (the row with id 1) was refused:' \
+third_refused "the third updates again while the file cannot be written" \
+    sqlite-immutable-row "the row in the file that cannot be written" 'Row 1 was refused; nothing was written\.' \
+    'Row 1 (the row with id 1) was refused:' \
     'disk I/O error' 'Nothing was written: every change is still to be written.' \
     'If the database could not write its file, there is nothing to mend'
-step "and the status line says" "$(said third 'Row 1 was refused; nothing was written\.')" || result=1
 as_root chattr -i "$scratch/accounts.db"
 sqlite_writes() { sqlite3 "$scratch/accounts.db" "select group_concat(id, ', ') from (select id from writes order by seq)"; }
 step "while it could not be written, the SQLite table had the writes" "$(sqlite_writes)"
@@ -469,12 +474,11 @@ echo "the SQLite table holds $sqlite, written by $(sqlite_writes)"
 # Its file renamed while it is open, the third cannot write, and says that the file is gone; renamed back, it writes.
 mv "$scratch/accounts.db" "$scratch/accounts-moved.db"
 change third 3 balance 33 36
-keys_to third.rvd ctrl+s
-echo "the SQLite file is renamed, and the third changes row 3 and updates"
-told third sqlite-moved "the renamed file" "The database file $scratch/accounts.db is gone since the viewer opened "\
+third_refused "the SQLite file is renamed, and the third changes row 3 and updates" \
+    sqlite-moved "the renamed file" 'The database file is gone; nothing was written\.' \
+    "The database file $scratch/accounts.db is gone since the viewer opened "\
 'it: it was deleted, moved or renamed' 'Nothing was written: every change is still to be written. If it was moved '\
 'or renamed, put it back where it was, then Update and commit again'
-step "and the status line says" "$(said third 'The database file is gone; nothing was written\.')" || result=1
 mv "$scratch/accounts-moved.db" "$scratch/accounts.db"
 keys_to third.rvd ctrl+s
 step "once the file is back, the third updates" "$(said third "$written")" || result=1
@@ -484,11 +488,10 @@ echo "the SQLite table holds $sqlite, written by $(sqlite_writes)"
 # Its file deleted while it is open, the third cannot write either, and makes no file of that name.
 rm "$scratch/accounts.db"
 change third 3 balance 36 39
-keys_to third.rvd ctrl+s
-echo "the SQLite file is deleted, and the third changes row 3 and updates"
-told third sqlite-deleted "the deleted file" "The database file $scratch/accounts.db is gone since the viewer "\
+third_refused "the SQLite file is deleted, and the third changes row 3 and updates" \
+    sqlite-deleted "the deleted file" 'The database file is gone; nothing was written\.' \
+    "The database file $scratch/accounts.db is gone since the viewer "\
 'opened it' 'Nothing was written: every change is still to be written.' 'a deleted file cannot take them.'
-step "and the status line says" "$(said third 'The database file is gone; nothing was written\.')" || result=1
 [[ ! -e $scratch/accounts.db ]] || { echo "a file $scratch/accounts.db was made" >&2 && result=1; }
 
 rows=$("${postgres[@]}" -c "select string_agg(id || ' ' || name || ' ' || balance, ', ' order by id) from accounts")

@@ -67,37 +67,33 @@ TEST(SqlScanner, PlacesNewClauses) {
     }
 }
 
-// A reader that takes a backslash in a plain literal as an escape ends 'C:\' elsewhere, and reads what follows apart.
-TEST(SqlScanner, FindsTheLiteralThatABackslashEscapeEndsElsewhere) {
-    const struct {
-        const char *sql, *misread;
-    } cases[] = {
-        {"select 1 from t where a <> 'C:\\' and b = 'x'", "'C:\\'"},
-        {"select 1 from t where a = 'ok' and b = 'a\\''' or c = 1", "'a\\'''"},
-        {"select 'a\\\\b', 'a\\nb', E'C:\\\\', E'it\\'s', 'it''s' from t", ""},
-        {"select $$C:\\$$, \"C:\\\", 1 /* 'C:\\' */ -- 'C:\\'\n from t", ""},
-        {"select 'C:\\", ""},
-        {"select 'C:\\' from t", "'C:\\'"},
+// What another reader ends elsewhere than the scanner does: a plain literal, where a backslash is an escape ('C:\'),
+// and a block comment, where comments nest, so that one holding another opening ends at a later close.
+TEST(SqlScanner, FindsWhatAnotherReaderEndsElsewhere) {
+    using Finder = std::string (*)(const char*);
+    const Finder misread = [](const char* sql) {
+        const std::optional<vm::SqlToken> token = vm::firstMisreadToken(sql);
+        return token ? std::string{token->text} : std::string{};
     };
-    for (const auto& c : cases) {
-        const std::optional<vm::SqlToken> misread = vm::firstMisreadToken(c.sql);
-        EXPECT_EQ(misread ? std::string{misread->text} : "", c.misread) << c.sql;
-    }
-}
-
-// A database that nests comments ends one that holds another opening at a later close, past what follows it here.
-TEST(SqlScanner, FindsTheCommentThatANestingReaderEndsElsewhere) {
+    const Finder nesting = [](const char* sql) { return std::string{vm::firstNestingComment(sql).value_or("")}; };
     const struct {
-        const char *sql, *comment;
+        Finder find;
+        const char *sql, *found;
     } cases[] = {
-        {"select 1 from t /* a /* b */ where x = 1 -- */", "/* a /* b */"},
-        {"select 1 /**/ from t /* one */ /*/*/ where x = 1", "/*/*/"},
-        {"select '/* /* */', $$/* /* */$$, \"/* /* */\" from t -- /* /* */\n where x = 1", ""},
-        {"select 1 from t /* a */ /* b */ where x = 1", ""},
-        {"select 1 from t /* a /* b", ""},
+        {misread, "select 1 from t where a <> 'C:\\' and b = 'x'", "'C:\\'"},
+        {misread, "select 1 from t where a = 'ok' and b = 'a\\''' or c = 1", "'a\\'''"},
+        {misread, "select 'a\\\\b', 'a\\nb', E'C:\\\\', E'it\\'s', 'it''s' from t", ""},
+        {misread, "select $$C:\\$$, \"C:\\\", 1 /* 'C:\\' */ -- 'C:\\'\n from t", ""},
+        {misread, "select 'C:\\", ""},
+        {misread, "select 'C:\\' from t", "'C:\\'"},
+        {nesting, "select 1 from t /* a /* b */ where x = 1 -- */", "/* a /* b */"},
+        {nesting, "select 1 /**/ from t /* one */ /*/*/ where x = 1", "/*/*/"},
+        {nesting, "select '/* /* */', $$/* /* */$$, \"/* /* */\" from t -- /* /* */\n where x = 1", ""},
+        {nesting, "select 1 from t /* a */ /* b */ where x = 1", ""},
+        {nesting, "select 1 from t /* a /* b", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(vm::firstNestingComment(c.sql).value_or(""), c.comment) << c.sql;
+        EXPECT_EQ(c.find(c.sql), c.found) << c.sql;
 }
 
 TEST(SqlScanner, GivesColumnExpressionsWithoutAliases) {

@@ -1,6 +1,34 @@
 // Definitions that several folders' tests work on.
 #pragma once
 
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+
+// A table of a key and a text column, written back to it under the given updatewhere, whose text column takes typing.
+struct KeyAndText {
+    std::string_view table, key, keyType, text, textType, orderBy;
+    int width = 300;
+};
+
+inline std::string keyAndTextDefinition(const KeyAndText& shape, int updateWhere) {
+    return fmt::format(R"rv(release 6;
+recordview(units=1)
+detail(height=20)
+table(
+    column=(type={keyType} key=yes update=yes name={key} dbname="{table}.{key}")
+    column=(type={textType} update=yes name={text} dbname="{table}.{text}")
+    retrieve="select {key}, {text} from {table} order by {orderBy}"
+    update="{table}" updatewhere={updateWhere})
+column(band=detail id=2 x="0" y="0" height="18" width="{width}" tabsequence=10)
+)rv",
+                       fmt::arg("table", shape.table), fmt::arg("key", shape.key), fmt::arg("keyType", shape.keyType),
+                       fmt::arg("text", shape.text), fmt::arg("textType", shape.textType),
+                       fmt::arg("orderBy", shape.orderBy), fmt::arg("width", shape.width),
+                       fmt::arg("updateWhere", updateWhere));
+}
+
 // Every statement, object kind and edit style, with a quote and a tilde in each text that may hold them.
 inline constexpr char kEveryKindOfObject[] = R"rv(release 6;
 recordview(units=1 timer_interval=500 color=16777215 processing=0 pointer="Cross!" message.title="T~"~~"
