@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "common/text.h"
+#include "support/runner/watchdog.h"
 #include "support/sql_readings.h"
 #include "support/test_files.h"
 
@@ -62,6 +63,7 @@ TEST(Fuzz, SqlReadings) {
     uint64_t run = first;
     for (; run - first < runs && std::chrono::steady_clock::now() < deadline; ++run) {
         const Input input = replay && *replay ? replayed(readTestFile(replay)) : inputOf(seed, run);
+        noteProgress();
         if (!judges[input.engine])
             judges[input.engine] = std::make_unique<SqlReadingJudge>(kEngines[input.engine]);
         const std::string wrong = judges[input.engine]->judge(input.condition, sqlHostileTexts()[input.argument]);
