@@ -423,6 +423,9 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
     }
     case RTC_ROWSPERPAGE: return 1;
     case RTC_PREVIEW:
+        // The pages show the letters with what is being typed, which the box would otherwise take with it as it closes.
+        if (wParam != 0 && !rtcStoreFieldEdit(control))
+            return 0;
         control.preview = wParam != 0;
         if (control.bridge.previewSet)
             control.bridge.previewSet(control.window, control.preview);

@@ -781,8 +781,8 @@ TEST_F(FormLetter, TakesAValueTypedOverItsField) {
 }
 
 // What is typed into a field's box is told to the host as a cell's editor tells it, with the row, the column's object
-// and the text, before it is stored; Escape then gives it up.
-TEST_F(FormLetter, TellsTheHostOfEachChangeTypedIntoAField) {
+// and the text, before it is stored; Escape then gives it up, and the preview takes it.
+TEST_F(FormLetter, TellsTheHostOfEachChangeTypedIntoAFieldAndPreviewsIt) {
     std::vector<std::string> heard;
     view.on(RVN_EDIT_CHANGED, [&](const Event& event) {
         heard.push_back(fmt::format("{} {} {}", event.args[0], event.args[1] != 0 ? "object" : "none",
@@ -801,8 +801,17 @@ TEST_F(FormLetter, TellsTheHostOfEachChangeTypedIntoAField) {
     EXPECT_EQ(view.item(3, "contact"), "Ines Duarte");
     EXPECT_EQ(heard.size(), 2u);
 
-    // A host that ends the RecordView in the event ends the typing with it.
+    // The preview shows the letter with what is typed, and the field keeps it.
     box = doubleClick(view, "Ines Duarte,");
+    ASSERT_TRUE(box);
+    SetWindowTextA(box, "Ines Costa");
+    ASSERT_EQ(view.modify("recordview.print.preview=yes"), "");
+    EXPECT_EQ(view.item(3, "contact"), "Ines Costa");
+    ASSERT_EQ(view.modify("recordview.print.preview=no"), "");
+    EXPECT_EQ(view.item(3, "contact"), "Ines Costa");
+
+    // A host that ends the RecordView in the event ends the typing with it.
+    box = doubleClick(view, "Ines Costa,");
     ASSERT_TRUE(box);
     view.on(RVN_EDIT_CHANGED, [&](const Event&) {
         DestroyWindow(view);
