@@ -281,6 +281,10 @@ void reportRatio(std::string_view work, const PairedTimes& times, std::string_vi
              fmt::format("{:.2f}x", times.ratio), verdict(times.ratio, limit));
 }
 
+void reportText(std::string_view work, std::string_view text) {
+    printRow(work, text, "", "", "");
+}
+
 void reportBytes(std::string_view work, double bytes, double limit) {
     printRow(work, fmt::format("{:.0f} bytes", bytes), "", "", verdict(bytes, limit));
 }

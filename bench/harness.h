@@ -64,6 +64,8 @@ void reportRatio(std::string_view work, double seconds, std::string_view baselin
                  double limit);
 void reportRatio(std::string_view work, const PairedTimes& times, std::string_view baseline, double limit);
 void reportBytes(std::string_view work, double bytes, double limit);
+// A figure that is compared with nothing, such as a checksum.
+void reportText(std::string_view work, std::string_view text);
 void reportBytes(std::string_view work, double bytes, std::string_view baseline, double baselineBytes, double limit);
 // One call's time, in microseconds.
 void reportCall(std::string_view work, double seconds, double limitMicroseconds);

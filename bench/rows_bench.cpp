@@ -212,6 +212,48 @@ const Benchmark retrieveMemory{
         }
     }};
 
+// A checksum of every value of the rows as the view holds them, in their types, nulls included: a change to how rows
+// are read must leave it as it was. rvbench --child retrieve_checksum CONNECTION writes it.
+const ChildWork retrieveChecksum{
+    "retrieve_checksum", [](std::span<char*> arguments) {
+        require(arguments.size() == 1, "naming the connection");
+        const BenchView view{salesDefinition(kSalesRows), {.connection = arguments[0]}};
+        require(view.retrieve() == kSalesRows, "retrieving");
+        uint64_t hash = 14695981039346656037u;
+        const auto add = [&hash](const void* bytes, size_t size) {
+            for (size_t at = 0; at < size; ++at)
+                hash = (hash ^ static_cast<const unsigned char*>(bytes)[at]) * 1099511628211u;
+        };
+        for (LONG row = 1; row <= kSalesRows; ++row) {
+            for (short column = kId; column <= kAmount; ++column) {
+                short found = 0;
+                if (column == kCustomer || column == kRegion) {
+                    std::array<char, 64> text{};
+                    found = rvGetItemString(view, row, column, text.data(), text.size(), 0, FALSE);
+                    add(text.data(), std::strlen(text.data()));
+                } else if (column == kOrdered) {
+                    VmDateTime date{};
+                    found = rvGetItemDateTime(view, row, column, &date, 0, FALSE);
+                    add(&date, sizeof date);
+                } else {
+                    double number = 0;
+                    found = rvGetItemDouble(view, row, column, &number, 0, FALSE);
+                    add(&number, sizeof number);
+                }
+                add(&found, sizeof found);
+            }
+        }
+        fmt::print("{:016x}\n", hash);
+    }};
+
+const Benchmark retrieveValues{"retrieve_values", [] {
+                                   for (const RowSource& source : rowSources()) {
+                                       std::string checksum = runChild("retrieve_checksum", {source.connection});
+                                       checksum.erase(checksum.find_last_not_of("\r\n") + 1);
+                                       reportText(fmt::format("checksum of 1000000 rows, {}", source.name), checksum);
+                                   }
+                               }};
+
 // Dispatching messages between rows keeps the window alive and should cost little beside the rows.
 const Benchmark interactiveRetrieve{
     "interactive_retrieve", [] {
