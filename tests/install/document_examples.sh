@@ -26,10 +26,10 @@ pieces=$folder/pieces.c
 } >"$pieces"
 bodies=0
 # What the pieces take from around them: the program's arguments, its window and module, its connection, its views and
-# their definitions, and the message of a window procedure.
+# their definitions, and the window and message of a window procedure.
 around=("const char* text" "HWND parent" "HINSTANCE module" "VmDbStatement* transaction" "char** argv" "HWND view"
-    "HWND* views" "const char* kCustomers" "const char* kItems" "const char* kOrders" "UINT message" "WPARAM wParam"
-    "LPARAM lParam")
+    "HWND* views" "const char* kCustomers" "const char* kItems" "const char* kOrders" "HWND window" "UINT message"
+    "WPARAM wParam" "LPARAM lParam")
 for piece in "$folder"/*.piece; do
     label=$(basename "$piece" .piece)
     if grep -qE '^int main\(' "$piece"; then
