@@ -31,6 +31,8 @@ TEST(PendingChanges, AreThrownAwayByARetrieve) {
         ASSERT_EQ(view.deleteRow(2), 1);
         ASSERT_EQ(view.insertRow(), 2);
         ASSERT_EQ(rvSetItemLong(view, 2, 1, &added), RV_OK);
+        // A new row that is deleted is gone at once, and nothing deletes it.
+        ASSERT_EQ(view.deleteRow(view.insertRow()), 1);
         ASSERT_EQ(view.send(RVM_MODIFIEDCOUNT), 2);
         ASSERT_EQ(view.send(RVM_DELETEDCOUNT), 1);
 
