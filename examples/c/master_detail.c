@@ -53,46 +53,41 @@ static const char kOrderGrid[] =
     " column(band=detail id=4 x=\"60\" y=\"2\" width=\"90\" height=\"16\" tabsequence=10)"
     " column(band=detail id=5 x=\"160\" y=\"2\" width=\"60\" height=\"16\" alignment=\"1\" tabsequence=20)";
 
-enum { kId = 1, kName = 2, kRegion = 3 };                                          /* the customers' columns */
-enum { kCustomer = 2, kProduct = 3, kOrdered = 4, kQuantity = 5, kPrice = 6 };     /* the orders' */
+enum { kId = 1, kName = 2, kRegion = 3 };                                      /* the customers' columns */
+enum { kCustomer = 2, kProduct = 3, kOrdered = 4, kQuantity = 5, kPrice = 6 }; /* the orders' */
 enum { kCustomers, kOrders, kViews };
 enum { kGridHeight = 130, kCloseTimer = 1, kFollow = WM_APP };
 
 static HWND frame;
 static HWND views[kViews];
-static VmDbStatement* transaction;
+static VmDbStatement* connection;
 /* The customer whose orders the lower grid holds; -1 for none. */
 static LONG shownCustomer = -1;
-
-static LONG pendingRows(HWND view) {
-    return (LONG)(SendMessageA(view, RVM_MODIFIEDCOUNT, 0, 0) + SendMessageA(view, RVM_DELETEDCOUNT, 0, 0));
-}
 
 /* An order refers to its customer, so the database takes a new customer before its orders, and a deleted customer's
    orders before the customer: the customers are written first unless they delete one. The program writes as soon as
    it deletes a customer, so that no round has both to do. */
-static int writeBoth(void) {
-    const int deletes = SendMessageA(views[kCustomers], RVM_DELETEDCOUNT, 0, 0) > 0;
-    const HWND order[kViews] = {views[deletes ? kOrders : kCustomers], views[deletes ? kCustomers : kOrders]};
+static int writeBoth(VmDbStatement* transaction, HWND customers, HWND orders) {
+    const int deletes = SendMessageA(customers, RVM_DELETEDCOUNT, 0, 0) > 0;
+    const HWND order[2] = {deletes ? orders : customers, deletes ? customers : orders};
     WriteBackRefusal refusal;
-    if (writeBack(transaction, order, kViews, NULL, NULL, &refusal))
+    if (writeBack(transaction, order, 2, NULL, NULL, &refusal))
         return 1;
     printf("nothing was written: %s\n", refusal.message);
     return 0;
 }
 
 /* The key of the customer in the current row: 0 when no row is current, or its key is not set yet. */
-static LONG currentCustomer(void) {
-    const LONG row = (LONG)SendMessageA(views[kCustomers], RVM_GETROW, 0, 0);
+static LONG currentCustomer(HWND customers) {
+    const LONG row = (LONG)SendMessageA(customers, RVM_GETROW, 0, 0);
     double id = 0;
-    if (row < 1 || rvGetItemDouble(views[kCustomers], row, kId, &id, RV_BUFFER_PRIMARY, FALSE) != RV_OK)
+    if (row < 1 || rvGetItemDouble(customers, row, 1, &id, RV_BUFFER_PRIMARY, FALSE) != RV_OK)
         return 0;
     return (LONG)id;
 }
 
-/* The orders since the start of 2024 of the customer. A date counts its year from 1900 and its months from 0, and
-   vmDateTimeMake takes them as they are written. */
-static LONG retrieveOrders(LONG customer) {
+/* The orders since the start of 2024 of the customer. */
+static LONG retrieveOrders(HWND orders, LONG customer) {
     const double key = (double)customer;
     VmDateTime since;
     vmDateTimeMake(&since, 2024, 1, 1, 0, 0, 0, 0);
@@ -100,32 +95,40 @@ static LONG retrieveOrders(LONG customer) {
         uint16_t count;
         RvArgSlot slots[2];
     } arguments = {2, {{RV_ARG_NUMBER, RV_ARG_SINGLE, &key}, {RV_ARG_DATE, RV_ARG_SINGLE, &since}}};
-    return rvRetrieve(views[kOrders], (const RvArgBlock*)&arguments, FALSE);
+    return rvRetrieve(orders, (const RvArgBlock*)&arguments, FALSE);
 }
 
-/* Keeps the orders those of the current customer. A retrieve throws away what is not written, the deleted rows too,
-   so the changes of both grids are written first; when that is refused, the grids stay as they are, their changes
-   pending, and the program says so. Runs after every call that may move the current customer, and after
-   RVN_ROW_FOCUS_CHANGED, which a delete of the current row does not fire. */
-static int followCustomer(void) {
-    const LONG customer = currentCustomer();
-    if (customer == shownCustomer)
+/* Keeps the orders those of the current customer, whose key is *shown. A retrieve throws away what is not written,
+   the deleted rows too, so the changes of both grids are written first; when that is refused, the grids stay as
+   they are, their changes pending. */
+static int followCustomer(VmDbStatement* transaction, HWND customers, HWND orders, LONG* shown) {
+    const LONG customer = currentCustomer(customers);
+    if (customer == *shown)
         return 1;
-    if ((pendingRows(views[kCustomers]) || pendingRows(views[kOrders])) && !writeBoth())
+    const LRESULT pending =
+        SendMessageA(customers, RVM_MODIFIEDCOUNT, 0, 0) + SendMessageA(customers, RVM_DELETEDCOUNT, 0, 0) +
+        SendMessageA(orders, RVM_MODIFIEDCOUNT, 0, 0) + SendMessageA(orders, RVM_DELETEDCOUNT, 0, 0);
+    if (pending > 0 && !writeBoth(transaction, customers, orders))
         return 0;
-    shownCustomer = customer;
+    *shown = customer;
     if (customer == 0)
-        return SendMessageA(views[kOrders], RVM_RESET, 0, 0) == 1;
-    const LONG orders = retrieveOrders(customer);
-    printf("customer %ld has %ld orders since 2024\n", (long)customer, (long)orders);
-    return orders >= 0;
+        return SendMessageA(orders, RVM_RESET, 0, 0) == 1;
+    const LONG count = retrieveOrders(orders, customer);
+    printf("customer %ld has %ld orders since 2024\n", (long)customer, (long)count);
+    return count >= 0;
+}
+
+/* Runs after every call that may move the current customer, and after RVN_ROW_FOCUS_CHANGED, which a delete of the
+   current row does not fire. */
+static int follow(void) {
+    return followCustomer(connection, views[kCustomers], views[kOrders], &shownCustomer);
 }
 
 /* Moves to a row of the customers, through the same events as a click. The host may keep the current row
    (RVN_ROW_FOCUS_CHANGING), and rvSetCurrentRowCol answers RV_OK all the same, so the row is read again. */
 static int moveTo(LONG row) {
     return rvSetCurrentRowCol(views[kCustomers], row, 0) == RV_OK &&
-           SendMessageA(views[kCustomers], RVM_GETROW, 0, 0) == row && followCustomer();
+           SendMessageA(views[kCustomers], RVM_GETROW, 0, 0) == row && follow();
 }
 
 /* A customer's database error is printed; during a write-back it is the write-back's, which tells it. */
@@ -153,7 +156,7 @@ static LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPAR
         else if ((HWND)lParam == views[kCustomers] && HIWORD(wParam) == RVN_ROW_FOCUS_CHANGED)
             PostMessageA(window, kFollow, 0, 0);
         return 0;
-    case kFollow: followCustomer(); return 0;
+    case kFollow: follow(); return 0;
     case WM_TIMER: DestroyWindow(window); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
@@ -193,7 +196,7 @@ static int changeAnOrder(void) {
 static int addCustomer(void) {
     const LONG row = (LONG)SendMessageA(views[kCustomers], RVM_INSERTROW, 0, 2);
     const LONG id = 13;
-    if (row != 2 || !followCustomer() || rvSetItemLong(views[kCustomers], row, kId, &id) != RV_OK ||
+    if (row != 2 || !follow() || rvSetItemLong(views[kCustomers], row, kId, &id) != RV_OK ||
         rvSetItemString(views[kCustomers], row, kName, "Moss Lane Bakery") != RV_OK ||
         rvSetItemString(views[kCustomers], row, kRegion, "North") != RV_OK || !moveTo(row))
         return 0;
@@ -220,15 +223,16 @@ static int addCustomer(void) {
 /* Deletes customer 13 and its orders. Deleting the current row moves no row-focus event, and the current row's number
    then names the next customer, so the orders are made to follow here; the orders are written before the customer. */
 static int deleteCustomer(void) {
-    if (!moveTo(2) || currentCustomer() != 13)
+    if (!moveTo(2) || currentCustomer(views[kCustomers]) != 13)
         return 0;
     for (LONG row = (LONG)SendMessageA(views[kOrders], RVM_ROWCOUNT, 0, 0); row >= 1; --row) {
         if (SendMessageA(views[kOrders], RVM_DELETEROW, 0, row) != 1)
             return 0;
     }
-    if (SendMessageA(views[kCustomers], RVM_DELETEROW, 0, 0) != 1 || !followCustomer())
+    if (SendMessageA(views[kCustomers], RVM_DELETEROW, 0, 0) != 1 || !follow())
         return 0;
-    printf("customer 13 and its orders are deleted; the current customer is %ld\n", (long)currentCustomer());
+    printf("customer 13 and its orders are deleted; the current customer is %ld\n",
+           (long)currentCustomer(views[kCustomers]));
     return 1;
 }
 
@@ -254,17 +258,17 @@ int main(int argc, char** argv) {
     RECT client;
     GetClientRect(frame, &client);
     SendMessageA(frame, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
-    transaction = vmDbStatementCreate("ODBC", "", "", "", argv[1]);
-    if (!transaction || vmDbStatementConnect(transaction, "", "", "") != VM_DB_OK) {
-        printf("no connection: %s\n", transaction ? vmDbErrorText(transaction) : "out of memory");
+    connection = vmDbStatementCreate("ODBC", "", "", "", argv[1]);
+    if (!connection || vmDbStatementConnect(connection, "", "", "") != VM_DB_OK) {
+        printf("no connection: %s\n", connection ? vmDbErrorText(connection) : "out of memory");
         return 1;
     }
-    rvSetTrans(views[kCustomers], transaction);
-    rvSetTrans(views[kOrders], transaction);
+    rvSetTrans(views[kCustomers], connection);
+    rvSetTrans(views[kOrders], connection);
 
     const LONG customers = rvRetrieve(views[kCustomers], NULL, FALSE);
     printf("%ld customers\n", (long)customers);
-    const int done = customers > 1 && followCustomer() && changeAnOrder() && addCustomer() && deleteCustomer();
+    const int done = customers > 1 && follow() && changeAnOrder() && addCustomer() && deleteCustomer();
 
     ShowWindow(frame, SW_SHOWNORMAL);
     if (argc > 2 && strcmp(argv[2], "--close") == 0)
@@ -274,6 +278,6 @@ int main(int argc, char** argv) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    vmDbFreeStatement(transaction);
+    vmDbFreeStatement(connection);
     return done ? 0 : 1;
 }

@@ -13,6 +13,19 @@ trap stop_all EXIT
 start_postgres
 guard_run
 
+# docs/c-program.md walks through the program's functions, which must be the program's own, as they are written there.
+program=$(<"$root/examples/c/master_detail.c")
+shown=0
+while IFS= read -r -d '' function; do
+    shown=$((shown + 1))
+    [[ $program == *"$function"* ]] || { printf 'c-program.md shows a function that the program lacks:\n%s\n' "$function" &&
+        exit 1; }
+done < <(awk '/^## A master and its detail/ { section = 1 }
+    section && /^```c$/ { inside = 1; block = ""; next }
+    inside && /^```$/ { inside = 0; if (block ~ /^static /) printf "%s%c", block, 0; next }
+    inside { block = block $0 "\n" }' "$root/docs/c-program.md")
+((shown == 4)) || { echo "c-program.md shows $shown of the program's functions, not 4" && exit 1; }
+
 # What the program must print: every customer it moves to with the orders it has then, and what it did.
 expected="12 customers
 customer 1 has 5 orders since 2024
