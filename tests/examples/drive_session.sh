@@ -2,12 +2,12 @@
 # Changes that are not written, worked with real key presses and clicks on a display of their own, on SQLite and through
 # both PostgreSQL drivers, where the viewer is left or the rows are shown or read again by other ways than its own
 # commands: the end of the Windows session (wineboot --end-session on the viewer's prefix) asks as closing the window
-# does, and Cancel keeps the session; print preview, from the View menu and from the form's own Preview button, takes
-# the text typed into the current cell first; the form's Retrieve button asks before it throws changes away, and after
-# its Save button the counts are true; a text typed into a field of the letter counts as a change, and Ctrl+S writes
-# it; a write-back that finds nothing to write says so. Triggers count what reaches each table. RV_VIEWER names the
-# viewer, RV_WINDOW_TEXTS the program that reads its windows; with RV_DRIVE_PICTURES naming a folder, pictures of each
-# question and preview are left there.
+# does, and Cancel keeps the session, while one that lets nobody ask has nothing written and is told what was not;
+# print preview, from the View menu and from the form's own Preview button, takes the text typed into the current cell
+# first; the form's Retrieve button asks before it throws changes away, and after its Save button the counts are true;
+# a text typed into a field of the letter counts as a change, and Ctrl+S writes it; a write-back that finds nothing to
+# write says so. Triggers count what reaches each table. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that
+# reads its windows; with RV_DRIVE_PICTURES naming a folder, pictures of each question and preview are left there.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 start_postgres
@@ -167,6 +167,21 @@ for connection in SQLite "PostgreSQL Unicode" "PostgreSQL ANSI"; do
     keys_to grid.rvd alt+F4
     ended
     holds orders 1001 quantity '17, written 2 times'
+
+    # A session that ends whatever the programs answer lets nobody ask: nothing is written, and the loss is said.
+    open grid
+    quantity 17
+    typed 18
+    changes '1 changed, 0 deleted'
+    said=$(window_texts --end-session grid.rvd) || result=1
+    step "18 is typed, and the session ends without asking" "$said" || result=1
+    [[ $said == "may end" ]] || failed "the viewer keeps a session that ends whatever it answers"
+    ended
+    holds orders 1001 quantity '17, written 2 times'
+    unasked=$((${unasked:-0} + 1))
+    told=$(grep -c "^rvview: The Windows session ended without asking, and the changes of 1 row were not written to the \
+database\.$" <(tr -d '\r' <"$scratch/output")) || true
+    ((told == unasked)) || failed "the viewer did not say that the change was not written"
 
     # The form's own buttons: Preview takes the note typed, and Retrieve asks about it.
     open form
