@@ -53,6 +53,7 @@ RvRowStatements::RvRowStatements(VmDbStatement* statement, const RvTableDesc& ta
       bindsValues_{vmDbRequest(statement, VM_DB_ASK_UPDATE_STYLE) != VM_DB_BIND_LITERALS},
       skipsDateTimes_{vmDbRequest(statement, VM_DB_ASK_SKIP_DATETIMES) != 0},
       skipsTimes_{vmDbRequest(statement, VM_DB_ASK_SKIP_TIMES) != 0},
+      asksOfCutTexts_{vmDbRequest(statement, VM_DB_ASK_TEXTS_CUT_AT_NUL) != 0},
       tableName_{rvSqlName(statement, *table.updateTable)} {
     for (const int number : rvFetchedColumns(table)) {
         const RvColumnDesc& desc = table.columns[number];
@@ -141,12 +142,16 @@ std::optional<RvSqlText> RvRowStatements::insertion(const RvRow& row) const {
     return sql;
 }
 
+// A stand-in whose edit was undone holds no new text for the database.
+auto RvRowStatements::changedColumns(const RvRow& row) const {
+    return columns_ | std::views::filter([this, &row](const Column& column) {
+               return isWritten(column) && row.isChanged(column.number) &&
+                      !rows_->holdsOriginalText(row, column.number);
+           });
+}
+
 std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
-    // A stand-in whose edit was undone holds no new text for the database.
-    auto changed =
-        columns_ | std::views::filter([&](const Column& column) {
-            return isWritten(column) && row.isChanged(column.number) && !rows_->holdsOriginalText(row, column.number);
-        });
+    auto changed = changedColumns(row);
     if (changed.empty())
         return std::nullopt;
     RvSqlText sql = newText();
@@ -185,6 +190,90 @@ RvSqlText RvRowStatements::sameRow(const RvRow& row, bool byOldKey) const {
     const Compared oldKey = updateWhere_ == RvUpdateWhere::Key ? Compared::Keys : Compared::Written;
     addWhere(sql, row, byOldKey ? oldKey : Compared::ByRule);
     return sql;
+}
+
+// A text is asked about as it was read. One that is known to be cut, or whose own text is not known, refuses the
+// row by itself.
+bool RvRowStatements::isAsRead(const RvRow& row, const Column& column, RvStandIn version) const {
+    if (row.isCut(column.number, version))
+        return false;
+    if (!row.isStandIn(column.number, version))
+        return true;
+    const std::string exact{row.exactText(column.number, version)};
+    return !exact.empty() && (bindsValues_ || vmDbExactLiteral(statement_, exact.c_str()));
+}
+
+RvRowStatements::CutQuestion RvRowStatements::cutQuestion(const RvRow& row, RvRowWrite write) const {
+    if (!asksOfCutTexts_ || (write == RvRowWrite::Update && changedColumns(row).empty()))
+        return {};
+    const bool reinserts = write == RvRowWrite::DeleteAndReinsert;
+    const Compared compared = timestamp_ ? Compared::Keys
+                              : reinserts && updateWhere_ != RvUpdateWhere::Key ? Compared::Written
+                              : reinserts                                       ? Compared::Keys
+                                                                                : Compared::ByRule;
+    // The insert writes again every text that was not changed, or was set back to what was read.
+    const auto isWrittenAsRead = [&](const Column& column) {
+        return reinserts && isWritten(column) && !column.flags.has(RvColumnFlag::Identity) &&
+               (!row.isChanged(column.number) || rows_->holdsOriginalText(row, column.number));
+    };
+    CutQuestion question;
+    for (int at = 0; at < static_cast<int>(columns_.size()); ++at) {
+        const Column& column = columns_[at];
+        if (isKey(column) && !isAsRead(row, column, RvStandIn::Original))
+            return {};
+        if (column.type != RvColumnType::Char)
+            continue;
+        if (isKey(column)) {
+            if (!rvIsNull(rows_->original(row, column.number)))
+                question.keys.push_back(at);
+        } else if (write != RvRowWrite::Reselect && (isCompared(column, row, compared) || isWrittenAsRead(column)) &&
+                   isAsRead(row, column, RvStandIn::Original)) {
+            question.texts.push_back(at);
+        }
+    }
+    return question;
+}
+
+// SQLite compares texts byte by byte, so the keys that are the one read followed by a NUL and more lie between it and
+// it followed by char(1), where the key's index finds them.
+void RvRowStatements::addCutQuestion(RvSqlText& sql, const RvRow& row, const CutQuestion& question) const {
+    const auto addKey = [&](const Column& key) {
+        if (row.isStandIn(key.number, RvStandIn::Original))
+            sql.addExactText(row.exactText(key.number, RvStandIn::Original));
+        else
+            sql.addValue(rows_->original(row, key.number), key.type);
+    };
+    if (!question.keys.empty())
+        sql << "CASE";
+    for (size_t at = 0; at < question.keys.size(); ++at) {
+        const Column& key = columns_[question.keys[at]];
+        sql << " WHEN EXISTS (SELECT 1 FROM " << tableName_ << " WHERE " << key.name << " > ";
+        addKey(key);
+        sql << " AND " << key.name << " < ";
+        addKey(key);
+        sql << " || char(1)) THEN " << std::to_string(-static_cast<int>(at + 1));
+    }
+    if (!question.keys.empty())
+        sql << " ELSE ";
+    if (question.texts.empty()) {
+        sql << "0";
+    } else {
+        sql << "coalesce((SELECT CASE";
+        for (size_t at = 0; at < question.texts.size(); ++at)
+            sql << " WHEN instr(CAST(" << columns_[question.texts[at]].name << " AS BLOB), X'00') > 0 THEN "
+                << std::to_string(at + 1);
+        sql << " ELSE 0 END FROM " << tableName_ << " WHERE ";
+        addTerms(sql, row, Version::Original, Compared::Keys);
+        sql << "), 0)";
+    }
+    if (!question.keys.empty())
+        sql << " END";
+}
+
+RvStandInText RvRowStatements::cutAnswer(const CutQuestion& question, int answer) const {
+    const bool isKeyAnswer = answer < 0;
+    const int column = isKeyAnswer ? question.keys.at(-answer - 1) : question.texts.at(answer - 1);
+    return {columns_[column].name, false, true, isKeyAnswer};
 }
 
 std::vector<int> RvRowStatements::nullKeys(const RvRow& row) const {

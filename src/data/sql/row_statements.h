@@ -20,6 +20,14 @@ struct RvStandInText {
     std::string message() const;
 };
 
+// What a row's statements do with it, as far as its texts as read matter.
+enum class RvRowWrite {
+    Delete,
+    DeleteAndReinsert,  // of a row whose key changed: deleted by its old key, inserted whole again
+    Update,
+    Reselect,
+};
+
 // What tells that the row's key is not known: the columns of nullKeys, by the names that the definition gives them.
 std::string rvUnknownKeyMessage(const RvTableDesc& table, std::span<const int> keys);
 
@@ -52,6 +60,24 @@ public:
     // Whether a key column is null in the row as it is now, as an insert writes it.
     bool hasNullKey(const RvRow& row) const;
 
+    // A driver that cuts texts at a NUL without saying so leaves the database to tell which texts it cut.
+    bool asksOfCutTexts() const { return asksOfCutTexts_; }
+    // Of a row's texts as read, those by which its statements would find it or that they would write again: the text
+    // keys, each of which may stand for another row's key that goes on after a NUL, and the other texts, which the
+    // row found by its key may hold with a NUL. Empty where the row has nothing to ask, or is refused anyway.
+    struct CutQuestion {
+        std::vector<int> keys, texts;  // indexes into the columns
+        bool empty() const { return keys.empty() && texts.empty(); }
+    };
+    CutQuestion cutQuestion(const RvRow& row, RvRowWrite write) const;
+    // Appends the question as a value: 0 where nothing was cut, -n where key n-1 of the question may stand for
+    // another row, n where text n-1 holds a NUL in the database.
+    void addCutQuestion(RvSqlText& sql, const RvRow& row, const CutQuestion& question) const;
+    // The refusal of an answer that is not 0.
+    RvStandInText cutAnswer(const CutQuestion& question, int answer) const;
+    // A select to put such questions into, bound as the statements are.
+    RvSqlText newQuestion() const { return newText(); }
+
     struct Column {
         int number;
         std::string name;
@@ -80,11 +106,13 @@ private:
     void addTerms(RvSqlText& sql, const RvRow& row, Version version, Compared compared) const;
     void addComparison(RvSqlText& sql, const Column& column, const RvRow& row, Version version) const;
     RvSqlText selectionByKey(const RvRow& row, auto&& selected) const;
+    auto changedColumns(const RvRow& row) const;
+    bool isAsRead(const RvRow& row, const Column& column, RvStandIn version) const;
 
     VmDbStatement* statement_;
     std::shared_ptr<const RvRowStore> rows_;
     RvUpdateWhere updateWhere_;
-    bool bindsValues_, skipsDateTimes_, skipsTimes_;
+    bool bindsValues_, skipsDateTimes_, skipsTimes_, asksOfCutTexts_;
     std::string tableName_;
     std::vector<Column> columns_;
     std::optional<Column> identity_, timestamp_;
