@@ -6,6 +6,7 @@
 #include <ranges>
 
 #include "common/text.h"
+#include "common/wide.h"
 #include "data/sql/result_columns.h"
 
 namespace {
@@ -234,46 +235,34 @@ RvRowStatements::CutQuestion RvRowStatements::cutQuestion(const RvRow& row, RvRo
     return question;
 }
 
-// SQLite compares texts byte by byte, so the keys that are the one read followed by a NUL and more lie between it and
-// it followed by char(1), where the key's index finds them.
-void RvRowStatements::addCutQuestion(RvSqlText& sql, const RvRow& row, const CutQuestion& question) const {
-    const auto addKey = [&](const Column& key) {
-        if (row.isStandIn(key.number, RvStandIn::Original))
-            sql.addExactText(row.exactText(key.number, RvStandIn::Original));
-        else
-            sql.addValue(rows_->original(row, key.number), key.type);
-    };
-    if (!question.keys.empty())
-        sql << "CASE";
-    for (size_t at = 0; at < question.keys.size(); ++at) {
-        const Column& key = columns_[question.keys[at]];
-        sql << " WHEN EXISTS (SELECT 1 FROM " << tableName_ << " WHERE " << key.name << " > ";
-        addKey(key);
-        sql << " AND " << key.name << " < ";
-        addKey(key);
-        sql << " || char(1)) THEN " << std::to_string(-static_cast<int>(at + 1));
-    }
-    if (!question.keys.empty())
-        sql << " ELSE ";
-    if (question.texts.empty()) {
-        sql << "0";
-    } else {
-        sql << "coalesce((SELECT CASE";
-        for (size_t at = 0; at < question.texts.size(); ++at)
-            sql << " WHEN instr(CAST(" << columns_[question.texts[at]].name << " AS BLOB), X'00') > 0 THEN "
-                << std::to_string(at + 1);
-        sql << " ELSE 0 END FROM " << tableName_ << " WHERE ";
-        addTerms(sql, row, Version::Original, Compared::Keys);
-        sql << "), 0)";
-    }
-    if (!question.keys.empty())
-        sql << " END";
+void RvRowStatements::addKeyAsRead(RvSqlText& sql, const RvRow& row, int column) const {
+    const Column& key = columns_[column];
+    if (row.isStandIn(key.number, RvStandIn::Original))
+        sql.addExactText(row.exactText(key.number, RvStandIn::Original));
+    else
+        sql.addValue(rows_->original(row, key.number), key.type);
 }
 
-RvStandInText RvRowStatements::cutAnswer(const CutQuestion& question, int answer) const {
-    const bool isKeyAnswer = answer < 0;
-    const int column = isKeyAnswer ? question.keys.at(-answer - 1) : question.texts.at(answer - 1);
-    return {columns_[column].name, false, true, isKeyAnswer};
+std::string RvRowStatements::keyBytes(const RvRow& row, int column) const {
+    const Column& key = columns_[column];
+    if (row.isStandIn(key.number, RvStandIn::Original))
+        return std::string{row.exactText(key.number, RvStandIn::Original)};
+    const RvValue text = rows_->original(row, key.number);
+    const auto* value = std::get_if<std::string>(&text);
+    return value ? toUtf8Strictly(toWide(*value)) : std::string{};
+}
+
+std::vector<int> RvRowStatements::keyIndexes() const {
+    std::vector<int> keys;
+    for (int at = 0; at < static_cast<int>(columns_.size()); ++at) {
+        if (isKey(columns_[at]))
+            keys.push_back(at);
+    }
+    return keys;
+}
+
+RvStandInText RvRowStatements::cutText(int column) const {
+    return {columns_[column].name, false, true, isKey(columns_[column])};
 }
 
 std::vector<int> RvRowStatements::nullKeys(const RvRow& row) const {

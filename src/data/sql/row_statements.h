@@ -70,13 +70,17 @@ public:
         bool empty() const { return keys.empty() && texts.empty(); }
     };
     CutQuestion cutQuestion(const RvRow& row, RvRowWrite write) const;
-    // Appends the question as a value: 0 where nothing was cut, -n where key n-1 of the question may stand for
-    // another row, n where text n-1 holds a NUL in the database.
-    void addCutQuestion(RvSqlText& sql, const RvRow& row, const CutQuestion& question) const;
-    // The refusal of an answer that is not 0.
-    RvStandInText cutAnswer(const CutQuestion& question, int answer) const;
-    // A select to put such questions into, bound as the statements are.
-    RvSqlText newQuestion() const { return newText(); }
+    // The key at the index of the columns, as read: a marker or a literal. The question has the row's keys.
+    void addKeyAsRead(RvSqlText& sql, const RvRow& row, int column) const;
+    // Its bytes in the database's UTF-8, in whose order the database compares texts.
+    std::string keyBytes(const RvRow& row, int column) const;
+    std::vector<int> keyIndexes() const;
+    const std::string& columnName(int column) const { return columns_[column].name; }
+    // The refusal of a row whose text at the index of the columns came cut short.
+    RvStandInText cutText(int column) const;
+    // A select to put such questions into. Its values are literals, since a question holds many, which the driver
+    // would bind one by one.
+    RvSqlText newQuestion() const { return newText(false); }
 
     struct Column {
         int number;
