@@ -46,6 +46,7 @@ public:
     // Called after anything failed. A database that has ended the transaction by itself, and undone its changes,
     // refuses whatever is sent until the transaction is rolled back, and its commit.
     void afterError() noexcept;
+    bool isUndone() const { return isUndone_; }
     // Ends a transaction that only read, once no cursor needs it, so that it holds no lock or snapshot.
     void releaseIfIdle() noexcept;
 

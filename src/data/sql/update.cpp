@@ -113,6 +113,8 @@ private:
     RvRow* currentRow() const;
     [[noreturn]] void fail(const std::string& sql) const;
     void undo();
+    // SQLite ends a transaction by itself after some errors, such as a file that it cannot write.
+    bool isTransactionEnded() const { return vmDbRequest(statement_, VM_DB_ASK_TRANSACTION_ENDED) != 0; }
     void report(const StatementFailed& failure);
 
     RvInstance& view_;
@@ -131,7 +133,10 @@ private:
 };
 
 Outcome UpdateRun::run() {
-    const auto failed = [this] { return Outcome{false, statement_.ownsConnection() ? Counts{} : counts_}; };
+    // What ran stays in the caller's transaction, unless the database ended it.
+    const auto failed = [this] {
+        return Outcome{false, statement_.ownsConnection() || isTransactionEnded() ? Counts{} : counts_};
+    };
     try {
         writeAll();
         return {true, counts_};
@@ -408,10 +413,12 @@ void UpdateRun::report(const StatementFailed& failure) {
             rvSetItemCommon(view_, *index, cell.column);
     }
     // In the caller's transaction, which is left to the caller, "no changes" is true only while nothing was written,
-    // or once the connection has gone and taken the transaction with it.
+    // or once the connection has gone and taken the transaction with it, or the database has ended it.
     const RvString message = failure.sqlCode == RV_SQLCODE_CONNECTION_LOST ? RvString::UpdateFailedConnectionLost
-                             : hasWritten_ && !statement_.ownsConnection() ? RvString::UpdateFailedInTransaction
-                                                                           : RvString::UpdateFailed;
+                             : statement_.ownsConnection()                  ? RvString::UpdateFailed
+                             : isTransactionEnded()                         ? RvString::UpdateFailedTransactionEnded
+                             : hasWritten_                                  ? RvString::UpdateFailedInTransaction
+                                                                            : RvString::UpdateFailed;
     const RvDbFailure shown{failure.sqlCode, rvMessageLoad(message, {failure.text, failure.sql})};
     const bool isHandled = rvFireDbError(parentOrSelf(view_), shown, failure.sql, place_);
     view_.checkAlive();
