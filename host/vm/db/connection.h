@@ -63,6 +63,8 @@ private:
     bool databaseEndedTransaction() noexcept;
     // Throws once the database has ended the transaction by itself.
     void refuseIfUndone() const;
+    // Throws where a commit would go where the database file will never read it.
+    void refuseIfLogAstray();
     void spoolOpenResults();
 
     OdbcHandle environment_{SQL_HANDLE_ENV, nullptr};
