@@ -230,7 +230,7 @@ bool RvSqlText::addExactText(std::string_view utf8) {
     return literal != nullptr;
 }
 
-bool RvSqlText::execute() const {
+bool RvSqlText::execute(VmDbStatement* on) const {
     std::vector<VmDbValue> values;
     values.reserve(values_.size());
     for (const auto& [value, type, isExact] : values_) {
@@ -238,6 +238,5 @@ bool RvSqlText::execute() const {
         if (isExact)
             values.back().type = VM_DB_EXACT_TEXT;
     }
-    return vmDbPrepare(statement_, text.c_str()) == VM_DB_OK &&
-           vmDbExecute(statement_, values.data(), values.size()) == VM_DB_OK;
+    return vmDbPrepare(on, text.c_str()) == VM_DB_OK && vmDbExecute(on, values.data(), values.size()) == VM_DB_OK;
 }

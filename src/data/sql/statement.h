@@ -95,7 +95,9 @@ public:
     bool addExactText(std::string_view utf8);
 
     // Prepares and runs it; false leaves the reason in the statement.
-    bool execute() const;
+    bool execute() const { return execute(statement_); }
+    // The same on another statement of the connection.
+    bool execute(VmDbStatement* on) const;
 
     std::string text;
 
