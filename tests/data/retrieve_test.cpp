@@ -109,6 +109,33 @@ TEST_P(Retrieve, FetchesAllForASum) {
     EXPECT_EQ(view.describe("evaluate('total', 1)"), "50005000");
 }
 
+// A view that is not nested is its own root, and counts the rows that its retrieves fetch until its rows are cleared.
+TEST_P(Retrieve, CountsTheRowsFetchedSoFar) {
+    struct Case {
+        const char* asNeeded;
+        BOOL interactive;
+    };
+    for (const auto& [asNeeded, interactive] : {Case{"no", FALSE}, Case{"no", TRUE}, Case{"yes", FALSE}}) {
+        SCOPED_TRACE(testing::Message() << "as needed " << asNeeded << ", interactive " << interactive);
+        View view{definition()};
+        ASSERT_EQ(view.modify(std::string{"recordview.retrieve.asneeded="} + asNeeded), "");
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        EXPECT_EQ(view.send(RVM_FETCHCOUNT), 0);
+        const int first = rvRetrieve(view, nullptr, interactive);
+        ASSERT_GT(first, 0);
+        EXPECT_EQ(view.send(RVM_FETCHCOUNT), first);
+        view.send(RVM_SCROLLLAST);
+        EXPECT_EQ(view.send(RVM_FETCHCOUNT), kRows);
+        // Rows that are inserted are not fetched; a new retrieve clears the rows and counts again.
+        view.send(RVM_INSERTROW);
+        EXPECT_EQ(view.send(RVM_FETCHCOUNT), kRows);
+        EXPECT_EQ(rvRetrieve(view, nullptr, interactive), first);
+        EXPECT_EQ(view.send(RVM_FETCHCOUNT), first);
+        view.send(RVM_RESET);
+        EXPECT_EQ(view.send(RVM_FETCHCOUNT), 0);
+    }
+}
+
 TEST_P(Retrieve, FiresItsEventsInOrder) {
     View view{definition()};
     ASSERT_EQ(view.modify("recordview.retrieve.asneeded=no"), "");
