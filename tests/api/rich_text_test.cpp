@@ -789,9 +789,15 @@ TEST_F(FormLetter, TellsTheHostOfEachChangeTypedIntoAFieldAndPreviewsIt) {
                                     reinterpret_cast<const char*>(event.args[2])));
         return 0;
     });
-    ASSERT_EQ(rvSetCurrentRowCol(view, 3, 0), RV_OK);
-    HWND box = doubleClick(view, "Ines Duarte,");
+    // The RecordView's current row is the one typed into, from the first letter on.
+    HWND box = doubleClick(view, "Marta Okafor,");
     ASSERT_TRUE(box);
+    EXPECT_EQ(view.currentRow(), 1);
+    SendMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 3, 0), RV_OK);
+    box = doubleClick(view, "Ines Duarte,");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(view.currentRow(), 3);
     EXPECT_THAT(heard, testing::IsEmpty());
     SetWindowTextA(box, "Ines");
     SendMessageA(box, EM_SETSEL, 4, 4);

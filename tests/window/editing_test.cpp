@@ -753,4 +753,3 @@ TEST(Editing, ADropDownViewOpensUnderTheCellAsTallAsItsLines) {
     EXPECT_TRUE(DeleteFileA("numbers.kfd"));
 }
 }  // namespace
-

@@ -167,8 +167,7 @@ int print(RvInstance& view, Action action) {
         if (!view.isPaged() && rvSend(view, RVM_ACCEPTTEXT) < 0)
             return RV_ERROR;
         setViewOption(view, "print.preview", !view.isPaged());
-    }
-    else if (view.isPaged())
+    } else if (view.isPaged())
         setViewOption(view, "print.preview.rulers", !view.stateFlags.has(RvState::PreviewRulers));
     return 0;
 }
