@@ -34,6 +34,23 @@ bool isWrittenInAscii(VmDbType type) {
     }
 }
 
+// A text of plain ASCII, read wide, of `size` bytes into `text`. False where it does not fit its buffer or is not
+// ASCII.
+bool narrowed(const char* wide, size_t size, std::string& text) {
+    const size_t units = size / sizeof(SQLWCHAR);
+    if (units >= kAsciiBuffer)
+        return false;
+    text.resize(units);
+    for (size_t at = 0; at < units; ++at) {
+        SQLWCHAR unit = 0;
+        std::memcpy(&unit, wide + at * sizeof unit, sizeof unit);
+        if (unit > 0x7F)
+            return false;
+        text[at] = static_cast<char>(unit);
+    }
+    return true;
+}
+
 bool isSigned32(VmDbType type) {
     return type == VM_DB_LONG || type == VM_DB_SMALLINT;
 }
@@ -45,6 +62,7 @@ Result::Result(Connection& connection, const OdbcHandle& statement, std::span<co
       statement_{statement},
       road_{connection.text()},
       readsUtf8_{road_.isWide() && connection.dialect().dbms == Dbms::Sqlite},
+      asciiComesWide_{road_.isWide() && connection.dialect().dbms == Dbms::PostgreSql},
       columns_(columns.size()),
       values_(columns.size()) {
     ScopeExit close{[&] { closeCursor(); }};
@@ -119,7 +137,10 @@ void Result::bind(size_t index) {
         type = SQL_C_SLONG;
         column.slotSize = sizeof(int32_t);
         break;
-    case Transfer::Ascii: column.slotSize = kAsciiBuffer; break;
+    case Transfer::Ascii:
+        type = asciiComesWide_ ? SQL_C_WCHAR : SQL_C_CHAR;
+        column.slotSize = asciiComesWide_ ? static_cast<size_t>(wideBytes(kAsciiBuffer)) : kAsciiBuffer;
+        break;
     default:
         if (roadOf(column).isWide()) {
             type = SQL_C_WCHAR;
@@ -223,7 +244,7 @@ void Result::spool() {
             checkRow();
             StoredRow row;
             for (size_t index = 0; index < columns_.size(); ++index)
-                row.push_back(readColumn(index) ? fetchedOf(index) : Fetched{});
+                row.push_back(readKept(index));
             spooled_.push_back(std::move(row));
         }
         fetched_ = at_ = 0;
@@ -286,7 +307,12 @@ bool Result::readColumn(size_t index) {
         return false;
     const bool isWhole = column.isBound && length >= 0;
     const auto size = static_cast<size_t>(length);
-    if (column.transfer == Transfer::Ascii && isWhole && size < kAsciiBuffer) {
+    if (column.transfer == Transfer::Ascii && isWhole && asciiComesWide_ && narrowed(slot(column), size, column.text)) {
+        column.read = column.text;
+        column.hasReplacements = column.isCut = false;
+        return true;
+    }
+    if (column.transfer == Transfer::Ascii && isWhole && !asciiComesWide_ && size < kAsciiBuffer) {
         column.read = {slot(column), size};
         column.hasReplacements = column.isCut = false;
         return true;
@@ -314,14 +340,47 @@ bool Result::readColumn(size_t index) {
     return readInText({whole.hasReplacements, whole.isCut});
 }
 
-// What readColumn read, to be kept.
-Result::Fetched Result::fetchedOf(size_t index) const {
+// A value of the block, read apart from the row handed out last, whose values stay as they are.
+Result::Fetched Result::readKept(size_t index) {
     const Column& column = columns_[index];
+    const SQLLEN length = lengthOf(column);
+    if (length == SQL_NULL_DATA)
+        return {};
+    const auto size = static_cast<size_t>(length);
+    Fetched kept{std::string{}};
+    DriverText::FetchedText fetched;
     switch (column.transfer) {
-    case Transfer::Number: return {fmt::format("{}", column.number)};
-    case Transfer::Integer: return {fmt::format("{}", column.integer)};
-    default: return {std::string{column.read}, column.hasReplacements, column.isCut, column.exact};
+    case Transfer::Number: {
+        double number = 0;
+        std::memcpy(&number, slot(column), sizeof number);
+        return {fmt::format("{}", number)};
     }
+    case Transfer::Integer: {
+        int32_t integer = 0;
+        std::memcpy(&integer, slot(column), sizeof integer);
+        return {fmt::format("{}", integer)};
+    }
+    case Transfer::Ascii:
+        if (length >= 0 && asciiComesWide_ && narrowed(slot(column), size, *kept.text))
+            return kept;
+        if (length < 0 || asciiComesWide_ || size >= kAsciiBuffer)
+            break;
+        return {std::string{slot(column), size}};
+    case Transfer::Text:
+        if (length >= 0 && roadOf(column).isWide() && size / sizeof(SQLWCHAR) < column.wideUnits)
+            fetched = DriverText::fetchedInto(
+                {reinterpret_cast<const SQLWCHAR*>(slot(column)), size / sizeof(SQLWCHAR)}, *kept.text, kept.exact);
+        else if (length >= 0 && !roadOf(column).isWide() && size < column.plainBytes)
+            fetched = roadOf(column).fetchedInto({slot(column), size}, *kept.text, kept.exact);
+        else
+            break;
+        kept.hasReplacements = fetched.hasReplacements;
+        kept.isCut = fetched.isCut;
+        return kept;
+    case Transfer::Bytes: break;
+    }
+    placeCursor();
+    return readWhole(index);
 }
 
 Result::Fetched Result::readWhole(size_t index) {

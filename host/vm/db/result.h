@@ -92,7 +92,7 @@ private:
     // False for null.
     bool readColumn(size_t index);
     Fetched readWhole(size_t index);
-    Fetched fetchedOf(size_t index) const;
+    Fetched readKept(size_t index);
     template <class Unit>
     std::optional<std::basic_string<Unit>> readPieces(size_t index, SQLSMALLINT type) const;
     Fetched readText(size_t index) const;
@@ -108,6 +108,9 @@ private:
     // SQLite's driver gives a text wide without the bytes of it that are not UTF-8, and says nothing of them; read as
     // plain text, it gives them all, in UTF-8 otherwise.
     const bool readsUtf8_;
+    // PostgreSQL's wide driver converts a narrow text through the code page of its process, which costs it more than a
+    // wide one, so on that road even plain ASCII comes wide.
+    const bool asciiComesWide_;
     const DriverText utf8_ = DriverText::plainNamed("UTF8");
     bool hasCursor_ = true;
     std::vector<Column> columns_;
