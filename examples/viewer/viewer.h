@@ -133,10 +133,16 @@ public:
     }
 
 private:
+    static constexpr const char* kTitle = "RecordView viewer";
+    static constexpr UINT kShowCounts = WM_APP + 1;
+
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     // The RecordView's events arrive as WM_COMMAND with the code in the high word.
     void onEvent(RvEventCode code);
+    // Follows what becomes of a text typed into the current cell, from the view's events and the keys pressed.
+    void followTyping(RvEventCode code);
+    void followKeys(const MSG& message);
     void placeChildren() const;
     void collectNeighbours(const std::string& path);
     void collectDefinitions(const std::string& folder, const std::string& except);

@@ -28,6 +28,7 @@ RtcBridge RtcBridge::find(HWND window) {
     look(module, "rvrte_printingmore_off", bridge.printingMoreOff);
     look(module, "rvrte_print_cleanup", bridge.printCleanup);
     look(module, "rvrte_set_notifyarg", bridge.setNotifyArg);
+    look(module, "rvrte_set_notifyarg_rvo", bridge.setNotifyArgObject);
     look(module, "rvrte_notify", bridge.notify);
     look(module, "rvSetCurrentRowCol", bridge.setCurrentRowCol);
     return bridge;

@@ -27,6 +27,7 @@ struct RtcBridge {
     decltype(&rvrte_print_cleanup) printCleanup = nullptr;
     // Events of the RecordView, with their arguments set first; a module without them tells none.
     decltype(&rvrte_set_notifyarg) setNotifyArg = nullptr;
+    decltype(&rvrte_set_notifyarg_rvo) setNotifyArgObject = nullptr;
     decltype(&rvrte_notify) notify = nullptr;
     // Moves the RecordView's current row as well as the control's; the control moves alone without it.
     decltype(&rvSetCurrentRowCol) setCurrentRowCol = nullptr;

@@ -298,6 +298,25 @@ void tellPrinted(RtcControl& control, int sheets) {
     control.bridge.notify(control.window, RVN_PRINT_END);
 }
 
+}  // namespace
+
+void rtcTellFieldTyped(RtcControl& control) {
+    const RtcBridge& bridge = control.bridge;
+    if (!control.fieldEditor || control.currentField < 0 || !bridge.setNotifyArg || !bridge.setNotifyArgObject ||
+        !bridge.notify)
+        return;
+    const int column = control.fields[control.currentField].column;
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(control.fieldEditor)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(control.fieldEditor, text.data(), static_cast<int>(text.size()))));
+    Guarded section{control};
+    bridge.setNotifyArg(control.window, 0, control.fieldEditorRow);
+    bridge.setNotifyArgObject(control.window, 1, control.firstColumn, column);
+    bridge.setNotifyArg(control.window, 2, reinterpret_cast<long>(text.c_str()));
+    bridge.notify(control.window, RVN_EDIT_CHANGED);
+}
+
+namespace {
+
 // Both the control and the RecordView take the row, which must exist: false when the RecordView ended meanwhile.
 bool moveTo(RtcControl& control, int row) {
     const auto movable = [&] { return row >= 1 && row <= control.rowCount() && row != control.currentRow; };
@@ -404,6 +423,9 @@ LRESULT onControlMessage(RtcControl& control, UINT message, WPARAM wParam, LPARA
     }
     case RTC_ROWSPERPAGE: return 1;
     case RTC_PREVIEW:
+        // The pages show the letters with what is being typed, which the box would otherwise take with it as it closes.
+        if (wParam != 0 && !rtcStoreFieldEdit(control))
+            return 0;
         control.preview = wParam != 0;
         if (control.bridge.previewSet)
             control.bridge.previewSet(control.window, control.preview);

@@ -111,6 +111,9 @@ void rtcEndFieldEdit(RtcControl& control, bool store);
 // Stores what was typed in the open box and closes it, before the row that it was typed over changes or moves: false
 // when the RecordView ended meanwhile, and the control with it.
 bool rtcStoreFieldEdit(RtcControl& control);
+// Tells the RecordView's host that the text of the open box changed, as a cell's editor does, so that what is typed
+// counts as a change before it is stored. The RecordView, and the control with it, may end in the event.
+void rtcTellFieldTyped(RtcControl& control);
 // Puts the open box over its field again, where the editor now shows it.
 void rtcPlaceFieldEditor(RtcControl& control);
 // After the letter was shown again, puts the open box over its field, or closes it, dropping what was typed, when the

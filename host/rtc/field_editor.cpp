@@ -1,6 +1,7 @@
 // Typing a field's new value: the field under a double click is found by measuring the letter up to each field, and
 // an edit box over it takes the text, which Enter or leaving the box stores and Escape drops. The box keeps to its
 // field as the letter scrolls or is shown again, and what was typed is stored before its row moves or the rows change.
+#include <recordview/messages.h>
 #include <richedit.h>
 
 #include <algorithm>
@@ -117,6 +118,13 @@ bool rtcEditFieldAt(RtcControl& control, POINT point) {
         const FieldSpot& spot = found->first;
         const RtcField& field = control.fields[spot.field];
         if (field.column <= 0 || !(field.flags & RV_RTE_TAB_STOP))
+            return false;
+        // The RecordView takes the row too, as the current one, for its host to ask about what is typed.
+        const RtcBridge& bridge = control.bridge;
+        if (bridge.winProc && bridge.setCurrentRowCol &&
+            bridge.winProc(control.window, RVM_GETROW, 0, 0) != control.currentRow &&
+            (bridge.setCurrentRowCol(control.window, control.currentRow, static_cast<short>(field.column)) != 0 ||
+             !rtcControlOf(control.window)))
             return false;
         control.currentField = spot.field;
         const std::string value = rtcShownValue(control, field.name, control.currentRow);

@@ -84,6 +84,12 @@ LRESULT CALLBACK editorProcedure(HWND editor, UINT message, WPARAM wParam, LPARA
     const WNDPROC original = control ? control->editorProcedure : nullptr;
     if (!original || control->windowGone)
         return DefWindowProcA(editor, message, wParam, lParam);
+    // The box in which a field is typed is the editor's child, and tells it of every change.
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && control->fieldEditor &&
+        reinterpret_cast<HWND>(lParam) == control->fieldEditor) {
+        rtcTellFieldTyped(*control);
+        return 0;
+    }
     const LRESULT result = CallWindowProcA(original, editor, message, wParam, lParam);
     if (message == WM_PAINT) {
         const WindowDc dc{editor};

@@ -15,6 +15,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 std::vector<WPARAM> calledBack;
 
@@ -121,14 +122,14 @@ public:
         vmPoolDestroy(pool_);
     }
 
-    std::string operator()(LONG word) const {
+    std::string operator()(LONG word, const char* attribute = "name") const {
         auto* object = reinterpret_cast<VmObject*>(word);
         if (!object)
             return "(no object)";
         vmFrameReset(frame_);
         vmObjectAddRef(frame_, object);  // The step consumes one; the event keeps its own.
         vmFrameSetThis(frame_, object);
-        vmFramePushString(frame_, "name");
+        vmFramePushString(frame_, attribute);
         vmFramePushBoolean(frame_, TRUE);
         const VmValue* name = rvGetProperty(frame_, vmFrameArgumentCount(frame_)) ? vmFrameResult(frame_) : nullptr;
         return name ? vmValueGetString(frame_, name) : "(no name)";
@@ -184,6 +185,27 @@ TEST(Events, NameTheColumnOfAnEditWhateverTheOwnerOfTheDefinition) {
             EXPECT_EQ(view.item(1, "second"), "yy");
         }
     }
+}
+
+// Before a button acts its host learns which button it is and what it is about to do, and may keep it from acting, as a
+// host that asks the user before the rows are read again does.
+TEST(Events, TellWhatAButtonIsAboutToDoBeforeItActs) {
+    View view{R"(release 6; recordview(units=1) header(height=20) detail(height=20)
+        table(column=(type=char(10) name=a dbname="a"))
+        data("a1",)
+        button(band=header name=again text="Retrieve" action="2" x="0" y="0" width="60" height="18")
+        column(band=detail id=1 name=a x="0" y="0" width="50" height="18" tabsequence=10))"};
+    const ObjectNames read;
+    std::vector<std::string> heard;
+    view.on(RVN_BUTTON_CLICKING, [&](const Event& event) {
+        heard.push_back(fmt::format("{} {} {}", event.args[0], read(event.args[1]), read(event.args[1], "action")));
+        return 1;
+    });
+    const User user{view};
+    user.click({10, 9});
+    EXPECT_THAT(heard, ElementsAre("1 again 2"));
+    EXPECT_THAT(view.eventsOf(RVN_BUTTON_CLICKED), IsEmpty());
+    EXPECT_THAT(view.eventsOf(RVN_RETRIEVE_START), IsEmpty());
 }
 
 TEST(Events, GiveAnObjectEveryTimeWhenNoOwnerKeepsThem) {

@@ -780,6 +780,53 @@ TEST_F(FormLetter, TakesAValueTypedOverItsField) {
     EXPECT_FALSE(doubleClick(view, "Thank you"));
 }
 
+// What is typed into a field's box is told to the host as a cell's editor tells it, with the row, the column's object
+// and the text, before it is stored; Escape then gives it up, and the preview takes it.
+TEST_F(FormLetter, TellsTheHostOfEachChangeTypedIntoAFieldAndPreviewsIt) {
+    std::vector<std::string> heard;
+    view.on(RVN_EDIT_CHANGED, [&](const Event& event) {
+        heard.push_back(fmt::format("{} {} {}", event.args[0], event.args[1] != 0 ? "object" : "none",
+                                    reinterpret_cast<const char*>(event.args[2])));
+        return 0;
+    });
+    // The RecordView's current row is the one typed into, from the first letter on.
+    HWND box = doubleClick(view, "Marta Okafor,");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(view.currentRow(), 1);
+    SendMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_EQ(rvSetCurrentRowCol(view, 3, 0), RV_OK);
+    box = doubleClick(view, "Ines Duarte,");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(view.currentRow(), 3);
+    EXPECT_THAT(heard, testing::IsEmpty());
+    SetWindowTextA(box, "Ines");
+    SendMessageA(box, EM_SETSEL, 4, 4);
+    SendMessageA(box, WM_CHAR, 'a', 0);
+    EXPECT_THAT(heard, ElementsAre("3 object Ines", "3 object Inesa"));
+    SendMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(view.item(3, "contact"), "Ines Duarte");
+    EXPECT_EQ(heard.size(), 2u);
+
+    // The preview shows the letter with what is typed, and the field keeps it.
+    box = doubleClick(view, "Ines Duarte,");
+    ASSERT_TRUE(box);
+    SetWindowTextA(box, "Ines Costa");
+    ASSERT_EQ(view.modify("recordview.print.preview=yes"), "");
+    EXPECT_EQ(view.item(3, "contact"), "Ines Costa");
+    ASSERT_EQ(view.modify("recordview.print.preview=no"), "");
+    EXPECT_EQ(view.item(3, "contact"), "Ines Costa");
+
+    // A host that ends the RecordView in the event ends the typing with it.
+    box = doubleClick(view, "Ines Costa,");
+    ASSERT_TRUE(box);
+    view.on(RVN_EDIT_CHANGED, [&](const Event&) {
+        DestroyWindow(view);
+        return 0;
+    });
+    SetWindowTextA(box, "Gone");
+    EXPECT_FALSE(IsWindow(view));
+}
+
 // The box covers the field that it edits and stands no further off than its own edge.
 void expectOver(HWND view, HWND box, const RECT& field, const std::string& what) {
     ASSERT_TRUE(box) << what;

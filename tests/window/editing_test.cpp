@@ -463,6 +463,35 @@ TEST(Buttons, SaveRowsAsReportsATextThatWasRefused) {
     ASSERT_EQ(clicked.size(), 1u);
     EXPECT_EQ(clicked[0].args[1], RV_ERROR);
 }
+// The preview button shows the rows with the text typed into the current cell, which it takes first; a text that the
+// column refuses keeps the view, the cell and the text as they were.
+TEST(Buttons, PreviewTakesTheTypedTextFirst) {
+    View view{R"(release 6; recordview(units=1 print.preview.buttons=yes) header(height=20) detail(height=20)
+        table(column=(type=char(10) name=note dbname="note" validation="len(gettext()) > 1"))
+        data("n1", "n2",)
+        button(band=header name=preview text="Preview" action="16" x="0" y="0" width="60" height="18")
+        column(band=detail id=1 name=note x="0" y="0" width="90" height="18" tabsequence=10))"};
+    const User user{view};
+    user.type("q");
+    {
+        const MessageBoxes boxes;
+        user.click({10, 9});
+        EXPECT_EQ(boxes.count(), 1u);
+    }
+    EXPECT_FALSE(view.instance().isPaged());
+    EXPECT_EQ(fieldText(view), "q");
+    EXPECT_EQ(view.item(1, "note"), "n1");
+    const std::vector<Event> refused = view.eventsOf(RVN_BUTTON_CLICKED);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].args[1], RV_ERROR);
+
+    user.type("typed");
+    user.click({10, 9});
+    EXPECT_TRUE(view.instance().isPaged());
+    EXPECT_EQ(view.item(1, "note"), "typed");
+    EXPECT_EQ(rvGetItemStatus(view, 1, 0, RV_BUFFER_PRIMARY), RV_STATUS_MODIFIED);
+    EXPECT_EQ(view.send(RVM_MODIFIEDCOUNT), 1);
+}
 TEST(Editing, AnItemPickedFromTheListIsStoredAsItsData) {
     View view{kForm};
     const User user{view};

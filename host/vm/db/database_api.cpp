@@ -303,6 +303,8 @@ int VM_API vmDbCheckLiterals(VmDbStatement* statement, const char* sql) {
                     shortened(*comment))};
             }
         }
+        if (session.connection().dialect().dbms != vm::Dbms::PostgreSql)
+            return;
         const std::optional<vm::SqlToken> misread = vm::firstMisreadToken(textOf(sql));
         if (!misread || !session.connection().readsBackslashEscapes())
             return;

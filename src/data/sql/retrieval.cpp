@@ -159,7 +159,7 @@ std::shared_ptr<RvTableDesc> RvRetrieval::crosstabSource() {
     if (!results)
         return nullptr;
     const bool isSelect = view_.table().source == RvSourceKind::Select;
-    return rvBuildResultTable(view_, *results, isSelect ? vmDbSelectTables(sql_.c_str(), nullptr, 0) : 1);
+    return rvBuildResultTable(view_, *results, isSelect ? vmDbSelectTables(statement_, sql_.c_str(), nullptr, 0) : 1);
 }
 
 RvRetrieval::Outcome RvRetrieval::fetchMore(int limit) {

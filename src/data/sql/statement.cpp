@@ -156,12 +156,14 @@ std::string rvSqlName(VmDbStatement* statement, std::string_view name) {
     return hostText(vmDbQualifyName(statement, std::string{name}.c_str()));
 }
 
-std::string rvSqlColumnName(VmDbStatement* statement, const RvColumnDesc& column) {
-    const std::string_view name = column.dbName;
-    // A dot inside the quotes of the last part belongs to the name.
+std::string_view rvLastNamePart(std::string_view name) {
     const size_t lastPart =
         name.size() > 1 && name.ends_with('"') ? name.rfind(".\"", name.size() - 3) : name.rfind('.');
-    return rvSqlName(statement, name.substr(lastPart + 1));
+    return name.substr(lastPart + 1);
+}
+
+std::string rvSqlColumnName(VmDbStatement* statement, const RvColumnDesc& column) {
+    return rvSqlName(statement, rvLastNamePart(column.dbName));
 }
 
 std::string rvSqlLiteral(VmDbStatement* statement, const RvValueView& value, RvColumnType type, RvNumberForm form) {

@@ -161,9 +161,13 @@ int print(RvInstance& view, Action action) {
         return 0;
     if (action == Action::Print)
         return rvSend(view, RVM_PRINT);
-    if (action == Action::Preview)
+    if (action == Action::Preview) {
+        // The pages show the rows as they are, and entering them lays the view out afresh, which would give the
+        // current cell its item's value again: a text typed into it is taken first, and one that it refuses stays.
+        if (!view.isPaged() && rvSend(view, RVM_ACCEPTTEXT) < 0)
+            return RV_ERROR;
         setViewOption(view, "print.preview", !view.isPaged());
-    else if (view.isPaged())
+    } else if (view.isPaged())
         setViewOption(view, "print.preview.rulers", !view.stateFlags.has(RvState::PreviewRulers));
     return 0;
 }

@@ -1,0 +1,14 @@
+// Where a select names its retrieval arguments, as the database of a statement reads the select.
+#pragma once
+
+#include <kfvm/sql.h>
+
+#include <string>
+#include <vector>
+
+// Each ":name" from its colon to the end of its name. Without a statement, those that every database reads so.
+inline std::vector<VmSqlSpan> rvArgumentReferences(VmDbStatement* statement, const std::string& sql) {
+    std::vector<VmSqlSpan> references(vmSqlArguments(statement, sql.c_str(), nullptr, 0));
+    references.resize(vmSqlArguments(statement, sql.c_str(), references.data(), references.size()));
+    return references;
+}
