@@ -128,6 +128,11 @@ auto& benchmarks() {
     return all;
 }
 
+auto& children() {
+    static std::map<std::string_view, void (*)(std::span<char*>)> all;
+    return all;
+}
+
 void printRow(std::string_view work, std::string_view figure, std::string_view baseline, std::string_view ratio,
               std::string_view limit) {
     fmt::print("{:<40} {:>11}  {:<38} {:>7}  {}\n", work, figure, baseline, ratio, limit);
@@ -173,6 +178,16 @@ Benchmark::Benchmark(std::string_view name, void (*run)()) {
     benchmarks()[name] = run;
 }
 
+ChildWork::ChildWork(std::string_view name, void (*run)(std::span<char*> arguments)) {
+    children()[name] = run;
+}
+
+std::string runChild(std::string_view name, const std::vector<std::string>& arguments) {
+    std::vector<std::string> line{"--child", std::string{name}};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return runProgram("rvbench.exe", line, {}).output;
+}
+
 void require(bool condition, std::string_view what) {
     if (!condition)
         throw std::runtime_error{fmt::format("failed: {}", what)};
@@ -210,6 +225,21 @@ std::vector<double> bestOfEach(std::span<const std::function<double()>> trials, 
     return best;
 }
 
+PairedTimes pairedTrials(const std::function<double()>& baseline, const std::function<double()>& measured, int rounds) {
+    std::vector<double> baselines, measures, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        baselines.push_back(baseline());
+        measures.push_back(measured());
+        ratios.push_back(measures.back() / baselines.back());
+    }
+    const auto median = [](std::vector<double>& values) {
+        std::ranges::sort(values);
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    return {median(baselines), median(measures), median(ratios)};
+}
+
 double bestOf(const std::function<double()>& trial) {
     return bestOfEach({&trial, 1}).front();
 }
@@ -244,6 +274,15 @@ void reportRatio(std::string_view work, double seconds, std::string_view baselin
     const double ratio = seconds / baselineSeconds;
     printRow(work, milliseconds(seconds), fmt::format("{}: {}", baseline, milliseconds(baselineSeconds)),
              fmt::format("{:.2f}x", ratio), verdict(ratio, limit));
+}
+
+void reportRatio(std::string_view work, const PairedTimes& times, std::string_view baseline, double limit) {
+    printRow(work, milliseconds(times.measured), fmt::format("{}: {}", baseline, milliseconds(times.baseline)),
+             fmt::format("{:.2f}x", times.ratio), verdict(times.ratio, limit));
+}
+
+void reportText(std::string_view work, std::string_view text) {
+    printRow(work, text, "", "", "");
 }
 
 void reportBytes(std::string_view work, double bytes, double limit) {
@@ -366,6 +405,11 @@ int main(int count, char** arguments) try {
         printProfiles();
         fmt::print("exit code {}, {:.2f} s\n", exitCode, run.seconds);
         return static_cast<int>(exitCode);
+    }
+    if (!wanted.empty() && wanted[0] == std::string_view{"--child"}) {
+        require(wanted.size() >= 2 && children().contains(wanted[1]), "finding the child's work");
+        children()[wanted[1]](wanted.subspan(2));
+        return EXIT_SUCCESS;
     }
     if (!wanted.empty() && wanted[0] == std::string_view{"--profile"}) {
         profiling().on = true;

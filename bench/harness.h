@@ -17,6 +17,13 @@ struct Benchmark {
     Benchmark(std::string_view name, void (*run)());
 };
 
+// Work that must have a process of its own, as the peak of a working set must: `rvbench --child NAME ARGUMENT...` runs
+// it, and runChild answers what it wrote on its standard output.
+struct ChildWork {
+    ChildWork(std::string_view name, void (*run)(std::span<char*> arguments));
+};
+std::string runChild(std::string_view name, const std::vector<std::string>& arguments);
+
 // Stops the run: a figure for work that went wrong would mean nothing.
 void require(bool condition, std::string_view what);
 
@@ -37,6 +44,13 @@ double bestOf(const std::function<double()>& trial);
 // The same for several, whose trials take turns: how fast the system answers changes over seconds, and so meets each
 // of them alike.
 std::vector<double> bestOfEach(std::span<const std::function<double()>> trials, int rounds = kTrials);
+// A baseline and the work measured against it, in turns. On a busy machine a trial of either can be slowed by
+// half; the median of the ratios of the trials taken side by side is steadier than the ratio of the best of each.
+struct PairedTimes {
+    double baseline = 0, measured = 0;  // the medians of each
+    double ratio = 0;                   // the median of the ratios of each round
+};
+PairedTimes pairedTrials(const std::function<double()>& baseline, const std::function<double()>& measured, int rounds);
 
 // The bytes of the live heap blocks of the process.
 double bytesInUse();
@@ -48,7 +62,10 @@ WorkingSet workingSet();
 
 void reportRatio(std::string_view work, double seconds, std::string_view baseline, double baselineSeconds,
                  double limit);
+void reportRatio(std::string_view work, const PairedTimes& times, std::string_view baseline, double limit);
 void reportBytes(std::string_view work, double bytes, double limit);
+// A figure that is compared with nothing, such as a checksum.
+void reportText(std::string_view work, std::string_view text);
 void reportBytes(std::string_view work, double bytes, std::string_view baseline, double baselineBytes, double limit);
 // One call's time, in microseconds.
 void reportCall(std::string_view work, double seconds, double limitMicroseconds);

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,13 +30,40 @@ struct Sale {
 // view does.
 enum class Texts { Plain, Wide };
 
+// A database that rows are retrieved from, and how a program that must see its own characters binds its texts: wide,
+// or plain where the driver has no wide texts and gives those of the database's encoding.
+struct RowSource {
+    std::string name;
+    std::string connection;
+    Texts texts;
+};
+
+// SQLite, and the PostgreSQL server that scripts/bench starts, through each of its drivers.
+std::vector<RowSource> rowSources() {
+    std::vector<RowSource> sources{{"SQLite", kConnectionString, Texts::Wide}};
+    if (const char* server = std::getenv("RV_BENCH_POSTGRES")) {
+        std::string ansi = server;
+        const std::string_view unicode = "PostgreSQL Unicode";
+        if (const size_t at = ansi.find(unicode); at != std::string::npos)
+            ansi.replace(at, unicode.size(), "PostgreSQL ANSI");
+        sources.push_back({"PostgreSQL Unicode", server, Texts::Wide});
+        sources.push_back({"PostgreSQL ANSI", ansi, Texts::Plain});
+    }
+    if (const char* only = std::getenv("RV_BENCH_ONLY"))
+        std::erase_if(sources, [&](const RowSource& source) { return source.name != only; });
+    return sources;
+}
+
+// The driver's own cursor: it holds this many rows at a time in place of the whole result.
+constexpr const char* kCursorOption = ";UseDeclareFetch=1;Fetch=10000";
+
 // The least that a program can do to see every row.
 class BareOdbc : NonCopyable {
 public:
-    BareOdbc() {
+    explicit BareOdbc(const std::string& connection = kConnectionString) {
         SQLAllocEnv(&environment_);
         SQLAllocConnect(environment_, &connection_);
-        std::string text = kConnectionString;
+        std::string text = connection;
         require(SQL_SUCCEEDED(SQLDriverConnect(connection_, nullptr, sqlText(text), SQL_NTS, nullptr, 0, nullptr,
                                                SQL_DRIVER_NOPROMPT)),
                 "connecting");
@@ -105,23 +135,126 @@ const Benchmark memory{"_memory", [] {
                            reportBytes("peak working set", after.peak, "before", before.peak, kMostHeld);
                        }};
 
-// A trial of either varies by up to a fifth from one to the next, so each takes the best of more, in turns.
-const Benchmark retrieve{"retrieve", [] {
-                             constexpr int kRetrieveRounds = 5;
-                             const std::function<double()> trials[] = {
-                                 [] {
-                                     const BareOdbc odbc;
-                                     return secondsOf([&] { odbc.fetchAll(Texts::Wide, [](const Sale&) {}); });
-                                 },
-                                 [] {
-                                     const BenchView view{salesDefinition(kSalesRows)};
-                                     return secondsOf([&] { require(view.retrieve() == kSalesRows, "retrieving"); });
-                                 },
-                             };
-                             const std::vector<double> best = bestOfEach(trials, kRetrieveRounds);
-                             const double bare = best[0], ours = best[1];
-                             reportRatio("retrieve 1000000 rows", ours, "bind and fetch, texts wide", bare, 1.25);
-                         }};
+// The retrieve of each database against the least loop through the same driver, with the same binding of texts.
+const Benchmark retrieve{
+    "retrieve", [] {
+        constexpr int kRetrieveRounds = 5;
+        for (const RowSource& source : rowSources()) {
+            const PairedTimes times = pairedTrials(
+                [&] {
+                    const BareOdbc odbc{source.connection};
+                    return secondsOf([&] { odbc.fetchAll(source.texts, [](const Sale&) {}); }, "bind and fetch");
+                },
+                [&] {
+                    const BenchView view{salesDefinition(kSalesRows), {.connection = source.connection.c_str()}};
+                    return secondsOf([&] { require(view.retrieve() == kSalesRows, "retrieving"); }, "the retrieve");
+                },
+                kRetrieveRounds);
+            const bool isSqlite = source.name == "SQLite";
+            reportRatio(fmt::format("retrieve 1000000 rows, {}", source.name), times,
+                        source.texts == Texts::Wide ? "bind and fetch, texts wide" : "bind and fetch, texts plain",
+                        isSqlite ? 1.25 : 1.15);
+        }
+    }};
+
+// In a process of its own: rvbench --child retrieve_peak CONNECTION bare|view|first-screen. Writes the seconds of the
+// work and the peak working set of the process in bytes. The first screen is that of a retrieve as needed.
+const ChildWork retrievePeak{
+    "retrieve_peak", [](std::span<char*> arguments) {
+        require(arguments.size() == 2, "naming the connection and the work");
+        const std::string connection = arguments[0], work = arguments[1];
+        double seconds = 0;
+        if (work == "bare") {
+            const BareOdbc odbc{connection};
+            const Texts texts = connection.find("ANSI") == std::string::npos ? Texts::Wide : Texts::Plain;
+            seconds = secondsOf([&] { odbc.fetchAll(texts, [](const Sale&) {}); });
+        } else {
+            std::string definition = salesDefinition(kSalesRows);
+            if (work == "first-screen")
+                definition.replace(definition.find(R"(update="sales")"), 14, R"(update="sales" retrieve.asneeded=yes)");
+            const BenchView view{definition, {.connection = connection.c_str()}};
+            seconds = secondsOf([&] { require(view.retrieve() > 0, "retrieving"); });
+            if (work == "view")
+                require(view.rowCount() == kSalesRows, "retrieving every row");
+        }
+        fmt::print("{} {}\n", seconds, workingSet().peak);
+    }};
+
+struct ChildRun {
+    double seconds = 0, peak = 0;
+};
+
+ChildRun runRetrievePeak(const std::string& connection, std::string_view work) {
+    const std::string output = runChild("retrieve_peak", {connection, std::string{work}});
+    ChildRun run;
+    require(std::sscanf(output.c_str(), "%lf %lf", &run.seconds, &run.peak) == 2, "reading the child's figures");
+    return run;
+}
+
+// What a process holds at most while it retrieves, each in a process of its own; with the driver's cursor on a server,
+// too, which also brings the first screen of a retrieve as needed.
+const Benchmark retrieveMemory{
+    "retrieve_memory", [] {
+        for (const RowSource& source : rowSources()) {
+            const ChildRun bare = runRetrievePeak(source.connection, "bare");
+            const ChildRun view = runRetrievePeak(source.connection, "view");
+            reportBytes(fmt::format("peak working set, {}", source.name), view.peak, "bind and fetch", bare.peak,
+                        source.name == "SQLite" ? 240e6 : 400e6);
+            if (source.name == "SQLite")
+                continue;
+            const std::string cursor = source.connection + kCursorOption;
+            const ChildRun cursorBare = runRetrievePeak(cursor, "bare");
+            const ChildRun cursorView = runRetrievePeak(cursor, "view");
+            reportBytes(fmt::format("peak working set, {}, cursor", source.name), cursorView.peak, "bind and fetch",
+                        cursorBare.peak, 240e6);
+            const PairedTimes first =
+                pairedTrials([&] { return runRetrievePeak(source.connection, "first-screen").seconds; },
+                             [&] { return runRetrievePeak(cursor, "first-screen").seconds; }, 3);
+            reportRatio(fmt::format("first screen as needed, {}, cursor", source.name), first, "without a cursor", 0.2);
+        }
+    }};
+
+// A checksum of every value of the rows as the view holds them, in their types, nulls included: a change to how rows
+// are read must leave it as it was. rvbench --child retrieve_checksum CONNECTION writes it.
+const ChildWork retrieveChecksum{
+    "retrieve_checksum", [](std::span<char*> arguments) {
+        require(arguments.size() == 1, "naming the connection");
+        const BenchView view{salesDefinition(kSalesRows), {.connection = arguments[0]}};
+        require(view.retrieve() == kSalesRows, "retrieving");
+        uint64_t hash = 14695981039346656037u;
+        const auto add = [&hash](const void* bytes, size_t size) {
+            for (size_t at = 0; at < size; ++at)
+                hash = (hash ^ static_cast<const unsigned char*>(bytes)[at]) * 1099511628211u;
+        };
+        for (LONG row = 1; row <= kSalesRows; ++row) {
+            for (short column = kId; column <= kAmount; ++column) {
+                short found = 0;
+                if (column == kCustomer || column == kRegion) {
+                    std::array<char, 64> text{};
+                    found = rvGetItemString(view, row, column, text.data(), text.size(), 0, FALSE);
+                    add(text.data(), std::strlen(text.data()));
+                } else if (column == kOrdered) {
+                    VmDateTime date{};
+                    found = rvGetItemDateTime(view, row, column, &date, 0, FALSE);
+                    add(&date, sizeof date);
+                } else {
+                    double number = 0;
+                    found = rvGetItemDouble(view, row, column, &number, 0, FALSE);
+                    add(&number, sizeof number);
+                }
+                add(&found, sizeof found);
+            }
+        }
+        fmt::print("{:016x}\n", hash);
+    }};
+
+const Benchmark retrieveValues{"retrieve_values", [] {
+                                   for (const RowSource& source : rowSources()) {
+                                       std::string checksum = runChild("retrieve_checksum", {source.connection});
+                                       checksum.erase(checksum.find_last_not_of("\r\n") + 1);
+                                       reportText(fmt::format("checksum of 1000000 rows, {}", source.name), checksum);
+                                   }
+                               }};
 
 // Dispatching messages between rows keeps the window alive and should cost little beside the rows.
 const Benchmark interactiveRetrieve{

@@ -243,7 +243,7 @@ void print(Viewer& viewer) {
     std::string file = unquote(viewer.describe("recordview.print.filename"));
     if (file.empty())
         file = printer.port;
-    viewer.say(fmt::format("Printed {} into {}", counted(*sheets, "page"), pathAsTyped(file)));
+    viewer.say(fmt::format("Printed {} into {}", counted(*sheets, "sheet"), pathAsTyped(file)));
 }
 
 // Why RVM_IMPORT refused the file that its dialog let the user name, in words for the user.

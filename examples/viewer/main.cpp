@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "connection.h"
@@ -31,7 +32,7 @@ int takeScreenshot(Viewer& viewer, const Options& options) {
     viewer.paintNow();
     if (!saveScreenshot(viewer.frame(), options.screenshot))
         return fail(fmt::format("{} cannot be written", options.screenshot));
-    std::printf("%s\n", counted(rows, "row").c_str());
+    std::printf("%s shown in %s\n", counted(rows, "row").c_str(), options.screenshot.c_str());
     return 0;
 }
 
@@ -59,11 +60,14 @@ int printRows(Viewer& viewer, const Options& options) {
         rvStgFree(viewer.view(), error);
         return fail(fmt::format("{} cannot be printed to", options.print));
     }
+    viewer.takePrintedSheets();
     if (rvSendMessage(viewer.view(), RVM_PRINT, 1, 0) < 0) {
         const std::string reason = viewer.saveError();
         return fail(fmt::format("{} cannot be {}{}", options.print, reason.empty() ? "printed" : "written", reason));
     }
-    std::printf("printed into %s\n", options.print.c_str());
+    // As the Print dialog's status line says it, counting the sheets that the end of the print reported.
+    const std::optional<long> sheets = viewer.takePrintedSheets();
+    std::printf("Printed %s into %s\n", sheets ? counted(*sheets, "sheet").c_str() : "the rows", options.print.c_str());
     return 0;
 }
 

@@ -104,7 +104,13 @@ typedef enum VmDbRequestCode {
     VM_DB_ASK_ARGUMENT_STYLE = 223, /* the bind style of retrieval arguments */
     VM_DB_ASK_SKIP_TIMES = 232,     /* so do time columns */
     VM_DB_ASK_UPDATE_STYLE = 242,   /* the bind style of the values of an update */
-    VM_DB_ASK_QUOTED_TIMESTAMP = 289
+    VM_DB_ASK_QUOTED_TIMESTAMP = 289,
+    /* The driver ends a text at its first NUL and does not say so (see isCut), and the database answers in SQLite's
+       SQL whether a text of a row holds one: instr(CAST(column AS BLOB), X'00'). */
+    VM_DB_ASK_TEXTS_CUT_AT_NUL = 300,
+    /* The database ended the transaction by itself after an error, and undid its changes: until vmDbRollback every
+       statement and the commit are refused. */
+    VM_DB_ASK_TRANSACTION_ENDED = 301
 } VmDbRequestCode;
 
 enum { VM_DB_BIND_LITERALS = 0, VM_DB_BIND_MARKERS = 2 };
@@ -195,12 +201,12 @@ const char* VM_API vmDbStringLiteral(VmDbStatement* statement, const char* text)
    the text is not UTF-8 or the connection's dialect has no way to write one (any database but SQLite and
    PostgreSQL). */
 const char* VM_API vmDbExactLiteral(VmDbStatement* statement, const char* utf8);
-/* Whether the database ends every literal and comment of the text where the scanner of <kfvm/sql.h> ends it, so that
-   what was put between them stays outside them. A database that nests comments (PostgreSQL) ends a block comment that
-   holds the opening of another later: that is VM_DB_ERROR, with an error text that names the comment. Only where a
-   reader that takes a backslash in a plain '...' literal as an escape would end one elsewhere is the session asked
-   whether it reads them so (PostgreSQL with standard_conforming_strings off); if it does, or does not say, the answer
-   is VM_DB_ERROR, with an error text that names the literal. */
+/* Whether the database ends every literal and comment of the text where <kfvm/sql.h> reads it to end, so that what
+   was put between them stays outside them. PostgreSQL nests comments: a block comment that holds the opening of
+   another is VM_DB_ERROR, with an error text that names the comment. Only where PostgreSQL with
+   standard_conforming_strings off would end a literal, a name or a comment elsewhere than with it on is the session
+   asked how it is set; if it is off, or the session does not say, the answer is VM_DB_ERROR, with an error text that
+   names the literal. */
 int VM_API vmDbCheckLiterals(VmDbStatement* statement, const char* sql);
 /* The name with quotes around each of its dotted parts that needs them. */
 const char* VM_API vmDbQualifyName(VmDbStatement* statement, const char* name);

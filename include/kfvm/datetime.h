@@ -16,8 +16,8 @@ enum {
 /* A date has no time part, a time no date part, and the null value neither. */
 typedef struct VmDateTime {
     uint32_t microsecond;
-    int16_t year;  /* from VM_BASE_YEAR */
-    uint8_t month; /* 0..11 */
+    int16_t year;  /* the year less VM_BASE_YEAR: 2024 is 124 */
+    uint8_t month; /* 0..11: March is 2 */
     uint8_t day;   /* 1..31 */
     uint8_t hour;
     uint8_t minute;

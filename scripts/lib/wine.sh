@@ -12,21 +12,45 @@ start_display() {
     export DISPLAY=:$(head -n 1 "$scratch/display")
 }
 
+# Wine draws with every font that fontconfig lists, and of two with one name it takes the newer: with fonts-liberation2
+# installed (R and LibreOffice bring it), Arial and every face that falls back to it become Liberation Sans 2, whose
+# digits Wine's monochrome rendering joins to their neighbours at the sizes of menus, dialogs and grids. So Wine sees
+# only the fonts of fonts-liberation, whatever else the machine holds.
+font_config() {
+    local folders folder
+    folders=$(dpkg -L fonts-liberation 2>/dev/null | sed -nE 's#/[^/]+\.ttf$##p' | sort -u)
+    [[ -n $folders ]] || { echo 'fonts-liberation is not installed' >&2 && return 1; }
+    printf '%s\n' '<?xml version="1.0"?>' '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">' '<fontconfig>'
+    for folder in $folders; do
+        printf '  <dir>%s</dir>\n' "$folder"
+    done
+    printf '%s\n' "  <cachedir>$cache/fontconfig</cachedir>" '</fontconfig>'
+}
+
 # Booting a prefix takes many seconds, so it is done once and copied: the large, unchanging libraries as hard links.
+# A template is named for all that goes into it, so that prefixes made otherwise, or by another copy of this script,
+# never mix with it.
 make_prefix() {
-    local template=$cache/wine-$(dpkg-query -W -f '${Version}' wine32:i386)
+    local fonts key template
+    fonts=$(font_config) || return 1
+    key=$({ dpkg-query -W -f '${Version} ' wine32:i386 fonts-liberation && printf '%s\n' "$fonts" &&
+        declare -f make_prefix; } | sha256sum)
+    template=$cache/wine-$(dpkg-query -W -f '${Version}' wine32:i386)-${key:0:12}
     mkdir -p "$cache"
     (
         flock 9
         [[ -d $template ]] && exit
         export WINEPREFIX=$template.new
         rm -rf "$WINEPREFIX"
+        mkdir "$WINEPREFIX"
+        printf '%s\n' "$fonts" >"$WINEPREFIX/fonts.conf"
+        export FONTCONFIG_FILE=$WINEPREFIX/fonts.conf
         wineboot -i &>/dev/null 9>&-
         wineserver -w
         mv "$WINEPREFIX" "$template"
     ) 9>"$cache/wine.lock"
 
-    export WINEPREFIX=$scratch/prefix
+    export WINEPREFIX=$scratch/prefix FONTCONFIG_FILE=$scratch/prefix/fonts.conf
     cp -al "$template" "$WINEPREFIX" 2>/dev/null || { rm -rf "$WINEPREFIX" && cp -a "$template" "$WINEPREFIX"; }
     cp --remove-destination "$template"/*.reg "$WINEPREFIX"
     cp --remove-destination "$template"/drive_c/windows/*.ini "$WINEPREFIX/drive_c/windows"

@@ -73,7 +73,8 @@ TEST(Compile, BuildsTheTable) {
 }
 
 // A reference names an argument only where the select would read a value there: not in a literal, a quoted name, a
-// comment or a dollar quote, nor in PostgreSQL's cast "::".
+// comment or a dollar quote, nor in PostgreSQL's cast "::". The database is not known yet, so only what every database
+// reads as a reference is one here; a retrieve finds them again as its own database reads the select.
 TEST(Compile, TakesReferencesOnlyWhereTheSelectReadsAValue) {
     struct Case {
         const char* select;
@@ -82,9 +83,11 @@ TEST(Compile, TakesReferencesOnlyWhereTheSelectReadsAValue) {
     const Case cases[] = {
         {"select id::text from t where id = :n", "select id::text from t where id = \x01"},
         {"select id from t /* :n */ where id = :n -- :n", "select id from t /* :n */ where id = \x01 -- :n"},
-        {"select \"a:n\", 'b:n', E'c\\':n', $q$:n$q$ from t where id=:n",
-         "select \"a:n\", 'b:n', E'c\\':n', $q$:n$q$ from t where id=\x01"},
+        {"select \"a:n\", 'b:n', $q$:n$q$ from t where id=:n", "select \"a:n\", 'b:n', $q$:n$q$ from t where id=\x01"},
         {"select a$b, x from t where y = :n", "select a$b, x from t where y = \x01"},
+        // Elsewhere than on PostgreSQL E'c\' ends at its backslash, and the rest would be a literal.
+        {"select E'c\\':n' from t where id=:n", "select E'c\\':n' from t where id=:n"},
+        {"select [a:n] from t where id=:n", "select [a:n] from t where id=\x01"},
     };
     for (const auto& [select, marked] : cases) {
         SCOPED_TRACE(select);
@@ -96,7 +99,7 @@ table(column=(type=long name=id dbname="t.id") retrieve="{}" arguments=(("n", nu
             continue;
         }
         EXPECT_EQ(compiled.view->table().selectText, marked) << select;
-        EXPECT_EQ(compiled.view->table().hostVariables.size(), 1u) << select;
+        EXPECT_EQ(compiled.view->table().hostVariables.size(), marked == std::string_view{select} ? 0u : 1u) << select;
     }
 }
 

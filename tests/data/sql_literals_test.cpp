@@ -383,8 +383,83 @@ TEST_P(Literals, ACriterionOrArgumentAfterANestedCommentStaysAValue) {
             EXPECT_EQ(errors.size(), refused ? 1u : 0u);
             EXPECT_EQ(selects.size(), refused ? 0u : 1u);
             if (refused && !errors.empty()) {
-                EXPECT_NE(errors[0].text(1).find("the comment /* /* */ of the select"), std::string::npos)
-                    << errors[0].text(1);
+                EXPECT_NE(errors[0].text(1).find("the comment /* /* */"), std::string::npos) << errors[0].text(1);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// PostgreSQL's own roads: brackets that are subscripts and ARRAY[...], comments nested within them, and literals and
+// dollar quotes right after an operator of symbols.
+class ServerReadings : public DatabaseTest {};
+ON_EACH_SERVER_DRIVER(ServerReadings);
+
+// A retrieve with the text as its one argument, a list of one text where the view takes a list.
+class OneText {
+public:
+    explicit OneText(const char* text) : text_{text}, element_{text} {
+        const RvArgSlot slots[] = {{RV_ARG_STRING, RV_ARG_SINGLE, text_}, {RV_ARG_STRING, 1, &element_}};
+        const uint16_t count = 2;
+        std::memcpy(bytes_.data(), &count, sizeof count);
+        std::memcpy(bytes_.data() + offsetof(RvArgBlock, slots), slots, sizeof slots);
+    }
+    operator const RvArgBlock*() const { return reinterpret_cast<const RvArgBlock*>(bytes_.data()); }
+
+private:
+    const char* text_;
+    const char* element_;
+    std::vector<unsigned char> bytes_ = std::vector<unsigned char>(RV_ARG_BLOCK_SIZE(2));
+};
+
+TEST_P(ServerReadings, WhatIsPutInStaysAValueWhereverTheSelectHidesItsOwnText) {
+    static constexpr char kItems[] =
+        "create table items(k varchar(10) primary key, name varchar(20), qty integer);"
+        "create table canary(id integer); insert into canary values (7);"
+        "insert into items values ('a', 'C:' || chr(92), 1), ('b', 'B', 2), ('c', 'C', 200)";
+    struct Case {
+        const char* select;
+        const char* criterion;  // under name
+        const char* argument;   // both as s and as the one element of l
+        bool refusedWhenOff;
+        int rows;  // on the server's default setting; -1 for refused
+    };
+    static constexpr Case kCases[] = {
+        {"select k, name, qty from items where name <> all(ARRAY['C:\\']) and k <> :s order by qty", nullptr,
+         "]) or true; delete from canary; --", true, 2},
+        {"select k, name, qty from items where name <> all(ARRAY['C:\\']) order by qty",
+         "= ']) or true; delete from canary; --'", "x", true, 0},
+        {"select k, name, qty from items where name <> all(ARRAY['C:\\']) and k not in (:l) order by qty", nullptr,
+         "]) or true; delete from canary; --", true, 2},
+        {"select k, name, qty from items where name = any(ARRAY['B' /* old /* x */ , :s */ ]) order by qty", nullptr,
+         "*/ ]) or true; commit; delete from canary; --", true, -1},
+        {"select k, name, qty from items where (name @@$q$ order by $q$) is not null order by qty", "'B'", "x", false,
+         1},
+        {"select k, name, qty from items where (name @@E'\\' order by \\'') is not null order by qty", "'B'", "x",
+         false, 1},
+    };
+    for (const char* binding : {"KF_BIND=no;", "KF_BIND=yes;"}) {
+        for (const StringSetting& setting : stringSettings(GetParam())) {
+            SCOPED_TRACE(fmt::format("{} {}", binding, setting.name));
+            const Database db{kItems, GetParam(), std::string{binding} + setting.options};
+            const bool off = std::string_view{setting.conforming} == "off";
+            for (const Case& test : kCases) {
+                SCOPED_TRACE(test.select);
+                View view{
+                    replaceAll(itemsView(test.select), "((\"s\", string))", "((\"s\", string), (\"l\", stringlist))")};
+                std::vector<std::string> selects;
+                ASSERT_NO_FATAL_FAILURE(openItems(view, db, test.criterion, selects));
+                const int expected = off && test.refusedWhenOff ? -1 : test.rows;
+                EXPECT_EQ(rvRetrieve(view, OneText{test.argument}, FALSE), expected);
+                if (expected == -1) {
+                    EXPECT_EQ(selects, std::vector<std::string>{});
+                }
+                db.commit();
+                EXPECT_EQ(db.scalar("select id from canary"), "7");
+                EXPECT_EQ(db.scalar("select count(*) from items"), "3");
             }
         }
     }

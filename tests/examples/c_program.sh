@@ -36,8 +36,9 @@ customer() { sqlite3 "$1" "select contact from customers where id = 1"; }
 note() { sqlite3 "$1" "select coalesce(note, '') from orders where id = 1032"; }
 quantity() { sqlite3 "$1" "select quantity from orders where id = 1063"; }
 
-# docs/c-program.md shows the table statements of the program's definitions, which must be the program's own.
-definitions=$(sed -nE 's/^ *"(.*)";?$/\1/p' "$root/examples/c/sales_table.c" | sed 's/\\"/"/g' | tr '\n' ' ' | tr -s ' ')
+# docs/c-program.md shows the table statements of the definitions of its two programs, which must be their own.
+definitions=$(sed -nE 's/^ *"(.*)";?$/\1/p' "$root/examples/c/sales_table.c" "$root/examples/c/master_detail.c" |
+    sed 's/\\"/"/g' | tr '\n' ' ' | tr -s ' ')
 shown=0
 while IFS= read -r statement; do
     shown=$((shown + 1))
@@ -46,7 +47,7 @@ while IFS= read -r statement; do
 done < <(awk '/^```$/ && !inside { inside = 1; block = ""; next }
     /^```$/ && inside { inside = 0; if (block ~ /^table\(/) print block; next }
     inside { block = block $0 " " }' "$root/docs/c-program.md" | tr -s ' ')
-((shown == 2)) || { echo "c-program.md shows $shown of the program's two table statements" && exit 1; }
+((shown == 4)) || { echo "c-program.md shows $shown of the programs' four table statements" && exit 1; }
 
 sqlite3 -bail "$scratch/sales.db" <"$root/examples/sales.sql"
 run written "DRIVER=SQLite3;Database=$scratch/sales.db"

@@ -41,7 +41,7 @@ open_viewer grid
 print_through_menu
 printed=$scratch/imprimés/grid.ps
 pages=$(grep -c '^%%Page:' "$printed" 2>/dev/null || true)
-[[ $said == "Printed $pages pages into imprimés/grid.ps" ]] ||
+[[ $said == "Printed $pages sheets into imprimés/grid.ps" ]] ||
     failed "after printing $pages pages the status line says \"$said\""
 ((pages >= 2)) || failed "the grid printed ${pages:-no} pages, not two or more"
 text=$(gs -q -sDEVICE=txtwrite -o - "$printed" 2>/dev/null | tr -s '\302\240 ' '  ')
@@ -64,7 +64,7 @@ else
     wait_for_active 'Print to File' "$(regex_quote "$chosen")" >/dev/null
     keys_to 'Print to File' Return
     said=$(wait_for_status_change grid.rvd "$before") || true
-    [[ $said == "Printed $pages pages into chosen.prn" ]] || failed "after Print to File the status line says \"$said\""
+    [[ $said == "Printed $pages sheets into chosen.prn" ]] || failed "after Print to File the status line says \"$said\""
     [[ $(grep -c '^%%Page:' chosen.prn 2>/dev/null) == "$pages" ]] || failed "chosen.prn does not hold the $pages pages"
     [[ ! -e $printed ]] || failed "Print to File printed into the printer's file too"
 fi
@@ -83,7 +83,7 @@ shown=richtext
 open_viewer richtext
 print_through_menu
 pages=$(grep -c '^%%Page:' "$scratch/imprimés/grid.ps" 2>/dev/null || true)
-[[ $said == "Printed $pages pages into imprimés/grid.ps" ]] ||
+[[ $said == "Printed $pages sheets into imprimés/grid.ps" ]] ||
     failed "after printing $pages pages of letters the status line says \"$said\""
 ((pages >= 2)) || failed "the letters printed ${pages:-no} pages, not two or more"
 close_viewer

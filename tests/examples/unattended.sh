@@ -110,7 +110,7 @@ picture=$root/build/screenshots/$name.png
 status=0
 "$root/scripts/run" --screenshot "$scratch/$name.rvd" >"$scratch/output" 2>&1 || status=$?
 if ((status != 0)) || [[ $(od -An -N8 -tx1 "$picture" 2>/dev/null | tr -d ' \n') != 89504e470d0a1a0a ]] ||
-    ! grep -qF "the screenshot is in $picture" "$scratch/output"; then
+    ! [[ $(<"$scratch/output") =~ ^[0-9,]+\ rows?\ shown\ in\ (.*)$ && $(realpath -m "${BASH_REMATCH[1]}") == "$picture" ]]; then
     echo "--screenshot without a file: exit $status, said:" && cat "$scratch/output"
     failures=$((failures + 1))
 fi

@@ -136,6 +136,37 @@ TEST(SaveAs, ADatabaseRunsTheSql) {
               "name,Name_2,name_2_2\na|b|c\n");
 }
 
+// A name that the rows' database reads quoted is written as it stands, each part of a dotted one too, and any other is
+// quoted once, so that the file makes the table and the columns that were read.
+TEST(SaveAs, AnSqlFileQuotesEachNameOnce) {
+    struct Case {
+        const char* name;
+        const char* asTable;
+        const char* asColumn;
+    };
+    const Case cases[] = {
+        {"stock", R"("stock")", R"("stock")"},
+        {R"("a""b")", R"("a""b")", R"("a""b")"},
+        {R"("x\")", R"("x\")", R"("x\")"},
+        {R"("order")", R"("order")", R"("order")"},
+        {"sales.orders", R"("sales"."orders")", R"("sales.orders")"},
+        {R"("s"."Mixed.Case")", R"("s"."Mixed.Case")", R"("""s"".""Mixed.Case""")"},
+        {"my orders", R"("my orders")", R"("my orders")"},
+        {R"("open)", R"("""open")", R"("""open")"},
+    };
+    for (const Case& c : cases) {
+        VmTableWriter* writer = vmSaveAsOpen(VM_SAVE_SQL, "names.sql", 0);
+        ASSERT_TRUE(vmSaveAsHeading(writer, c.name, 4, VM_SAVE_CHAR));
+        ASSERT_TRUE(vmSaveAsTableName(writer, c.name));
+        ASSERT_TRUE(vmSaveAsValue(writer, "a"));
+        ASSERT_TRUE(vmSaveAsEnd(writer, TRUE));
+        EXPECT_EQ(readWholeFile("names.sql"),
+                  fmt::format("CREATE TABLE {0} (\r\n    {1} VARCHAR(4));\r\nINSERT INTO {0} VALUES ('a');\r\n",
+                              c.asTable, c.asColumn))
+            << c.name;
+    }
+}
+
 TEST(SaveAs, TextGoesToAFileOrTheClipboard) {
     const std::string rows = "O'Brien; \"a\",b\t2001-03-05\t12.75\t-2.5\r\ncaf\xE9\t\t\t1000000\r\n";
     ASSERT_TRUE(saveSample(VM_SAVE_TEXT, "a.txt", 0));

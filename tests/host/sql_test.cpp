@@ -8,6 +8,7 @@
 #include "vm/db/login.h"
 #include "vm/sql/kfselect.h"
 #include "vm/sql/scanner.h"
+#include "vm/sql/select_parts.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ std::string part(std::string_view sql, VmSqlSpan span) {
 }
 
 std::string tablesOf(const char* sql) {
-    std::vector<VmSqlTable> tables(vmDbSelectTables(sql, nullptr, 0));
-    vmDbSelectTables(sql, tables.data(), tables.size());
+    const std::vector<VmSqlTable> tables = vm::selectTables(vm::SqlTokens{sql, vm::SqlReading::sqlite()});
     std::vector<std::string> texts;
     texts.reserve(tables.size());
     for (const VmSqlTable& table : tables)
@@ -27,13 +27,13 @@ std::string tablesOf(const char* sql) {
 
 TEST(SqlScanner, FindsKeywordsOnlyWhereTheyAreKeywords) {
     const char* sql =
-        "select 'order by', \"order by\", t.order, $x$ order by $x$, E'\\' order by' /* order by */ -- order by\n"
+        "select 'order by', \"order by\", t.order /* order by */ -- order by\n"
         "from (select 1 order by 1) t ORDER\r\n BY 2";
     VmSqlSpan first;
-    EXPECT_EQ(vmSqlHasKeyword(sql, "order by", VM_SQL_OUTERMOST, &first), 1u);
+    EXPECT_EQ(vmSqlHasKeyword(nullptr, sql, "order by", VM_SQL_OUTERMOST, &first), 1u);
     EXPECT_EQ(part(sql, first), "ORDER\r\n BY");
-    EXPECT_EQ(vmSqlHasKeyword(sql, "order by", VM_SQL_ANY_DEPTH, nullptr), 2u);
-    EXPECT_EQ(vmSqlHasKeyword("select selected, reunion from t", "union", VM_SQL_ANY_DEPTH, nullptr), 0u);
+    EXPECT_EQ(vmSqlHasKeyword(nullptr, sql, "order by", VM_SQL_ANY_DEPTH, nullptr), 2u);
+    EXPECT_EQ(vmSqlHasKeyword(nullptr, "select selected, reunion from t", "union", VM_SQL_ANY_DEPTH, nullptr), 0u);
 }
 
 // What only reads runs outside a transaction; whatever changes or locks must wait for the commit.
@@ -62,8 +62,8 @@ TEST(SqlScanner, PlacesNewClauses) {
     };
     for (const auto& c : cases) {
         const auto rest = [&](size_t position) { return std::string{position ? c.sql + position : ""}; };
-        EXPECT_EQ(rest(vmDbWherePosition(c.sql)), c.afterWhere) << c.sql;
-        EXPECT_EQ(rest(vmDbOrderPosition(c.sql)), c.afterOrder) << c.sql;
+        EXPECT_EQ(rest(vmDbWherePosition(nullptr, c.sql)), c.afterWhere) << c.sql;
+        EXPECT_EQ(rest(vmDbOrderPosition(nullptr, c.sql)), c.afterOrder) << c.sql;
     }
 }
 
@@ -86,14 +86,81 @@ TEST(SqlScanner, FindsWhatAnotherReaderEndsElsewhere) {
         {misread, "select $$C:\\$$, \"C:\\\", 1 /* 'C:\\' */ -- 'C:\\'\n from t", ""},
         {misread, "select 'C:\\", ""},
         {misread, "select 'C:\\' from t", "'C:\\'"},
-        {nesting, "select 1 from t /* a /* b */ where x = 1 -- */", "/* a /* b */"},
-        {nesting, "select 1 /**/ from t /* one */ /*/*/ where x = 1", "/*/*/"},
+        {nesting, "select 1 from t /* a /* b */ where x = 1 -- */", "/* a /* b */ where x = 1 -- */"},
+        {nesting, "select 1 /**/ from t /* one */ /*/*/ where x = 1 */ */", "/*/*/ where x = 1 */ */"},
+        {nesting, "select 1 from t where a[1] = 1 /* /* */ and b = 2 */", "/* /* */ and b = 2 */"},
+        // Not closed, it is refused by the database.
+        {nesting, "select 1 from t /* a /* b */ where x = 1", ""},
         {nesting, "select '/* /* */', $$/* /* */$$, \"/* /* */\" from t -- /* /* */\n where x = 1", ""},
         {nesting, "select 1 from t /* a */ /* b */ where x = 1", ""},
         {nesting, "select 1 from t /* a /* b", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.find(c.sql), c.found) << c.sql;
+}
+
+std::string tokensOf(std::string_view sql, const vm::SqlReading& reading) {
+    std::vector<std::string> texts;
+    for (const vm::SqlToken& token : vm::SqlTokens{sql, reading, true})
+        texts.emplace_back(token.text);
+    return join(texts, "|");
+}
+
+// Each database's lexer ends literals, names and comments where it does: PostgreSQL's on each setting, SQLite's, and
+// the standard's with the driver's quote.
+TEST(SqlScanner, ReadsAsEachDatabaseReads) {
+    const vm::SqlReading on = vm::SqlReading::postgreSql(false), off = vm::SqlReading::postgreSql(true),
+                         sqlite = vm::SqlReading::sqlite(), standard = vm::SqlReading::standard(),
+                         brackets = vm::SqlReading::standard('[');
+    const struct {
+        vm::SqlReading reading;
+        const char *sql, *tokens;
+    } cases[] = {
+        {on, "all(ARRAY['C:\\']) and :s", "all|(|ARRAY|[|'C:\\'|]|)|and|:s"},
+        {off, "all(ARRAY['C:\\']) and :s", "all|(|ARRAY|[|'C:\\']) and :s"},
+        {on, "a[1:2] `x` ?", "a|[|1|:|2|]|`|x|`|?"},
+        {on, "$1 $q$ :s $q$ a$q$ :s", "$1|$q$ :s $q$|a$q$|:s"},
+        {on, "@@$q$ :s $q$ 1#$q$ x $q$ 1$q$ y $q$ $ 2", "@|@|$q$ :s $q$|1|#|$q$ x $q$|1|$q$ y $q$|$|2"},
+        {on, "@@E'\\' :s' #e'a' xE'b'", "@|@|E'\\' :s'|#|e'a'|xE|'b'"},
+        {on, "B'\\' :s X'\\' U&'\\' U&\"a\"\"b\" N'c'", "B'\\'|:s|X'\\'|U&'\\'|U&\"a\"\"b\"|N|'c'"},
+        {off, "B'\\' :s X'\\'", "B'\\'|:s|X'\\'"},
+        {on, "/* a /* b */ :s */ c -- d\re", "/* a /* b */ :s */|c|-- d|e"},
+        {on, "'a'\n'b' 'c' 'd' -- e\n  'f' 'g' /* h */\n'i'", "'a'\n'b'|'c'|'d' -- e\n  'f'|'g'|/* h */|'i'"},
+        {on, "x::text :s(1) @--y\n*/*z*/", "x|::|text|:s|(|1|)|@|--y|*|/*z*/"},
+        {off, "'it\\'s' E'a''b' 'c''d'", "'it\\'s'|E'a''b'|'c''d'"},
+        {sqlite, "[a:s] `a``:s` \"b\"\"c\" [x]]", "[a:s]|`a``:s`|\"b\"\"c\"|[x]|]"},
+        {sqlite, "E'\\' :s x'0A' $$ :s -- a\rb\nc", "E|'\\'|:s|x'0A'|$$|:s|-- a\rb|c"},
+        {sqlite, "/* /* */ :s */ @a(') :s #b $c::d", "/* /* */|:s|*|/|@a(')|:s|#b|$c::d"},
+        {standard, "[a] `b` 'c\\' \"d\" :s", "[|a|]|`|b|`|'c\\'|\"d\"|:s"},
+        {brackets, "[a]]b] [c] /* /* */ d", "[a]]b]|[c]|/* /* */|d"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tokensOf(c.sql, c.reading), c.tokens) << c.sql;
+}
+
+// Where the database is not yet known, a ":name" is a reference only where every database reads it as one.
+TEST(SqlScanner, FindsArgumentsWhereEveryDatabaseDoes) {
+    const auto references = [](std::string_view sql, std::optional<vm::SqlReading> reading) {
+        std::vector<std::string> names;
+        for (const vm::SqlToken& reference : vm::argumentReferences(sql, reading))
+            names.emplace_back(reference.text);
+        return join(names, " ");
+    };
+    const struct {
+        const char *sql, *everywhere, *postgres, *sqlite;
+    } cases[] = {
+        {"select :a, ':b', \":c\", x::d", ":a", ":a", ":a"},
+        {"select [:c]", "", ":c", ""},
+        {"select $$:d$$", "", "", ":d$$"},
+        {"select E'\\' :e'", "", "", ":e"},
+        {"select /* /* */ :f */", "", "", ":f"},
+        {"select :h$1(2)", ":h$1", ":h$1", ":h$1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(references(c.sql, std::nullopt), c.everywhere) << c.sql;
+        EXPECT_EQ(references(c.sql, vm::SqlReading::postgreSql()), c.postgres) << c.sql;
+        EXPECT_EQ(references(c.sql, vm::SqlReading::sqlite()), c.sqlite) << c.sql;
+    }
 }
 
 TEST(SqlScanner, GivesColumnExpressionsWithoutAliases) {
@@ -103,7 +170,7 @@ TEST(SqlScanner, GivesColumnExpressionsWithoutAliases) {
     const char* expected[] = {"",      "e.id",          "a + b", "f(x, ',')", "case when a then b end",
                               "a * b", "x is not null", "",      "",          ""};
     for (size_t column = 0; column < std::size(expected); ++column)
-        EXPECT_EQ(part(sql, vmDbColumnExpression(sql, column)), expected[column]);
+        EXPECT_EQ(part(sql, vmDbColumnExpression(nullptr, sql, column)), expected[column]);
 }
 
 TEST(SqlScanner, ListsTables) {
@@ -122,8 +189,16 @@ TEST(SqlScanner, ListsTables) {
 
 TEST(SqlScanner, JoinsOnlyTheLinesThatMeanNothing) {
     std::string sql = "select\r\n'a\r\nb' -- it's\r\nfrom /*\n*/ t\n";
-    vmSqlJoinLines(sql.data());
+    vmSqlJoinLines(nullptr, sql.data());
     EXPECT_EQ(sql, "select  'a\r\nb' -- it's\r\nfrom /* */ t ");
+    // PostgreSQL joins two literals that a line break parts into one; a blank between them would be an error.
+    std::string continued = "select 'a'\n'b',\n'c' -- d\r'e'\nfrom t";
+    vm::joinLines(continued.data(), vm::SqlReading::postgreSql());
+    EXPECT_EQ(continued, "select 'a'\n'b', 'c' -- d\r'e' from t");
+    // SQLite ends a line comment only at a line feed.
+    std::string comment = "select 1 -- a\rb\nfrom t";
+    vm::joinLines(comment.data(), vm::SqlReading::sqlite());
+    EXPECT_EQ(comment, "select 1 -- a\rb\nfrom t");
 }
 
 TEST(SqlScanner, RewritesTsequal) {
@@ -177,14 +252,14 @@ TEST(SqlText, DamageNeverCrashes) {
         for (int change = 0; change < 3; ++change)
             text.replace(random() % (text.size() + 1), random() % 12, random() % 2, "()'\"[.,~$-*"[random() % 11]);
         text.resize(round % 3 ? text.size() : random() % (text.size() + 1));
-        EXPECT_LE(vmDbWherePosition(text.c_str()), text.size());
+        EXPECT_LE(vmDbWherePosition(nullptr, text.c_str()), text.size());
         for (size_t column = 1; column < 4; ++column)
-            part(text, vmDbColumnExpression(text.c_str(), column));
+            part(text, vmDbColumnExpression(nullptr, text.c_str(), column));
         tablesOf(text.c_str());
         vm::Dialect{}.qualifiedName(vm::Dialect{}.procedureCall(vm::rewriteTsequal(text)));
         vm::firstMisreadToken(text);
         vm::firstNestingComment(text);
-        vmSqlJoinLines(text.data());
+        vmSqlJoinLines(nullptr, text.data());
         try {
             EXPECT_TRUE(vm::kfSelectToSql(text).starts_with("SELECT "));
         } catch (const vm::DescriptionError& error) {

@@ -25,6 +25,11 @@ pieces=$folder/pieces.c
     echo '#pragma GCC diagnostic ignored "-Wunused-function"'
 } >"$pieces"
 bodies=0
+# What the pieces take from around them: the program's arguments, its window and module, its connection, its views and
+# their definitions, and the window and message of a window procedure.
+around=("const char* text" "HWND parent" "HINSTANCE module" "VmDbStatement* transaction" "char** argv" "HWND view"
+    "HWND* views" "const char* kCustomers" "const char* kItems" "const char* kOrders" "HWND window" "UINT message"
+    "WPARAM wParam" "LPARAM lParam")
 for piece in "$folder"/*.piece; do
     label=$(basename "$piece" .piece)
     if grep -qE '^int main\(' "$piece"; then
@@ -33,14 +38,24 @@ for piece in "$folder"/*.piece; do
         { echo "/* $label */" && cat "$piece" && echo; } >>"$pieces"
     else
         bodies=$((bodies + 1))
+        # The piece is given, as parameters, the names that it takes from around it and does not declare itself; a
+        # piece of a window procedure takes its message.
+        given=()
+        # Its code without texts and comments, which may name anything.
+        code=$(sed -E 's/"([^"\\]|\\.)*"/""/g; s#/\*([^*]|\*+[^*/])*\*+/##g; s#//.*##' "$piece")
+        for parameter in "${around[@]}"; do
+            name=${parameter##*[ *]}
+            if [[ $name == message ]] && head -1 "$piece" | grep -qE '^case '; then
+                given+=("$parameter") && continue
+            fi
+            grep -qE "(^|[^A-Za-z0-9_.>])$name([^A-Za-z0-9_]|\$)" <<<"$code" || continue
+            grep -E "^ *(const )?[A-Za-z_][A-Za-z0-9_]*[ *]+(const )?\**$name *(=|;|\[)" <<<"$code" |
+                grep -qvE '^ *(return|case|else) ' && continue
+            given+=("$parameter")
+        done
         {
             echo "/* $label */"
-            echo "static int piece$bodies(const char* text, HWND parent, HINSTANCE module, VmDbStatement* transaction, char** argv,"
-            echo "                  HWND view, HWND* views, const char* kCustomers, const char* kItems, const char* kOrders,"
-            echo "                  UINT message, WPARAM wParam, LPARAM lParam) {"
-            echo "    (void)text, (void)parent, (void)module, (void)transaction, (void)argv, (void)view, (void)views;"
-            echo "    (void)kCustomers;"
-            echo "    (void)kItems, (void)kOrders, (void)message, (void)wParam, (void)lParam;"
+            echo "static int piece$bodies($(IFS=, && echo "${given[*]:-void}" | sed 's/,/, /g')) {"
             # A piece of a window procedure is a case of its switch.
             if head -1 "$piece" | grep -qE '^case '; then
                 echo "    switch (message) {" && cat "$piece" && echo "    }"

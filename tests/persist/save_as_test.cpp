@@ -318,6 +318,46 @@ TEST_P(SaveAsFromDatabase, AnSqlFileWritesEachTextAsTheDatabaseReadsIt) {
     }
 }
 
+// Names quoted as the database needs them, for a quote, a backslash, a keyword, capitals or a dot inside, stand in an
+// SQL file for the same names: loaded, it makes the table that was read, with its columns and their values.
+TEST_P(SaveAsFromDatabase, AnSqlFileMakesTheTableThatWasReadWithTheNamesThatItWasReadBy) {
+    constexpr char kQuoted[] =
+        "release 6; detail(height=16)\n"
+        "table(column=(type=long name=id dbname=\"id\" key=yes update=yes)\n"
+        "    column=(type=char(10) name=slash dbname=\"~\"x\\~\"\" update=yes)\n"
+        "    column=(type=long name=keyword dbname=\"~\"order~\"\" update=yes)\n"
+        "    column=(type=char(8) name=dotted dbname=\"~\"a~\"~\"b~\".~\"Mixed.Case~\"\" update=yes)\n"
+        "    retrieve=\"select id, ~\"x\\~\", ~\"order~\", ~\"Mixed.Case~\" from ~\"a~\"~\"b~\" order by id\"\n"
+        "    update=\"~\"a~\"~\"b~\"\")\n"
+        "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n";
+    constexpr char kTable[] =
+        R"(create table "a""b" (id integer, "x\" varchar(10), "order" integer, "Mixed.Case" varchar(8)))";
+    const auto namesOf = [&](const Database& db) {
+        return isServer(GetParam()) ? db.scalar(
+                                          "select string_agg(column_name, '|' order by ordinal_position) from "
+                                          "information_schema.columns where table_name = 'a\"b' and "
+                                          "table_schema = current_schema()")
+                                    : db.scalar("select group_concat(name, '|') from pragma_table_info('a\"b')");
+    };
+    const Database db{fmt::format("{}; insert into \"a\"\"b\" values (1, 'C:\\', 10, 'caf\xE9'); "
+                                  "insert into \"a\"\"b\" values (2, null, null, 'O''Brien')",
+                                  kTable),
+                      GetParam()};
+    ASSERT_EQ(namesOf(db), "id|x\\|order|Mixed.Case");
+    const View view{kQuoted};
+    ASSERT_EQ(retrieveThrough(view, db), 2);
+    ASSERT_EQ(view.item(1, "slash"), "C:\\");
+    ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "quoted.sql"), 2);
+
+    const Database copy{{}, GetParam()};
+    copy.clientScript("quoted.sql");
+    EXPECT_EQ(namesOf(copy), namesOf(db)) << readTestFile("quoted.sql");
+    const View loaded{kQuoted};
+    ASSERT_EQ(retrieveThrough(loaded, copy), 2);
+    for (const char* column : {"id", "slash", "keyword", "dotted"})
+        EXPECT_EQ(loaded.column(column), view.column(column)) << column;
+}
+
 ON_EACH_DATABASE(SaveAsFromDatabase);
 
 TEST(SaveAs, TextAndDbaseFilesImportAgainAsTheyWere) {

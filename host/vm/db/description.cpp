@@ -101,7 +101,7 @@ VmDbType hostType(const DriverColumn& column, Dbms dbms) {
 
 // SQLite knows the type of an expression only from its values, so one is guessed from its text.
 VmDbType guessType(std::string_view expression, VmDbType reported) {
-    const SqlTokens tokens{expression};
+    const SqlTokens tokens{expression, SqlReading::sqlite()};
     if (tokens.isAnyKeyword(0, {"count", "length"}) && tokens.skipGroup(1) == tokens.size())
         return VM_DB_LONG;
     const auto outermost = [&](std::string_view symbols) {
@@ -128,7 +128,7 @@ Description::Description(const OdbcHandle& statement, const Dialect& dialect, co
     statement.check(SQLNumResultCols(statement, &count));
     const bool isSqlite = dialect.dbms == Dbms::Sqlite;
     const std::vector<VmSqlSpan> expressions =
-        isSqlite && count > 0 ? columnExpressions(SqlTokens{sql}) : std::vector<VmSqlSpan>{};
+        isSqlite && count > 0 ? columnExpressions(SqlTokens{sql, dialect.reading()}) : std::vector<VmSqlSpan>{};
 
     for (size_t index = 0; index < static_cast<size_t>(count); ++index) {
         const DriverColumn source{statement, static_cast<SQLUSMALLINT>(index + 1), road};

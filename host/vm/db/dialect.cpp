@@ -27,8 +27,8 @@ constexpr std::string_view kReservedWords[] = {
 static_assert(std::ranges::is_sorted(kReservedWords));
 
 // The length of the first part of a dotted name.
-size_t partLength(std::string_view name) {
-    const SqlTokens tokens{name};
+size_t partLength(std::string_view name, const SqlReading& reading) {
+    const SqlTokens tokens{name, reading};
     if (tokens.size() > 0 && tokens[0].start == 0 && isQuotedName(tokens[0].text))
         return std::min(name.find('.', tokens[0].end()), name.size());
     return std::min(name.find('.'), name.size());
@@ -83,6 +83,15 @@ std::string doubledBackslashes(std::string_view text) {
 }
 
 }  // namespace
+
+SqlReading Dialect::reading() const {
+    switch (dbms) {
+    case Dbms::PostgreSql: return SqlReading::postgreSql();
+    case Dbms::Sqlite: return SqlReading::sqlite();
+    case Dbms::SqlServer: return SqlReading::standard('[');
+    default: return SqlReading::standard(nameQuote);
+    }
+}
 
 std::string Dialect::stringLiteral(std::string_view text) const {
     if (dbms != Dbms::PostgreSql && dbms != Dbms::MySql)
@@ -160,7 +169,7 @@ std::string Dialect::dateTimeLiteral(const VmDateTime& value) const {
 std::string Dialect::qualifiedName(std::string_view name) const {
     std::string result;
     for (;;) {
-        const std::string_view part = name.substr(0, partLength(name));
+        const std::string_view part = name.substr(0, partLength(name, reading()));
         const bool isPlain = isPlainName(part) && !std::ranges::binary_search(kReservedWords, toLower(part));
         result += part.empty() || isPlain || isQuotedName(part) ? std::string{part} : quoteDoubling(part, nameQuote);
         if (part.size() == name.size())
@@ -194,7 +203,7 @@ std::optional<std::string> Dialect::identityQuery(std::string_view table, std::s
 std::string Dialect::withTypedMarkers(std::string_view query, std::span<const VmDbValue> values) const {
     if (dbms != Dbms::PostgreSql)
         return std::string{query};
-    const SqlTokens tokens{query};
+    const SqlTokens tokens{query, reading()};
     std::string result;
     size_t copied = 0;
     for (size_t at = 0; at < tokens.size() && !values.empty(); ++at) {
@@ -209,7 +218,7 @@ std::string Dialect::withTypedMarkers(std::string_view query, std::span<const Vm
 }
 
 std::string Dialect::procedureCall(std::string_view text) const {
-    const SqlTokens tokens{text};
+    const SqlTokens tokens{text, reading()};
     const size_t first = tokens.isAnyKeyword(0, {"execute", "exec"}) ? 1 : 0;
     if (first >= tokens.size())
         return std::string{text};

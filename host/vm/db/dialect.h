@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "vm/sql/scanner.h"
+
 namespace vm {
 
 enum class Dbms { Other, Sqlite, PostgreSql, SqlServer, MySql };
@@ -21,6 +23,8 @@ struct Dialect {
     static Dbms dbmsNamed(std::string_view name);
     // Whether a /* comment */ ends only at the */ of each /* within it.
     bool nestsComments() const { return dbms == Dbms::PostgreSql; }
+    // How the database reads a select; PostgreSQL's with standard_conforming_strings on, as it is by default.
+    SqlReading reading() const;
 
     std::string stringLiteral(std::string_view text) const;
     // A literal in plain ASCII of a text that our code page may not hold; none where the dialect has no way.

@@ -14,12 +14,13 @@ Statement::Statement(std::shared_ptr<Connection> connection)
 
 void Statement::prepare(std::string_view sql) {
     close();
-    std::string text = rewriteTsequal(sql);
+    const SqlReading reading = connection()->dialect().reading();
+    std::string text = rewriteTsequal(sql, reading);
     // A query is prepared afresh: the shape of its result may have changed with its tables.
     if (isPrepared_ && !onlyReads_ && text == sql_)
         return;
     isPrepared_ = false;
-    const SqlTokens tokens{text};
+    const SqlTokens tokens{text, reading};
     onlyReads_ = onlyReads(tokens);
     setsSession_ = tokens.isAnyKeyword(0, {"set", "reset"});
     markers_ = countMarkers(tokens);

@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "common/wide.h"
 #include "vm/save_as/table_format.h"
+#include "vm/sql/scanner.h"
 
 namespace vm {
 namespace {
@@ -16,6 +17,31 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 bool isNull(const TableCell& cell) {
     return std::holds_alternative<std::monostate>(cell);
+}
+
+// A name as the rows' own database reads it: each part of a dotted name is the text that its quotes enclose, or else
+// the part as it stands.
+std::vector<std::string> nameParts(std::string_view name) {
+    const SqlTokens tokens{name};
+    std::vector<std::string> parts;
+    size_t next = 0;
+    for (size_t at = 0; at < tokens.size(); at += 2) {
+        const bool dotted = at + 1 == tokens.size() || tokens.isSymbol(at + 1, '.');
+        if (!tokens.isName(at) || tokens[at].start != next || !dotted)
+            return {std::string{name}};
+        parts.push_back(unquotedName(tokens[at].text));
+        next = tokens[at].end() + 1;
+    }
+    return parts.empty() || next != name.size() + 1 ? std::vector{std::string{name}} : parts;
+}
+
+// Each part quoted once, so that a name that the definition quotes, as a database needs it for a keyword, a capital or
+// a quote inside, names the same table or column in the file, and a plain one too.
+std::string sqlName(const std::vector<std::string>& parts) {
+    std::string name;
+    for (const std::string& part : parts)
+        name += (name.empty() ? "" : ".") + quoteDoubling(part, '"');
+    return name;
 }
 
 class SeparatedText : public TableFormat {
@@ -51,7 +77,7 @@ public:
     Traits traits() const override { return {.name = "SQL", .namesColumns = true, .streams = true}; }
 
     void begin() override {
-        table_ = quoteDoubling(tableName.empty() ? fileStem_ : tableName, '"');
+        table_ = tableName.empty() ? quoteDoubling(fileStem_, '"') : sqlName(nameParts(tableName));
         widths_.clear();
         for (const TableColumn& column : columns)
             widths_.push_back(std::max(column.width, 1));
@@ -79,8 +105,10 @@ public:
         declarations.reserve(columns.size());
         std::set<std::string> taken;
         for (size_t column = 0; column < columns.size(); ++column) {
-            declarations.push_back(fmt::format("\r\n    {} {}",
-                                               quoteDoubling(uniqueName(columns[column].heading, taken), '"'),
+            // A heading is the last part of its column's name.
+            const std::vector<std::string> parts = nameParts(columns[column].heading);
+            const std::string name = parts.size() == 1 ? parts.front() : columns[column].heading;
+            declarations.push_back(fmt::format("\r\n    {} {}", quoteDoubling(uniqueName(name, taken), '"'),
                                                typeOf(columns[column], widths_[column])));
         }
         head = fmt::format("CREATE TABLE {} ({});\r\n", table_, join(declarations, ","));

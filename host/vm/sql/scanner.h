@@ -1,4 +1,5 @@
-// Splits SQL into tokens, just finely enough to find its clauses.
+// Splits SQL into tokens as a database's own lexer does, just finely enough to find its clauses, its literals and
+// where a value may be put.
 #pragma once
 
 #include <initializer_list>
@@ -9,8 +10,27 @@
 
 namespace vm {
 
+// How one database reads SQL. The standard reading takes '...' literals, "..." names and the driver's own quote for
+// names; PostgreSQL's and SQLite's are those of their lexers.
+struct SqlReading {
+    enum class Lexer { Standard, PostgreSql, Sqlite };
+
+    Lexer lexer = Lexer::Standard;
+    // PostgreSQL's plain '...' literal takes a backslash as an escape while standard_conforming_strings is off.
+    bool escapesInPlainLiterals = false;
+    char nameQuote = '"';
+
+    static SqlReading standard(char nameQuote = '"') { return {Lexer::Standard, false, nameQuote}; }
+    static SqlReading postgreSql(bool escapesInPlainLiterals = false) {
+        return {Lexer::PostgreSql, escapesInPlainLiterals, '"'};
+    }
+    static SqlReading sqlite() { return {Lexer::Sqlite, false, '"'}; }
+};
+
 struct SqlToken {
-    enum class Kind { Word, Number, Literal, QuotedName, Symbol };
+    // A parameter is PostgreSQL's $1, SQLite's :name, @name, $name or #name, and everywhere a :name that the library
+    // takes for a retrieval argument. A comment is a token only where comments are asked for.
+    enum class Kind { Word, Number, Literal, QuotedName, Symbol, Parameter, Comment };
 
     Kind kind;
     std::string_view text;
@@ -19,17 +39,16 @@ struct SqlToken {
 
     size_t end() const { return start + text.size(); }
     bool isName() const { return kind == Kind::Word || kind == Kind::QuotedName; }
-    bool is(char symbol) const { return kind == Kind::Symbol && text.front() == symbol; }
+    bool is(char symbol) const { return kind == Kind::Symbol && text.size() == 1 && text.front() == symbol; }
+    // A ":name" that a retrieval argument takes the place of, or a ":#number" that a column's value does.
+    bool isReference() const;
 };
 
-// How a backslash in a plain '...' literal is read: as itself, as the standard has it, or as an escape of the character
-// after it, as PostgreSQL reads it while standard_conforming_strings is off.
-enum class PlainLiterals { Standard, BackslashEscapes };
-
-// The tokens of a text that outlives them. Blanks and comments are left out; what is not closed runs to the end.
+// The tokens of a text that outlives them. Blanks, and comments unless they are asked for, are left out; what is not
+// closed runs to the end. Literals that continue across a line break are one token.
 class SqlTokens {
 public:
-    explicit SqlTokens(std::string_view sql, PlainLiterals literals = PlainLiterals::Standard);
+    explicit SqlTokens(std::string_view sql, const SqlReading& reading = {}, bool withComments = false);
 
     size_t size() const { return tokens_.size(); }
     const SqlToken& operator[](size_t index) const { return tokens_[index]; }
@@ -59,17 +78,20 @@ std::string unquotedName(std::string_view name);
 
 // A query that takes no lock and changes nothing, as far as its text shows.
 bool onlyReads(const SqlTokens& tokens);
-// The first /* ... */ comment that holds another /*, which a database that nests comments (PostgreSQL) ends at a later
-// */ than the scanner does; nothing when there is none.
+// The first /* ... */ comment that holds another /*, which PostgreSQL, nesting comments, ends only at the */ of each;
+// nothing when there is none.
 std::optional<std::string_view> firstNestingComment(std::string_view sql);
 size_t countMarkers(const SqlTokens& tokens);
-// A plain '...' literal that holds a backslash, which a reader that takes it as an escape may end elsewhere.
-bool hasBackslashInPlainLiteral(const SqlTokens& tokens);
-// The first literal of the text that a reader taking such a backslash as an escape ends elsewhere than the standard
-// does; nothing when the two read the text alike.
+// The first literal, name or comment that PostgreSQL ends elsewhere with standard_conforming_strings off than on;
+// nothing when the two settings read the text alike.
 std::optional<SqlToken> firstMisreadToken(std::string_view sql);
+// The ":name" and ":#number" references of a select, as the reading finds them; without a reading, those that every
+// database's reading finds, which are references wherever the select runs.
+std::vector<SqlToken> argumentReferences(std::string_view sql, const std::optional<SqlReading>& reading);
 // Few databases know tsequal(a, b), which becomes (a = b).
-std::string rewriteTsequal(std::string_view sql);
-void joinLines(char* sql);
+std::string rewriteTsequal(std::string_view sql, const SqlReading& reading = {});
+// Line breaks become blanks, except within tokens, where one ends a line comment and between literals that one
+// continues.
+void joinLines(char* sql, const SqlReading& reading = {});
 
 }  // namespace vm

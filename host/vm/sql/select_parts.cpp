@@ -36,15 +36,19 @@ bool opensFrom(const SqlTokens& tokens, size_t at) {
 }
 
 // A comment at the end would swallow what is appended, so a new clause goes before it.
-size_t clausePosition(std::string_view sql, auto follows) {
-    const SqlTokens tokens{sql};
+size_t clausePosition(std::string_view sql, const SqlReading& reading, auto follows) {
+    const SqlTokens tokens{sql, reading};
     if (tokens.size() == 0)
         return 0;
     const size_t next = findOutermostIf(tokens, tokens.findOutermost({"select"}), follows);
     if (next < tokens.size())
         return tokens[next].start;
-    const size_t comment = sql.find_first_not_of(kWhiteSpace, tokens[tokens.size() - 1].end());
-    return comment == std::string_view::npos ? 0 : comment;
+    const size_t last = tokens[tokens.size() - 1].end();
+    for (const SqlToken& token : SqlTokens{sql, reading, true}) {
+        if (token.start >= last)
+            return token.start;
+    }
+    return 0;
 }
 
 size_t skipQuantifiers(const SqlTokens& tokens, size_t at) {
@@ -149,12 +153,12 @@ std::vector<VmSqlTable> selectTables(const SqlTokens& tokens) {
     return tables;
 }
 
-size_t wherePosition(std::string_view sql) {
-    return clausePosition(sql, followsWhere);
+size_t wherePosition(std::string_view sql, const SqlReading& reading) {
+    return clausePosition(sql, reading, followsWhere);
 }
 
-size_t orderPosition(std::string_view sql) {
-    return clausePosition(sql, followsOrder);
+size_t orderPosition(std::string_view sql, const SqlReading& reading) {
+    return clausePosition(sql, reading, followsOrder);
 }
 
 }  // namespace vm

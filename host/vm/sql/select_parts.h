@@ -15,7 +15,7 @@ std::vector<VmSqlSpan> columnExpressions(const SqlTokens& tokens);
 std::vector<VmSqlTable> selectTables(const SqlTokens& tokens);
 
 // Offsets in the text; 0 for its end.
-size_t wherePosition(std::string_view sql);
-size_t orderPosition(std::string_view sql);
+size_t wherePosition(std::string_view sql, const SqlReading& reading);
+size_t orderPosition(std::string_view sql, const SqlReading& reading);
 
 }  // namespace vm

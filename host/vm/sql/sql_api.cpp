@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/text.h"
+#include "vm/db/session.h"
 #include "vm/sql/scanner.h"
 #include "vm/sql/select_parts.h"
 
@@ -20,13 +21,28 @@ auto found(Search search) -> decltype(search()) {
     }
 }
 
+vm::SqlReading readingOf(VmDbStatement* statement) {
+    const vm::Session* session = vm::findSession(statement);
+    if (!session || !session->connected || !session->connected->connection())
+        return vm::SqlReading::standard();
+    return session->connected->connection()->dialect().reading();
+}
+
+template <class Item>
+size_t handOut(const std::vector<Item>& all, Item* items, size_t capacity) {
+    if (items)
+        std::copy_n(all.begin(), std::min(capacity, all.size()), items);
+    return all.size();
+}
+
 }  // namespace
 
-size_t VM_API vmSqlHasKeyword(const char* sql, const char* keyword, int depth, VmSqlSpan* first) {
+size_t VM_API vmSqlHasKeyword(VmDbStatement* statement, const char* sql, const char* keyword, int depth,
+                              VmSqlSpan* first) {
     if (first)
         *first = {};
     return found([&] {
-        const vm::SqlTokens tokens{textOf(sql)};
+        const vm::SqlTokens tokens{textOf(sql), readingOf(statement)};
         const auto lastWord = static_cast<size_t>(std::ranges::count(textOf(keyword), ' '));
         size_t count = 0;
         for (size_t at = 0; at < tokens.size(); ++at) {
@@ -39,31 +55,41 @@ size_t VM_API vmSqlHasKeyword(const char* sql, const char* keyword, int depth, V
     });
 }
 
-size_t VM_API vmDbWherePosition(const char* sql) {
-    return found([&] { return vm::wherePosition(textOf(sql)); });
+size_t VM_API vmDbWherePosition(VmDbStatement* statement, const char* sql) {
+    return found([&] { return vm::wherePosition(textOf(sql), readingOf(statement)); });
 }
 
-size_t VM_API vmDbOrderPosition(const char* sql) {
-    return found([&] { return vm::orderPosition(textOf(sql)); });
+size_t VM_API vmDbOrderPosition(VmDbStatement* statement, const char* sql) {
+    return found([&] { return vm::orderPosition(textOf(sql), readingOf(statement)); });
 }
 
-VmSqlSpan VM_API vmDbColumnExpression(const char* sql, size_t column) {
+VmSqlSpan VM_API vmDbColumnExpression(VmDbStatement* statement, const char* sql, size_t column) {
     return found([&] {
-        const std::vector<VmSqlSpan> expressions = vm::columnExpressions(vm::SqlTokens{textOf(sql)});
+        const std::vector<VmSqlSpan> expressions =
+            vm::columnExpressions(vm::SqlTokens{textOf(sql), readingOf(statement)});
         return column >= 1 && column <= expressions.size() ? expressions[column - 1] : VmSqlSpan{};
     });
 }
 
-size_t VM_API vmDbSelectTables(const char* sql, VmSqlTable* tables, size_t capacity) {
+size_t VM_API vmDbSelectTables(VmDbStatement* statement, const char* sql, VmSqlTable* tables, size_t capacity) {
     return found([&] {
-        const std::vector<VmSqlTable> all = vm::selectTables(vm::SqlTokens{textOf(sql)});
-        if (tables)
-            std::copy_n(all.begin(), std::min(capacity, all.size()), tables);
-        return all.size();
+        return handOut(vm::selectTables(vm::SqlTokens{textOf(sql), readingOf(statement)}), tables, capacity);
     });
 }
 
-void VM_API vmSqlJoinLines(char* sql) {
+size_t VM_API vmSqlArguments(VmDbStatement* statement, const char* sql, VmSqlSpan* references, size_t capacity) {
+    return found([&] {
+        std::optional<vm::SqlReading> reading;
+        if (statement)
+            reading = readingOf(statement);
+        std::vector<VmSqlSpan> spans;
+        for (const vm::SqlToken& reference : vm::argumentReferences(textOf(sql), reading))
+            spans.push_back({reference.start, reference.text.size()});
+        return handOut(spans, references, capacity);
+    });
+}
+
+void VM_API vmSqlJoinLines(VmDbStatement* statement, char* sql) {
     if (sql)
-        vm::joinLines(sql);
+        found([&] { return (vm::joinLines(sql, readingOf(statement)), 0); });
 }

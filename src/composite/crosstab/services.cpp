@@ -150,8 +150,8 @@ std::shared_ptr<RvTableDesc> rvCrosstabDescribeSource(RvInstance& view) {
     const auto results = rvDescribeResult(*statement, VM_DB_DESCRIBE_ORIGINS);
     if (!results)
         return nullptr;
-    std::shared_ptr<RvTableDesc> source =
-        rvBuildResultTable(view, *results, static_cast<int>(vmDbSelectTables(sql->text.c_str(), nullptr, 0)));
+    std::shared_ptr<RvTableDesc> source = rvBuildResultTable(
+        view, *results, static_cast<int>(vmDbSelectTables(*statement, sql->text.c_str(), nullptr, 0)));
     if (!source)
         return nullptr;
     source->transaction = view.table().transaction;

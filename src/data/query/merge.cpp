@@ -95,23 +95,23 @@ std::string mergeOrderClauses(std::string_view text, std::string_view clauses) {
     return merged;
 }
 
-std::string mergeCondition(const std::string& sql, std::string_view criteria) {
-    const size_t position = vmDbWherePosition(sql.c_str());
+std::string mergeCondition(VmDbStatement* statement, const std::string& sql, std::string_view criteria) {
+    const size_t position = vmDbWherePosition(statement, sql.c_str());
     std::string head = position ? sql.substr(0, position) : sql;
     const std::string_view tail = std::string_view{sql}.substr(head.size());
     VmSqlSpan where{};
-    if (!vmSqlHasKeyword(head.c_str(), "where", VM_SQL_OUTERMOST, &where))
+    if (!vmSqlHasKeyword(statement, head.c_str(), "where", VM_SQL_OUTERMOST, &where))
         return fmt::format("{} where {}{}{}", head, criteria, position ? " " : "", tail);
     const size_t condition = where.start + where.length;
-    if (vmSqlHasKeyword(head.c_str() + condition, "or", VM_SQL_OUTERMOST, nullptr))
+    if (vmSqlHasKeyword(statement, head.c_str() + condition, "or", VM_SQL_OUTERMOST, nullptr))
         head = fmt::format("{} ({})", head.substr(0, condition), trim(std::string_view{head}.substr(condition), " "));
     return fmt::format("{} and {} {}", head, criteria, tail);
 }
 
-std::string mergeOrderList(const std::string& sql, std::string_view list) {
-    if (VmSqlSpan own{}; vmSqlHasKeyword(sql.c_str(), "order by", VM_SQL_OUTERMOST, &own))
+std::string mergeOrderList(VmDbStatement* statement, const std::string& sql, std::string_view list) {
+    if (VmSqlSpan own{}; vmSqlHasKeyword(statement, sql.c_str(), "order by", VM_SQL_OUTERMOST, &own))
         return fmt::format("{} {}", sql.substr(0, own.start + own.length), list);
-    const size_t position = vmDbOrderPosition(sql.c_str());
+    const size_t position = vmDbOrderPosition(statement, sql.c_str());
     if (position == 0)
         return fmt::format("{} order by {}", sql, list);
     return fmt::format("{} order by {} {}", sql.substr(0, position), list, sql.substr(position));
@@ -121,17 +121,17 @@ std::string mergeOrderList(const std::string& sql, std::string_view list) {
 
 std::string rvQueryApply(RvInstance& view, VmDbStatement* statement, const std::string& select) {
     const RvQueryTexts texts = rvQueryTexts(view, statement, select);
-    return rvQueryApplyOrder(rvQueryApplyWhere(select, texts.where), texts.sort);
+    return rvQueryApplyOrder(statement, rvQueryApplyWhere(statement, select, texts.where), texts.sort);
 }
 
-std::string rvQueryApplyWhere(const std::string& select, std::string_view criteria) {
+std::string rvQueryApplyWhere(VmDbStatement* statement, const std::string& select, std::string_view criteria) {
     if (criteria.empty())
         return select;
-    return rvIsKfSelect(select) ? mergeWhereClauses(select, criteria) : mergeCondition(select, criteria);
+    return rvIsKfSelect(select) ? mergeWhereClauses(select, criteria) : mergeCondition(statement, select, criteria);
 }
 
-std::string rvQueryApplyOrder(const std::string& select, std::string_view sort) {
+std::string rvQueryApplyOrder(VmDbStatement* statement, const std::string& select, std::string_view sort) {
     if (sort.empty())
         return select;
-    return rvIsKfSelect(select) ? mergeOrderClauses(select, sort) : mergeOrderList(select, sort);
+    return rvIsKfSelect(select) ? mergeOrderClauses(select, sort) : mergeOrderList(statement, select, sort);
 }

@@ -12,5 +12,6 @@ struct RvInstance;
 std::string rvQueryApply(RvInstance& view, VmDbStatement* statement, const std::string& select);
 
 // The criteria are added to the select's own condition; the sort replaces its own order. An empty one changes nothing.
-std::string rvQueryApplyWhere(const std::string& select, std::string_view criteria);
-std::string rvQueryApplyOrder(const std::string& select, std::string_view sort);
+// The select is read as the statement's database reads it.
+std::string rvQueryApplyWhere(VmDbStatement* statement, const std::string& select, std::string_view criteria);
+std::string rvQueryApplyOrder(VmDbStatement* statement, const std::string& select, std::string_view sort);

@@ -102,8 +102,8 @@ bool rvCanUseQueryMode(const RvInstance& view) {
         return false;
     if (startsWithNoCase(select, "KFSELECT("))
         return findNoCase(select, " UNION ") == std::string::npos;
-    return vmSqlHasKeyword(select.c_str(), "union", VM_SQL_ANY_DEPTH, nullptr) == 0 &&
-           vmSqlHasKeyword(select.c_str(), "select", VM_SQL_ANY_DEPTH, nullptr) == 1;
+    return vmSqlHasKeyword(rvActiveTransaction(view), select.c_str(), "union", VM_SQL_ANY_DEPTH, nullptr) == 0 &&
+           vmSqlHasKeyword(rvActiveTransaction(view), select.c_str(), "select", VM_SQL_ANY_DEPTH, nullptr) == 1;
 }
 
 bool rvQueryModeSwitch(RvInstance& view, bool redraw) {

@@ -121,7 +121,7 @@ int QueryWriter::positionOf(int column) const {
 }
 
 std::string QueryWriter::expressionOf(int column) const {
-    if (const VmSqlSpan span = vmDbColumnExpression(sql_.c_str(), positionOf(column)); span.length > 0)
+    if (const VmSqlSpan span = vmDbColumnExpression(statement_, sql_.c_str(), positionOf(column)); span.length > 0)
         return sql_.substr(span.start, span.length);
     const RvColumnDesc& desc = view_.table().columns[column];
     return isDescription_ || desc.compute ? desc.dbName : rvSqlName(statement_, desc.dbName);

@@ -13,12 +13,12 @@ namespace {
 
 struct Counters {
     uint32_t rowSetVersion = 0;
-    int nestedRows = 0;
+    int fetchedRows = 0;
 };
 
 RvRow& appendMade(RvInstance& view, std::unique_ptr<RvRow> row) {
     if (view.isNested() && !view.inQueryMode())
-        ++rvNestedRowCount(rvNestRoot(view));
+        ++rvFetchedRowCount(rvNestRoot(view));
     return view.table().rows->append(std::move(row));
 }
 
@@ -93,8 +93,8 @@ uint32_t& rvRowSetVersion(const RvInstance& view) {
     return view.state<Counters>().rowSetVersion;
 }
 
-int& rvNestedRowCount(RvInstance& root) {
-    return root.state<Counters>().nestedRows;
+int& rvFetchedRowCount(RvInstance& root) {
+    return root.state<Counters>().fetchedRows;
 }
 
 int rvDeletedCount(RvInstance& view) {

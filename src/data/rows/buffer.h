@@ -29,8 +29,9 @@ void rvSetStorageMode(RvInstance& view, RvStorageMode mode);
 // Raised whenever rows come, go or change places, so that code around an event can tell that its row index is stale.
 uint32_t& rvRowSetVersion(const RvInstance& view);
 
-// The rows appended to the nested reports under this root.
-int& rvNestedRowCount(RvInstance& root);
+// The rows that retrieves appended since the rows were last cleared: of a view that is not nested, its own, and on the
+// root of nested reports also those of every report under it.
+int& rvFetchedRowCount(RvInstance& root);
 
 int rvDeletedCount(RvInstance& view);
 // In the primary and the filter buffer.

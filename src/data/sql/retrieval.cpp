@@ -159,7 +159,7 @@ std::shared_ptr<RvTableDesc> RvRetrieval::crosstabSource() {
     if (!results)
         return nullptr;
     const bool isSelect = view_.table().source == RvSourceKind::Select;
-    return rvBuildResultTable(view_, *results, isSelect ? vmDbSelectTables(sql_.c_str(), nullptr, 0) : 1);
+    return rvBuildResultTable(view_, *results, isSelect ? vmDbSelectTables(statement_, sql_.c_str(), nullptr, 0) : 1);
 }
 
 RvRetrieval::Outcome RvRetrieval::fetchMore(int limit) {
@@ -183,6 +183,9 @@ RvRetrieval::Outcome RvRetrieval::fetch(int limit, bool showsEachRow) {
         for (size_t index = 0; index < stored; ++index)
             values[columns_[index] - 1] = rvValueOfDb(row[index]);
         RvRow& appended = rvAppendRow(view_, values);
+        // The row of a nested report is counted on its root as it is appended.
+        if (!view_.isNested())
+            ++rvFetchedRowCount(view_);
         for (size_t index = 0; index < stored; ++index) {
             if (row[index].isCut)
                 appended.markCut(columns_[index], RvStandIn::Current);

@@ -229,7 +229,7 @@ void rvClearBuffers(RvInstance& view, bool redraw) {
     table.currentRow = table.firstVisibleRow = table.lastVisibleRow = -1;
     view.stateFlags.clear(RvState::EditPending);
     ++rvRowSetVersion(view);
-    rvNestedRowCount(view) = 0;
+    rvFetchedRowCount(view) = 0;
     if (RvNestContext* nesting = view.findState<RvNestContext>())
         nesting->flags.clear(RvNestFlag::Cancelled);
     rvAggrTableChanged(view);

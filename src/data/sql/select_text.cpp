@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <kfvm/sql.h>
 
+#include "base/sql_references.h"
 #include "common/numbers.h"
 #include "data/query/merge.h"
 #include "data/sql/result_columns.h"
@@ -44,9 +45,9 @@ bool describesColumns(std::span<const VmDbColumn> results, const RvTableSpec& ta
     });
 }
 
-void chooseUpdateTable(RvTableSpec& table, const std::string& sql) {
+void chooseUpdateTable(VmDbStatement* statement, RvTableSpec& table, const std::string& sql) {
     VmSqlTable read{};
-    if (vmDbSelectTables(sql.c_str(), &read, 1) != 1 || read.name.length == 0) {
+    if (vmDbSelectTables(statement, sql.c_str(), &read, 1) != 1 || read.name.length == 0) {
         table.updateTable.reset();
         return;
     }
@@ -66,7 +67,7 @@ bool checkNewSelect(RvInstance& view, std::string_view select) {
     if (sql && vmDbPrepare(*statement, sql->c_str()) == VM_DB_OK)
         results = rvDescribeResult(*statement);
     if (results && describesColumns(*results, view.table())) {
-        chooseUpdateTable(view.table(), *sql);
+        chooseUpdateTable(*statement, view.table(), *sql);
         return true;
     }
     rvRetrieveError(view, rvDbFailureOf(*statement, results ? RvString::ColumnListsDiffer : RvString::SelectError),
@@ -90,7 +91,7 @@ std::optional<std::string> rvSelectToSql(VmDbStatement* statement, std::string_v
     }
     if (!sql.empty()) {
         const ScopedValue keepsFirst{sql.front(), char{sql.front()}};
-        vmSqlJoinLines(sql.data());
+        vmSqlJoinLines(statement, sql.data());
     }
     return sql;
 }
@@ -126,22 +127,46 @@ int rvSetSQLSelect(RvInstance& view, std::string_view select) {
 std::optional<RvSqlText> rvBuildSelectSQL(RvInstance& view, VmDbStatement* statement, const RvArgumentValues& arguments,
                                           bool mayBind) {
     // Each mark carries the index of its argument, because merging and converting may repeat or reorder the marks.
-    const bool hasVariables = !view.table().hostVariables.empty();
-    std::optional<std::string> select = withHostVariables(view.table(), [](const RvHostVariable& variable) {
-        return fmt::format("{}{}", kHostVariableMark, variable.argument);
-    });
-    std::string queried = rvQueryApply(view, statement, *select);
-    const bool placesText = hasVariables || queried != *select;
-    select = std::move(queried);
-    if (!hasVariables || rvIsKfSelect(*select))
-        select = rvSelectToSql(statement, *select);
-    if (!select)
+    // A plain select's references are found again as this database reads it; a description's are its own.
+    const RvTableDesc& table = view.table();
+    std::string select;
+    if (rvIsKfSelect(table.selectText)) {
+        select = withHostVariables(table, [](const RvHostVariable& variable) {
+            return fmt::format("{}{}", kHostVariableMark, variable.argument);
+        });
+    } else {
+        const std::string written =
+            withHostVariables(table, [](const RvHostVariable& variable) { return variable.name; });
+        size_t copied = 0;
+        for (const VmSqlSpan& reference : rvArgumentReferences(statement, written)) {
+            const std::string_view name = std::string_view{written}.substr(reference.start + 1, reference.length - 1);
+            const auto argument = std::ranges::find_if(
+                table.arguments, [&](const RvArgument& each) { return equalsNoCase(each.name, name); });
+            // One that names no argument is left to the database, which takes it for a parameter of its own or
+            // refuses it.
+            if (argument == table.arguments.end())
+                continue;
+            select.append(written, copied, reference.start - copied);
+            select += fmt::format("{}{}", kHostVariableMark, argument - table.arguments.begin());
+            copied = reference.start + reference.length;
+        }
+        select.append(written, copied);
+    }
+    const bool hasVariables = select.find(kHostVariableMark) != std::string::npos;
+    std::string queried = rvQueryApply(view, statement, select);
+    // A select that takes arguments is checked even where it names none that the database reads as one: its author
+    // meant them to be put in.
+    const bool placesText = hasVariables || queried != select || !table.arguments.empty();
+    std::optional<std::string> built = std::move(queried);
+    if (!hasVariables || rvIsKfSelect(*built))
+        built = rvSelectToSql(statement, *built);
+    if (!built)
         return std::nullopt;
 
     const bool binds = mayBind && vmDbRequest(statement, VM_DB_ASK_ARGUMENT_STYLE) != VM_DB_BIND_LITERALS &&
                        std::ranges::none_of(arguments, &RvArgumentValue::isList);
     RvSqlText sql{statement, binds};
-    std::string_view rest = *select;
+    std::string_view rest = *built;
     for (size_t mark; hasVariables && (mark = rest.find(kHostVariableMark)) != std::string_view::npos;) {
         sql << rest.substr(0, mark);
         rest.remove_prefix(mark + 1);

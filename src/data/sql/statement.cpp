@@ -156,12 +156,14 @@ std::string rvSqlName(VmDbStatement* statement, std::string_view name) {
     return hostText(vmDbQualifyName(statement, std::string{name}.c_str()));
 }
 
-std::string rvSqlColumnName(VmDbStatement* statement, const RvColumnDesc& column) {
-    const std::string_view name = column.dbName;
-    // A dot inside the quotes of the last part belongs to the name.
+std::string_view rvLastNamePart(std::string_view name) {
     const size_t lastPart =
         name.size() > 1 && name.ends_with('"') ? name.rfind(".\"", name.size() - 3) : name.rfind('.');
-    return rvSqlName(statement, name.substr(lastPart + 1));
+    return name.substr(lastPart + 1);
+}
+
+std::string rvSqlColumnName(VmDbStatement* statement, const RvColumnDesc& column) {
+    return rvSqlName(statement, rvLastNamePart(column.dbName));
 }
 
 std::string rvSqlLiteral(VmDbStatement* statement, const RvValueView& value, RvColumnType type, RvNumberForm form) {
@@ -228,7 +230,7 @@ bool RvSqlText::addExactText(std::string_view utf8) {
     return literal != nullptr;
 }
 
-bool RvSqlText::execute() const {
+bool RvSqlText::execute(VmDbStatement* on) const {
     std::vector<VmDbValue> values;
     values.reserve(values_.size());
     for (const auto& [value, type, isExact] : values_) {
@@ -236,6 +238,5 @@ bool RvSqlText::execute() const {
         if (isExact)
             values.back().type = VM_DB_EXACT_TEXT;
     }
-    return vmDbPrepare(statement_, text.c_str()) == VM_DB_OK &&
-           vmDbExecute(statement_, values.data(), values.size()) == VM_DB_OK;
+    return vmDbPrepare(on, text.c_str()) == VM_DB_OK && vmDbExecute(on, values.data(), values.size()) == VM_DB_OK;
 }

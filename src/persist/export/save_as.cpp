@@ -61,7 +61,7 @@ std::string headingOf(const RvColumnDesc& column) {
     const std::string& name = !column.dbName.empty() ? column.dbName : column.name;
     if (name.empty())
         return "col_" + std::to_string(column.number);
-    return name.substr(name.rfind('.') + 1);
+    return std::string{rvLastNamePart(name)};
 }
 
 // An SQL file makes the table that its rows came from: the one that they are written back to, or else the table of
@@ -71,8 +71,8 @@ std::string sqlTableOf(const RvTableDesc& table, std::span<const WrittenColumn> 
         return *table.updateTable;
     for (const WrittenColumn& column : columns) {
         const std::string& name = table.columns[column.number].dbName;
-        if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
-            return name.substr(0, dot);
+        if (const size_t last = rvLastNamePart(name).size(); last + 1 < name.size())
+            return name.substr(0, name.size() - last - 1);
     }
     return {};
 }

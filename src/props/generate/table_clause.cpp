@@ -3,6 +3,7 @@
 #include <kfvm/sql.h>
 
 #include "base/quoting.h"
+#include "base/sql_references.h"
 #include "base/strings.h"
 #include "base/tokens.h"
 #include "data/sql/result_columns.h"
@@ -186,7 +187,7 @@ private:
     // Updatable is a select of plain columns from one table, with all of its key.
     void findUpdateTable() {
         VmSqlTable table{};
-        const size_t tables = vmDbSelectTables(select_.c_str(), &table, 1);
+        const size_t tables = vmDbSelectTables(statement_, select_.c_str(), &table, 1);
         out_.tableCount = std::max<int>(tables, 1);
         const auto isComputed = [](const auto& column) { return (column.result.flags & VM_DB_COLUMN_COMPUTED) != 0; };
         if (tables != 1 || table.name.length == 0 || out_.style.report || std::ranges::any_of(out_.columns, isComputed))
@@ -266,25 +267,18 @@ std::optional<RvDummySelect> rvWithDummyArguments(std::string_view select, VmDbS
                                                   RvArgumentDeclarations arguments) {
     RvDummySelect dummy;
     std::vector<bool> used(arguments.size());
-    bool inLiteral = false;
-    while (!select.empty()) {
-        size_t length = 1;
-        if (!inLiteral && select.size() > 1 && select[0] == ':' && isLetter(select[1])) {
-            while (length < select.size() && isNameCharacter(select[length]))
-                ++length;
-            const auto found = std::ranges::find_if(arguments, [&](const auto& known) {
-                return equalsNoCase(nameOf(known), select.substr(1, length - 1));
-            });
-            if (found == arguments.end())
-                return std::nullopt;
-            used[found - arguments.begin()] = true;
-            dummy.text += dummyLiteral(statement, *found);
-        } else {
-            inLiteral = inLiteral != (select[0] == '\'');
-            dummy.text += select[0];
-        }
-        select.remove_prefix(length);
+    size_t copied = 0;
+    for (const VmSqlSpan& reference : rvArgumentReferences(statement, std::string{select})) {
+        const std::string_view name = select.substr(reference.start + 1, reference.length - 1);
+        const auto found =
+            std::ranges::find_if(arguments, [&](const auto& known) { return equalsNoCase(nameOf(known), name); });
+        if (found == arguments.end())
+            return std::nullopt;
+        used[found - arguments.begin()] = true;
+        dummy.text.append(select.substr(copied, reference.start - copied)) += dummyLiteral(statement, *found);
+        copied = reference.start + reference.length;
     }
+    dummy.text += select.substr(copied);
     if (const auto unused = std::ranges::find(used, false); unused != used.end())
         dummy.firstUnused = unused - used.begin();
     return dummy;

@@ -281,7 +281,7 @@ constexpr Command kCommands[] = {
     {RVM_GETCHILD, kLocal, ANSWER(resultOf(rvFindChild(c.view, c.text().value_or(""))))},
     {RVM_MATCHNAME, kLocal, ANSWER(c.text() && rvMatchNameInParents(c.view, *c.text()))},
     {RVM_FOCUSCOLUMNS, kLocal, ANSWER(rvTabOrder(c.view).stops)},
-    {RVM_FETCHCOUNT, kLocal, ANSWER(rvNestedRowCount(c.view))},
+    {RVM_FETCHCOUNT, kLocal, ANSWER(rvFetchedRowCount(c.view))},
     {RVM_LOADVALUES, kMovesRows, ANSWER(rvLoadRowsFromValues(c.view, c.pointer<const RvValueBlock>()))},
     {RVM_OLECLOSE, kLocal, closeOle},
     {RVM_SETCHARMETRICS, kLocal, setCharMetrics},
