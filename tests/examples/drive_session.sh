@@ -27,12 +27,19 @@ create function counted() returns trigger language plpgsql as $$
     end $$;
 create trigger counted after update on orders for each row execute function counted();
 create trigger counted after update on customers for each row execute function counted();
+create function refused() returns trigger language plpgsql as $$
+    begin
+        raise exception 'This note is refused.';
+    end $$;
+create trigger refused before update on orders for each row when (new.note = 'Refuse me')
+    execute function refused();
 SQL
 done
 sqlite3 -bail "$scratch/sales.db" <<'SQL'
 create table writes (tab text, id integer);
 create trigger orders_counted after update on orders begin insert into writes values ('orders', new.id); end;
 create trigger customers_counted after update on customers begin insert into writes values ('customers', new.id); end;
+create trigger refused before update on orders when new.note = 'Refuse me' begin select raise(abort, 'This note is refused.'); end;
 SQL
 
 result=0
@@ -218,7 +225,19 @@ database\.$" <(tr -d '\r' <"$scratch/output")) || true
         "$(wait_for_status form.rvd 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
     changes 'No changes'
     holds orders 1001 note 'Ring at the back, written 5 times'
+    # One that the database refuses is not said to be written, nor to have been nothing.
+    click_in form.rvd 300 275
+    wait_for_active form.rvd 'Ring at the back' >/dev/null
+    type_over form.rvd 'Refuse me' && wait_for_active form.rvd 'Refuse me' >/dev/null
+    click_asking form.rvd 422 59
+    echo "a note that the database refuses is typed, and the form's Save button"
+    box=Orders asked save-refused Return 'This note is refused.'
+    step "and the status line says" "$(wait_for_status form.rvd 'The update was refused; nothing was written\.')" ||
+        result=1
+    changes '1 changed, 0 deleted'
+    holds orders 1001 note 'Ring at the back, written 5 times'
     keys_to form.rvd alt+F4
+    asked close-refused alt+n "$question"
     ended
 
     # The letter: a name typed into its field is a change, which Ctrl+S writes.
