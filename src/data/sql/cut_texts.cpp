@@ -18,8 +18,16 @@ struct Asked {
 
 using Refusals = std::unordered_map<uint32_t, RvStandInText>;
 
+// A question that the database does not answer tells nothing, and the statements meet what stopped it, which they
+// report as theirs: a file that cannot be read, say. Neither a row changed nor one cut can be told while the
+// connection is lost or another holds the lock, which fails the operation.
+struct Unanswered {};
+
 [[noreturn]] void fail(VmDbStatement* statement, const std::string& sql) {
-    throw RvCutQuestionFailed{vmDbSqlCode(statement), vmDbErrorText(statement), sql};
+    if (const int code = vmDbSqlCode(statement); code == VM_DB_CONNECTION_LOST || code == VM_DB_LOCKED)
+        throw RvCutQuestionFailed{code, vmDbErrorText(statement), sql};
+    vmDbCloseCursor(statement);
+    throw Unanswered{};
 }
 
 // Runs a select whose rows each give an index of the rows asked and an index of the columns whose text was cut.
@@ -101,8 +109,8 @@ bool mayHoldNul(VmDbStatement* statement, const RvRowStatements& statements, int
     return mayHold;
 }
 
-void askOfKey(VmDbStatement* statement, const RvRowStatements& statements, int key,
-              std::span<const Asked* const> asked, Refusals& refusals) {
+void askOfKey(VmDbStatement* statement, const RvRowStatements& statements, int key, std::span<const Asked* const> asked,
+              Refusals& refusals) {
     std::vector<std::pair<std::string, const Asked*>> inOrder;
     for (const Asked* row : asked)
         inOrder.emplace_back(statements.keyBytes(*row->row, key), row);
@@ -137,8 +145,8 @@ void askOfTexts(VmDbStatement* statement, const RvRowStatements& statements, std
 
 template <class Ask>
 void inParts(std::span<const Asked* const> asked, size_t valuesPerRow, Ask ask) {
-    const size_t rows = std::clamp<size_t>(kValuesPerQuestion / std::max<size_t>(valuesPerRow, 1), 1,
-                                           kMostRowsPerQuestion);
+    const size_t rows =
+        std::clamp<size_t>(kValuesPerQuestion / std::max<size_t>(valuesPerRow, 1), 1, kMostRowsPerQuestion);
     for (size_t first = 0; first < asked.size(); first += rows)
         ask(asked.subspan(first, std::min(rows, asked.size() - first)));
 }
@@ -168,11 +176,15 @@ Refusals rvCutTextRefusals(VmDbStatement* statement, const RvRowStatements& stat
     }
     const RvDbStatement questions{vmDbSharedCursor(statement), false};
     if (!questions)
-        fail(statement, {});
-    for (const auto& [key, keyed] : byKey)
-        askOfKey(questions, statements, key, keyed, refusals);
-    const size_t keys = statements.keyIndexes().size();
-    for (const auto& [texts, asking] : byTexts)
-        inParts(asking, keys, [&](auto part) { askOfTexts(questions, statements, texts, part, refusals); });
+        return refusals;
+    try {
+        for (const auto& [key, keyed] : byKey)
+            askOfKey(questions, statements, key, keyed, refusals);
+        const size_t keys = statements.keyIndexes().size();
+        for (const auto& [texts, asking] : byTexts)
+            inParts(asking, keys, [&](auto part) { askOfTexts(questions, statements, texts, part, refusals); });
+    } catch (const Unanswered&) {
+        // What was answered before stands.
+    }
     return refusals;
 }
