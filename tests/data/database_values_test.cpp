@@ -704,6 +704,28 @@ TEST_P(NulText, IsAskedOfTheDatabaseBeforeARowIsWrittenByIt) {
     }
 }
 
+// The keys are looked at as the driver cuts them, byte by byte, also where the key column compares otherwise.
+TEST(NulTextOnSqlite, IsAskedByteByByteWhateverTheKeysCollation) {
+    Database db{
+        "create table items(k varchar(10) collate nocase primary key, name varchar(20));"
+        "insert into items values ('B', 'b-row'), ('a' || char(0) || 'x', 'nul-row')"};
+    db.recordWrites("items", "name");
+    View view{itemsDefinition(0)};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    ASSERT_EQ(view.column("k"), (std::vector<std::string>{"B", "a"}));
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "new b"), 0);
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "new nul"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].args[0], RV_SQLCODE_KEY_UNKNOWN);
+    EXPECT_EQ(errors[0].args[4], 2);
+    db.rollback();
+    EXPECT_EQ(db.writes(), std::vector<std::string>{});
+}
+
 // Nor is a row read again by a key that may stand for another row's; on PostgreSQL it is.
 TEST_P(NulText, IsAskedOfTheDatabaseBeforeARowIsReadAgain) {
     const bool isSqlite = GetParam().engine == Engine::Sqlite;

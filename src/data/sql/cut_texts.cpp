@@ -67,19 +67,20 @@ void addRows(RvSqlText& sql, const RvRowStatements& statements, std::span<const 
     sql << ") AS rv_read JOIN " << statements.tableName() << " AS rv_row ON ";
 }
 
-// SQLite compares texts byte by byte, so the keys that are the one read followed by a NUL and more lie between it and
-// it followed by char(1), where the key's index finds them.
+// Compared byte by byte, as the driver cuts them, the keys that are the one read followed by a NUL and more lie between
+// it and it followed by char(1), where the key's index finds them (one of another collation is not used).
 void askOfKeys(VmDbStatement* statement, const RvRowStatements& statements, int key,
                std::span<const Asked* const> asked, Refusals& refusals) {
     const std::string& name = statements.columnName(key);
     RvSqlText sql = statements.newQuestion();
     sql << "SELECT rv_read.column1, " << std::to_string(key) << " FROM ";
     addRows(sql, statements, asked, std::span{&key, 1});
-    sql << "rv_row." << name << " > rv_read.column2 AND rv_row." << name << " < rv_read.column2 || char(1)";
+    sql << "rv_row." << name << " > rv_read.column2 COLLATE BINARY AND rv_row." << name
+        << " < (rv_read.column2 || char(1)) COLLATE BINARY";
     collect(statement, statements, sql, asked, refusals);
 }
 
-// Whether the keys from the first to the last of the rows, in the database's order, hold a NUL. Rows written back
+// Whether the keys from the first to the last of the rows, in the order of their bytes, hold a NUL. Rows written back
 // are mostly rows retrieved together, whose keys lie side by side, so the key's index is read once from the first to
 // the last; where other keys lie between too many of them, it stops, and the answer is yes.
 bool mayHoldNul(VmDbStatement* statement, const RvRowStatements& statements, int key,
@@ -91,9 +92,9 @@ bool mayHoldNul(VmDbStatement* statement, const RvRowStatements& statements, int
     sql << "SELECT count(*), coalesce(max(instr(CAST(rv_key AS BLOB), X'00')), 0) FROM (SELECT " << name
         << " AS rv_key FROM " << statements.tableName() << " WHERE " << name << " >= ";
     statements.addKeyAsRead(sql, *asked.front()->row, key);
-    sql << " AND " << name << " < ";
+    sql << " COLLATE BINARY AND " << name << " < (";
     statements.addKeyAsRead(sql, *asked.back()->row, key);
-    sql << " || char(1) LIMIT " << std::to_string(most) << ")";
+    sql << " || char(1)) COLLATE BINARY LIMIT " << std::to_string(most) << ")";
     if (!sql.execute(statement))
         fail(statement, sql.text);
     for (size_t column = 0; column < 2; ++column) {
