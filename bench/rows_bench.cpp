@@ -49,6 +49,8 @@ std::vector<RowSource> rowSources() {
         sources.push_back({"PostgreSQL Unicode", server, Texts::Wide});
         sources.push_back({"PostgreSQL ANSI", ansi, Texts::Plain});
     }
+    if (const char* only = std::getenv("RV_BENCH_ONLY"))
+        std::erase_if(sources, [&](const RowSource& source) { return source.name != only; });
     return sources;
 }
 

@@ -152,6 +152,11 @@ LRESULT Viewer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(frame_);
         }
         return 0;
+    case WM_QUERYENDSESSION: return mayEndSession(lParam) ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        if (wParam)
+            endSession();
+        return 0;
     case WM_DESTROY:
         frame_ = nullptr;
         view_ = nullptr;
@@ -188,9 +193,20 @@ void Viewer::onEvent(RvEventCode code) {
         PostMessageA(frame_, kShowCounts, 0, 0);
         break;
     case RVN_UPDATE_END:
-        say(fmt::format("{}Written: {} inserted, {} updated, {} deleted", connectedAgain_, grouped(args[0]),
-                        grouped(args[1]), grouped(args[2])));
+        // A write-back that found no change wrote nothing; one that was refused says so once it has rolled back.
+        if (args[0] == 0 && args[1] == 0 && args[2] == 0)
+            say(connectedAgain_ + "Nothing was written: no row had changed.");
+        else
+            say(fmt::format("{}Written: {} inserted, {} updated, {} deleted", connectedAgain_, grouped(args[0]),
+                            grouped(args[1]), grouped(args[2])));
+        PostMessageA(frame_, kShowCounts, 0, 0);
         break;
+    case RVN_BUTTON_CLICKING:
+        if (!mayButtonAct(args[1]))
+            rvSetRC(view_, 1);
+        break;
+    // A button may have changed, written or read the rows.
+    case RVN_BUTTON_CLICKED: PostMessageA(frame_, kShowCounts, 0, 0); break;
     case RVN_DB_ERROR:
         // Update and commit tells of its refusals itself, once it has rolled back.
         if (writeBackNoteError(view_))

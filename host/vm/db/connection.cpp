@@ -151,7 +151,14 @@ void Connection::learnAbilities() {
                                                    : NameCase::Kept;
 
     constexpr SQLUINTEGER kRereading = SQL_GD_BOUND | SQL_GD_ANY_COLUMN;
-    rereadsBoundColumns_ = (numberInfo<SQLUINTEGER>(handle_, SQL_GETDATA_EXTENSIONS, 0) & kRereading) == kRereading;
+    const auto extensions = numberInfo<SQLUINTEGER>(handle_, SQL_GETDATA_EXTENSIONS, 0);
+    rereadsBoundColumns_ = (extensions & kRereading) == kRereading;
+
+    // The PostgreSQL drivers place a cursor that only goes forward on any row of its block, though they say otherwise.
+    fetchesBlocks_ =
+        rereadsBoundColumns_ && (extensions & SQL_GD_BLOCK) != 0 &&
+        ((numberInfo<SQLUINTEGER>(handle_, SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, 0) & SQL_CA1_POS_POSITION) ||
+         dialect_.dbms == Dbms::PostgreSql);
     hasSeveralCursors_ =
         options_.keepsCursors && numberInfo<SQLUSMALLINT>(handle_, SQL_MAX_CONCURRENT_ACTIVITIES, 1) != 1;
     cursorsOutliveTransactions_ =

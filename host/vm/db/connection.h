@@ -33,6 +33,9 @@ public:
     bool readsBackslashEscapes();
     // A bound column can be read again, which is how a text too long for its buffer is completed.
     bool rereadsBoundColumns() const { return rereadsBoundColumns_; }
+    // Rows can be fetched a block at a time, and a value of any of them read again once the cursor is placed on its
+    // row.
+    bool fetchesBlocks() const { return fetchesBlocks_; }
 
     // The driver's SQLSTATE of the latest failure met on the connection, by whichever of its statements: a caller
     // that is told of a lock may ask whether it was a deadlock. Empty when that failure was not the driver's.
@@ -73,6 +76,7 @@ private:
     Dialect dialect_;
     DriverText text_;
     bool rereadsBoundColumns_ = false;
+    bool fetchesBlocks_ = false;
     bool hasSeveralCursors_ = false;
     bool cursorsOutliveTransactions_ = false;
     bool hasTransactions_ = false;

@@ -327,6 +327,8 @@ const char* VM_API vmDbQualifyName(VmDbStatement* statement, const char* name) {
 
 const char* VM_API vmKfSelectToSql(VmDbStatement* statement, const char* description) {
     return textAnswer(statement, [&](Session& session) -> const std::string& {
-        return session.answers.select = vm::kfSelectToSql(textOf(description));
+        const bool isConnected = session.connected && session.connected->connection();
+        return session.answers.select = vm::kfSelectToSql(
+                   textOf(description), isConnected ? session.connection().dialect().reading() : vm::SqlReading{});
     });
 }
