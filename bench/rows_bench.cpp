@@ -138,7 +138,7 @@ const Benchmark memory{"_memory", [] {
 // The retrieve of each database against the least loop through the same driver, with the same binding of texts.
 const Benchmark retrieve{
     "retrieve", [] {
-        constexpr int kRetrieveRounds = 5;
+        constexpr int kRetrieveRounds = 7;
         for (const RowSource& source : rowSources()) {
             const PairedTimes times = pairedTrials(
                 [&] {
