@@ -192,9 +192,13 @@ void Viewer::onEvent(RvEventCode code) {
                         counted(args[0], "row"), note_.empty() ? "" : ". ", note_));
         PostMessageA(frame_, kShowCounts, 0, 0);
         break;
+    case RVN_UPDATE_START: updateRefused_ = false; break;
     case RVN_UPDATE_END:
-        // A write-back that found no change wrote nothing; one that was refused says so once it has rolled back.
-        if (args[0] == 0 && args[1] == 0 && args[2] == 0)
+        // A write-back that found no change wrote nothing. Update and commit tells of a refusal itself once it has
+        // rolled back; a definition's own Save button does not.
+        if (updateRefused_)
+            say(connectedAgain_ + "The update was refused; nothing was written.");
+        else if (args[0] == 0 && args[1] == 0 && args[2] == 0)
             say(connectedAgain_ + "Nothing was written: no row had changed.");
         else
             say(fmt::format("{}Written: {} inserted, {} updated, {} deleted", connectedAgain_, grouped(args[0]),
@@ -208,6 +212,7 @@ void Viewer::onEvent(RvEventCode code) {
     // A button may have changed, written or read the rows.
     case RVN_BUTTON_CLICKED: PostMessageA(frame_, kShowCounts, 0, 0); break;
     case RVN_DB_ERROR:
+        updateRefused_ = true;
         // Update and commit tells of its refusals itself, once it has rolled back.
         if (writeBackNoteError(view_))
             break;

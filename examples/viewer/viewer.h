@@ -201,6 +201,7 @@ private:
     std::string reconnectError_;
     QueryTabStops queryTabStops_;
     TextWidths textWidths_;
+    bool updateRefused_ = false;  // the database refused a statement of the update that runs
     bool askingSession_ = false;  // the user is being asked whether the session may end
     bool sessionAsked_ = false;   // and was asked, before it ends
     // Reads what an event's object holds; made when first needed.

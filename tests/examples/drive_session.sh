@@ -2,12 +2,12 @@
 # Changes that are not written, worked with real key presses and clicks on a display of their own, on SQLite and through
 # both PostgreSQL drivers, where the viewer is left or the rows are shown or read again by other ways than its own
 # commands: the end of the Windows session (wineboot --end-session on the viewer's prefix) asks as closing the window
-# does, and Cancel keeps the session; print preview, from the View menu and from the form's own Preview button, takes
-# the text typed into the current cell first; the form's Retrieve button asks before it throws changes away, and after
-# its Save button the counts are true; a text typed into a field of the letter counts as a change, and Ctrl+S writes
-# it; a write-back that finds nothing to write says so. Triggers count what reaches each table. RV_VIEWER names the
-# viewer, RV_WINDOW_TEXTS the program that reads its windows; with RV_DRIVE_PICTURES naming a folder, pictures of each
-# question and preview are left there.
+# does, and Cancel keeps the session, while one that lets nobody ask has nothing written and is told what was not;
+# print preview, from the View menu and from the form's own Preview button, takes the text typed into the current cell
+# first; the form's Retrieve button asks before it throws changes away, and after its Save button the counts are true;
+# a text typed into a field of the letter counts as a change, and Ctrl+S writes it; a write-back that finds nothing to
+# write says so. Triggers count what reaches each table. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that
+# reads its windows; with RV_DRIVE_PICTURES naming a folder, pictures of each question and preview are left there.
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 start_postgres
@@ -27,12 +27,19 @@ create function counted() returns trigger language plpgsql as $$
     end $$;
 create trigger counted after update on orders for each row execute function counted();
 create trigger counted after update on customers for each row execute function counted();
+create function refused() returns trigger language plpgsql as $$
+    begin
+        raise exception 'This note is refused.';
+    end $$;
+create trigger refused before update on orders for each row when (new.note = 'Refuse me')
+    execute function refused();
 SQL
 done
 sqlite3 -bail "$scratch/sales.db" <<'SQL'
 create table writes (tab text, id integer);
 create trigger orders_counted after update on orders begin insert into writes values ('orders', new.id); end;
 create trigger customers_counted after update on customers begin insert into writes values ('customers', new.id); end;
+create trigger refused before update on orders when new.note = 'Refuse me' begin select raise(abort, 'This note is refused.'); end;
 SQL
 
 result=0
@@ -168,6 +175,21 @@ for connection in SQLite "PostgreSQL Unicode" "PostgreSQL ANSI"; do
     ended
     holds orders 1001 quantity '17, written 2 times'
 
+    # A session that ends whatever the programs answer lets nobody ask: nothing is written, and the loss is said.
+    open grid
+    quantity 17
+    typed 18
+    changes '1 changed, 0 deleted'
+    said=$(window_texts --end-session grid.rvd) || result=1
+    step "18 is typed, and the session ends without asking" "$said" || result=1
+    [[ $said == "may end" ]] || failed "the viewer keeps a session that ends whatever it answers"
+    ended
+    holds orders 1001 quantity '17, written 2 times'
+    unasked=$((${unasked:-0} + 1))
+    told=$(grep -c "^rvview: The Windows session ended without asking, and the changes of 1 row were not written to the \
+database\.$" <(tr -d '\r' <"$scratch/output")) || true
+    ((told == unasked)) || failed "the viewer did not say that the change was not written"
+
     # The form's own buttons: Preview takes the note typed, and Retrieve asks about it.
     open form
     click_in form.rvd 300 275
@@ -203,7 +225,19 @@ for connection in SQLite "PostgreSQL Unicode" "PostgreSQL ANSI"; do
         "$(wait_for_status form.rvd 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
     changes 'No changes'
     holds orders 1001 note 'Ring at the back, written 5 times'
+    # One that the database refuses is not said to be written, nor to have been nothing.
+    click_in form.rvd 300 275
+    wait_for_active form.rvd 'Ring at the back' >/dev/null
+    type_over form.rvd 'Refuse me' && wait_for_active form.rvd 'Refuse me' >/dev/null
+    click_asking form.rvd 422 59
+    echo "a note that the database refuses is typed, and the form's Save button"
+    box=Orders asked save-refused Return 'This note is refused.'
+    step "and the status line says" "$(wait_for_status form.rvd 'The update was refused; nothing was written\.')" ||
+        result=1
+    changes '1 changed, 0 deleted'
+    holds orders 1001 note 'Ring at the back, written 5 times'
     keys_to form.rvd alt+F4
+    asked close-refused alt+n "$question"
     ended
 
     # The letter: a name typed into its field is a change, which Ctrl+S writes.
