@@ -67,8 +67,7 @@ int printRows(Viewer& viewer, const Options& options) {
     }
     // As the Print dialog's status line says it, counting the sheets that the end of the print reported.
     const std::optional<long> sheets = viewer.takePrintedSheets();
-    std::printf("Printed %s into %s\n", sheets ? counted(*sheets, "sheet").c_str() : "the rows",
-                options.print.c_str());
+    std::printf("Printed %s into %s\n", sheets ? counted(*sheets, "sheet").c_str() : "the rows", options.print.c_str());
     return 0;
 }
 

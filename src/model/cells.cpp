@@ -40,16 +40,18 @@ size_t storeBytes(const RvValueView& value, char* to) {
 
 }  // namespace
 
-std::unique_ptr<char[]> RvCells::pack(std::span<const RvValueView> values) {
-    const Word directorySize = (values.size() + 1) * sizeof(Word);
-    uint64_t size = directorySize;
+size_t RvCells::packedSize(std::span<const RvValueView> values) {
+    uint64_t size = (values.size() + 1) * sizeof(Word);
     for (const RvValueView& value : values)
         size += storedBytes(value).size();
     if (size > kOffsetMask)
         throw std::bad_alloc{};
+    return static_cast<size_t>(size);
+}
 
-    auto block = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
-    char* directory = block.get();
+void RvCells::packInto(std::span<const RvValueView> values, char* block) {
+    const Word directorySize = (values.size() + 1) * sizeof(Word);
+    char* directory = block;
     const auto describe = [&directory](Word word) {
         std::memcpy(directory, &word, sizeof word);
         directory += sizeof word;
@@ -57,9 +59,14 @@ std::unique_ptr<char[]> RvCells::pack(std::span<const RvValueView> values) {
     Word end = directorySize;
     describe(end);
     for (const RvValueView& value : values) {
-        end += storeBytes(value, block.get() + end);
+        end += storeBytes(value, block + end);
         describe(value.index() << kKindShift | end);
     }
+}
+
+std::unique_ptr<char[]> RvCells::pack(std::span<const RvValueView> values) {
+    auto block = std::make_unique_for_overwrite<char[]>(packedSize(values));
+    packInto(values, block.get());
     return block;
 }
 

@@ -17,6 +17,9 @@ class RvCells {
 public:
     // `values[0]` is column 1.
     static std::unique_ptr<char[]> pack(std::span<const RvValueView> values);
+    // The same in a block of the caller's, of the size that packedSize gives.
+    static size_t packedSize(std::span<const RvValueView> values);
+    static void packInto(std::span<const RvValueView> values, char* block);
 
     explicit RvCells(const char* block) : block_{block} {}
 

@@ -60,8 +60,27 @@ enum class RvStandIn : uint8_t { Current = 0x1, Original = 0x2 };
 
 // Rows are made by an RvRowStore, through which their values are read and changed. A row keeps its address for life,
 // whichever buffer it is in.
+// A block of values that a row owns, or that lies in the room the row was made with and goes with it.
+struct RvCellsRelease {
+    bool owns = true;
+    void operator()(char* block) const noexcept {
+        if (owns)
+            delete[] block;
+    }
+};
+using RvCellsBlock = std::unique_ptr<char[], RvCellsRelease>;
+
 class RvRow : NonCopyable {
 public:
+    // A row made with room for `bytes` behind it, in the same allocation: a row costs the heap one block, not two.
+    struct Room {
+        size_t bytes;
+    };
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void* operator new(size_t size, Room room) { return ::operator new(size + room.bytes); }
+    static void operator delete(void* row) noexcept { ::operator delete(row); }
+    static void operator delete(void* row, Room) noexcept { ::operator delete(row); }
+
     // In disk mode an original lies in the file, like the current values: read it through RvRowStore::original.
     using Original = std::variant<RvValue, RvDiskSlot>;
     using Originals = std::map<int, Original>;
@@ -130,7 +149,9 @@ private:
     Extras& extras();
     const RvRowLayout& sharedLayout(int slot) const;
 
-    std::unique_ptr<char[]> cells_;  // an RvCells block, or null while the values are in the disk store
+    char* room() { return reinterpret_cast<char*>(this + 1); }
+
+    RvCellsBlock cells_;  // an RvCells block, or null while the values are in the disk store
     // Where they are there: slot k for column k, and slot 0 with the number of columns as its offset.
     std::unique_ptr<RvDiskSlot[]> diskSlots_;
     std::unique_ptr<Extras> extras_;

@@ -75,7 +75,7 @@ void RvRowStore::put(RvRow& row, int column, const RvValueView& value) {
         setCells(row, cells(row).with(column, value));
     } else if (!putOnDisk(row, column, value)) {
         bringIn(row);
-        row.cells_ = cells(row).with(column, value);
+        row.cells_ = RvCellsBlock{cells(row).with(column, value).release()};
     }
     row.markStandIn(column, RvStandIn::Current, false);
     touch(row);
@@ -184,8 +184,17 @@ void RvRowStore::remapColumns(std::span<const int> sources) {
 }
 
 std::unique_ptr<RvRow> RvRowStore::makeRow(std::span<const RvValueView> values) {
-    auto row = std::make_unique<RvRow>();
-    setCells(*row, RvCells::pack(values));
+    std::unique_ptr<RvRow> row;
+    if (disk_) {
+        // Its values go to the file, and take no room in memory.
+        row = std::make_unique<RvRow>();
+        setCells(*row, RvCells::pack(values));
+    } else {
+        const size_t size = RvCells::packedSize(values);
+        row.reset(new (RvRow::Room{size}) RvRow);
+        RvCells::packInto(values, row->room());
+        row->cells_ = RvCellsBlock{row->room(), RvCellsRelease{.owns = false}};
+    }
     row->id = ++lastRowId_;
     touch(*row);
     return row;
@@ -405,7 +414,7 @@ bool RvRowStore::putOnDisk(RvRow& row, int column, const RvValueView& value) {
 }
 
 void RvRowStore::setCells(RvRow& row, std::unique_ptr<char[]> block) {
-    row.cells_ = std::move(block);
+    row.cells_ = RvCellsBlock{block.release()};
     pageOut(row);
 }
 
@@ -413,7 +422,7 @@ void RvRowStore::bringIn(RvRow& row) {
     if (row.cells_)
         return;
     std::vector<std::string> scratch;
-    row.cells_ = RvCells::pack(views(row, scratch));
+    row.cells_ = RvCellsBlock{RvCells::pack(views(row, scratch)).release()};
     row.diskSlots_.reset();
 }
 

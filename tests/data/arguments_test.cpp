@@ -22,9 +22,10 @@ table(column=(type=long name=id dbname="orders.id" key=yes)
 column(band=detail id=1 x="0" y="0" height="16" width="30")
 )rv";
 
-constexpr char kRows[] = "create table orders(id integer primary key, customer integer, ordered date, status char(1));"
-                         "insert into orders values (1, 7, '2024-03-04', 'O'), (2, 7, '2024-03-05', 'O'),"
-                         "(3, 7, '2024-03-06', 'S'), (4, 7, '2024-04-01', 'P'), (5, 8, '2024-05-01', 'O')";
+constexpr char kRows[] =
+    "create table orders(id integer primary key, customer integer, ordered date, status char(1));"
+    "insert into orders values (1, 7, '2024-03-04', 'O'), (2, 7, '2024-03-05', 'O'),"
+    "(3, 7, '2024-03-06', 'S'), (4, 7, '2024-04-01', 'P'), (5, 8, '2024-05-01', 'O')";
 
 class Arguments : public DatabaseAndBindingTest {};
 
@@ -46,10 +47,9 @@ TEST_P(Arguments, TakeANumberADateAndAList) {
     struct {
         uint16_t count;
         RvArgSlot slots[3];
-    } block = {3,
-               {{RV_ARG_NUMBER, RV_ARG_SINGLE, &customer},
-                {RV_ARG_DATE, RV_ARG_SINGLE, &since},
-                {RV_ARG_STRING, 2, states}}};
+    } block = {
+        3,
+        {{RV_ARG_NUMBER, RV_ARG_SINGLE, &customer}, {RV_ARG_DATE, RV_ARG_SINGLE, &since}, {RV_ARG_STRING, 2, states}}};
     static_assert(offsetof(decltype(block), slots) == offsetof(RvArgBlock, slots));
     ASSERT_EQ(rvRetrieve(view, reinterpret_cast<const RvArgBlock*>(&block), FALSE), 2);
     EXPECT_EQ(view.column("id"), (std::vector<std::string>{"2", "3"}));

@@ -177,6 +177,53 @@ TEST_P(Retrieve, SurvivesAWindowDestroyedByTheRowEvent) {
     }
 }
 
+// The PostgreSQL driver's own cursor, which holds a few rows at a time in place of the whole result, inside a
+// transaction of its own while the connection commits by itself.
+class DriverCursor : public DatabaseTest {
+protected:
+    static constexpr int kRows = 1000;
+    // The driver takes a statement that begins with "with" for a select, and runs it as a cursor.
+    const Database db{
+        "create table numbers(n integer primary key);"
+        "insert into numbers select generate_series(1, " +
+            std::to_string(kRows) + ")",
+        GetParam(), "UseDeclareFetch=1;Fetch=50"};
+
+    static std::string updatable() {
+        std::string text = definition();
+        text.replace(text.find("key=yes"), 7, "key=yes update=yes");
+        text.replace(text.find("retrieve.asneeded=yes"), 21, R"(retrieve.asneeded=yes update="numbers")");
+        return text;
+    }
+};
+
+TEST_P(DriverCursor, KeepsTheRowsPendingThroughACommittedUpdateAndAnotherRetrieve) {
+    View view{updatable()};
+    const int page = retrieveThrough(view, db);
+    ASSERT_GT(page, 0);
+    ASSERT_LT(page, kRows);
+    const Database they = db.connectAgain();
+    const std::string locks = "select mode from pg_locks where relation = 'numbers'::regclass";
+    EXPECT_EQ(they.rows(locks), std::vector<std::string>{"AccessShareLock"})
+        << "The cursor's transaction reads the table.";
+    ASSERT_GT(view.deleteRow(1), 0);
+    ASSERT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(they.scalar("select count(*) from numbers"), std::to_string(kRows - 1));
+    View other{definition()};
+    ASSERT_EQ(other.modify("recordview.retrieve.asneeded=no"), "");
+    EXPECT_EQ(retrieveThrough(other, db), kRows - 1);
+
+    view.send(RVM_SCROLLLAST);
+    EXPECT_EQ(view.rowCount(), kRows - 1);
+    EXPECT_EQ(view.item(1, "n"), "2");
+    EXPECT_EQ(view.item(kRows - 1, "n"), std::to_string(kRows));
+    EXPECT_EQ(view.send(RVM_FETCHCOUNT), kRows);
+    EXPECT_EQ(they.rows(locks), std::vector<std::string>{}) << "The last row ends it.";
+}
+
+ON_EACH_SERVER_DRIVER(DriverCursor);
+
 // A window of the test's own that runs what is posted to it, or what its timer is set for, when a message loop gets
 // there: the loop of a retrieve that keeps its window alive, for instance.
 class Postbox : NonCopyable {

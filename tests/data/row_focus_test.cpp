@@ -94,7 +94,8 @@ TEST(RowFocus, OfADeleteComesWhileTheRowIsThere) {
     EXPECT_EQ(view.item(view.currentRow(), "id"), "3");
 }
 
-// The last row to go leaves no current row, which its events tell as row 0; the first row inserted then becomes current.
+// The last row to go leaves no current row, which its events tell as row 0; the first row inserted then becomes
+// current.
 TEST(RowFocus, OfTheOnlyRow) {
     View view{kFiveRows};
     ASSERT_EQ(rvSetCurrentRowCol(view, 5, 1), RV_OK);

@@ -33,6 +33,9 @@ public:
     bool readsBackslashEscapes();
     // A bound column can be read again, which is how a text too long for its buffer is completed.
     bool rereadsBoundColumns() const { return rereadsBoundColumns_; }
+    // Rows can be fetched a block at a time, and a value of any of them read again once the cursor is placed on its
+    // row.
+    bool fetchesBlocks() const { return fetchesBlocks_; }
 
     // The driver's SQLSTATE of the latest failure met on the connection, by whichever of its statements: a caller
     // that is told of a lock may ask whether it was a deadlock. Empty when that failure was not the driver's.
@@ -46,6 +49,7 @@ public:
     // Called after anything failed. A database that has ended the transaction by itself, and undone its changes,
     // refuses whatever is sent until the transaction is rolled back, and its commit.
     void afterError() noexcept;
+    bool isUndone() const { return isUndone_; }
     // Ends a transaction that only read, once no cursor needs it, so that it holds no lock or snapshot.
     void releaseIfIdle() noexcept;
 
@@ -62,6 +66,8 @@ private:
     bool databaseEndedTransaction() noexcept;
     // Throws once the database has ended the transaction by itself.
     void refuseIfUndone() const;
+    // Throws where a commit would go where the database file will never read it.
+    void refuseIfLogAstray();
     void spoolOpenResults();
 
     OdbcHandle environment_{SQL_HANDLE_ENV, nullptr};
@@ -70,6 +76,7 @@ private:
     Dialect dialect_;
     DriverText text_;
     bool rereadsBoundColumns_ = false;
+    bool fetchesBlocks_ = false;
     bool hasSeveralCursors_ = false;
     bool cursorsOutliveTransactions_ = false;
     bool hasTransactions_ = false;

@@ -51,9 +51,10 @@ public:
         return result != SQL_NO_DATA;
     }
 
-private:
+    // The failure that the driver reported for the latest call.
     DbError error() const;
 
+private:
     DbFault faultOf(std::wstring_view state, SQLINTEGER nativeCode) const;
 
     SQLSMALLINT type_;

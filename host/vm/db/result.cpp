@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "vm/db/connection.h"
 #include "vm/db/value_text.h"
@@ -15,6 +16,8 @@ constexpr size_t kSmallestBuffer = 32;
 constexpr size_t kLargestBuffer = 512;
 // Longer than any number, date or time that a database writes.
 constexpr size_t kAsciiBuffer = 64;
+// Rows of a block: enough that the driver's work for each call is spread thin, few enough that the buffers stay small.
+constexpr size_t kBlockRows = 256;
 
 bool isWrittenInAscii(VmDbType type) {
     switch (type) {
@@ -31,6 +34,27 @@ bool isWrittenInAscii(VmDbType type) {
     }
 }
 
+// A text of plain ASCII, read wide, of `size` bytes into `text`. False where it does not fit its buffer or is not
+// ASCII.
+bool narrowed(const char* wide, size_t size, std::string& text) {
+    const size_t units = size / sizeof(SQLWCHAR);
+    if (units >= kAsciiBuffer)
+        return false;
+    text.resize(units);
+    for (size_t at = 0; at < units; ++at) {
+        SQLWCHAR unit = 0;
+        std::memcpy(&unit, wide + at * sizeof unit, sizeof unit);
+        if (unit > 0x7F)
+            return false;
+        text[at] = static_cast<char>(unit);
+    }
+    return true;
+}
+
+bool isSigned32(VmDbType type) {
+    return type == VM_DB_LONG || type == VM_DB_SMALLINT;
+}
+
 }  // namespace
 
 Result::Result(Connection& connection, const OdbcHandle& statement, std::span<const VmDbColumn> columns)
@@ -38,32 +62,64 @@ Result::Result(Connection& connection, const OdbcHandle& statement, std::span<co
       statement_{statement},
       road_{connection.text()},
       readsUtf8_{road_.isWide() && connection.dialect().dbms == Dbms::Sqlite},
+      asciiComesWide_{road_.isWide() && connection.dialect().dbms == Dbms::PostgreSql},
       columns_(columns.size()),
       values_(columns.size()) {
     ScopeExit close{[&] { closeCursor(); }};
+    const bool isSqlite = connection.dialect().dbms == Dbms::Sqlite;
+    bool hasBlobs = false;
     for (size_t index = 0; index < columns.size(); ++index) {
         const VmDbColumn& described = columns[index];
         const bool isBlob = described.type == VM_DB_BLOB;
+        const bool isTyped = (described.flags & VM_DB_COLUMN_UNTYPED) == 0;
+        hasBlobs = hasBlobs || isBlob;
         Column& column = columns_[index];
         column.name = described.name;
-        // SQLite's driver holds every value as SQLite's text, which shows 15 digits of a double.
-        column.holdsNumbers = (described.type == VM_DB_DOUBLE || described.type == VM_DB_REAL) &&
-                              (described.flags & VM_DB_COLUMN_UNTYPED) == 0 &&
-                              connection.dialect().dbms != Dbms::Sqlite;
-        column.holdsAscii = isWrittenInAscii(described.type) && (described.flags & VM_DB_COLUMN_UNTYPED) == 0;
+        // SQLite's driver holds every value as SQLite's text, which shows 15 digits of a double, and reads a text that
+        // is no number as 0.
+        column.holdsNumbers = (described.type == VM_DB_DOUBLE || described.type == VM_DB_REAL) && isTyped && !isSqlite;
+        column.holdsIntegers = isSigned32(described.type) && isTyped && !isSqlite;
+        column.holdsAscii = isWrittenInAscii(described.type) && isTyped;
         column.transfer = isBlob ? Transfer::Bytes : Transfer::Text;
         values_[index].type = isBlob ? VM_DB_BLOB : VM_DB_VARCHAR;
-        if (column.holdsAscii)
-            column.ascii.resize(kAsciiBuffer);
         const size_t characters = std::clamp<size_t>(described.length, kSmallestBuffer, kLargestBuffer);
         if (!isBlob && road_.isWide())
-            column.wide.resize(characters);
+            column.wideUnits = characters;
         else if (!isBlob)
-            column.plain.resize(road_.bytesFor(characters));
-        bind(index);
+            column.plainBytes = road_.bytesFor(characters);
     }
+    // A blob is read apart, which in a block would cost placing the cursor on each row.
+    if (!hasBlobs && connection.fetchesBlocks())
+        blockRows_ = kBlockRows;
+    for (size_t index = 0; index < columns.size(); ++index)
+        bind(index);
+    if (blockRows_ > 1)
+        fetchInBlocks();
     connection.opened(*this);
     close.dismiss();
+}
+
+void Result::fetchInBlocks() {
+    rowStates_.resize(blockRows_);
+    const SQLRETURN sized = SQLSetStmtAttr(statement_, SQL_ATTR_ROW_ARRAY_SIZE,
+                                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(blockRows_)), 0);
+    SQLULEN size = 1;
+    if (SQL_SUCCEEDED(sized))
+        SQLGetStmtAttr(statement_, SQL_ATTR_ROW_ARRAY_SIZE, &size, 0, nullptr);
+    if (size <= 1 || size > blockRows_ ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(statement_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(statement_, SQL_ATTR_ROW_STATUS_PTR, rowStates_.data(), 0))) {
+        endBlocks();
+        return;
+    }
+    blockRows_ = static_cast<size_t>(size);
+}
+
+void Result::endBlocks() noexcept {
+    SQLSetStmtAttr(statement_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN{1}), 0);
+    SQLSetStmtAttr(statement_, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    SQLSetStmtAttr(statement_, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    blockRows_ = 1;
 }
 
 void Result::bind(size_t index) {
@@ -71,19 +127,33 @@ void Result::bind(size_t index) {
     column.isBound = column.transfer != Transfer::Bytes && connection_.rereadsBoundColumns();
     if (!column.isBound)
         return;
-    const auto number = static_cast<SQLUSMALLINT>(index + 1);
-    if (column.transfer == Transfer::Number)
-        statement_.check(
-            SQLBindCol(statement_, number, SQL_C_DOUBLE, &column.number, sizeof column.number, &column.length));
-    else if (column.transfer == Transfer::Ascii)
-        statement_.check(SQLBindCol(statement_, number, SQL_C_CHAR, column.ascii.data(),
-                                    static_cast<SQLLEN>(column.ascii.size()), &column.length));
-    else if (roadOf(column).isWide())
-        statement_.check(SQLBindCol(statement_, number, SQL_C_WCHAR, column.wide.data(), wideBytes(column.wide.size()),
-                                    &column.length));
-    else
-        statement_.check(SQLBindCol(statement_, number, SQL_C_CHAR, column.plain.data(),
-                                    static_cast<SQLLEN>(column.plain.size()), &column.length));
+    SQLSMALLINT type = SQL_C_CHAR;
+    switch (column.transfer) {
+    case Transfer::Number:
+        type = SQL_C_DOUBLE;
+        column.slotSize = sizeof(double);
+        break;
+    case Transfer::Integer:
+        type = SQL_C_SLONG;
+        column.slotSize = sizeof(int32_t);
+        break;
+    case Transfer::Ascii:
+        type = asciiComesWide_ ? SQL_C_WCHAR : SQL_C_CHAR;
+        column.slotSize = asciiComesWide_ ? static_cast<size_t>(wideBytes(kAsciiBuffer)) : kAsciiBuffer;
+        break;
+    default:
+        if (roadOf(column).isWide()) {
+            type = SQL_C_WCHAR;
+            column.slotSize = static_cast<size_t>(wideBytes(column.wideUnits));
+        } else {
+            column.slotSize = column.plainBytes;
+        }
+    }
+    // Rows of the last block keep their values: a column is bound again only before the first fetch.
+    column.slots.assign(column.slotSize * blockRows_, '\0');
+    column.lengths.assign(blockRows_, 0);
+    statement_.check(SQLBindCol(statement_, static_cast<SQLUSMALLINT>(index + 1), type, column.slots.data(),
+                                static_cast<SQLLEN>(column.slotSize), column.lengths.data()));
 }
 
 void Result::convert(size_t index, VmDbType type, int scale) {
@@ -97,6 +167,8 @@ void Result::convert(size_t index, VmDbType type, int scale) {
     Transfer transfer = Transfer::Text;
     if (type == VM_DB_DOUBLE && column.holdsNumbers)
         transfer = Transfer::Number;
+    else if (isSigned32(type) && column.holdsIntegers)
+        transfer = Transfer::Integer;
     else if (column.holdsAscii && isWrittenInAscii(type))
         transfer = Transfer::Ascii;
     if (std::exchange(column.transfer, transfer) != transfer)
@@ -107,11 +179,11 @@ void Result::checkWhole(size_t index) {
     if (index >= columns_.size())
         throw DbError{"The result has no such column."};
     Column& column = columns_[index];
-    if (!readsUtf8_ || column.transfer != Transfer::Text || column.wide.empty() || !hasCursor_)
+    if (!readsUtf8_ || column.transfer != Transfer::Text || column.wideUnits == 0 || !hasCursor_)
         return;
     // Read as plain text, the driver gives every byte, and bytes that are not UTF-8 become stand-ins.
-    column.plain.resize(utf8_.bytesFor(column.wide.size()));
-    column.wide = {};
+    column.plainBytes = utf8_.bytesFor(column.wideUnits);
+    column.wideUnits = 0;
     column.readsUtf8 = true;
     bind(index);
 }
@@ -119,7 +191,7 @@ void Result::checkWhole(size_t index) {
 std::span<const VmDbValue> Result::fetch() {
     if (!hasCursor_)
         return takeSpooledRow() ? values_ : std::span<const VmDbValue>{};
-    if (!statement_.check(SQLFetch(statement_)))
+    if (!nextRow())
         return {};
     for (size_t index = 0; index < columns_.size(); ++index) {
         const bool hasValue = readColumn(index);
@@ -128,12 +200,59 @@ std::span<const VmDbValue> Result::fetch() {
     return values_;
 }
 
+bool Result::nextRow() {
+    if (++at_ < fetched_) {
+        checkRow();
+        return true;
+    }
+    at_ = placed_ = 0;
+    fetched_ = 0;
+    blockError_.reset();
+    const SQLRETURN result = SQLFetch(statement_);
+    if (!statement_.check(result))
+        return false;
+    if (blockRows_ == 1) {
+        fetched_ = 1;
+        return true;
+    }
+    // The driver's words for a row that it could not give are those of this call.
+    if (result == SQL_SUCCESS_WITH_INFO &&
+        std::any_of(rowStates_.begin(), rowStates_.begin() + static_cast<ptrdiff_t>(fetched_),
+                    [](SQLUSMALLINT state) { return state == SQL_ROW_ERROR; }))
+        blockError_.emplace(statement_.error());
+    checkRow();
+    return fetched_ > 0;
+}
+
+void Result::checkRow() const {
+    if (blockRows_ > 1 && rowStates_[at_] == SQL_ROW_ERROR)
+        throw blockError_ ? *blockError_ : DbError{"The database could not give a row."};
+}
+
+void Result::placeCursor() {
+    if (blockRows_ == 1 || placed_ == at_)
+        return;
+    statement_.check(SQLSetPos(statement_, static_cast<SQLSETPOSIROW>(at_ + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE));
+    placed_ = at_;
+}
+
 void Result::spool() {
     const ScopeExit close{[&] { closeCursor(); }};
-    SQLFreeStmt(statement_, SQL_UNBIND);
-    for (Column& column : columns_)
-        column.isBound = false;
     try {
+        // The rest of the block is in the bound buffers.
+        while (++at_ < fetched_) {
+            checkRow();
+            StoredRow row;
+            for (size_t index = 0; index < columns_.size(); ++index)
+                row.push_back(readKept(index));
+            spooled_.push_back(std::move(row));
+        }
+        fetched_ = at_ = 0;
+        SQLFreeStmt(statement_, SQL_UNBIND);
+        for (Column& column : columns_)
+            column.isBound = false;
+        if (blockRows_ > 1)
+            endBlocks();
         while (statement_.check(SQLFetch(statement_))) {
             StoredRow row;
             for (size_t index = 0; index < columns_.size(); ++index)
@@ -154,7 +273,7 @@ bool Result::takeSpooledRow() {
     spooled_.pop_front();
     for (size_t index = 0; index < columns_.size(); ++index) {
         Column& column = columns_[index];
-        // A spooled double is kept as text, which reads back as the same double.
+        // A spooled number is kept as text, which reads back as the same number.
         column.transfer = column.transfer == Transfer::Bytes ? Transfer::Bytes : Transfer::Text;
         column.hasReplacements = row[index].hasReplacements;
         column.isCut = row[index].isCut;
@@ -169,18 +288,32 @@ bool Result::takeSpooledRow() {
 
 bool Result::readColumn(size_t index) {
     Column& column = columns_[index];
-    if (column.transfer == Transfer::Number) {
-        if (!column.isBound)
-            statement_.check(SQLGetData(statement_, static_cast<SQLUSMALLINT>(index + 1), SQL_C_DOUBLE, &column.number,
-                                        sizeof column.number, &column.length));
-        return column.length != SQL_NULL_DATA;
+    const auto number = static_cast<SQLUSMALLINT>(index + 1);
+    const SQLLEN length = lengthOf(column);
+    if (column.transfer == Transfer::Number || column.transfer == Transfer::Integer) {
+        const bool isNumber = column.transfer == Transfer::Number;
+        void* value = isNumber ? static_cast<void*>(&column.number) : static_cast<void*>(&column.integer);
+        const size_t size = isNumber ? sizeof column.number : sizeof column.integer;
+        if (column.isBound) {
+            std::memcpy(value, slot(column), size);
+            return length != SQL_NULL_DATA;
+        }
+        SQLLEN read = 0;
+        statement_.check(SQLGetData(statement_, number, isNumber ? SQL_C_DOUBLE : SQL_C_SLONG, value,
+                                    static_cast<SQLLEN>(size), &read));
+        return read != SQL_NULL_DATA;
     }
-    if (column.isBound && column.length == SQL_NULL_DATA)
+    if (column.isBound && length == SQL_NULL_DATA)
         return false;
-    const bool isWhole = column.isBound && column.length >= 0;
-    const auto size = static_cast<size_t>(column.length);
-    if (column.transfer == Transfer::Ascii && isWhole && size < column.ascii.size()) {
-        column.read = {column.ascii.data(), size};
+    const bool isWhole = column.isBound && length >= 0;
+    const auto size = static_cast<size_t>(length);
+    if (column.transfer == Transfer::Ascii && isWhole && asciiComesWide_ && narrowed(slot(column), size, column.text)) {
+        column.read = column.text;
+        column.hasReplacements = column.isCut = false;
+        return true;
+    }
+    if (column.transfer == Transfer::Ascii && isWhole && !asciiComesWide_ && size < kAsciiBuffer) {
+        column.read = {slot(column), size};
         column.hasReplacements = column.isCut = false;
         return true;
     }
@@ -192,11 +325,13 @@ bool Result::readColumn(size_t index) {
     };
     const size_t units = size / sizeof(SQLWCHAR);
     const DriverText& road = roadOf(column);
-    if (column.transfer == Transfer::Text && isWhole && road.isWide() && units < column.wide.size())
-        return readInText(
-            DriverText::fetchedInto(std::wstring_view{column.wide.data(), units}, column.text, column.exact));
-    if (column.transfer == Transfer::Text && isWhole && !road.isWide() && size < column.plain.size())
-        return readInText(road.fetchedInto(std::string_view{column.plain.data(), size}, column.text, column.exact));
+    if (column.transfer == Transfer::Text && isWhole && road.isWide() && units < column.wideUnits) {
+        const std::wstring_view wide{reinterpret_cast<const SQLWCHAR*>(slot(column)), units};
+        return readInText(DriverText::fetchedInto(wide, column.text, column.exact));
+    }
+    if (column.transfer == Transfer::Text && isWhole && !road.isWide() && size < column.plainBytes)
+        return readInText(road.fetchedInto(std::string_view{slot(column), size}, column.text, column.exact));
+    placeCursor();
     Fetched whole = readWhole(index);
     if (!whole.text)
         return false;
@@ -205,17 +340,66 @@ bool Result::readColumn(size_t index) {
     return readInText({whole.hasReplacements, whole.isCut});
 }
 
+// A value of the block, read apart from the row handed out last, whose values stay as they are.
+Result::Fetched Result::readKept(size_t index) {
+    const Column& column = columns_[index];
+    const SQLLEN length = lengthOf(column);
+    if (length == SQL_NULL_DATA)
+        return {};
+    const auto size = static_cast<size_t>(length);
+    Fetched kept{std::string{}};
+    DriverText::FetchedText fetched;
+    switch (column.transfer) {
+    case Transfer::Number: {
+        double number = 0;
+        std::memcpy(&number, slot(column), sizeof number);
+        return {fmt::format("{}", number)};
+    }
+    case Transfer::Integer: {
+        int32_t integer = 0;
+        std::memcpy(&integer, slot(column), sizeof integer);
+        return {fmt::format("{}", integer)};
+    }
+    case Transfer::Ascii:
+        if (length >= 0 && asciiComesWide_ && narrowed(slot(column), size, *kept.text))
+            return kept;
+        if (length < 0 || asciiComesWide_ || size >= kAsciiBuffer)
+            break;
+        return {std::string{slot(column), size}};
+    case Transfer::Text:
+        if (length >= 0 && roadOf(column).isWide() && size / sizeof(SQLWCHAR) < column.wideUnits)
+            fetched = DriverText::fetchedInto(
+                {reinterpret_cast<const SQLWCHAR*>(slot(column)), size / sizeof(SQLWCHAR)}, *kept.text, kept.exact);
+        else if (length >= 0 && !roadOf(column).isWide() && size < column.plainBytes)
+            fetched = roadOf(column).fetchedInto({slot(column), size}, *kept.text, kept.exact);
+        else
+            break;
+        kept.hasReplacements = fetched.hasReplacements;
+        kept.isCut = fetched.isCut;
+        return kept;
+    case Transfer::Bytes: break;
+    }
+    placeCursor();
+    return readWhole(index);
+}
+
 Result::Fetched Result::readWhole(size_t index) {
     const Column& column = columns_[index];
+    const auto number = static_cast<SQLUSMALLINT>(index + 1);
     switch (column.transfer) {
     case Transfer::Bytes: return {readPieces<char>(index, SQL_C_BINARY)};
     case Transfer::Number: {
-        double number = 0;
+        double value = 0;
         SQLLEN length = 0;
-        statement_.check(SQLGetData(statement_, static_cast<SQLUSMALLINT>(index + 1), SQL_C_DOUBLE, &number,
-                                    sizeof number, &length));
+        statement_.check(SQLGetData(statement_, number, SQL_C_DOUBLE, &value, sizeof value, &length));
         // The shortest text that reads back as the same double.
-        return length == SQL_NULL_DATA ? Fetched{} : Fetched{fmt::format("{}", number)};
+        return length == SQL_NULL_DATA ? Fetched{} : Fetched{fmt::format("{}", value)};
+    }
+    case Transfer::Integer: {
+        int32_t value = 0;
+        SQLLEN length = 0;
+        statement_.check(SQLGetData(statement_, number, SQL_C_SLONG, &value, sizeof value, &length));
+        return length == SQL_NULL_DATA ? Fetched{} : Fetched{fmt::format("{}", value)};
     }
     case Transfer::Ascii: return {readPieces<char>(index, SQL_C_CHAR)};
     case Transfer::Text: break;
@@ -282,6 +466,9 @@ void Result::store(size_t index, bool isNull) {
     } else if (column.transfer == Transfer::Number) {
         value.isNull = false;
         value.as.number = column.number;
+    } else if (column.transfer == Transfer::Integer) {
+        value.isNull = false;
+        value.as.integer = column.integer;
     } else if (!readValue(column.read, column.scale, value)) {
         throw DbError{fmt::format("The value '{}' of column {} does not fit the type that it is read as.",
                                   column.read.substr(0, kShownLength), column.name)};
@@ -296,6 +483,9 @@ void Result::closeCursor() noexcept {
         return;
     SQLFreeStmt(statement_, SQL_CLOSE);
     SQLFreeStmt(statement_, SQL_UNBIND);
+    // The statement runs other texts after this one.
+    if (blockRows_ > 1)
+        endBlocks();
     connection_.closed(*this);
 }
 

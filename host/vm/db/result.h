@@ -3,6 +3,7 @@
 
 #include <kfvm/database.h>
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -17,12 +18,13 @@ namespace vm {
 
 class Connection;
 
-// Texts come wide and are converted to the code page here. Every other value but a blob and a double is fetched as
-// text and converted here too: drivers hold text anyway, and their own conversions are slower, drop fractions of a
-// second and turn what they cannot read into null or zero without a word. A double would lose digits as text. A
-// number, date or time that the database keeps as one is written in plain ASCII, so it comes narrow: the same
+// Texts come wide and are converted to the code page here. Every other value but a blob, a double and a whole number
+// is fetched as text and converted here too: drivers hold text anyway, and their own conversions are slower, drop
+// fractions of a second and turn what they cannot read into null or zero without a word. A double would lose digits as
+// text. A number, date or time that the database keeps as one is written in plain ASCII, so it comes narrow: the same
 // characters, without the wide text's conversions. A driver without wide data types gives texts as plain text in its
-// encoding, which is converted as a wide text would be.
+// encoding, which is converted as a wide text would be. Where the driver can, rows are fetched a block at a time and
+// handed out one by one.
 class Result : NonCopyable {
 public:
     // The columns outlive the result.
@@ -30,6 +32,7 @@ public:
     ~Result() { closeCursor(); }
 
     bool hasCursor() const { return hasCursor_; }
+    // Before the first fetch.
     void convert(size_t column, VmDbType type, int scale);
     void checkWhole(size_t column);
     // Empty after the last row.
@@ -41,7 +44,7 @@ public:
     void spool();
 
 private:
-    enum class Transfer { Text, Ascii, Bytes, Number };
+    enum class Transfer { Text, Ascii, Bytes, Number, Integer };
 
     // One value as it was read, or null.
     struct Fetched {
@@ -54,17 +57,21 @@ private:
 
     struct Column {
         const char* name;
-        bool holdsNumbers;  // the database keeps them as binary doubles
-        bool holdsAscii;    // the database keeps numbers, dates or times, whose texts are plain ASCII
+        bool holdsNumbers;   // the database keeps them as binary doubles
+        bool holdsIntegers;  // the database keeps whole numbers of 32 bits at most
+        bool holdsAscii;     // the database keeps numbers, dates or times, whose texts are plain ASCII
         Transfer transfer = Transfer::Text;
         int scale = 0;
         bool isBound = false;
-        std::wstring wide;  // the bound buffer of a text
-        std::string plain;  // the bound buffer of a text from a driver without wide data types
-        std::string ascii;  // the bound buffer of a value written in ASCII
-        double number = 0;  // the bound buffer of a number
-        SQLLEN length = 0;
-        std::string text;  // the value in the code page, or the bytes of a blob
+        size_t wideUnits = 0;   // the room of a bound wide text
+        size_t plainBytes = 0;  // the room of a bound text from a driver without wide data types
+        // The bound buffer: a slot for each row of a block, and the length of each value.
+        std::vector<char> slots;
+        size_t slotSize = 0;
+        std::vector<SQLLEN> lengths;
+        double number = 0;    // a number as read
+        int32_t integer = 0;  // a whole number as read
+        std::string text;     // the value in the code page, or the bytes of a blob
         // The value as read: `text`, or the bound buffer of a value written in ASCII, which is read in place.
         std::string_view read;
         bool hasReplacements = false;
@@ -74,9 +81,18 @@ private:
     };
 
     void bind(size_t index);
+    void fetchInBlocks();
+    // False after the last row.
+    bool nextRow();
+    void checkRow() const;
+    const char* slot(const Column& column) const { return column.slots.data() + at_ * column.slotSize; }
+    SQLLEN lengthOf(const Column& column) const { return column.isBound ? column.lengths[at_] : 0; }
+    // SQLGetData reads the row that the cursor is placed on, which in a block is the first until it is moved.
+    void placeCursor();
     // False for null.
     bool readColumn(size_t index);
     Fetched readWhole(size_t index);
+    Fetched readKept(size_t index);
     template <class Unit>
     std::optional<std::basic_string<Unit>> readPieces(size_t index, SQLSMALLINT type) const;
     Fetched readText(size_t index) const;
@@ -84,6 +100,7 @@ private:
     bool takeSpooledRow();
     void store(size_t index, bool isNull);
     void closeCursor() noexcept;
+    void endBlocks() noexcept;
 
     Connection& connection_;
     const OdbcHandle& statement_;
@@ -91,10 +108,20 @@ private:
     // SQLite's driver gives a text wide without the bytes of it that are not UTF-8, and says nothing of them; read as
     // plain text, it gives them all, in UTF-8 otherwise.
     const bool readsUtf8_;
+    // PostgreSQL's wide driver converts a narrow text through the code page of its process, which costs it more than a
+    // wide one, so on that road even plain ASCII comes wide.
+    const bool asciiComesWide_;
     const DriverText utf8_ = DriverText::plainNamed("UTF8");
     bool hasCursor_ = true;
     std::vector<Column> columns_;
     std::vector<VmDbValue> values_;
+    // The block of rows that the last fetch brought, the one handed out of it, and the one the cursor is placed on.
+    size_t blockRows_ = 1;
+    SQLULEN fetched_ = 0;
+    size_t at_ = 0;
+    size_t placed_ = 0;
+    std::vector<SQLUSMALLINT> rowStates_;
+    std::optional<DbError> blockError_;  // of a row of the block that the driver could not give
     std::deque<StoredRow> spooled_;
     std::optional<DbError> spoolError_;
 };
