@@ -13,10 +13,14 @@
 /* The refusal that the RecordView's call which runs now fills in, or null while none runs. */
 static WriteBackRefusal* noting;
 
-/* What the RecordView says of the rows that an earlier statement wrote in the transaction, which is true until the
-   write-back rolls it back, and what is true afterwards. */
-static const char kStayInTransaction[] =
-    "The rows written before it stay in the caller's transaction, which was neither committed nor rolled back.";
+/* What the RecordView says of the rows that an earlier statement wrote in the transaction, or of the transaction that
+   the database ended, which is true until the write-back rolls it back, and what is true afterwards. */
+static const char* const kTransactionTold[] = {
+    "The rows written before it stay in the caller's transaction, which was neither committed nor rolled back.",
+    "The database ended the caller's transaction after this error, and undid every change made in it, those of the "
+    "rows written before this one too. It refuses every statement until the transaction is rolled back; then write "
+    "the changes again.",
+};
 static const char kRolledBack[] = "No changes made to database.";
 
 int writeBackNoteError(HWND view) {
@@ -113,22 +117,32 @@ static int acceptTexts(const HWND* views, int count, WriteBackRefusal* refusal) 
     return 1;
 }
 
-/* The rows that the message says stay in the transaction have just been rolled back. A long message, cut to the size
-   of the refusal's, may end inside the sentence, which begins a paragraph of its own. */
+/* Where the message tells what became of the transaction, which the write-back has just rolled back: the rows that
+   stay in it, or its end by the database. A long message, cut to the size of the refusal's, may end inside the
+   sentence, which begins a paragraph of its own. */
+static char* toldOfTransaction(char* message, size_t room, size_t* length) {
+    char* paragraph = NULL;
+    for (char* at = strstr(message, "\r\n\r\n"); at; at = strstr(at + 1, "\r\n\r\n"))
+        paragraph = at + 4;
+    for (size_t told = 0; told < sizeof kTransactionTold / sizeof *kTransactionTold; ++told) {
+        char* whole = strstr(message, kTransactionTold[told]);
+        if (whole) {
+            *length = strlen(kTransactionTold[told]);
+            return whole;
+        }
+        *length = paragraph ? strlen(paragraph) : 0;
+        if (*length > 0 && strlen(message) == room - 1 && strncmp(paragraph, kTransactionTold[told], *length) == 0)
+            return paragraph;
+    }
+    return NULL;
+}
+
 static void tellRolledBack(WriteBackRefusal* refusal) {
     char* const message = refusal->message;
-    char* stays = strstr(message, kStayInTransaction);
-    size_t length = sizeof kStayInTransaction - 1;
-    if (!stays) {
-        char* paragraph = NULL;
-        for (char* at = strstr(message, "\r\n\r\n"); at; at = strstr(at + 1, "\r\n\r\n"))
-            paragraph = at + 4;
-        length = paragraph ? strlen(paragraph) : 0;
-        if (length == 0 || strlen(message) < sizeof refusal->message - 1 ||
-            strncmp(paragraph, kStayInTransaction, length) != 0)
-            return;
-        stays = paragraph;
-    }
+    size_t length = 0;
+    char* const stays = toldOfTransaction(message, sizeof refusal->message, &length);
+    if (!stays)
+        return;
     const size_t rest = strlen(stays + length) + 1;
     const size_t room = (size_t)(message + sizeof refusal->message - stays) - rest;
     const size_t told = sizeof kRolledBack - 1 < room ? sizeof kRolledBack - 1 : room;

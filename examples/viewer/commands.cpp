@@ -80,7 +80,7 @@ void quit(Viewer& viewer) {
 }
 
 void retrieve(Viewer& viewer) {
-    if (viewer.mayDiscardChanges("Retrieving reads the rows again and throws away the changes that are not written."))
+    if (viewer.mayRetrieve())
         viewer.retrieve();
 }
 
@@ -339,6 +339,9 @@ void saveRows(Viewer& viewer) {
 
 void togglePreview(Viewer& viewer) {
     const bool on = !inPreview(viewer);
+    // The pages show the rows with the text typed into the current cell, which entering them would otherwise lose.
+    if (on && !viewer.acceptText())
+        return;
     setOption(viewer, "print.preview", on);
     viewer.say(on ? "Print preview" : "");
 }

@@ -152,6 +152,11 @@ LRESULT Viewer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(frame_);
         }
         return 0;
+    case WM_QUERYENDSESSION: return mayEndSession(lParam) ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        if (wParam)
+            endSession();
+        return 0;
     case WM_DESTROY:
         frame_ = nullptr;
         view_ = nullptr;
@@ -187,11 +192,27 @@ void Viewer::onEvent(RvEventCode code) {
                         counted(args[0], "row"), note_.empty() ? "" : ". ", note_));
         PostMessageA(frame_, kShowCounts, 0, 0);
         break;
+    case RVN_UPDATE_START: updateRefused_ = false; break;
     case RVN_UPDATE_END:
-        say(fmt::format("{}Written: {} inserted, {} updated, {} deleted", connectedAgain_, grouped(args[0]),
-                        grouped(args[1]), grouped(args[2])));
+        // A write-back that found no change wrote nothing. Update and commit tells of a refusal itself once it has
+        // rolled back; a definition's own Save button does not.
+        if (updateRefused_)
+            say(connectedAgain_ + "The update was refused; nothing was written.");
+        else if (args[0] == 0 && args[1] == 0 && args[2] == 0)
+            say(connectedAgain_ + "Nothing was written: no row had changed.");
+        else
+            say(fmt::format("{}Written: {} inserted, {} updated, {} deleted", connectedAgain_, grouped(args[0]),
+                            grouped(args[1]), grouped(args[2])));
+        PostMessageA(frame_, kShowCounts, 0, 0);
         break;
+    case RVN_BUTTON_CLICKING:
+        if (!mayButtonAct(args[1]))
+            rvSetRC(view_, 1);
+        break;
+    // A button may have changed, written or read the rows.
+    case RVN_BUTTON_CLICKED: PostMessageA(frame_, kShowCounts, 0, 0); break;
     case RVN_DB_ERROR:
+        updateRefused_ = true;
         // Update and commit tells of its refusals itself, once it has rolled back.
         if (writeBackNoteError(view_))
             break;

@@ -70,3 +70,7 @@ bool Viewer::mayDiscardChanges(const std::string& before) {
     default: return false;
     }
 }
+
+bool Viewer::mayRetrieve() {
+    return mayDiscardChanges("Retrieving reads the rows again and throws away the changes that are not written.");
+}

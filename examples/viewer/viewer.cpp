@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 #include <kfvm/pool.h>
+#include <kfvm/script.h>
 #include <recordview/exchange.h>
 #include <recordview/storage.h>
 
@@ -97,6 +98,10 @@ Viewer::~Viewer() {
         DestroyAcceleratorTable(accelerators_);
     if (!library_.empty())
         DeleteFileA(library_.c_str());
+    if (scriptFrame_)
+        vmFrameDestroy(scriptFrame_);
+    if (scriptPool_)
+        vmPoolDestroy(scriptPool_);
 }
 
 // Drop-down lists and nested reports name other definitions, which the library looks for in object libraries. The

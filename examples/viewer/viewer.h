@@ -72,6 +72,8 @@ public:
     // into the current cell is taken first, and is one of them. False when the user would rather stay, or the cell
     // refused the text, which the view has said why.
     bool mayDiscardChanges(const std::string& before = {});
+    // The same before the rows are read again.
+    bool mayRetrieve();
     // The current cell takes the text typed into it, which becomes its value; false when it refuses the text, after
     // the view has shown why, and the text stays for the user to mend.
     bool acceptText();
@@ -143,6 +145,14 @@ private:
     // Follows what becomes of a text typed into the current cell, from the view's events and the keys pressed.
     void followTyping(RvEventCode code);
     void followKeys(const MSG& message);
+    // Answers WM_QUERYENDSESSION, given its lParam: whether the Windows session may end, as for closing the window.
+    bool mayEndSession(LPARAM how);
+    // The session ends (WM_ENDSESSION), and the process with it.
+    void endSession();
+    // Before a button of the definition acts, given the event's object of the button: false keeps it from acting.
+    bool mayButtonAct(LONG button);
+    // The action code of the button, 0 when it cannot be read.
+    int buttonAction(LONG button);
     void placeChildren() const;
     void collectNeighbours(const std::string& path);
     void collectDefinitions(const std::string& folder, const std::string& except);
@@ -191,6 +201,12 @@ private:
     std::string reconnectError_;
     QueryTabStops queryTabStops_;
     TextWidths textWidths_;
+    bool updateRefused_ = false;  // the database refused a statement of the update that runs
+    bool askingSession_ = false;  // the user is being asked whether the session may end
+    bool sessionAsked_ = false;   // and was asked, before it ends
+    // Reads what an event's object holds; made when first needed.
+    VmPool* scriptPool_ = nullptr;
+    VmContext* scriptFrame_ = nullptr;
     // The library keeps a pointer to the title of its own message boxes, so it is changed in place.
     std::array<char, 300> boxTitle_{};
 };

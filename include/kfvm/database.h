@@ -104,7 +104,13 @@ typedef enum VmDbRequestCode {
     VM_DB_ASK_ARGUMENT_STYLE = 223, /* the bind style of retrieval arguments */
     VM_DB_ASK_SKIP_TIMES = 232,     /* so do time columns */
     VM_DB_ASK_UPDATE_STYLE = 242,   /* the bind style of the values of an update */
-    VM_DB_ASK_QUOTED_TIMESTAMP = 289
+    VM_DB_ASK_QUOTED_TIMESTAMP = 289,
+    /* The driver ends a text at its first NUL and does not say so (see isCut), and the database answers in SQLite's
+       SQL whether a text of a row holds one: instr(CAST(column AS BLOB), X'00'). */
+    VM_DB_ASK_TEXTS_CUT_AT_NUL = 300,
+    /* The database ended the transaction by itself after an error, and undid its changes: until vmDbRollback every
+       statement and the commit are refused. */
+    VM_DB_ASK_TRANSACTION_ENDED = 301
 } VmDbRequestCode;
 
 enum { VM_DB_BIND_LITERALS = 0, VM_DB_BIND_MARKERS = 2 };

@@ -41,9 +41,9 @@ typedef struct VmSqlTable {
 /* Answers how many tables the select reads, and fills in as many as there is room for. */
 size_t VM_API vmDbSelectTables(VmDbStatement* statement, const char* sql, VmSqlTable* tables, size_t capacity);
 
-/* Answers how many ":name" references of retrieval arguments the select holds outside its literals, names and
-   comments, and fills in as many as there is room for, each from its colon to the end of its name. With no statement,
-   only those that are references on every database are counted. */
+/* Answers how many ":name" references of retrieval arguments (and ":#number" references of columns by their number)
+   the text holds outside its literals, names and comments, and fills in as many as there is room for, each from its
+   colon to the end of its name. With no statement, only those that are references on every database are counted. */
 size_t VM_API vmSqlArguments(VmDbStatement* statement, const char* sql, VmSqlSpan* references, size_t capacity);
 
 /* Turns line breaks into blanks, except inside literals and names, where one ends a comment and where one joins two

@@ -400,4 +400,38 @@ tableblob(band=detail name=picture id=3 x="0" y="0" height="30" width="60" table
     }
 }
 
+// The clause is read as its database reads it: a value goes only where that database reads a value, and where
+// PostgreSQL's nested comment would end elsewhere than it seems to, nothing goes in.
+class OleKeyClauseReading : public DatabaseTest {};
+ON_EACH_DATABASE(OleKeyClauseReading);
+
+TEST_P(OleKeyClauseReading, PutsValuesOnlyWhereTheDatabaseReadsThem) {
+    const Database db{"", GetParam()};
+    View view{R"rv(release 6;
+table(column=(type=long name=id dbname="t.id") column=(type=blob name=b dbname="t.b"))
+tableblob(band=detail name=picture id=2 x="0" y="0" height="30" width="60" table="t" keyclause="id = :id"
+    oleclass="x" clientname="'c'")
+)rv"};
+    RvInstance& instance = view.instance();
+    RvRowStore& rows = *instance.table().rows;
+    const RvValueView values[] = {int32_t{7}, RvNull{}};
+    rows.append(rows.makeRow(values));
+    RvTableBlob object = *instance.objectsOf<RvTableBlob>()[0];
+    const bool onServer = isServer(GetParam());
+    struct Case {
+        const char* clause;
+        std::optional<std::string> server, sqlite;
+    };
+    const Case cases[] = {
+        {"n <> E'\\' :id' and id = :id", "n <> E'\\' :id' and id = 7", "n <> E'\\' 7' and id = :id"},
+        {"x = [:id] and id = :id", "x = [7] and id = 7", "x = [:id] and id = 7"},
+        {"/* /* */ :id */ id = :id", std::nullopt, "/* /* */ 7 */ id = 7"},
+    };
+    for (const Case& c : cases) {
+        object.keyClause = c.clause;
+        EXPECT_EQ(rvOleKeyClause(instance, db.transaction(), object, rows.row(0)), onServer ? c.server : c.sqlite)
+            << c.clause;
+    }
+}
+
 }  // namespace

@@ -566,7 +566,9 @@ TEST_P(CutText, IsNeitherReadAgainNorSavedAsSql) {
     EXPECT_EQ(opened.view.send(RVM_RESELECTROW, 0, 2), -1);
     ASSERT_EQ(opened.view.eventsOf(RVN_DB_ERROR).size(), 1u);
     EXPECT_EQ(opened.view.eventsOf(RVN_DB_ERROR)[0].args[0], RV_SQLCODE_KEY_UNKNOWN);
-    EXPECT_EQ(opened.view.send(RVM_RESELECTROW, 0, 1), 1);
+    // On SQLite the database tells that the key "ab" of row 1 may stand for the key of row 2 as well.
+    const bool isSqlite = GetParam().engine == Engine::Sqlite;
+    EXPECT_EQ(opened.view.send(RVM_RESELECTROW, 0, 1), isSqlite ? -1 : 1);
     EXPECT_EQ(opened.view.item(1, "name"), "ab-row");
 
     EXPECT_EQ(opened.view.send(RVM_SAVEAS, RV_SAVE_SQL, "items.sql"), RV_ERROR);
@@ -578,6 +580,178 @@ TEST_P(CutText, IsNeitherReadAgainNorSavedAsSql) {
     EXPECT_EQ(GetFileAttributesA("items.sql"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(opened.view.send(RVM_SAVEAS, RV_SAVE_CSV, "items.csv"), 3);
     EXPECT_EQ(opened.table(), whole());
+}
+
+// Without the mark that a driver gives no view of SQLite's rows, the database itself tells which texts its driver cut
+// at a NUL: a key read as "ab" may be "ab" || char(0) || "cd", and a text read as "x" may go on after a NUL. Such a
+// row is refused before any of its statements runs, and no other row is reached, as a trigger that records every
+// write shows. PostgreSQL holds no NUL in a text, and its rows of the same shape are written.
+class NulText : public DatabaseAndBindingTest {
+protected:
+    struct Case {
+        const char* what;
+        int updateWhere;
+        bool withRowAb;  // the table holds the row keyed "ab" beside the one keyed "ab" || char(0) || "cd"
+        std::function<void(View&)> act;
+        long sqlCode;  // of the refusal on SQLite
+        std::string message;
+        std::vector<std::string> writes;  // on PostgreSQL, and on SQLite where it writes
+    };
+
+    void check(const Case& c) const {
+        const bool isSqlite = GetParam().engine == Engine::Sqlite;
+        const std::string nul = isSqlite ? "' || char(0) || '" : "";
+        Database db{fmt::format("create table items(k varchar(10) primary key, name varchar(20));"
+                                "insert into items values ('ab{0}cd', 'nul-row'), ('xy', 'x{0}z'){1}",
+                                nul, c.withRowAb ? ", ('ab', 'ab-row')" : ""),
+                    GetParam().engine, GetParam().bindOption()};
+        db.recordWrites("items", "name");
+        View view{itemsDefinition(c.updateWhere)};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        view.reply(RVN_DB_ERROR, 1);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), c.withRowAb ? 3 : 2);
+        c.act(view);
+        const long sqlCode = isSqlite ? c.sqlCode : 0;
+        EXPECT_EQ(view.send(RVM_UPDATE), sqlCode == 0 ? 0 : -1);
+        const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+        ASSERT_EQ(errors.size(), sqlCode == 0 ? 0u : 1u);
+        if (sqlCode != 0) {
+            EXPECT_EQ(errors[0].args[0], sqlCode);
+            EXPECT_TRUE(errors[0].text(1).starts_with(c.message)) << errors[0].text(1);
+        }
+        db.commit();
+        EXPECT_EQ(db.writes(), sqlCode == 0 ? c.writes : std::vector<std::string>{});
+    }
+};
+ON_EACH_DATABASE_AND_BINDING(NulText);
+
+TEST_P(NulText, IsAskedOfTheDatabaseBeforeARowIsWrittenByIt) {
+    const std::string cutKey = "The row's key is not known: k came from the database cut short at a NUL character";
+    const std::string cutName = "Column name came from the database cut short at a NUL character";
+    const auto set = [](LONG row, short column, const char* text) {
+        return [=](View& view) { ASSERT_EQ(rvSetItemString(view, row, column, text), 0); };
+    };
+    const auto remove = [](LONG row) { return [=](View& view) { ASSERT_EQ(view.deleteRow(row), 1); }; };
+    // The rows come ordered by name: "ab-row" where there is one, "nul-row", and the row keyed "xy".
+    std::vector<Case> cases;
+    const bool isSqlite = GetParam().engine == Engine::Sqlite;
+    const std::string xName = isSqlite ? "x" : "xz";
+    for (const int updateWhere : {0, 1, 2}) {
+        for (const bool withRowAb : {true, false}) {
+            const LONG nulRow = withRowAb ? 2 : 1;
+            cases.push_back({"rename the row keyed ab || char(0) || cd",
+                             updateWhere,
+                             withRowAb,
+                             set(nulRow, 2, "new"),
+                             RV_SQLCODE_KEY_UNKNOWN,
+                             cutKey,
+                             {"UPDATE nul-row"}});
+            cases.push_back({"delete the row keyed ab || char(0) || cd",
+                             updateWhere,
+                             withRowAb,
+                             remove(nulRow),
+                             RV_SQLCODE_KEY_UNKNOWN,
+                             cutKey,
+                             {"DELETE nul-row"}});
+            cases.push_back({"change the key ab || char(0) || cd",
+                             updateWhere,
+                             withRowAb,
+                             set(nulRow, 1, "cd"),
+                             RV_SQLCODE_KEY_UNKNOWN,
+                             cutKey,
+                             {"DELETE nul-row", "INSERT nul-row"}});
+        }
+        // The key "ab" itself may stand for the other row.
+        cases.push_back({"rename the row keyed ab",
+                         updateWhere,
+                         true,
+                         set(1, 2, "new"),
+                         RV_SQLCODE_KEY_UNKNOWN,
+                         cutKey,
+                         {"UPDATE ab-row"}});
+        // A key changed has the row inserted anew, and its name written again as it was read.
+        cases.push_back({"change the key of a name with a NUL",
+                         updateWhere,
+                         false,
+                         set(2, 1, "xz"),
+                         RV_SQLCODE_STAND_IN,
+                         cutName,
+                         {"DELETE " + xName, "INSERT " + xName}});
+    }
+    // A name typed over one with a NUL is whole; under the rule of the key alone nothing compares the old one.
+    cases.push_back({"rename a name with a NUL", 0, false, set(2, 2, "xw"), 0, "", {"UPDATE " + xName}});
+    for (const int updateWhere : {1, 2})
+        cases.push_back({"rename a name with a NUL",
+                         updateWhere,
+                         false,
+                         set(2, 2, "xw"),
+                         RV_SQLCODE_STAND_IN,
+                         cutName,
+                         {"UPDATE " + xName}});
+    cases.push_back({"delete the row of a name with a NUL",
+                     1,
+                     false,
+                     remove(2),
+                     RV_SQLCODE_STAND_IN,
+                     cutName,
+                     {"DELETE " + xName}});
+    for (const int updateWhere : {0, 2})
+        cases.push_back(
+            {"delete the row of a name with a NUL", updateWhere, false, remove(2), 0, "", {"DELETE " + xName}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{}, updatewhere={}{}", c.what, c.updateWhere, c.withRowAb ? ", with row ab" : ""));
+        check(c);
+    }
+}
+
+// The keys are looked at as the driver cuts them, byte by byte, also where the key column compares otherwise.
+TEST(NulTextOnSqlite, IsAskedByteByByteWhateverTheKeysCollation) {
+    Database db{
+        "create table items(k varchar(10) collate nocase primary key, name varchar(20));"
+        "insert into items values ('B', 'b-row'), ('a' || char(0) || 'x', 'nul-row')"};
+    db.recordWrites("items", "name");
+    View view{itemsDefinition(0)};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    ASSERT_EQ(view.column("k"), (std::vector<std::string>{"B", "a"}));
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "new b"), 0);
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "new nul"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].args[0], RV_SQLCODE_KEY_UNKNOWN);
+    EXPECT_EQ(errors[0].args[4], 2);
+    db.rollback();
+    EXPECT_EQ(db.writes(), std::vector<std::string>{});
+}
+
+// Nor is a row read again by a key that may stand for another row's; on PostgreSQL it is.
+TEST_P(NulText, IsAskedOfTheDatabaseBeforeARowIsReadAgain) {
+    const bool isSqlite = GetParam().engine == Engine::Sqlite;
+    for (const bool withRowAb : {true, false}) {
+        SCOPED_TRACE(withRowAb ? "with row ab" : "without row ab");
+        Database db{fmt::format("create table items(k varchar(10) primary key, name varchar(20));"
+                                "insert into items values ('ab{}cd', 'nul-row'){}",
+                                isSqlite ? "' || char(0) || '" : "", withRowAb ? ", ('ab', 'ab-row')" : ""),
+                    GetParam().engine, GetParam().bindOption()};
+        View view{itemsDefinition(0)};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        view.reply(RVN_DB_ERROR, 1);
+        ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), withRowAb ? 2 : 1);
+        const LONG nulRow = withRowAb ? 2 : 1;
+        db.run("update items set name = 'changed'");
+        EXPECT_EQ(view.send(RVM_RESELECTROW, 0, nulRow), isSqlite ? -1 : 1);
+        EXPECT_EQ(view.item(nulRow, "name"), isSqlite ? "nul-row" : "changed");
+        const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+        ASSERT_EQ(errors.size(), isSqlite ? 1u : 0u);
+        if (isSqlite) {
+            EXPECT_EQ(errors[0].args[0], RV_SQLCODE_KEY_UNKNOWN);
+            EXPECT_TRUE(errors[0].text(1).starts_with(
+                "Select error: The row's key is not known: k came from the database cut short at a NUL character"))
+                << errors[0].text(1);
+        }
+    }
 }
 
 // SQLite's driver gives a text wide without its bytes that are not UTF-8: the key cast(X'6162C0806364' as text) would

@@ -1,4 +1,6 @@
 // Retrieving rows, changing them and writing the changes back.
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <recordview/connection.h>
 #include <recordview/database.h>
@@ -177,6 +179,48 @@ column(band=detail id=1 x="0" y="0" height="16" width="30")
 constexpr char kTwoCounters[] =
     "create table counters(id $IDENTITY, name varchar(20), hits integer);"
     "insert into counters(name, hits) values ('a', 1), ('b', 2)";
+
+// SQLite ends the caller's transaction by itself when its file may grow no further, undoing the rows written before
+// the one refused; the message says so, and the rows of the view are written once the transaction is rolled back and
+// the file may grow.
+TEST(UpdateOnSqlite, SaysWhenTheDatabaseEndedTheCallersTransaction) {
+    // No trigger records the writes: SQLite undoes only the statement that failed where that may write several rows.
+    Database db{"create table notes(n integer primary key, text varchar(4000))"};
+    View view{R"rv(release 6;
+table(
+    column=(type=long key=yes update=yes name=n dbname="notes.n")
+    column=(type=char(4000) update=yes name=text dbname="notes.text")
+    retrieve="select n, text from notes order by n" update="notes")
+column(band=detail id=2 x="0" y="0" height="16" width="90" tabsequence=10)
+)rv"};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 0);
+    for (LONG n = 1; n <= 40; ++n) {
+        ASSERT_EQ(view.insertRow(), n);
+        ASSERT_EQ(rvSetItemLong(view, n, 1, &n), 0);
+        ASSERT_EQ(rvSetItemString(view, n, 2, std::string(3000, static_cast<char>('a' + n % 26)).c_str()), 0);
+    }
+    const std::string size = db.scalar("pragma page_count");
+    db.run(fmt::format("pragma max_page_count = {}", std::stoi(size) + 8));
+
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string message = errors[0].text(1);
+    EXPECT_THAT(message, testing::HasSubstr("database or disk is full"));
+    EXPECT_THAT(message, testing::HasSubstr("The database ended the caller's transaction after this error, and undid "
+                                            "every change made in it, those of the rows written before this one too."));
+    EXPECT_THAT(message, testing::Not(testing::HasSubstr("stay in the caller's transaction")));
+    EXPECT_GT(errors[0].args[4], 1) << "rows were written before the one refused";
+    EXPECT_EQ(view.eventsOf(RVN_UPDATE_END).back().args[0], 0);
+    db.rollback();
+
+    db.run("pragma max_page_count = 100000");
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    db.commit();
+    EXPECT_EQ(db.rows("select n, length(text) from notes where length(text) = 3000").size(), 40u);
+}
 
 class Conflict : public DatabaseTest {};
 

@@ -553,6 +553,8 @@ TEST(WriteBackToSqlite, AFileThatCannotBeWrittenKeepsEveryChangeForALaterWriteBa
         for (int round = 0; round < 2; ++round) {
             EXPECT_FALSE(written[round]) << round;
             EXPECT_EQ(refused[round].find("no transaction is active"), std::string::npos) << refused[round];
+            // The write-back has rolled back what the view told the caller to roll back.
+            EXPECT_EQ(refused[round].find("until the transaction is rolled back"), std::string::npos) << refused[round];
         }
         EXPECT_EQ(db.writes(), std::vector<std::string>{});
         EXPECT_EQ(orderUpdates(db), std::vector<std::string>{});

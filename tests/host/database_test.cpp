@@ -606,6 +606,41 @@ TEST(OdbcOnSqlite, NothingRunsOutsideATransactionThatTheDatabaseEnded) {
     }
 }
 
+// In write-ahead log mode SQLite commits into the log beside the name that it opened the file by, which a file moved
+// or deleted while open never reads: such a commit is refused, naming where the changes would go, and the rows are
+// committed once the file is back beside its log. In the default journal mode SQLite refuses the first write itself.
+TEST(OdbcOnSqlite, ACommitIsRefusedWhereTheFileWouldNeverReadIt) {
+    for (const bool isLogged : {true, false}) {
+        SCOPED_TRACE(isLogged ? "write-ahead log" : "default journal");
+        Database db{"create table t(n integer)"};
+        VmDbStatement* const statement = db.transaction();
+        if (isLogged) {
+            EXPECT_EQ(db.clientQuery("pragma journal_mode = wal"), "wal\n");
+        }
+        ASSERT_EQ(execute(statement, "insert into t values (1)"), VM_DB_OK) << vmDbErrorText(statement);
+        ASSERT_EQ(vmDbCommit(statement), VM_DB_OK) << vmDbErrorText(statement);
+        const std::string file = db.file(), moved = db.file() + ".moved";
+        ASSERT_TRUE(MoveFileA(file.c_str(), moved.c_str()));
+
+        const int inserted = execute(statement, "insert into t values (2)");
+        if (isLogged) {
+            ASSERT_EQ(inserted, VM_DB_OK) << vmDbErrorText(statement);
+            EXPECT_EQ(vmDbCommit(statement), VM_DB_ERROR);
+            EXPECT_THAT(vmDbErrorText(statement), HasSubstr(file + " is no longer where the connection named it"));
+            EXPECT_THAT(vmDbErrorText(statement), HasSubstr("-wal beside that name"));
+        } else {
+            EXPECT_EQ(inserted, VM_DB_ERROR);
+            EXPECT_THAT(vmDbErrorText(statement), HasSubstr("readonly database"));
+        }
+        EXPECT_EQ(vmDbRollback(statement), VM_DB_OK) << vmDbErrorText(statement);
+
+        ASSERT_TRUE(MoveFileA(moved.c_str(), file.c_str()));
+        ASSERT_EQ(execute(statement, "insert into t values (3)"), VM_DB_OK) << vmDbErrorText(statement);
+        EXPECT_EQ(vmDbCommit(statement), VM_DB_OK) << vmDbErrorText(statement);
+        EXPECT_THAT(db.connectAgain().rows("select n from t order by n"), ElementsAre("1", "3"));
+    }
+}
+
 TEST_P(Odbc, AnOpenCursorOutlivesOtherStatementsAndACommit) {
     for (const char* options : {"", "KF_KEEPCURSORS=no"}) {
         Database db{"create table t(v varchar(9)); insert into t values ('a'), (null), ('c')", GetParam(), options};

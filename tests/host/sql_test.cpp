@@ -191,6 +191,14 @@ TEST(SqlScanner, JoinsOnlyTheLinesThatMeanNothing) {
     std::string sql = "select\r\n'a\r\nb' -- it's\r\nfrom /*\n*/ t\n";
     vmSqlJoinLines(nullptr, sql.data());
     EXPECT_EQ(sql, "select  'a\r\nb' -- it's\r\nfrom /* */ t ");
+    // PostgreSQL joins two literals that a line break parts into one; a blank between them would be an error.
+    std::string continued = "select 'a'\n'b',\n'c' -- d\r'e'\nfrom t";
+    vm::joinLines(continued.data(), vm::SqlReading::postgreSql());
+    EXPECT_EQ(continued, "select 'a'\n'b', 'c' -- d\r'e' from t");
+    // SQLite ends a line comment only at a line feed.
+    std::string comment = "select 1 -- a\rb\nfrom t";
+    vm::joinLines(comment.data(), vm::SqlReading::sqlite());
+    EXPECT_EQ(comment, "select 1 -- a\rb\nfrom t");
 }
 
 TEST(SqlScanner, RewritesTsequal) {

@@ -17,6 +17,13 @@ done
 prefix=$scratch/prefix
 # The examples of the documents go with it, compiled against the package as strictly as its headers promise.
 "$root/tests/install/document_examples.sh" "$root" "$scratch/documents"
+# And every header of the package at once, which a C and a C++ program include without a warning.
+{
+    (cd "$prefix/include" && find . -name '*.h' | LC_ALL=C sort | sed -E 's|^\./(.*)$|#include <\1>|')
+    echo 'int main(void) {'
+    echo '    return 0;'
+    echo '}'
+} >"$scratch/documents/headers.c"
 cmake -S "$root/tests/install/consumer" -B "$scratch/consumer" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/RecordView/mingw_i686.cmake" -DCMAKE_PREFIX_PATH="$prefix" \
     -DDOCUMENT_EXAMPLES="$scratch/documents" >/dev/null

@@ -157,33 +157,58 @@ TEST(Grid, SelectionAndColumnOrdersCompareObjects) {
     }
     EXPECT_EQ(rvSelectNormalizeComp(nullptr, left, right), 0);
 }
-// The line of a grid column takes the last pixel of its cells. A number that reaches it shows "#" signs, selected or
-// not, and one that fits is drawn whole left of it, aligned left or right: its last stroke would run into the line, and
-// in white on a selected cell's black it would read as cut. A border stands outside the cell and leaves it that room.
+// The line of a grid column takes the last pixel of its cells. A number whose ink would reach the pixel before it
+// shows "#" signs, selected or not, and one that fits is drawn whole left of it, aligned left or right: its last stroke
+// would run into the line, and in white on a selected cell's black it would read as cut. The ink is counted as the
+// screen draws it: an italic's last stroke fills its advance, where an upright digit leaves a pixel free. A border
+// stands outside the cell and leaves it that room.
 TEST(Grid, ANumberStaysClearOfItsColumnsLineSelectedOrNot) {
     constexpr char kNumber[] = "301655953";
     struct Case {
-        const char *face, *alignment, *border;
+        const char *face, *alignment, *border, *italic;
     };
-    for (const auto& [face, alignment, border] :
-         {Case{"MS Sans Serif", "0", "0"}, Case{"Arial", "0", "0"}, Case{"Arial", "1", "0"}, Case{"Arial", "1", "2"},
-          Case{"MS Sans Serif", "0", "5"}}) {
-        const std::string font = fmt::format(R"( font.face="{}" font.height="-8" alignment="{}" )", face, alignment);
-        const std::string framed = fmt::format(R"({} border="{}")", font, border);
+    for (const auto& [face, alignment, border, italic] :
+         {Case{"MS Sans Serif", "0", "0", "0"}, Case{"Arial", "0", "0", "0"}, Case{"Arial", "1", "0", "0"},
+          Case{"Arial", "1", "2", "0"}, Case{"MS Sans Serif", "0", "5", "0"}, Case{"Arial", "0", "5", "1"},
+          Case{"Arial", "1", "0", "1"}}) {
+        const std::string font = fmt::format(R"( font.face="{}" font.height="-8" font.italic="{}" )", face, italic);
+        const std::string aligned = fmt::format(R"({} alignment="{}")", font, alignment);
+        const std::string framed = fmt::format(R"({} border="{}")", aligned, border);
+        const std::string what = fmt::format("{} {} {} {}", face, alignment, border, italic);
         const UniqueFont measured{CreateFontA(-MulDiv(8, GetDeviceCaps(WindowDc{nullptr}, LOGPIXELSY), 72), 0, 0, 0, 0,
-                                              0, 0, 0, 0, 0, 0, 0, 0, face)};
-        SIZE exact{}, hash{};
-        {
+                                              *italic == '1', 0, 0, 0, 0, 0, 0, 0, face)};
+        // A text drawn with room to spare at the cell's left; the bounds of its ink, and how far that reaches past
+        // the advance's last pixel, which must stay free; its advance.
+        struct Ink {
+            std::unique_ptr<Canvas> drawn;
+            RECT bounds;
+            int past, advance;
+        };
+        const auto inkOf = [&](const std::string& text) {
+            const View alone{report("", fmt::format(R"(header(height=19) detail(height=20)
+                text(band=detail name=t text="{}" {} {}))",
+                                                    text, at(2, 0, 200, 18), font))};
+            addRows(alone, 1);
+            pumpMessages();
+            auto drawn = std::make_unique<Canvas>(alone.window());
+            const RECT bounds = drawn->boundsOf(RGB(0, 0, 0), {0, 20, 300, 38});
+            SIZE extent{};
             const WindowDc screen{nullptr};
             const SelectedObject selected{screen, measured.get()};
-            GetTextExtentPoint32A(screen, kNumber, 9, &exact);
-            GetTextExtentPoint32A(screen, "#", 1, &hash);
-        }
-        for (int width = exact.cx - 1; width <= exact.cx + 2; ++width) {
+            GetTextExtentPoint32A(screen, text.data(), static_cast<int>(text.size()), &extent);
+            return Ink{std::move(drawn), bounds, std::max<int>(bounds.right - (2 + extent.cx) + 1, 0),
+                       static_cast<int>(extent.cx)};
+        };
+        const Ink ink = inkOf(kNumber);
+        const Ink hashInk = inkOf("#");
+        const int exact = ink.advance;
+        const int hash = hashInk.advance;
+        ASSERT_GT(ink.bounds.right, 0) << what;
+        for (int width = exact - 1; width <= exact + ink.past + 2; ++width) {
             const View view{report("processing=1", fmt::format(R"(header(height=19) detail(height=20)
                 column(band=detail id=1 name=n {0} {1})
                 text(band=header name=heading text="N" {0} {2}))",
-                                                               at(0, 0, width, 18), framed, font))};
+                                                               at(0, 0, width, 18), framed, aligned))};
             rvAppendRow(view.instance(), std::array<RvValueView, 3>{301655953, 0, ""});
             rvRefreshLayout(view.instance());
             const Canvas plain = shown(view);
@@ -191,39 +216,116 @@ TEST(Grid, ANumberStaysClearOfItsColumnsLineSelectedOrNot) {
             ASSERT_EQ(view.describe("recordview.selected"), "1/1/n");
             const Canvas selected = shown(view);
 
-            // What the cell must show, as a text of its room left of the line shows it where the grid puts the cell.
-            // The line and the border on its right are left out.
-            const bool fits = exact.cx <= width - 1;
-            const std::string expected = fits ? kNumber : std::string(std::max((width - 1) / hash.cx, 1L), '#');
-            const View reference{report("", fmt::format(R"(header(height=19) detail(height=20)
-                text(band=detail name=t text="{}" {} {}))",
-                                                        expected, at(2, 0, width - 1, 18), framed))};
-            addRows(reference, 1);
-            const Canvas drawn = shown(reference);
+            // The room left of the line, where the grid puts the cell.
             const RECT room{2, 20, width + 1, 38};
-            ASSERT_TRUE(drawn.hasInk(room)) << face << " " << width;
-            for (int y = room.top; y <= room.bottom; ++y) {
-                for (int x = 0; x < room.right; ++x) {
-                    ASSERT_EQ(plain.at(x, y) == RGB(0, 0, 0), drawn.at(x, y) == RGB(0, 0, 0))
-                        << face << " " << alignment << " " << border << " " << width << " shows " << expected << ": "
-                        << x << ", " << y;
+            const bool fits = exact + ink.past <= width - 1;
+            if (fits) {
+                // The whole number, uncut, its ink clear of the line: at the cell's left, or a pixel before the line.
+                const RECT drawn = plain.boundsOf(RGB(0, 0, 0), room);
+                const int shift = drawn.left - ink.bounds.left;
+                ASSERT_EQ(drawn.right - drawn.left, ink.bounds.right - ink.bounds.left) << what << " at " << width;
+                ASSERT_EQ(*alignment == '0' ? shift : drawn.right, *alignment == '0' ? 0 : width)
+                    << what << " at " << width;
+                for (int y = ink.bounds.top; y < ink.bounds.bottom; ++y) {
+                    for (int x = ink.bounds.left; x < ink.bounds.right; ++x) {
+                        ASSERT_EQ(ink.drawn->at(x, y) == RGB(0, 0, 0), plain.at(x + shift, y) == RGB(0, 0, 0))
+                            << what << " at " << width << ": " << x << ", " << y;
+                    }
+                }
+            } else {
+                // The "#"s that its room holds with their ink clear of the line, at its left or as far from the line
+                // as their ink needs, drawn whole over a text of that room with the cell's border. The line and the
+                // border on its right are left out.
+                const int hashes = std::max((width - 1 - hashInk.past) / hash, 1);
+                const int left = *alignment == '0' ? 2 : 2 + width - 1 - hashInk.past - hashes * hash;
+                const View reference{report("", fmt::format(R"(header(height=19) detail(height=20)
+                    text(band=detail name=frame text="" {} {})
+                    text(band=detail name=t text="{}" background.mode="1" {} {}))",
+                                                            at(2, 0, width - 1, 18), framed, std::string(hashes, '#'),
+                                                            at(left, 0, width, 18), font))};
+                addRows(reference, 1);
+                const Canvas drawn = shown(reference);
+                ASSERT_TRUE(drawn.hasInk(room)) << what << " " << width;
+                for (int y = room.top; y <= room.bottom; ++y) {
+                    for (int x = 0; x < room.right; ++x) {
+                        ASSERT_EQ(plain.at(x, y) == RGB(0, 0, 0), drawn.at(x, y) == RGB(0, 0, 0))
+                            << what << " at " << width << " shows #: " << x << ", " << y;
+                    }
                 }
             }
 
             // Selected, the cell shows the same strokes in white on its black, which ends where its line begins.
             const RECT cell = selected.boundsOf(RGB(0, 0, 0), room);
-            ASSERT_EQ(cell.right, room.right) << face << " " << border << " " << width;
+            ASSERT_EQ(cell.right, room.right) << what << " at " << width;
             for (int y = cell.top; y < cell.bottom; ++y) {
                 for (int x = cell.left; x < cell.right; ++x) {
                     ASSERT_EQ(plain.at(x, y) == RGB(0, 0, 0), selected.at(x, y) == Canvas::kWhite)
-                        << face << " " << alignment << " " << border << " " << width << ": " << x << ", " << y;
+                        << what << " at " << width << ": " << x << ", " << y;
                 }
-                // Right-aligned "#" signs may reach the line: they read as "#" all the same.
-                if (fits || alignment == std::string_view{"0"}) {
-                    EXPECT_NE(selected.at(cell.right - 1, y), Canvas::kWhite)
-                        << face << " " << alignment << " " << border << " at " << width
-                        << " pixels touches the line at " << y;
+                EXPECT_NE(selected.at(cell.right - 1, y), Canvas::kWhite)
+                    << what << " at " << width << " pixels touches the line at " << y;
+            }
+        }
+    }
+}
+
+// A grid cell draws a number as its glyphs, each whole and apart from the next: a face whose strokes ran into each
+// other would read "2005" as "2OO5", and zeros as one blot.
+TEST(Grid, TheDigitsOfANumberStandApart) {
+    const std::string number = "2005 1000000001";
+    struct Case {
+        const char* face;
+        int points;
+    };
+    for (const auto& [face, points] :
+         {Case{"Arial", 8}, Case{"Arial", 9}, Case{"Arial", 10}, Case{"Arial", 11}, Case{"MS Sans Serif", 8}}) {
+        const std::string what = fmt::format("{} {}", face, points);
+        const View view{report("processing=1", fmt::format(R"(header(height=19) detail(height=20)
+            column(band=detail id=3 name=t {} font.face="{}" font.height="-{}"))",
+                                                           at(0, 0, 200, 18), face, points))};
+        rvAppendRow(view.instance(), std::array<RvValueView, 3>{0, 0, number});
+        rvRefreshLayout(view.instance());
+        const Canvas cell = shown(view);
+        constexpr RECT kCell{2, 20, 201, 38};
+
+        // Each glyph alone, where the cell's text puts it.
+        const WindowDc screen{nullptr};
+        const UniqueFont font{CreateFontA(-MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, 0, 0, 0, 0,
+                                          0, 0, 0, 0, 0, face)};
+        const int width = cell.size().cx;
+        std::vector<std::vector<bool>> glyphs;
+        for (size_t i = 0; i < number.size(); ++i) {
+            Canvas glyph{width, cell.size().cy};
+            const SelectedObject selected{glyph, font.get()};
+            SIZE before{};
+            GetTextExtentPoint32A(glyph, number.c_str(), static_cast<int>(i), &before);
+            SetBkMode(glyph, TRANSPARENT);
+            TextOutA(glyph, kCell.left + before.cx, kCell.top, &number[i], 1);
+            auto& ink = glyphs.emplace_back(static_cast<size_t>(width) * kCell.bottom);
+            for (int y = kCell.top; y < kCell.bottom; ++y) {
+                for (int x = 0; x < width; ++x)
+                    ink[static_cast<size_t>(y) * width + x] = glyph.at(x, y) == RGB(0, 0, 0);
+            }
+        }
+        const auto inked = [&](size_t glyph, int x, int y) {
+            return glyph < glyphs.size() && x >= 0 && x < width && y >= kCell.top && y < kCell.bottom &&
+                   glyphs[glyph][static_cast<size_t>(y) * width + x];
+        };
+        for (int y = kCell.top; y < kCell.bottom; ++y) {
+            for (int x = kCell.left; x < kCell.right; ++x) {
+                bool any = false;
+                for (size_t i = 0; i < glyphs.size(); ++i) {
+                    any = any || inked(i, x, y);
+                    // No pixel of a glyph is on, beside, above or below one of the next glyph's pixels: a corner
+                    // that meets another reads apart.
+                    for (const auto& [dx, dy] :
+                         {std::pair{0, 0}, std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                        ASSERT_FALSE(inked(i, x, y) && inked(i + 1, x + dx, y + dy))
+                            << what << ": glyph " << i << " touches the next at " << x << ", " << y;
+                    }
                 }
+                // The cell draws those glyphs, whole, and nothing else.
+                ASSERT_EQ(cell.at(x, y) == RGB(0, 0, 0), any) << what << " at " << x << ", " << y;
             }
         }
     }

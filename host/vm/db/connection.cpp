@@ -1,5 +1,7 @@
 #include "vm/db/connection.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -82,6 +84,41 @@ SQLRETURN driverConnect(const OdbcHandle& connection, const OdbcHandle& environm
     std::string utf8 = toAnsi(wideText(text), CP_UTF8);
     return SQLDriverConnect(connection, nullptr, reinterpret_cast<SQLCHAR*>(utf8.data()), SQL_NTS, nullptr, 0, nullptr,
                             SQL_DRIVER_NOPROMPT);
+}
+
+// The values of a column of a query's rows, as the driver gives them in plain text.
+std::vector<std::string> plainColumn(const OdbcHandle& connection, const char* query, SQLUSMALLINT column) {
+    const OdbcHandle statement{SQL_HANDLE_STMT, &connection};
+    std::vector<std::string> values;
+    if (!SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query)), SQL_NTS)))
+        return values;
+    constexpr SQLLEN kRoom = 4096;
+    std::string value(kRoom, '\0');
+    for (SQLLEN length = 0; SQL_SUCCEEDED(SQLFetch(statement));) {
+        const bool isRead = SQL_SUCCEEDED(SQLGetData(statement, column, SQL_C_CHAR, value.data(), kRoom, &length));
+        values.push_back(isRead && length >= 0 ? value.substr(0, std::min(length, kRoom - 1)) : std::string{});
+    }
+    SQLFreeStmt(statement, SQL_CLOSE);
+    return values;
+}
+
+// Whether a file of the driver's name is there. Under Wine the driver is a Linux library, whose names are Unix paths.
+bool isFileThere(const std::string& utf8) {
+    using DosName = WCHAR*(CDECL*)(const char*);
+    static const auto dosName = reinterpret_cast<DosName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_dos_file_name")));
+    std::wstring name = toWide(utf8, CP_UTF8);
+    if (dosName && utf8.starts_with('/')) {
+        WCHAR* dos = dosName(utf8.c_str());
+        if (!dos)
+            return true;
+        name = dos;
+        HeapFree(GetProcessHeap(), 0, dos);
+    }
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
 }  // namespace
@@ -223,6 +260,30 @@ bool Connection::databaseEndedTransaction() noexcept {
     }
 }
 
+// In write-ahead log mode SQLite commits into the log beside the name that it opened the file by, and copies the log
+// into the file, through the file that it holds open, only while the file is still under that name: a file moved or
+// deleted while it is open never gets what is committed, which stays in the log under the old name.
+void Connection::refuseIfLogAstray() {
+    if (!hasWork_ || !hasTransactions_ || dialect_.dbms != Dbms::Sqlite)
+        return;
+    const std::vector<std::string> mode = plainColumn(handle_, "PRAGMA journal_mode", 1);
+    if (mode.empty() || !equalsNoCase(mode.front(), "wal"))
+        return;
+    constexpr SQLUSMALLINT kName = 2, kFile = 3;
+    const std::vector<std::string> names = plainColumn(handle_, "PRAGMA database_list", kName);
+    const std::vector<std::string> files = plainColumn(handle_, "PRAGMA database_list", kFile);
+    if (names.empty() || names.front() != "main" || files.empty() || files.front().empty() ||
+        isFileThere(files.front()))
+        return;
+    const std::string file = toAnsi(toWide(files.front(), CP_UTF8));
+    throw DbError{fmt::format(
+        "The database file {0} is no longer where the connection named it: it was moved, renamed or deleted while "
+        "open. The database keeps its changes in the write-ahead log {0}-wal beside that name, which a file elsewhere "
+        "never reads, so nothing was committed. Put the file back at {0}, beside its -wal, which keeps what was "
+        "committed before too, then write the changes again.",
+        file)};
+}
+
 void Connection::afterError() noexcept {
     if (!isUndone_ && databaseEndedTransaction())
         isUndone_ = true;
@@ -236,8 +297,10 @@ void Connection::endTransaction(SQLSMALLINT completion) {
     SQLGetConnectAttr(handle_, SQL_ATTR_CONNECTION_DEAD, &isDead, 0, nullptr);
     if (isDead == SQL_CD_TRUE && completion == SQL_COMMIT)
         throw DbError{"The connection to the database has been lost.", DbFault::ConnectionLost};
-    if (completion == SQL_COMMIT)
+    if (completion == SQL_COMMIT) {
         refuseIfUndone();
+        refuseIfLogAstray();
+    }
     const ScopeExit changeBack{[&] {
         if (completion == SQL_ROLLBACK)
             settingsChanged();

@@ -49,6 +49,7 @@ public:
     // Called after anything failed. A database that has ended the transaction by itself, and undone its changes,
     // refuses whatever is sent until the transaction is rolled back, and its commit.
     void afterError() noexcept;
+    bool isUndone() const { return isUndone_; }
     // Ends a transaction that only read, once no cursor needs it, so that it holds no lock or snapshot.
     void releaseIfIdle() noexcept;
 
@@ -65,6 +66,8 @@ private:
     bool databaseEndedTransaction() noexcept;
     // Throws once the database has ended the transaction by itself.
     void refuseIfUndone() const;
+    // Throws where a commit would go where the database file will never read it.
+    void refuseIfLogAstray();
     void spoolOpenResults();
 
     OdbcHandle environment_{SQL_HANDLE_ENV, nullptr};

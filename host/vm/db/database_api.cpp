@@ -125,6 +125,8 @@ int VM_API vmDbRequest(VmDbStatement* statement, int code) {
     case VM_DB_ASK_ARGUMENT_STYLE:
     case VM_DB_ASK_UPDATE_STYLE: return connection.options().bindsValues ? VM_DB_BIND_MARKERS : VM_DB_BIND_LITERALS;
     case VM_DB_ASK_QUOTED_TIMESTAMP: return connection.dialect().dbms != vm::Dbms::SqlServer;
+    case VM_DB_ASK_TEXTS_CUT_AT_NUL: return connection.dialect().dbms == vm::Dbms::Sqlite;
+    case VM_DB_ASK_TRANSACTION_ENDED: return connection.isUndone();
     default: return 0;
     }
 }
@@ -325,6 +327,8 @@ const char* VM_API vmDbQualifyName(VmDbStatement* statement, const char* name) {
 
 const char* VM_API vmKfSelectToSql(VmDbStatement* statement, const char* description) {
     return textAnswer(statement, [&](Session& session) -> const std::string& {
-        return session.answers.select = vm::kfSelectToSql(textOf(description));
+        const bool isConnected = session.connected && session.connected->connection();
+        return session.answers.select = vm::kfSelectToSql(
+                   textOf(description), isConnected ? session.connection().dialect().reading() : vm::SqlReading{});
     });
 }

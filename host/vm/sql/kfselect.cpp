@@ -44,6 +44,8 @@ struct Clause {
 // A chain of comparisons. Parentheses may open in one of them and close in another.
 class Condition {
 public:
+    explicit Condition(const SqlReading& reading) : reading_{reading} {}
+
     void add(const Clause& comparison) {
         if (joinsAll_ && hasOutermostOr())
             text_ = '(' + text_ + ')';
@@ -63,7 +65,7 @@ public:
         if (text_.empty())
             return {};
         int open = 0;
-        for (const SqlToken& token : SqlTokens{text_}) {
+        for (const SqlToken& token : SqlTokens{text_, reading_}) {
             open += token.is('(') - token.is(')');
             if (open < 0)
                 break;
@@ -75,10 +77,11 @@ public:
 
 private:
     bool hasOutermostOr() const {
-        const SqlTokens tokens{text_};
+        const SqlTokens tokens{text_, reading_};
         return tokens.findOutermost({"or"}) < tokens.size();
     }
 
+    SqlReading reading_;
     std::string text_;
     std::string logic_;
     bool joinsAll_ = false;
@@ -86,6 +89,8 @@ private:
 
 class Query {
 public:
+    explicit Query(const SqlReading& reading) : where_{reading}, having_{reading} {}
+
     void add(const Clause& clause) {
         const std::string& keyword = clause.keyword;
         if (keyword == "TABLE")
@@ -137,7 +142,7 @@ private:
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_{text} {}
+    Parser(std::string_view text, const SqlReading& reading) : text_{text}, reading_{reading} {}
 
     std::string description() {
         std::string sql;
@@ -159,7 +164,7 @@ private:
         if (nesting > kMaxNesting)
             throw DescriptionError{"KFSELECT: the queries are nested too deeply."};
         expect('(');
-        Query query;
+        Query query{reading_};
         while (!accept(')'))
             query.add(clause(nesting));
         return query;
@@ -224,13 +229,14 @@ private:
     }
 
     std::string_view text_;
+    SqlReading reading_;
     size_t at_ = 0;
 };
 
 }  // namespace
 
-std::string kfSelectToSql(std::string_view description) {
-    return Parser{description}.description();
+std::string kfSelectToSql(std::string_view description, const SqlReading& reading) {
+    return Parser{description, reading}.description();
 }
 
 }  // namespace vm

@@ -156,10 +156,17 @@ size_t numberEnd(std::string_view text, size_t from, auto startsJunk) {
     return startsJunk(at(text, end)) ? runFrom(text, end, continuesName) : end;
 }
 
-// The library's ":name", and PostgreSQL's "::" cast, which names nothing.
+// The library's ":#number" of a column.
+bool startsColumnNumber(std::string_view text, size_t from) {
+    return at(text, from + 1) == '#' && isDigit(at(text, from + 2));
+}
+
+// The library's ":name" and ":#number", and PostgreSQL's "::" cast, which names nothing.
 std::pair<Kind, size_t> colonToken(std::string_view text, size_t from) {
     if (at(text, from + 1) == ':')
         return {Kind::Symbol, from + 2};
+    if (startsColumnNumber(text, from))
+        return {Kind::Parameter, runFrom(text, from + 2, isDigit)};
     if (isLetter(at(text, from + 1)))
         return {Kind::Parameter, runFrom(text, from + 1, continuesName)};
     return {Kind::Symbol, from + 1};
@@ -238,8 +245,8 @@ std::pair<Kind, size_t> sqliteToken(std::string_view text, size_t from) {
     case '[': return {Kind::QuotedName, quotedEnd(text, from + 1, ']', false)};
     case ':':
         // No variable, and no cast either: the library takes what follows for no argument, as elsewhere.
-        if (at(text, from + 1) == ':')
-            return {Kind::Symbol, from + 2};
+        if (at(text, from + 1) == ':' || startsColumnNumber(text, from))
+            return colonToken(text, from);
         return sqliteVariable(text, from);
     case '$':
     case '@':
@@ -287,7 +294,8 @@ std::pair<Kind, size_t> tokenAt(std::string_view text, size_t from, const SqlRea
 }  // namespace
 
 bool SqlToken::isReference() const {
-    return kind == Kind::Parameter && text.size() > 1 && text[0] == ':' && isLetter(text[1]);
+    return kind == Kind::Parameter && text.size() > 1 && text[0] == ':' &&
+           (isLetter(text[1]) || (text[1] == '#' && text.size() > 2));
 }
 
 SqlTokens::SqlTokens(std::string_view sql, const SqlReading& reading, bool withComments) {
@@ -409,8 +417,9 @@ std::vector<SqlToken> referencesOf(std::string_view sql, const SqlReading& readi
         if (!token.isReference())
             continue;
         // SQLite's variable may go on past the name.
-        const size_t name =
-            runFrom(token.text, 1, [](char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '$'; });
+        const size_t name = token.text[1] == '#' ? runFrom(token.text, 2, isDigit) : runFrom(token.text, 1, [](char c) {
+            return isLetter(c) || isDigit(c) || c == '_' || c == '$';
+        });
         token.text = token.text.substr(0, name);
         references.push_back(token);
     }

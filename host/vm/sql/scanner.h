@@ -40,7 +40,7 @@ struct SqlToken {
     size_t end() const { return start + text.size(); }
     bool isName() const { return kind == Kind::Word || kind == Kind::QuotedName; }
     bool is(char symbol) const { return kind == Kind::Symbol && text.size() == 1 && text.front() == symbol; }
-    // A ":name" that a retrieval argument takes the place of.
+    // A ":name" that a retrieval argument takes the place of, or a ":#number" that a column's value does.
     bool isReference() const;
 };
 
@@ -85,8 +85,8 @@ size_t countMarkers(const SqlTokens& tokens);
 // The first literal, name or comment that PostgreSQL ends elsewhere with standard_conforming_strings off than on;
 // nothing when the two settings read the text alike.
 std::optional<SqlToken> firstMisreadToken(std::string_view sql);
-// The ":name" references of a select, as the reading finds them; without a reading, those that every database's
-// reading finds, which are references wherever the select runs.
+// The ":name" and ":#number" references of a select, as the reading finds them; without a reading, those that every
+// database's reading finds, which are references wherever the select runs.
 std::vector<SqlToken> argumentReferences(std::string_view sql, const std::optional<SqlReading>& reading);
 // Few databases know tsequal(a, b), which becomes (a = b).
 std::string rewriteTsequal(std::string_view sql, const SqlReading& reading = {});

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "base/sql_references.h"
 #include "base/strings.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -15,14 +16,6 @@
 #include "services/ole.h"
 
 namespace {
-
-bool startsName(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
-}
-
-bool continuesName(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
-}
 
 // The column that a reference names: by its name in any case, or after "#" by its number.
 int referencedColumn(const RvTableDesc& table, std::string_view name, bool byNumber) {
@@ -79,37 +72,25 @@ std::optional<BlobTarget> targetOf(RvInstance& view, VmDbStatement* statement, c
 
 std::optional<std::string> rvOleKeyClause(RvInstance& view, VmDbStatement* statement, const RvTableBlob& object,
                                           const RvRow& row) {
-    const std::string_view clause = object.keyClause;
+    // The clause is read as the database reads it, so that a value goes only where the database reads a value.
+    const std::string clause{object.keyClause};
     std::string sql;
-    for (size_t at = 0; at < clause.size();) {
-        const char c = clause[at];
-        if (c == '\'') {
-            // A literal runs to the next single quote; two quotes stand for one inside it.
-            size_t end = at + 1;
-            while (end < clause.size() && (clause[end] != '\'' || (end + 1 < clause.size() && clause[end + 1] == '\'')))
-                end += clause[end] == '\'' ? 2 : 1;
-            end = std::min(end + 1, clause.size());
-            sql.append(clause.substr(at, end - at));
-            at = end;
-            continue;
-        }
-        const bool byNumber = c == ':' && at + 1 < clause.size() && clause[at + 1] == '#';
-        if (c != ':' || at + 1 == clause.size() || (!byNumber && !startsName(clause[at + 1]))) {
-            sql.push_back(c);
-            ++at;
-            continue;
-        }
-        const size_t first = at + (byNumber ? 2 : 1);
-        size_t end = first;
-        while (end < clause.size() && continuesName(clause[end]))
-            ++end;
-        const int column = referencedColumn(view.table(), clause.substr(first, end - first), byNumber);
+    size_t copied = 0;
+    for (const VmSqlSpan& reference : rvSqlReferences(statement, clause)) {
+        const bool byNumber = clause[reference.start + 1] == '#';
+        const size_t first = reference.start + (byNumber ? 2 : 1);
+        const int column = referencedColumn(
+            view.table(), std::string_view{clause}.substr(first, reference.start + reference.length - first), byNumber);
         std::optional<std::string> literal = keyLiteral(view, statement, row, column);
         if (!literal)
             return std::nullopt;
+        sql.append(clause, copied, reference.start - copied);
         rvAppendSqlLiteral(sql, *literal);
-        at = end;
+        copied = reference.start + reference.length;
     }
+    sql.append(clause, copied);
+    if (vmDbCheckLiterals(statement, sql.c_str()) != VM_DB_OK)
+        return std::nullopt;
     return sql;
 }
 

@@ -4,6 +4,7 @@
 #include "common/handles.h"
 #include "data/order/aggregates.h"
 #include "data/query/query_mode.h"
+#include "data/sql/cut_texts.h"
 #include "data/sql/result_columns.h"
 #include "data/sql/row_statements.h"
 #include "data/sql/update.h"
@@ -57,10 +58,18 @@ void report(RvInstance& view, const RvDbFailure& failure, const std::string& sql
     view.checkAlive();
 }
 
-// Nothing, once reported, when the row cannot be found: a key shows a stand-in for the database's text.
-std::optional<RvSqlText> reselection(RvInstance& view, const RvRowStatements& statements, const RvRow& row) {
+// Nothing, once reported, when the row cannot be found: a key shows a stand-in for the database's text, or may stand
+// for another row's key, which goes on after a NUL.
+std::optional<RvSqlText> reselection(RvInstance& view, VmDbStatement* statement, const RvRowStatements& statements,
+                                     const RvRow& row) {
     try {
+        const RvRowToWrite asked[] = {{&row, RvRowWrite::Reselect}};
+        if (const auto refusals = rvCutTextRefusals(statement, statements, asked); !refusals.empty())
+            throw refusals.begin()->second;
         return statements.reselection(row);
+    } catch (const RvCutQuestionFailed& failure) {
+        report(view, {failure.sqlCode, rvMessageLoad(RvString::SelectError, {failure.text})}, failure.sql);
+        return std::nullopt;
     } catch (const RvStandInText& standIn) {
         report(view, {standIn.sqlCode(), rvMessageLoad(RvString::SelectError, {standIn.message()})}, {});
         return std::nullopt;
@@ -112,7 +121,7 @@ int rvReselectRow(RvInstance& view, RvBuffer buffer, int row) {
     const uint32_t rowId = reselected.id;
     // A key that is null in the database too would have found the row.
     const std::vector<int> nullKeys = reselected.isKeyUnread() ? statements.nullKeys(reselected) : std::vector<int>{};
-    std::optional<RvSqlText> found = reselection(view, statements, reselected);
+    std::optional<RvSqlText> found = reselection(view, *statement, statements, reselected);
     if (!found)
         return -1;
     RvSqlText& sql = *found;

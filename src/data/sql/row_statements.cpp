@@ -6,6 +6,7 @@
 #include <ranges>
 
 #include "common/text.h"
+#include "common/wide.h"
 #include "data/sql/result_columns.h"
 
 namespace {
@@ -53,6 +54,7 @@ RvRowStatements::RvRowStatements(VmDbStatement* statement, const RvTableDesc& ta
       bindsValues_{vmDbRequest(statement, VM_DB_ASK_UPDATE_STYLE) != VM_DB_BIND_LITERALS},
       skipsDateTimes_{vmDbRequest(statement, VM_DB_ASK_SKIP_DATETIMES) != 0},
       skipsTimes_{vmDbRequest(statement, VM_DB_ASK_SKIP_TIMES) != 0},
+      asksOfCutTexts_{vmDbRequest(statement, VM_DB_ASK_TEXTS_CUT_AT_NUL) != 0},
       tableName_{rvSqlName(statement, *table.updateTable)} {
     for (const int number : rvFetchedColumns(table)) {
         const RvColumnDesc& desc = table.columns[number];
@@ -141,12 +143,16 @@ std::optional<RvSqlText> RvRowStatements::insertion(const RvRow& row) const {
     return sql;
 }
 
+// A stand-in whose edit was undone holds no new text for the database.
+auto RvRowStatements::changedColumns(const RvRow& row) const {
+    return columns_ | std::views::filter([this, &row](const Column& column) {
+               return isWritten(column) && row.isChanged(column.number) &&
+                      !rows_->holdsOriginalText(row, column.number);
+           });
+}
+
 std::optional<RvSqlText> RvRowStatements::update(const RvRow& row) const {
-    // A stand-in whose edit was undone holds no new text for the database.
-    auto changed =
-        columns_ | std::views::filter([&](const Column& column) {
-            return isWritten(column) && row.isChanged(column.number) && !rows_->holdsOriginalText(row, column.number);
-        });
+    auto changed = changedColumns(row);
     if (changed.empty())
         return std::nullopt;
     RvSqlText sql = newText();
@@ -185,6 +191,78 @@ RvSqlText RvRowStatements::sameRow(const RvRow& row, bool byOldKey) const {
     const Compared oldKey = updateWhere_ == RvUpdateWhere::Key ? Compared::Keys : Compared::Written;
     addWhere(sql, row, byOldKey ? oldKey : Compared::ByRule);
     return sql;
+}
+
+// A text is asked about as it was read. One that is known to be cut, or whose own text is not known, refuses the
+// row by itself.
+bool RvRowStatements::isAsRead(const RvRow& row, const Column& column, RvStandIn version) const {
+    if (row.isCut(column.number, version))
+        return false;
+    if (!row.isStandIn(column.number, version))
+        return true;
+    const std::string exact{row.exactText(column.number, version)};
+    return !exact.empty() && (bindsValues_ || vmDbExactLiteral(statement_, exact.c_str()));
+}
+
+RvRowStatements::CutQuestion RvRowStatements::cutQuestion(const RvRow& row, RvRowWrite write) const {
+    if (!asksOfCutTexts_ || (write == RvRowWrite::Update && changedColumns(row).empty()))
+        return {};
+    const bool reinserts = write == RvRowWrite::DeleteAndReinsert;
+    const Compared compared = timestamp_                                        ? Compared::Keys
+                              : reinserts && updateWhere_ != RvUpdateWhere::Key ? Compared::Written
+                              : reinserts                                       ? Compared::Keys
+                                                                                : Compared::ByRule;
+    // The insert writes again every text that was not changed, or was set back to what was read.
+    const auto isWrittenAsRead = [&](const Column& column) {
+        return reinserts && isWritten(column) && !column.flags.has(RvColumnFlag::Identity) &&
+               (!row.isChanged(column.number) || rows_->holdsOriginalText(row, column.number));
+    };
+    CutQuestion question;
+    for (int at = 0; at < static_cast<int>(columns_.size()); ++at) {
+        const Column& column = columns_[at];
+        if (isKey(column) && !isAsRead(row, column, RvStandIn::Original))
+            return {};
+        if (column.type != RvColumnType::Char)
+            continue;
+        if (isKey(column)) {
+            if (!rvIsNull(rows_->original(row, column.number)))
+                question.keys.push_back(at);
+        } else if (write != RvRowWrite::Reselect && (isCompared(column, row, compared) || isWrittenAsRead(column)) &&
+                   isAsRead(row, column, RvStandIn::Original)) {
+            question.texts.push_back(at);
+        }
+    }
+    return question;
+}
+
+void RvRowStatements::addKeyAsRead(RvSqlText& sql, const RvRow& row, int column) const {
+    const Column& key = columns_[column];
+    if (row.isStandIn(key.number, RvStandIn::Original))
+        sql.addExactText(row.exactText(key.number, RvStandIn::Original));
+    else
+        sql.addValue(rows_->original(row, key.number), key.type);
+}
+
+std::string RvRowStatements::keyBytes(const RvRow& row, int column) const {
+    const Column& key = columns_[column];
+    if (row.isStandIn(key.number, RvStandIn::Original))
+        return std::string{row.exactText(key.number, RvStandIn::Original)};
+    const RvValue text = rows_->original(row, key.number);
+    const auto* value = std::get_if<std::string>(&text);
+    return value ? toUtf8Strictly(toWide(*value)) : std::string{};
+}
+
+std::vector<int> RvRowStatements::keyIndexes() const {
+    std::vector<int> keys;
+    for (int at = 0; at < static_cast<int>(columns_.size()); ++at) {
+        if (isKey(columns_[at]))
+            keys.push_back(at);
+    }
+    return keys;
+}
+
+RvStandInText RvRowStatements::cutText(int column) const {
+    return {columns_[column].name, false, true, isKey(columns_[column])};
 }
 
 std::vector<int> RvRowStatements::nullKeys(const RvRow& row) const {

@@ -20,6 +20,14 @@ struct RvStandInText {
     std::string message() const;
 };
 
+// What a row's statements do with it, as far as its texts as read matter.
+enum class RvRowWrite {
+    Delete,
+    DeleteAndReinsert,  // of a row whose key changed: deleted by its old key, inserted whole again
+    Update,
+    Reselect,
+};
+
 // What tells that the row's key is not known: the columns of nullKeys, by the names that the definition gives them.
 std::string rvUnknownKeyMessage(const RvTableDesc& table, std::span<const int> keys);
 
@@ -52,6 +60,28 @@ public:
     // Whether a key column is null in the row as it is now, as an insert writes it.
     bool hasNullKey(const RvRow& row) const;
 
+    // A driver that cuts texts at a NUL without saying so leaves the database to tell which texts it cut.
+    bool asksOfCutTexts() const { return asksOfCutTexts_; }
+    // Of a row's texts as read, those by which its statements would find it or that they would write again: the text
+    // keys, each of which may stand for another row's key that goes on after a NUL, and the other texts, which the
+    // row found by its key may hold with a NUL. Empty where the row has nothing to ask, or is refused anyway.
+    struct CutQuestion {
+        std::vector<int> keys, texts;  // indexes into the columns
+        bool empty() const { return keys.empty() && texts.empty(); }
+    };
+    CutQuestion cutQuestion(const RvRow& row, RvRowWrite write) const;
+    // The key at the index of the columns, as read: a marker or a literal. The question has the row's keys.
+    void addKeyAsRead(RvSqlText& sql, const RvRow& row, int column) const;
+    // Its bytes in the database's UTF-8, in whose order the database compares texts.
+    std::string keyBytes(const RvRow& row, int column) const;
+    std::vector<int> keyIndexes() const;
+    const std::string& columnName(int column) const { return columns_[column].name; }
+    // The refusal of a row whose text at the index of the columns came cut short.
+    RvStandInText cutText(int column) const;
+    // A select to put such questions into. Its values are literals, since a question holds many, which the driver
+    // would bind one by one.
+    RvSqlText newQuestion() const { return newText(false); }
+
     struct Column {
         int number;
         std::string name;
@@ -80,11 +110,13 @@ private:
     void addTerms(RvSqlText& sql, const RvRow& row, Version version, Compared compared) const;
     void addComparison(RvSqlText& sql, const Column& column, const RvRow& row, Version version) const;
     RvSqlText selectionByKey(const RvRow& row, auto&& selected) const;
+    auto changedColumns(const RvRow& row) const;
+    bool isAsRead(const RvRow& row, const Column& column, RvStandIn version) const;
 
     VmDbStatement* statement_;
     std::shared_ptr<const RvRowStore> rows_;
     RvUpdateWhere updateWhere_;
-    bool bindsValues_, skipsDateTimes_, skipsTimes_;
+    bool bindsValues_, skipsDateTimes_, skipsTimes_, asksOfCutTexts_;
     std::string tableName_;
     std::vector<Column> columns_;
     std::optional<Column> identity_, timestamp_;

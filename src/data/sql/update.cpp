@@ -10,6 +10,7 @@
 #include "data/query/query_mode.h"
 #include "data/rows/share.h"
 #include "data/rows/tab_order.h"
+#include "data/sql/cut_texts.h"
 #include "data/sql/reports.h"
 #include "data/sql/row_statements.h"
 #include "data/values/entry.h"
@@ -93,6 +94,8 @@ private:
     };
 
     void writeAll();
+    void askOfCutTexts();
+    void refuseIfCut(const RvRow& row) const;
     template <class Wanted, class Write>
     void forEachRow(RvBuffer buffer, Wanted wanted, Write write);
     void remove(RvSqlText sql, bool byOldKey = false);
@@ -110,6 +113,8 @@ private:
     RvRow* currentRow() const;
     [[noreturn]] void fail(const std::string& sql) const;
     void undo();
+    // SQLite ends a transaction by itself after some errors, such as a file that it cannot write.
+    bool isTransactionEnded() const { return vmDbRequest(statement_, VM_DB_ASK_TRANSACTION_ENDED) != 0; }
     void report(const StatementFailed& failure);
 
     RvInstance& view_;
@@ -123,10 +128,15 @@ private:
     // Whether a statement of this run changed a row: in the caller's transaction it stays there after a failure.
     bool hasWritten_ = false;
     std::vector<Generated> generated_;
+    // The rows that the database says were read with a text cut short, which no statement may find or write by it.
+    std::unordered_map<uint32_t, RvStandInText> cutRows_;
 };
 
 Outcome UpdateRun::run() {
-    const auto failed = [this] { return Outcome{false, statement_.ownsConnection() ? Counts{} : counts_}; };
+    // What ran stays in the caller's transaction, unless the database ended it.
+    const auto failed = [this] {
+        return Outcome{false, statement_.ownsConnection() || isTransactionEnded() ? Counts{} : counts_};
+    };
     try {
         writeAll();
         return {true, counts_};
@@ -148,21 +158,56 @@ Outcome UpdateRun::run() {
 void UpdateRun::writeAll() {
     constexpr RvBuffer kLiveBuffers[] = {RvBuffer::Primary, RvBuffer::Filter};
     const auto hasNewKey = [](const RvRow& row) { return !row.isNew() && row.flags.has(RvRowFlag::KeyChanged); };
+    askOfCutTexts();
     forEachRow(RvBuffer::Delete, std::not_fn(&RvRow::isNew), [&](const RvRow& row) {
+        refuseIfCut(row);
         remove(statements_.deletion(row));
         ++counts_.deleted;
     });
     if (!keyInPlace_) {
         for (const RvBuffer buffer : kLiveBuffers)
             forEachRow(buffer, hasNewKey, [&](const RvRow& row) {
+                refuseIfCut(row);
                 statements_.checkInsertion(row);
                 remove(statements_.oldKeyDeletion(row), true);
             });
     }
     for (const RvBuffer buffer : kLiveBuffers)
-        forEachRow(buffer, std::mem_fn(&RvRow::isModified), [&](const RvRow& row) { write(row); });
+        forEachRow(buffer, std::mem_fn(&RvRow::isModified), [&](const RvRow& row) {
+            refuseIfCut(row);
+            write(row);
+        });
     if (statement_.ownsConnection() && vmDbCommit(statement_) != VM_DB_OK)
         fail({});
+}
+
+// Asked of every row before the first statement, in the few selects that hold all the questions.
+void UpdateRun::askOfCutTexts() {
+    if (!statements_.asksOfCutTexts())
+        return;
+    std::vector<RvRowToWrite> rows;
+    for (const RvRow& row : rows_->rows(RvBuffer::Delete)) {
+        if (!row.isNew())
+            rows.push_back({&row, RvRowWrite::Delete});
+    }
+    for (const RvBuffer buffer : {RvBuffer::Primary, RvBuffer::Filter}) {
+        for (const RvRow& row : rows_->rows(buffer)) {
+            if (row.isNew() || !(row.isModified() || row.flags.has(RvRowFlag::KeyChanged)))
+                continue;
+            const bool reinserts = !keyInPlace_ && row.flags.has(RvRowFlag::KeyChanged);
+            rows.push_back({&row, reinserts ? RvRowWrite::DeleteAndReinsert : RvRowWrite::Update});
+        }
+    }
+    try {
+        cutRows_ = rvCutTextRefusals(statement_, statements_, rows);
+    } catch (const RvCutQuestionFailed& failure) {
+        throw StatementFailed{failure.sqlCode, failure.text, failure.sql};
+    }
+}
+
+void UpdateRun::refuseIfCut(const RvRow& row) const {
+    if (const auto cut = cutRows_.find(row.id); cut != cutRows_.end())
+        throw cut->second;
 }
 
 template <class Wanted, class Write>
@@ -368,9 +413,11 @@ void UpdateRun::report(const StatementFailed& failure) {
             rvSetItemCommon(view_, *index, cell.column);
     }
     // In the caller's transaction, which is left to the caller, "no changes" is true only while nothing was written,
-    // or once the connection has gone and taken the transaction with it.
+    // or once the connection has gone and taken the transaction with it, or the database has ended it.
     const RvString message = failure.sqlCode == RV_SQLCODE_CONNECTION_LOST ? RvString::UpdateFailedConnectionLost
-                             : hasWritten_ && !statement_.ownsConnection() ? RvString::UpdateFailedInTransaction
+                             : statement_.ownsConnection()                 ? RvString::UpdateFailed
+                             : isTransactionEnded()                        ? RvString::UpdateFailedTransactionEnded
+                             : hasWritten_                                 ? RvString::UpdateFailedInTransaction
                                                                            : RvString::UpdateFailed;
     const RvDbFailure shown{failure.sqlCode, rvMessageLoad(message, {failure.text, failure.sql})};
     const bool isHandled = rvFireDbError(parentOrSelf(view_), shown, failure.sql, place_);

@@ -40,6 +40,7 @@ public:
     // Of the font selected last.
     const LOGFONTA& font() const;
     int lineHeight() const;
+    const RvCachedFont* cachedFont() const { return font_.get(); }
 
     // Nothing is transparent.
     void setBackground(std::optional<COLORREF> color);

@@ -3,6 +3,7 @@
 #include <kfvm/drawing.h>
 
 #include <algorithm>
+#include <span>
 
 #include "common/handles.h"
 #include "common/mnemonics.h"
@@ -22,6 +23,7 @@
 #include "window/paint/context.h"
 #include "window/paint/fonts.h"
 #include "window/paint/frames.h"
+#include "window/paint/gdi_cache.h"
 #include "window/paint/primitives.h"
 
 namespace {
@@ -131,6 +133,58 @@ int widthAsDesigned(const RvPaintContext& context, const RvFont& attributes, int
     return rvPlainPixelsToPixelsX(context.view, textWidth(screen, text));
 }
 
+// How many pixels past the end of its advance the glyph's ink reaches as the screen draws it in the font: -1 when the
+// advance's last pixel stays free, as most faces leave it, 0 when the ink fills it, more when it runs into the next
+// glyph's room. The metrics that the system reports do not tell these apart, so the glyph is drawn.
+int measuredInkPastAdvance(HDC dc, HFONT font, char glyph) {
+    const UniqueDc memory{CreateCompatibleDC(dc)};
+    if (!memory)
+        return 0;
+    const SelectedObject selectedFont{memory.get(), font};
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(memory.get(), &metrics);
+    const int advance = textWidth(memory.get(), {&glyph, 1});
+    const int margin = metrics.tmHeight;  // more than any overhang
+    const int width = advance + 2 * margin;
+    const int height = std::max<int>(metrics.tmHeight, 1);
+    BITMAPINFO info{};
+    info.bmiHeader = {.biSize = sizeof info.bmiHeader,
+                      .biWidth = width,
+                      .biHeight = -height,
+                      .biPlanes = 1,
+                      .biBitCount = 32,
+                      .biCompression = BI_RGB};
+    void* bits = nullptr;
+    const UniqueBitmap bitmap{CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0)};
+    if (!bitmap)
+        return 0;
+    const SelectedObject selectedBitmap{memory.get(), bitmap.get()};
+    constexpr uint32_t kPaper = 0xFFFFFF;
+    const std::span pixels{static_cast<uint32_t*>(bits), static_cast<size_t>(width) * height};
+    std::ranges::fill(pixels, kPaper);
+    SetBkMode(memory.get(), TRANSPARENT);
+    SetTextColor(memory.get(), RGB(0, 0, 0));
+    TextOutA(memory.get(), margin, 0, &glyph, 1);
+    GdiFlush();
+    for (int x = width - 1; x >= 0; --x) {
+        for (int y = 0; y < height; ++y) {
+            if ((pixels[static_cast<size_t>(y) * width + x] & kPaper) != kPaper)
+                return x + 1 - (margin + advance);
+        }
+    }
+    return -advance;
+}
+
+int inkPastAdvance(const RvPaintContext& context, char glyph) {
+    const RvCachedFont* font = context.cachedFont();
+    if (!font)
+        return 0;
+    const auto [entry, added] = font->inkPastAdvance.try_emplace(glyph, 0);
+    if (added)
+        entry->second = measuredInkPastAdvance(context.measuringDc(), font->handle.get(), glyph);
+    return entry->second;
+}
+
 }  // namespace
 
 RvFormattedText rvColumnDisplayText(RvInstance& view, const RvColumn& column, int row) {
@@ -170,13 +224,19 @@ bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object, const 
 }
 
 RvShownNumber rvNumberThatFits(const RvPaintContext& context, const RvFont& font, int row, std::string number,
-                               int width) {
-    if (number.empty() || context.font().lfEscapement != 0 || textWidth(context.measuringDc(), number) <= width)
+                               int width, bool clearOfLine) {
+    if (number.empty() || context.font().lfEscapement != 0)
         return {std::move(number)};
+    const auto inkRoomOf = [&](char last) { return clearOfLine ? std::max(inkPastAdvance(context, last) + 1, 0) : 0; };
+    const int inkRoom = inkRoomOf(number.back());
+    if (textWidth(context.measuringDc(), number) + inkRoom <= width)
+        return {std::move(number), false, inkRoom};
     // The two scalings of the field and of the text may each round by a pixel.
     if (isScaled(context.view) && widthAsDesigned(context, font, row, number) <= width + 1)
         return {std::move(number), true};
-    return {std::string(std::max(width / std::max(textWidth(context.measuringDc(), "#"), 1), 1), '#')};
+    const int hashInkRoom = inkRoomOf('#');
+    const int hashWidth = std::max(textWidth(context.measuringDc(), "#"), 1);
+    return {std::string(std::max((width - hashInkRoom) / hashWidth, 1), '#'), false, hashInkRoom};
 }
 
 UINT rvTextAlignmentFlags(RvInstance& view, const RvTextualObject& object, int row) {

@@ -24,12 +24,17 @@ bool rvShowsNumber(const RvInstance& view, const RvTextualObject& object, const 
 // as another number). On paper and at a zoom a font runs a little wider or narrower than on the screen at its size, for
 // which the field was drawn, so there the number is also measured as the screen shows it, and then may run a little
 // past the field's edge, as a printed text may. A rotated number runs across its field, which does not limit it.
+// `clearOfLine` keeps the pixel at the field's right free of the number's ink, as the screen draws it: a grid's line
+// stands next to it. A last glyph whose ink fills its advance or reaches past it (an italic's last stroke, the round
+// digits of some hinted faces) needs `inkRoom` pixels more than its advance, which the text keeps free at the right;
+// "#" signs alike.
 struct RvShownNumber {
     std::string text;
     bool mayOverflow = false;
+    int inkRoom = 0;
 };
 RvShownNumber rvNumberThatFits(const RvPaintContext& context, const RvFont& font, int row, std::string number,
-                               int width);
+                               int width, bool clearOfLine = false);
 
 // DT_LEFT, DT_RIGHT, DT_CENTER or VM_DT_JUSTIFY.
 UINT rvTextAlignmentFlags(RvInstance& view, const RvTextualObject& object, int row);

@@ -37,6 +37,8 @@ struct RvCachedFont {
     UniqueFont handle;
     int lineHeight = 0;
     int characterExtra = 0;
+    // How far each glyph's ink reaches past its advance on the screen, measured when first asked (field_text.cpp).
+    mutable std::unordered_map<char, int> inkPastAdvance;
 };
 
 struct RvGdiCache {

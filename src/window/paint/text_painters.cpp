@@ -2,6 +2,8 @@
 #include <kfvm/drawing.h>
 #include <kfvm/edit_mask.h>
 
+#include <optional>
+
 #include "model/instance.h"
 #include "model/row_store.h"
 #include "window/edit/editing.h"
@@ -34,14 +36,20 @@ void drawField(RvPaintContext& context, const RvFieldObject& field, int row, con
     const bool definition = showsDefinition(context.view);
     // A number is drawn within the room that it was measured in: a right-aligned one stays clear of the line too.
     const bool number = rvShowsNumber(context.view, field, text);
-    const int clearRight = number ? rvGridNumberRoom(context.view) : rvGridLineRoom(context.view);
+    const int lineRoom = number ? rvGridNumberRoom(context.view) : rvGridLineRoom(context.view);
+    const bool clearOfLine = number && lineRoom > 0 && !context.view.isPrinting();
     const RvShownNumber shown =
-        number ? rvNumberThatFits(context, field.font, row, text.text, rect.right - rect.left - clearRight)
+        number ? rvNumberThatFits(context, field.font, row, text.text, rect.right - rect.left - lineRoom, clearOfLine)
                : RvShownNumber{text.text};
-    rvDrawObjectText(
-        context, shown.text, rect,
-        DT_NOPREFIX | alignment | lineFlags(context, rect, definition) | (shown.mayOverflow ? DT_NOCLIP : 0),
-        field.flags.has(RvObjectFlag::HeightAutosize) && !definition, clearRight);
+    // A last glyph whose ink reaches past its advance is drawn whole, up to the line.
+    const bool inkPastText = shown.inkRoom > 1;
+    std::optional<RvClipScope> clip;
+    if (inkPastText)
+        clip.emplace(context, RECT{rect.left, rect.top, rect.right - lineRoom, rect.bottom});
+    rvDrawObjectText(context, shown.text, rect,
+                     DT_NOPREFIX | alignment | lineFlags(context, rect, definition) |
+                         (shown.mayOverflow || inkPastText ? DT_NOCLIP : 0),
+                     field.flags.has(RvObjectFlag::HeightAutosize) && !definition, lineRoom + shown.inkRoom);
 }
 
 bool isPictureExpression(const RvInstance& view, const RvCompute& compute) {

@@ -35,6 +35,9 @@
 //   elsewhere: it prints that window and answers 3.
 // window_texts --gone TITLE
 //   Waits until no such window shows.
+// window_texts --end-session TITLE
+//   Ends the Windows session for the window as a session does that ends whatever its programs answer
+//   (ENDSESSION_CRITICAL): WM_QUERYENDSESSION, whose answer it prints ("may end" or "keeps it"), then WM_ENDSESSION.
 //
 // Each waits up to RV_WAIT_SECONDS seconds (120 by default) and then fails, saying what it waited for and what it saw.
 // REGEX is an ECMAScript regular expression. Texts are in the Windows code page.
@@ -382,6 +385,25 @@ int printTitle(std::string_view title) {
     return 0;
 }
 
+// A session that ends whatever its programs answer: each is told, and none may keep it or ask its user (Windows
+// ends the process soon after). wineboot --end-session lets them ask.
+int endSessionUnasked(std::string_view title) {
+    const HWND window = waitUntilShown(title);
+    if (!window)
+        return 1;
+    constexpr UINT kSeconds = 10;
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL, SMTO_NORMAL, kSeconds * 1000,
+                             &answer)) {
+        std::fprintf(stderr, "window_texts: %s did not answer the end of the session within %u seconds\n",
+                     quoted(title).c_str(), kSeconds);
+        return 1;
+    }
+    std::printf("%s\n", answer ? "may end" : "keeps it");
+    SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL, SMTO_NORMAL, kSeconds * 1000, &answer);
+    return 0;
+}
+
 int printPlace(std::string_view title, bool middle) {
     const HWND window = waitUntilShown(title);
     RECT frame{};
@@ -527,12 +549,15 @@ int main(int count, char** arguments) {
             return printPlace(title, what == "--middle");
         if (what == "--gone")
             return waitUntilGone(title);
+        if (what == "--end-session")
+            return endSessionUnasked(title);
     }
-    std::fprintf(stderr,
-                 "usage: window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]\n"
-                 "       window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]\n"
-                 "       window_texts (--dialog | --fits | --shown | --place | --middle | --gone) TITLE\n"
-                 "       window_texts (--move | --clickable) TITLE X Y\n"
-                 "       window_texts --clicked TITLE X Y BEFORE\n");
+    std::fprintf(
+        stderr,
+        "usage: window_texts --status TITLE [--part N] [--until REGEX | --until-not REGEX]\n"
+        "       window_texts --active TITLE [--until REGEX | --until-not REGEX | --selected REGEX]\n"
+        "       window_texts (--dialog | --fits | --shown | --place | --middle | --gone | --end-session) TITLE\n"
+        "       window_texts (--move | --clickable) TITLE X Y\n"
+        "       window_texts --clicked TITLE X Y BEFORE\n");
     return 2;
 }
