@@ -12,6 +12,8 @@
 
 namespace {
 
+int calledBack = 0;
+
 constexpr char kFiveRows[] = R"rv(release 6;
 recordview(units=1)
 detail(height=20)
@@ -109,6 +111,33 @@ TEST(RowFocus, OfTheOnlyRow) {
     ASSERT_EQ(view.insertRow(), 1);
     EXPECT_EQ(focusEvents(view), "changing 0 to 1; changed to 1; ");
     EXPECT_EQ(view.currentRow(), 1);
+}
+
+// A view with a callback shows no editor, and a delete moves no editor: with RVS_NO_UI its current row follows the
+// delete as above, unasked and untold; with a parent window too its current row keeps its number. Inserts and
+// rvSetCurrentRowCol ask and tell the callback all the same.
+LRESULT CALLBACK toldFocus(HWND, UINT, WPARAM wParam, LPARAM) {
+    if (HIWORD(wParam) == RVN_ROW_FOCUS_CHANGING || HIWORD(wParam) == RVN_ROW_FOCUS_CHANGED)
+        ++calledBack;
+    return 0;
+}
+
+TEST(RowFocus, OfADeleteInAViewWithACallback) {
+    struct Case {
+        DWORD style;
+        int deleted, current, currentAfter;
+    };
+    for (const auto [style, deleted, current, currentAfter] :
+         {Case{RVS_NO_UI, 1, 3, 2}, Case{RVS_NO_UI, 5, 5, 4}, Case{0, 1, 3, 3}, Case{0, 5, 5, 0}}) {
+        View view{kFiveRows, {.style = WS_CHILD | WS_VISIBLE | style}};
+        ASSERT_EQ(rvSetCurrentRowCol(view, current, 1), RV_OK);
+        ASSERT_EQ(view.send(RVM_SETCALLBACK, 0, toldFocus), 0);
+        calledBack = 0;
+        view.events.clear();
+        ASSERT_EQ(view.deleteRow(deleted), 1);
+        EXPECT_EQ(calledBack + static_cast<int>(view.events.size()), 0) << style << " " << deleted;
+        EXPECT_EQ(view.currentRow(), currentAfter) << style << " " << deleted;
+    }
 }
 
 }  // namespace
