@@ -15,11 +15,11 @@ void makeKeyedTable() {
     VmDbStatement* db = vmDbStatementCreate("ODBC", "", "", "", kConnectionString);
     const ScopeExit free{[&] { vmDbFreeStatement(db); }};
     require(vmDbStatementConnect(db, "", "", "") == VM_DB_OK, "connecting");
-    for (const std::string& sql : {std::string{"DROP TABLE IF EXISTS keyed"},
-                                   std::string{"CREATE TABLE keyed (k TEXT PRIMARY KEY, name TEXT)"},
-                                   fmt::format("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                               "WHERE i < {}) INSERT INTO keyed SELECT 100000 + i, 'name ' || i FROM n",
-                                               kKeyedRows)}) {
+    for (const std::string& sql :
+         {std::string{"DROP TABLE IF EXISTS keyed"}, std::string{"CREATE TABLE keyed (k TEXT PRIMARY KEY, name TEXT)"},
+          fmt::format("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                      "WHERE i < {}) INSERT INTO keyed SELECT 100000 + i, 'name ' || i FROM n",
+                      kKeyedRows)}) {
         require(vmDbPrepare(db, sql.c_str()) == VM_DB_OK && vmDbExecute(db, nullptr, 0) == VM_DB_OK, sql);
     }
     require(vmDbCommit(db) == VM_DB_OK, "committing the table");

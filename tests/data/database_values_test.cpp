@@ -639,34 +639,91 @@ TEST_P(NulText, IsAskedOfTheDatabaseBeforeARowIsWrittenByIt) {
     for (const int updateWhere : {0, 1, 2}) {
         for (const bool withRowAb : {true, false}) {
             const LONG nulRow = withRowAb ? 2 : 1;
-            cases.push_back({"rename the row keyed ab || char(0) || cd", updateWhere, withRowAb, set(nulRow, 2, "new"),
-                             RV_SQLCODE_KEY_UNKNOWN, cutKey, {"UPDATE nul-row"}});
-            cases.push_back({"delete the row keyed ab || char(0) || cd", updateWhere, withRowAb, remove(nulRow),
-                             RV_SQLCODE_KEY_UNKNOWN, cutKey, {"DELETE nul-row"}});
-            cases.push_back({"change the key ab || char(0) || cd", updateWhere, withRowAb, set(nulRow, 1, "cd"),
-                             RV_SQLCODE_KEY_UNKNOWN, cutKey, {"DELETE nul-row", "INSERT nul-row"}});
+            cases.push_back({"rename the row keyed ab || char(0) || cd",
+                             updateWhere,
+                             withRowAb,
+                             set(nulRow, 2, "new"),
+                             RV_SQLCODE_KEY_UNKNOWN,
+                             cutKey,
+                             {"UPDATE nul-row"}});
+            cases.push_back({"delete the row keyed ab || char(0) || cd",
+                             updateWhere,
+                             withRowAb,
+                             remove(nulRow),
+                             RV_SQLCODE_KEY_UNKNOWN,
+                             cutKey,
+                             {"DELETE nul-row"}});
+            cases.push_back({"change the key ab || char(0) || cd",
+                             updateWhere,
+                             withRowAb,
+                             set(nulRow, 1, "cd"),
+                             RV_SQLCODE_KEY_UNKNOWN,
+                             cutKey,
+                             {"DELETE nul-row", "INSERT nul-row"}});
         }
         // The key "ab" itself may stand for the other row.
-        cases.push_back({"rename the row keyed ab", updateWhere, true, set(1, 2, "new"), RV_SQLCODE_KEY_UNKNOWN,
-                         cutKey, {"UPDATE ab-row"}});
+        cases.push_back({"rename the row keyed ab",
+                         updateWhere,
+                         true,
+                         set(1, 2, "new"),
+                         RV_SQLCODE_KEY_UNKNOWN,
+                         cutKey,
+                         {"UPDATE ab-row"}});
         // A key changed has the row inserted anew, and its name written again as it was read.
-        cases.push_back({"change the key of a name with a NUL", updateWhere, false, set(2, 1, "xz"),
-                         RV_SQLCODE_STAND_IN, cutName, {"DELETE " + xName, "INSERT " + xName}});
+        cases.push_back({"change the key of a name with a NUL",
+                         updateWhere,
+                         false,
+                         set(2, 1, "xz"),
+                         RV_SQLCODE_STAND_IN,
+                         cutName,
+                         {"DELETE " + xName, "INSERT " + xName}});
     }
     // A name typed over one with a NUL is whole; under the rule of the key alone nothing compares the old one.
     cases.push_back({"rename a name with a NUL", 0, false, set(2, 2, "xw"), 0, "", {"UPDATE " + xName}});
     for (const int updateWhere : {1, 2})
-        cases.push_back({"rename a name with a NUL", updateWhere, false, set(2, 2, "xw"), RV_SQLCODE_STAND_IN, cutName,
+        cases.push_back({"rename a name with a NUL",
+                         updateWhere,
+                         false,
+                         set(2, 2, "xw"),
+                         RV_SQLCODE_STAND_IN,
+                         cutName,
                          {"UPDATE " + xName}});
-    cases.push_back({"delete the row of a name with a NUL", 1, false, remove(2), RV_SQLCODE_STAND_IN, cutName,
+    cases.push_back({"delete the row of a name with a NUL",
+                     1,
+                     false,
+                     remove(2),
+                     RV_SQLCODE_STAND_IN,
+                     cutName,
                      {"DELETE " + xName}});
     for (const int updateWhere : {0, 2})
-        cases.push_back({"delete the row of a name with a NUL", updateWhere, false, remove(2), 0, "",
-                         {"DELETE " + xName}});
+        cases.push_back(
+            {"delete the row of a name with a NUL", updateWhere, false, remove(2), 0, "", {"DELETE " + xName}});
     for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("{}, updatewhere={}{}", c.what, c.updateWhere, c.withRowAb ? ", with row ab" : ""));
         check(c);
     }
+}
+
+// The keys are looked at as the driver cuts them, byte by byte, also where the key column compares otherwise.
+TEST(NulTextOnSqlite, IsAskedByteByByteWhateverTheKeysCollation) {
+    Database db{
+        "create table items(k varchar(10) collate nocase primary key, name varchar(20));"
+        "insert into items values ('B', 'b-row'), ('a' || char(0) || 'x', 'nul-row')"};
+    db.recordWrites("items", "name");
+    View view{itemsDefinition(0)};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    ASSERT_EQ(view.column("k"), (std::vector<std::string>{"B", "a"}));
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "new b"), 0);
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "new nul"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].args[0], RV_SQLCODE_KEY_UNKNOWN);
+    EXPECT_EQ(errors[0].args[4], 2);
+    db.rollback();
+    EXPECT_EQ(db.writes(), std::vector<std::string>{});
 }
 
 // Nor is a row read again by a key that may stand for another row's; on PostgreSQL it is.
