@@ -12,7 +12,7 @@
 
 namespace {
 
-int calledBack = 0;
+std::string calledBack;
 
 constexpr char kFiveRows[] = R"rv(release 6;
 recordview(units=1)
@@ -113,30 +113,52 @@ TEST(RowFocus, OfTheOnlyRow) {
     EXPECT_EQ(view.currentRow(), 1);
 }
 
-// A view with a callback shows no editor, and a delete moves no editor: with RVS_NO_UI its current row follows the
-// delete as above, unasked and untold; with a parent window too its current row keeps its number. Inserts and
-// rvSetCurrentRowCol ask and tell the callback all the same.
-LRESULT CALLBACK toldFocus(HWND, UINT, WPARAM wParam, LPARAM) {
-    if (HIWORD(wParam) == RVN_ROW_FOCUS_CHANGING || HIWORD(wParam) == RVN_ROW_FOCUS_CHANGED)
-        ++calledBack;
+// A view with a callback shows no editor, and what would move the editor moves the current row without the row-focus
+// events: a delete, and rvSetCurrentRowCol with a column, move it unasked and untold with RVS_NO_UI, and without it
+// leave its number as it is. rvSetCurrentRowCol for the row alone, and an insert, ask and tell as in any view, the
+// callback or the parent.
+LRESULT CALLBACK toldFocus(HWND window, UINT, WPARAM wParam, LPARAM) {
+    const LONG* args = rvGetNotifyArgs(window);
+    if (HIWORD(wParam) == RVN_ROW_FOCUS_CHANGING)
+        calledBack += fmt::format("changing {} to {}; ", args[0], args[1]);
+    else if (HIWORD(wParam) == RVN_ROW_FOCUS_CHANGED)
+        calledBack += fmt::format("changed to {}; ", args[0]);
     return 0;
 }
 
-TEST(RowFocus, OfADeleteInAViewWithACallback) {
-    struct Case {
-        DWORD style;
-        int deleted, current, currentAfter;
+TEST(RowFocus, InAViewWithACallback) {
+    struct Step {
+        const char* edit;
+        int (*call)(const View&);
+        int answer, currentAfter, currentAfterWithoutNoUi;
+        bool told;
+        int asked;  // the row that RVN_ROW_FOCUS_CHANGING names, where it is not the row moved to
     };
-    for (const auto [style, deleted, current, currentAfter] :
-         {Case{RVS_NO_UI, 1, 3, 2}, Case{RVS_NO_UI, 5, 5, 4}, Case{0, 1, 3, 3}, Case{0, 5, 5, 0}}) {
+    const Step steps[] = {
+        {"delete a row before the current", [](const View& v) { return v.deleteRow(1); }, 1, 2, 3, false, 0},
+        {"move with a column", [](const View& v) { return static_cast<int>(rvSetCurrentRowCol(v, 4, 1)); }, RV_OK, 4, 3,
+         false, 0},
+        {"move the row alone", [](const View& v) { return static_cast<int>(rvSetCurrentRowCol(v, 2, 0)); }, RV_OK, 2, 2,
+         true, 0},
+        {"insert before the current", [](const View& v) { return v.insertRow(1); }, 1, 3, 3, true, 1},
+    };
+    for (const DWORD style : {DWORD{RVS_NO_UI}, DWORD{0}}) {
         View view{kFiveRows, {.style = WS_CHILD | WS_VISIBLE | style}};
-        ASSERT_EQ(rvSetCurrentRowCol(view, current, 1), RV_OK);
+        ASSERT_EQ(rvSetCurrentRowCol(view, 3, 1), RV_OK);
         ASSERT_EQ(view.send(RVM_SETCALLBACK, 0, toldFocus), 0);
-        calledBack = 0;
-        view.events.clear();
-        ASSERT_EQ(view.deleteRow(deleted), 1);
-        EXPECT_EQ(calledBack + static_cast<int>(view.events.size()), 0) << style << " " << deleted;
-        EXPECT_EQ(view.currentRow(), currentAfter) << style << " " << deleted;
+        for (const Step& step : steps) {
+            const int before = view.currentRow();
+            calledBack.clear();
+            view.events.clear();
+            EXPECT_EQ(step.call(view), step.answer) << step.edit << " " << style;
+            const int after = view.currentRow();
+            EXPECT_EQ(after, style ? step.currentAfter : step.currentAfterWithoutNoUi) << step.edit << " " << style;
+            const std::string told = calledBack + focusEvents(view);
+            EXPECT_EQ(told, step.told ? fmt::format("changing {} to {}; changed to {}; ", before,
+                                                    step.asked ? step.asked : after, after)
+                                      : "")
+                << step.edit << " " << style;
+        }
     }
 }
 
