@@ -726,6 +726,60 @@ TEST(NulTextOnSqlite, IsAskedByteByByteWhateverTheKeysCollation) {
     EXPECT_EQ(db.writes(), std::vector<std::string>{});
 }
 
+// Of a key of several columns, a text part read cut short stands only for the rows that have the other parts as read:
+// the row (1, "ab") is written beside the row (2, "ab" || char(0) || "cd"), which is refused, and of two text parts
+// both cut, the row is refused too.
+TEST(NulTextOnSqlite, IsAskedOfAKeyPartWithTheOtherParts) {
+    struct Case {
+        const char* what;
+        const char* keyType;  // of the first part
+        const char* rows;
+        LONG renamed;
+        std::vector<std::string> writes;
+    };
+    const Case cases[] = {
+        {"the row beside", "long", "(1, 'ab', 'one'), (2, 'ab' || char(0) || 'cd', 'two')", 1, {"UPDATE one"}},
+        {"the cut row", "long", "(1, 'ab', 'one'), (2, 'ab' || char(0) || 'cd', 'two')", 2, {}},
+        {"both parts cut", "char(10)", "('ab' || char(0) || 'c', 'xy' || char(0) || 'd', 'one')", 1, {}},
+        {"a number part beside",
+         "char(10)",
+         "('1', 'ab', 'one'), ('2', 'ab' || char(0) || 'cd', 'two')",
+         1,
+         {"UPDATE one"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database db{
+            fmt::format("create table pairs(a {}, b varchar(10), name varchar(20), primary key(a, b));"
+                        "insert into pairs values {}",
+                        std::string_view{c.keyType} == "long" ? "integer" : "varchar(10)", c.rows)};
+        db.recordWrites("pairs", "name");
+        View view{fmt::format(R"rv(release 6;
+table(
+    column=(type={} key=yes name=a dbname="pairs.a")
+    column=(type=char(10) key=yes name=b dbname="pairs.b")
+    column=(type=char(20) update=yes name=name dbname="pairs.name")
+    retrieve="select a, b, name from pairs order by a"
+    update="pairs" updatewhere=0)
+column(band=detail id=3 x="0" y="0" height="16" width="90" tabsequence=10)
+)rv",
+                              c.keyType)};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        view.reply(RVN_DB_ERROR, 1);
+        ASSERT_GE(rvRetrieve(view, nullptr, FALSE), c.renamed);
+        ASSERT_EQ(rvSetItemString(view, c.renamed, 3, "new"), 0);
+        const bool refused = c.writes.empty();
+        EXPECT_EQ(view.send(RVM_UPDATE), refused ? -1 : 0);
+        const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+        ASSERT_EQ(errors.size(), refused ? 1u : 0u);
+        if (refused) {
+            EXPECT_EQ(errors[0].args[0], RV_SQLCODE_KEY_UNKNOWN);
+        }
+        db.commit();
+        EXPECT_EQ(db.writes(), c.writes);
+    }
+}
+
 // Nor is a row read again by a key that may stand for another row's; on PostgreSQL it is.
 TEST_P(NulText, IsAskedOfTheDatabaseBeforeARowIsReadAgain) {
     const bool isSqlite = GetParam().engine == Engine::Sqlite;

@@ -68,15 +68,28 @@ void addRows(RvSqlText& sql, const RvRowStatements& statements, std::span<const 
 }
 
 // Compared byte by byte, as the driver cuts them, the keys that are the one read followed by a NUL and more lie between
-// it and it followed by char(1), where the key's index finds them (one of another collation is not used).
+// it and it followed by char(1), where the key's index finds them (one of another collation is not used). Of a key of
+// several columns, only a row whose other parts are as read, or their texts as read followed by a NUL and more, is one
+// that the row read may stand for.
 void askOfKeys(VmDbStatement* statement, const RvRowStatements& statements, int key,
                std::span<const Asked* const> asked, Refusals& refusals) {
-    const std::string& name = statements.columnName(key);
+    const std::vector<int> keys = statements.keyIndexes();
     RvSqlText sql = statements.newQuestion();
     sql << "SELECT rv_read.column1, " << std::to_string(key) << " FROM ";
-    addRows(sql, statements, asked, std::span{&key, 1});
-    sql << "rv_row." << name << " > rv_read.column2 COLLATE BINARY AND rv_row." << name
-        << " < (rv_read.column2 || char(1)) COLLATE BINARY";
+    addRows(sql, statements, asked, keys);
+    for (size_t at = 0; at < keys.size(); ++at) {
+        const std::string name = "rv_row." + statements.columnName(keys[at]);
+        const std::string read = "rv_read.column" + std::to_string(at + 2);
+        sql << (at == 0 ? "" : " AND ");
+        if (keys[at] == key)
+            sql << name << " > " << read << " COLLATE BINARY AND " << name << " < (" << read
+                << " || char(1)) COLLATE BINARY";
+        else if (statements.isTextKey(keys[at]))
+            sql << "(" << name << " IS " << read << " OR (" << name << " > " << read << " COLLATE BINARY AND " << name
+                << " < (" << read << " || char(1)) COLLATE BINARY))";
+        else
+            sql << name << " IS " << read;
+    }
     collect(statement, statements, sql, asked, refusals);
 }
 
