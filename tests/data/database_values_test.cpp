@@ -737,15 +737,20 @@ TEST(NulTextOnSqlite, IsAskedOfAKeyPartWithTheOtherParts) {
         LONG renamed;
         std::vector<std::string> writes;
     };
+    constexpr char kMarks[] =
+        "(1, 'o''b\\c' || char(10) || char(233), 'one'),"
+        " (2, 'o''b\\c' || char(10) || char(233) || char(0) || 'd', 'two')";
     const Case cases[] = {
         {"the row beside", "long", "(1, 'ab', 'one'), (2, 'ab' || char(0) || 'cd', 'two')", 1, {"UPDATE one"}},
         {"the cut row", "long", "(1, 'ab', 'one'), (2, 'ab' || char(0) || 'cd', 'two')", 2, {}},
         {"both parts cut", "char(10)", "('ab' || char(0) || 'c', 'xy' || char(0) || 'd', 'one')", 1, {}},
-        {"a number part beside",
+        {"a text part beside",
          "char(10)",
          "('1', 'ab', 'one'), ('2', 'ab' || char(0) || 'cd', 'two')",
          1,
          {"UPDATE one"}},
+        {"a quote, a backslash, a line break and an accent beside", "long", kMarks, 1, {"UPDATE one"}},
+        {"a quote, a backslash, a line break and an accent cut", "long", kMarks, 2, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
