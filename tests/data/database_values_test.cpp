@@ -726,6 +726,25 @@ TEST(NulTextOnSqlite, IsAskedByteByByteWhateverTheKeysCollation) {
     EXPECT_EQ(db.writes(), std::vector<std::string>{});
 }
 
+// A NUL in the text of a row between the keys of those written tells nothing of theirs, which are asked of one by one.
+TEST(NulTextOnSqlite, IsAskedOfTheRowsThemselvesWhereAnotherBetweenHoldsOne) {
+    Database db{
+        "create table items(k varchar(10) primary key, name varchar(20));"
+        "insert into items values ('aa', 'one'), ('ab', 't' || char(0) || 'u'), ('ac', 'three')"};
+    db.recordWrites("items", "name");
+    View view{itemsDefinition(1)};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    ASSERT_EQ(view.column("k"), (std::vector<std::string>{"aa", "ab", "ac"}));
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "new one"), 0);
+    ASSERT_EQ(rvSetItemString(view, 3, 2, "new three"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 0u);
+    db.commit();
+    EXPECT_EQ(db.writes(), (std::vector<std::string>{"UPDATE one", "UPDATE three"}));
+}
+
 // Of a key of several columns, a text part read cut short stands only for the rows that have the other parts as read:
 // the row (1, "ab") is written beside the row (2, "ab" || char(0) || "cd"), which is refused, and of two text parts
 // both cut, the row is refused too.
