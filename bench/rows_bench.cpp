@@ -138,7 +138,7 @@ const Benchmark memory{"_memory", [] {
 // The retrieve of each database against the least loop through the same driver, with the same binding of texts.
 const Benchmark retrieve{
     "retrieve", [] {
-        constexpr int kRetrieveRounds = 5;
+        constexpr int kRetrieveRounds = 7;
         for (const RowSource& source : rowSources()) {
             const PairedTimes times = pairedTrials(
                 [&] {
@@ -214,13 +214,16 @@ const Benchmark retrieveMemory{
         }
     }};
 
-// A checksum of every value of the rows as the view holds them, in their types, nulls included: a change to how rows
-// are read must leave it as it was. rvbench --child retrieve_checksum CONNECTION writes it.
+// A checksum of every value of the rows as the view holds them, in their types, nulls included, in the order of their
+// keys: a change to how rows are read must leave it as it was. rvbench --child retrieve_checksum CONNECTION writes it.
 const ChildWork retrieveChecksum{
     "retrieve_checksum", [](std::span<char*> arguments) {
         require(arguments.size() == 1, "naming the connection");
         const BenchView view{salesDefinition(kSalesRows), {.connection = arguments[0]}};
         require(view.retrieve() == kSalesRows, "retrieving");
+        // A server may hand out the rows of a table in another order when another scan of it is running.
+        view.send(RVM_SETSORT, 0, "id A");
+        view.send(RVM_SORT);
         uint64_t hash = 14695981039346656037u;
         const auto add = [&hash](const void* bytes, size_t size) {
             for (size_t at = 0; at < size; ++at)

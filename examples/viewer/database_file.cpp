@@ -68,6 +68,10 @@ bool isMissing(const std::string& name) {
 
 }  // namespace
 
+bool isFilePresent(const std::string& name) {
+    return !isMissing(name);
+}
+
 std::optional<std::string> missingSqliteFile(std::string_view connection) {
     std::optional<std::string> name = sqliteFile(connection);
     return name && isMissing(*name) ? name : std::nullopt;

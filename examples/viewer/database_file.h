@@ -16,3 +16,6 @@ std::optional<std::string> sqliteFileProblem(std::string_view connection);
 // The file that the string's Database key names, when the driver is SQLite's and no such file exists (as when it was
 // deleted, moved or renamed after the connection was made).
 std::optional<std::string> missingSqliteFile(std::string_view connection);
+
+// Whether a file of that name is there, as the SQLite driver names it.
+bool isFilePresent(const std::string& name);

@@ -1,8 +1,11 @@
 // What the viewer tells of a write-back that the database or the view refused, and the refused row that it keeps.
 #include "viewer.h"
 
+#include "database_file.h"
+
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -93,6 +96,17 @@ constexpr std::string_view kLater =
 // The database's own refusal may be of its file, which it cannot write, and not of the changes.
 constexpr std::string_view kUnwritable =
     "If the database could not write its file, there is nothing to mend: Update and commit again once it can.";
+constexpr std::string_view kFileUnwritable =
+    "There is nothing to mend in the row: the database could not write its file. Update and commit again once it "
+    "can.";
+
+// Whether the database says that it could not write its file, as SQLite does; then the rows are as good as before.
+bool isFileUnwritable(int sqlCode, std::string_view reason) {
+    constexpr std::string_view kFileFaults[] = {"disk I/O error", "database or disk is full",
+                                                "attempt to write a readonly database"};
+    return sqlCode == VM_DB_ERROR &&
+           std::ranges::any_of(kFileFaults, [&](std::string_view fault) { return reason.find(fault) != reason.npos; });
+}
 // A deadlock chose this side, which the same work gets past once the other side is done.
 constexpr std::string_view kAgain =
     "Update and commit again, which writes them: the database gave up this write-back to end the deadlock, and the "
@@ -101,14 +115,24 @@ constexpr std::string_view kAgain =
 // A refusal of the write-back as a whole rather than of a row: its database file gone, or its commit refused. Answers
 // whether it was one, and told.
 bool toldAsWhole(const Viewer& viewer, const WriteBackRefusal& refusal, const std::string& reason, bool deadlock) {
-    // SQLite keeps writing to a file that is moved only where it was opened, and to a deleted one not at all.
+    // SQLite keeps writing to a file that is moved only where it was opened, and to a deleted one not at all. In
+    // write-ahead log mode it commits into the log beside the old name, which the file elsewhere never reads.
     if (const std::optional<std::string> gone = viewer.connection().goneFile(); gone && refusal.sqlCode != 0) {
         viewer.say(viewer.connectedAgain() + "The database file is gone; nothing was written.");
+        const std::string log = *gone + "-wal";
         viewer.report(
-            fmt::format("The database file {} is gone since the viewer opened it: it was deleted, moved or renamed, "
-                        "and the database does not write to it elsewhere:\n\n{}\n\n{} If it was moved or renamed, "
-                        "put it back where it was, then Update and commit again; a deleted file cannot take them.",
-                        *gone, reason, kPending));
+            isFilePresent(log)
+                ? fmt::format("The database file {0} is gone since the viewer opened it: it was deleted, moved or "
+                              "renamed. What this viewer committed before is in {1} beside that name, which the file "
+                              "elsewhere never reads:\n\n{2}\n\n{3} If it was moved or renamed, put it back where "
+                              "it was, beside {1}, which keeps the changes committed before, then Update and commit "
+                              "again; a deleted file cannot take them.",
+                              *gone, log, reason, kPending)
+                : fmt::format("The database file {} is gone since the viewer opened it: it was deleted, moved or "
+                              "renamed, and the database does not write to it elsewhere:\n\n{}\n\n{} If it was "
+                              "moved or renamed, put it back where it was, then Update and commit again; a deleted "
+                              "file cannot take them.",
+                              *gone, reason, kPending));
         return true;
     }
     if (refusal.view)
@@ -216,7 +240,11 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
     constexpr std::string_view kEditedStandIn = "The change of column ";
     // A key that came cut short is read the same way by every retrieve.
     constexpr std::string_view kCutShort = "cut short at a NUL character";
-    if (refusal->sqlCode == RV_SQLCODE_ROW_GONE)
+    // A file that cannot be written refuses whichever row comes first, which is none the worse.
+    const bool isUnwritable = isFileUnwritable(refusal->sqlCode, text.reason);
+    if (isUnwritable)
+        mend = kFileUnwritable;
+    else if (refusal->sqlCode == RV_SQLCODE_ROW_GONE)
         mend = "Drop it (Rows, Drop the refused row), then Update and commit again.";
     else if (refusal->sqlCode == RV_SQLCODE_KEY_UNKNOWN && text.reason.find(kCutShort) != std::string::npos)
         mend =
@@ -241,7 +269,7 @@ void Viewer::refused(const std::optional<WriteBackRefusal>& refusal, bool afterL
             "or drop it, which gives up the delete too (Rows menu), then Update and commit again.";
     else if (rvGetItemStatus(view_, row.row, 0, row.buffer) >= RV_STATUS_NEW)
         mend = "Mend what was typed, or drop the row (Rows menu), then Update and commit again.";
-    if (refusal->sqlCode != RV_SQLCODE_ROW_CHANGED && refusal->sqlCode != RV_SQLCODE_ROW_GONE &&
+    if (!isUnwritable && refusal->sqlCode != RV_SQLCODE_ROW_CHANGED && refusal->sqlCode != RV_SQLCODE_ROW_GONE &&
         refusal->sqlCode != RV_SQLCODE_KEY_UNKNOWN && refusal->sqlCode != RV_SQLCODE_STAND_IN)
         mend = fmt::format("{} {}", mend, kUnwritable);
     report(fmt::format("{}:\n\n{}\n\n{} {}{}", what, text.reason, kPending, mend, statement));

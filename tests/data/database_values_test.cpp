@@ -639,33 +639,168 @@ TEST_P(NulText, IsAskedOfTheDatabaseBeforeARowIsWrittenByIt) {
     for (const int updateWhere : {0, 1, 2}) {
         for (const bool withRowAb : {true, false}) {
             const LONG nulRow = withRowAb ? 2 : 1;
-            cases.push_back({"rename the row keyed ab || char(0) || cd", updateWhere, withRowAb, set(nulRow, 2, "new"),
-                             RV_SQLCODE_KEY_UNKNOWN, cutKey, {"UPDATE nul-row"}});
-            cases.push_back({"delete the row keyed ab || char(0) || cd", updateWhere, withRowAb, remove(nulRow),
-                             RV_SQLCODE_KEY_UNKNOWN, cutKey, {"DELETE nul-row"}});
-            cases.push_back({"change the key ab || char(0) || cd", updateWhere, withRowAb, set(nulRow, 1, "cd"),
-                             RV_SQLCODE_KEY_UNKNOWN, cutKey, {"DELETE nul-row", "INSERT nul-row"}});
+            cases.push_back({"rename the row keyed ab || char(0) || cd",
+                             updateWhere,
+                             withRowAb,
+                             set(nulRow, 2, "new"),
+                             RV_SQLCODE_KEY_UNKNOWN,
+                             cutKey,
+                             {"UPDATE nul-row"}});
+            cases.push_back({"delete the row keyed ab || char(0) || cd",
+                             updateWhere,
+                             withRowAb,
+                             remove(nulRow),
+                             RV_SQLCODE_KEY_UNKNOWN,
+                             cutKey,
+                             {"DELETE nul-row"}});
+            cases.push_back({"change the key ab || char(0) || cd",
+                             updateWhere,
+                             withRowAb,
+                             set(nulRow, 1, "cd"),
+                             RV_SQLCODE_KEY_UNKNOWN,
+                             cutKey,
+                             {"DELETE nul-row", "INSERT nul-row"}});
         }
         // The key "ab" itself may stand for the other row.
-        cases.push_back({"rename the row keyed ab", updateWhere, true, set(1, 2, "new"), RV_SQLCODE_KEY_UNKNOWN,
-                         cutKey, {"UPDATE ab-row"}});
+        cases.push_back({"rename the row keyed ab",
+                         updateWhere,
+                         true,
+                         set(1, 2, "new"),
+                         RV_SQLCODE_KEY_UNKNOWN,
+                         cutKey,
+                         {"UPDATE ab-row"}});
         // A key changed has the row inserted anew, and its name written again as it was read.
-        cases.push_back({"change the key of a name with a NUL", updateWhere, false, set(2, 1, "xz"),
-                         RV_SQLCODE_STAND_IN, cutName, {"DELETE " + xName, "INSERT " + xName}});
+        cases.push_back({"change the key of a name with a NUL",
+                         updateWhere,
+                         false,
+                         set(2, 1, "xz"),
+                         RV_SQLCODE_STAND_IN,
+                         cutName,
+                         {"DELETE " + xName, "INSERT " + xName}});
     }
     // A name typed over one with a NUL is whole; under the rule of the key alone nothing compares the old one.
     cases.push_back({"rename a name with a NUL", 0, false, set(2, 2, "xw"), 0, "", {"UPDATE " + xName}});
     for (const int updateWhere : {1, 2})
-        cases.push_back({"rename a name with a NUL", updateWhere, false, set(2, 2, "xw"), RV_SQLCODE_STAND_IN, cutName,
+        cases.push_back({"rename a name with a NUL",
+                         updateWhere,
+                         false,
+                         set(2, 2, "xw"),
+                         RV_SQLCODE_STAND_IN,
+                         cutName,
                          {"UPDATE " + xName}});
-    cases.push_back({"delete the row of a name with a NUL", 1, false, remove(2), RV_SQLCODE_STAND_IN, cutName,
+    cases.push_back({"delete the row of a name with a NUL",
+                     1,
+                     false,
+                     remove(2),
+                     RV_SQLCODE_STAND_IN,
+                     cutName,
                      {"DELETE " + xName}});
     for (const int updateWhere : {0, 2})
-        cases.push_back({"delete the row of a name with a NUL", updateWhere, false, remove(2), 0, "",
-                         {"DELETE " + xName}});
+        cases.push_back(
+            {"delete the row of a name with a NUL", updateWhere, false, remove(2), 0, "", {"DELETE " + xName}});
     for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("{}, updatewhere={}{}", c.what, c.updateWhere, c.withRowAb ? ", with row ab" : ""));
         check(c);
+    }
+}
+
+// The keys are looked at as the driver cuts them, byte by byte, also where the key column compares otherwise.
+TEST(NulTextOnSqlite, IsAskedByteByByteWhateverTheKeysCollation) {
+    Database db{
+        "create table items(k varchar(10) collate nocase primary key, name varchar(20));"
+        "insert into items values ('B', 'b-row'), ('a' || char(0) || 'x', 'nul-row')"};
+    db.recordWrites("items", "name");
+    View view{itemsDefinition(0)};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 2);
+    ASSERT_EQ(view.column("k"), (std::vector<std::string>{"B", "a"}));
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "new b"), 0);
+    ASSERT_EQ(rvSetItemString(view, 2, 2, "new nul"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].args[0], RV_SQLCODE_KEY_UNKNOWN);
+    EXPECT_EQ(errors[0].args[4], 2);
+    db.rollback();
+    EXPECT_EQ(db.writes(), std::vector<std::string>{});
+}
+
+// A NUL in the text of a row between the keys of those written tells nothing of theirs, which are asked of one by one.
+TEST(NulTextOnSqlite, IsAskedOfTheRowsThemselvesWhereAnotherBetweenHoldsOne) {
+    Database db{
+        "create table items(k varchar(10) primary key, name varchar(20));"
+        "insert into items values ('aa', 'one'), ('ab', 't' || char(0) || 'u'), ('ac', 'three')"};
+    db.recordWrites("items", "name");
+    View view{itemsDefinition(1)};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    ASSERT_EQ(view.column("k"), (std::vector<std::string>{"aa", "ab", "ac"}));
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "new one"), 0);
+    ASSERT_EQ(rvSetItemString(view, 3, 2, "new three"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 0u);
+    db.commit();
+    EXPECT_EQ(db.writes(), (std::vector<std::string>{"UPDATE one", "UPDATE three"}));
+}
+
+// Of a key of several columns, a text part read cut short stands only for the rows that have the other parts as read:
+// the row (1, "ab") is written beside the row (2, "ab" || char(0) || "cd"), which is refused, and of two text parts
+// both cut, the row is refused too.
+TEST(NulTextOnSqlite, IsAskedOfAKeyPartWithTheOtherParts) {
+    struct Case {
+        const char* what;
+        const char* keyType;  // of the first part
+        const char* rows;
+        LONG renamed;
+        std::vector<std::string> writes;
+    };
+    constexpr char kMarks[] =
+        "(1, 'o''b\\c' || char(10) || char(233), 'one'),"
+        " (2, 'o''b\\c' || char(10) || char(233) || char(0) || 'd', 'two')";
+    const Case cases[] = {
+        {"the row beside", "long", "(1, 'ab', 'one'), (2, 'ab' || char(0) || 'cd', 'two')", 1, {"UPDATE one"}},
+        {"the cut row", "long", "(1, 'ab', 'one'), (2, 'ab' || char(0) || 'cd', 'two')", 2, {}},
+        {"both parts cut", "char(10)", "('ab' || char(0) || 'c', 'xy' || char(0) || 'd', 'one')", 1, {}},
+        {"a text part beside",
+         "char(10)",
+         "('1', 'ab', 'one'), ('2', 'ab' || char(0) || 'cd', 'two')",
+         1,
+         {"UPDATE one"}},
+        {"a quote, a backslash, a line break and an accent beside", "long", kMarks, 1, {"UPDATE one"}},
+        {"a quote, a backslash, a line break and an accent cut", "long", kMarks, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database db{
+            fmt::format("create table pairs(a {}, b varchar(10), name varchar(20), primary key(a, b));"
+                        "insert into pairs values {}",
+                        std::string_view{c.keyType} == "long" ? "integer" : "varchar(10)", c.rows)};
+        db.recordWrites("pairs", "name");
+        View view{fmt::format(R"rv(release 6;
+table(
+    column=(type={} key=yes name=a dbname="pairs.a")
+    column=(type=char(10) key=yes name=b dbname="pairs.b")
+    column=(type=char(20) update=yes name=name dbname="pairs.name")
+    retrieve="select a, b, name from pairs order by a"
+    update="pairs" updatewhere=0)
+column(band=detail id=3 x="0" y="0" height="16" width="90" tabsequence=10)
+)rv",
+                              c.keyType)};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        view.reply(RVN_DB_ERROR, 1);
+        ASSERT_GE(rvRetrieve(view, nullptr, FALSE), c.renamed);
+        ASSERT_EQ(rvSetItemString(view, c.renamed, 3, "new"), 0);
+        const bool refused = c.writes.empty();
+        EXPECT_EQ(view.send(RVM_UPDATE), refused ? -1 : 0);
+        const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+        ASSERT_EQ(errors.size(), refused ? 1u : 0u);
+        if (refused) {
+            EXPECT_EQ(errors[0].args[0], RV_SQLCODE_KEY_UNKNOWN);
+        }
+        db.commit();
+        EXPECT_EQ(db.writes(), c.writes);
     }
 }
 

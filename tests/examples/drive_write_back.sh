@@ -2,7 +2,7 @@
 # Two viewers on one PostgreSQL table, worked with real key presses and clicks on a display of their own, where a
 # write-back meets what gets in its way: unsaved changes before a retrieve, a delete of a row that another changed, a
 # key change that another's change refuses, a row that another holds locked, a deadlock, a connection killed and a
-# server stopped and started again, and on SQLite a file locked, one that cannot be written, one renamed and one deleted. Each message box must stand over its
+# server stopped and started again, and on SQLite a file locked, one that cannot be written, one renamed in either journal mode and one deleted. Each message box must stand over its
 # own viewer and name it, show every word whole, say which row by its key, and fit its cause; after a lost connection the viewer must connect again, say so, and write what is pending once. The
 # database must have had each change once. RV_VIEWER names the viewer, RV_WINDOW_TEXTS the program that reads its
 # windows; with RV_DRIVE_PICTURES naming a folder, pictures of the two viewers at each message box are left there.
@@ -56,6 +56,7 @@ asked() {
     local text place top=0
     [[ $1 != second ]] || top=360
     text=$(window_texts --dialog "$(box "$1")") || result=1
+    asked_text=$text
     window_texts --fits "$(box "$1")" || result=1
     echo "and is asked: $text"
     check "the message of $3" "$text" "${@:5}"
@@ -452,24 +453,29 @@ third_refused "the SQLite file cannot be written, and the third changes rows 1 a
     'disk I/O error' 'Nothing was written: every change is still to be written. Put right what the database names, '\
 'a value that it refused or a file or disk that it could not write, then Update and commit again.'
 # SQLite left its journal to undo what the commit began, which it cannot do either: the next update is refused at its
-# first row, which is none the worse.
-third_refused "the third updates again while the file cannot be written" \
-    sqlite-immutable-row "the row in the file that cannot be written" 'Row 1 was refused; nothing was written\.' \
-    'Row 1 (the row with id 1) was refused:' \
-    'disk I/O error' 'Nothing was written: every change is still to be written.' \
-    'If the database could not write its file, there is nothing to mend'
+# first row, which is none the worse. That is a row deleted meanwhile, whose box gives that advice alone, and not the
+# advice for a delete that the database refused.
+cell third 4 id 4
+keys_to third.rvd alt+r d
+third_refused "the third deletes row 4 and updates again while the file cannot be written" \
+    sqlite-immutable-row "the row in the file that cannot be written" 'A deleted row was refused; nothing was written\.' \
+    'A deleted row (the row with id 4) was refused:' \
+    'disk I/O error' 'Nothing was written: every change is still to be written. There is nothing to mend in the row: '\
+'the database could not write its file. Update and commit again once it can.'
+[[ $asked_text != *"Read it again"* && $asked_text != *"If the database could not write"* ]] ||
+    { echo "the box of the deleted row gives other advice too" >&2 && result=1; }
 as_root chattr -i "$scratch/accounts.db"
 sqlite_writes() { sqlite3 "$scratch/accounts.db" "select group_concat(id, ', ') from (select id from writes order by seq)"; }
 step "while it could not be written, the SQLite table had the writes" "$(sqlite_writes)"
 [[ $(sqlite_writes) == 2 ]] || result=1
 keys_to third.rvd ctrl+s
-step "once the file can be written, the third updates" "$(said third 'Written: 0 inserted, 2 updated, 0 deleted')" ||
+step "once the file can be written, the third updates" "$(said third 'Written: 0 inserted, 2 updated, 1 deleted')" ||
     result=1
 # The status line tells of the writes before the commit, which has kept them once the third has no changes.
 wait_for_changes third.rvd 'No changes' >/dev/null || result=1
 sqlite=$(sqlite3 "$scratch/accounts.db" "select group_concat(id || ' ' || name || ' ' || balance, ', ') from accounts")
 echo "the SQLite table holds $sqlite, written by $(sqlite_writes)"
-[[ $sqlite == '1 Ann 11, 2 Bob 25, 3 Cy 33, 4 Dee 40' && $(sqlite_writes) == '2, 1, 3' ]] || result=1
+[[ $sqlite == '1 Ann 11, 2 Bob 25, 3 Cy 33' && $(sqlite_writes) == '2, 1, 3' ]] || result=1
 
 # Its file renamed while it is open, the third cannot write, and says that the file is gone; renamed back, it writes.
 mv "$scratch/accounts.db" "$scratch/accounts-moved.db"
@@ -484,10 +490,36 @@ keys_to third.rvd ctrl+s
 step "once the file is back, the third updates" "$(said third "$written")" || result=1
 sqlite=$(sqlite3 "$scratch/accounts.db" "select group_concat(id || ' ' || name || ' ' || balance, ', ') from accounts")
 echo "the SQLite table holds $sqlite, written by $(sqlite_writes)"
-[[ $sqlite == '1 Ann 11, 2 Bob 25, 3 Cy 36, 4 Dee 40' && $(sqlite_writes) == '2, 1, 3, 3' ]] || result=1
+[[ $sqlite == '1 Ann 11, 2 Bob 25, 3 Cy 36' && $(sqlite_writes) == '2, 1, 3, 3' ]] || result=1
+# In write-ahead log mode SQLite commits into the log beside the name that it opened the file by, and the file renamed
+# never reads it: the third's next update is refused, and says where what it committed went and how to keep it. Put
+# back beside its log, the file holds what was committed before, and takes the change.
+sqlite3 "$scratch/accounts.db" "pragma journal_mode = wal" >/dev/null
+change third 3 balance 36 37
+keys_to third.rvd ctrl+s
+step "in write-ahead log mode, the third updates" "$(said third "$written")" || result=1
+wait_for_changes third.rvd 'No changes' >/dev/null || result=1
+mv "$scratch/accounts.db" "$scratch/accounts-moved.db"
+change third 3 balance 37 38
+third_refused "the SQLite file is renamed, and the third changes row 3 and updates" \
+    sqlite-moved-log "the renamed file with its log" 'The database file is gone; nothing was written\.' \
+    "The database file $scratch/accounts.db is gone since the viewer opened it: it was deleted, moved or renamed. "\
+"What this viewer committed before is in $scratch/accounts.db-wal beside that name" \
+    "accounts.db is no longer where the connection named it" \
+    "If it was moved or renamed, put it back where it was, beside $scratch/accounts.db-wal"
+mv "$scratch/accounts-moved.db" "$scratch/accounts.db"
+sqlite=$(sqlite3 "$scratch/accounts.db" "select balance from accounts where id = 3")
+step "put back beside its log, the SQLite file holds" "$sqlite"
+[[ $sqlite == 37 ]] || result=1
+keys_to third.rvd ctrl+s
+step "and the third updates" "$(said third "$written")" || result=1
+wait_for_changes third.rvd 'No changes' >/dev/null || result=1
+sqlite=$(sqlite3 "$scratch/accounts.db" "select group_concat(id || ' ' || name || ' ' || balance, ', ') from accounts")
+echo "the SQLite table holds $sqlite, written by $(sqlite_writes)"
+[[ $sqlite == '1 Ann 11, 2 Bob 25, 3 Cy 38' && $(sqlite_writes) == '2, 1, 3, 3, 3, 3' ]] || result=1
 # Its file deleted while it is open, the third cannot write either, and makes no file of that name.
 rm "$scratch/accounts.db"
-change third 3 balance 36 39
+change third 3 balance 38 39
 third_refused "the SQLite file is deleted, and the third changes row 3 and updates" \
     sqlite-deleted "the deleted file" 'The database file is gone; nothing was written\.' \
     "The database file $scratch/accounts.db is gone since the viewer "\

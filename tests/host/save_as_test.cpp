@@ -153,6 +153,10 @@ TEST(SaveAs, AnSqlFileQuotesEachNameOnce) {
         {R"("s"."Mixed.Case")", R"("s"."Mixed.Case")", R"("""s"".""Mixed.Case""")"},
         {"my orders", R"("my orders")", R"("my orders")"},
         {R"("open)", R"("""open")", R"("""open")"},
+        // SQLite quotes a name in brackets or backquotes too.
+        {"[Order Details]", R"("Order Details")", R"("Order Details")"},
+        {"main.[my \"t\"]", R"("main"."my ""t""")", R"("main.[my ""t""]")"},
+        {"`odd``name`", R"("odd`name")", R"("odd`name")"},
     };
     for (const Case& c : cases) {
         VmTableWriter* writer = vmSaveAsOpen(VM_SAVE_SQL, "names.sql", 0);

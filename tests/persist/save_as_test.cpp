@@ -69,6 +69,26 @@ TEST(SaveAs, NamesTheSqlTableAfterTheTableThatTheRowsAreWrittenTo) {
               "4000000000|integer\n");
 }
 
+// A dot inside a name's quotes, as SQLite takes them ("...", [...] and `...`), is the name's own: the heading is the
+// whole quoted name, and an SQL file makes the table and the columns that it names.
+TEST(SaveAs, ADotInsideANamesQuotesIsTheNamesOwn) {
+    const View view{
+        "release 6; detail(height=16)\n"
+        "table(column=(type=real name=price dbname=\"[Order Details].[Unit.Price]\")\n"
+        "    column=(type=char(8) name=odd dbname=\"[Order Details].`odd.name`\")\n"
+        "    column=(type=char(8) name=quoted dbname=\"[Order Details].~\"x.~\"~\"y~\"\"))\n"
+        "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"100\")\n"
+        "data(2.5, \"a\", \"b\")\n"};
+    ASSERT_EQ(saveAs(view, -RV_SAVE_TEXT, "dots.txt"), 1);
+    EXPECT_EQ(readTestFile("dots.txt"), "[Unit.Price]\t`odd.name`\t\"\"\"x.\"\"\"\"y\"\"\"\r\n2.5\ta\tb\r\n");
+    ASSERT_EQ(saveAs(view, RV_SAVE_SQL, "dots.sql"), 1);
+    EXPECT_EQ(runShell("sqlite3 -bail :memory: '.read dots.sql' "
+                       "\"select group_concat(name, '|') from pragma_table_info('Order Details')\" "
+                       "'select * from [Order Details]'"),
+              "Unit.Price|odd.name|x.\"y\n2.5|a|b\n")
+        << readTestFile("dots.sql");
+}
+
 TEST(SaveAs, WritesTheDataRowsInQueryMode) {
     const View view{kOrders};
     ASSERT_EQ(view.modify("recordview.querymode=yes"), "");

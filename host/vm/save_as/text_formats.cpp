@@ -20,9 +20,9 @@ bool isNull(const TableCell& cell) {
 }
 
 // A name as the rows' own database reads it: each part of a dotted name is the text that its quotes enclose, or else
-// the part as it stands.
+// the part as it stands. SQLite's reading knows every quote of a name: "...", and [...] and `...` too.
 std::vector<std::string> nameParts(std::string_view name) {
-    const SqlTokens tokens{name};
+    const SqlTokens tokens{name, SqlReading::sqlite()};
     std::vector<std::string> parts;
     size_t next = 0;
     for (size_t at = 0; at < tokens.size(); at += 2) {

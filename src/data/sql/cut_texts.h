@@ -9,7 +9,7 @@
 
 #include "data/sql/row_statements.h"
 
-// A question that the database could not answer.
+// A question that the database could not answer while the connection was lost or another held the lock.
 struct RvCutQuestionFailed {
     int sqlCode;
     std::string text;

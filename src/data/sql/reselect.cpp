@@ -3,8 +3,8 @@
 
 #include "common/handles.h"
 #include "data/order/aggregates.h"
-#include "data/sql/cut_texts.h"
 #include "data/query/query_mode.h"
+#include "data/sql/cut_texts.h"
 #include "data/sql/result_columns.h"
 #include "data/sql/row_statements.h"
 #include "data/sql/update.h"

@@ -208,7 +208,7 @@ RvRowStatements::CutQuestion RvRowStatements::cutQuestion(const RvRow& row, RvRo
     if (!asksOfCutTexts_ || (write == RvRowWrite::Update && changedColumns(row).empty()))
         return {};
     const bool reinserts = write == RvRowWrite::DeleteAndReinsert;
-    const Compared compared = timestamp_ ? Compared::Keys
+    const Compared compared = timestamp_                                        ? Compared::Keys
                               : reinserts && updateWhere_ != RvUpdateWhere::Key ? Compared::Written
                               : reinserts                                       ? Compared::Keys
                                                                                 : Compared::ByRule;

@@ -157,9 +157,25 @@ std::string rvSqlName(VmDbStatement* statement, std::string_view name) {
 }
 
 std::string_view rvLastNamePart(std::string_view name) {
-    const size_t lastPart =
-        name.size() > 1 && name.ends_with('"') ? name.rfind(".\"", name.size() - 3) : name.rfind('.');
-    return name.substr(lastPart + 1);
+    size_t part = 0;
+    for (size_t at = 0; at < name.size(); ++at) {
+        if (name[at] == '.')
+            part = at + 1;
+        // Only a quote that opens a part quotes it; one inside a plain part, as a catalog's own name may hold, is the
+        // name's.
+        if (at != part || (name[at] != '"' && name[at] != '`' && name[at] != '['))
+            continue;
+        const char closing = name[at] == '[' ? ']' : name[at];
+        for (++at; at < name.size(); ++at) {
+            if (name[at] != closing)
+                continue;
+            // A quote doubled stands for itself; a bracket ends at its first ].
+            if (closing == ']' || at + 1 == name.size() || name[at + 1] != closing)
+                break;
+            ++at;
+        }
+    }
+    return name.substr(part);
 }
 
 std::string rvSqlColumnName(VmDbStatement* statement, const RvColumnDesc& column) {

@@ -67,7 +67,8 @@ inline RvValueView rvValueOfDb(const VmDbValue& value) {
 std::string rvExactTextOf(VmDbStatement* statement, size_t column);
 
 std::string rvSqlName(VmDbStatement* statement, std::string_view name);
-// What follows the last dot of a dotted name, "c" of "t.c"; a dot inside the quotes of the last part belongs to it.
+// What follows the last dot of a dotted name, "c" of "t.c"; a dot inside a part's quotes ("...", [...] or `...`)
+// belongs to that part.
 std::string_view rvLastNamePart(std::string_view name);
 // What follows the last dot of the database name.
 std::string rvSqlColumnName(VmDbStatement* statement, const RvColumnDesc& column);

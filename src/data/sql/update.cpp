@@ -415,10 +415,10 @@ void UpdateRun::report(const StatementFailed& failure) {
     // In the caller's transaction, which is left to the caller, "no changes" is true only while nothing was written,
     // or once the connection has gone and taken the transaction with it, or the database has ended it.
     const RvString message = failure.sqlCode == RV_SQLCODE_CONNECTION_LOST ? RvString::UpdateFailedConnectionLost
-                             : statement_.ownsConnection()                  ? RvString::UpdateFailed
-                             : isTransactionEnded()                         ? RvString::UpdateFailedTransactionEnded
-                             : hasWritten_                                  ? RvString::UpdateFailedInTransaction
-                                                                            : RvString::UpdateFailed;
+                             : statement_.ownsConnection()                 ? RvString::UpdateFailed
+                             : isTransactionEnded()                        ? RvString::UpdateFailedTransactionEnded
+                             : hasWritten_                                 ? RvString::UpdateFailedInTransaction
+                                                                           : RvString::UpdateFailed;
     const RvDbFailure shown{failure.sqlCode, rvMessageLoad(message, {failure.text, failure.sql})};
     const bool isHandled = rvFireDbError(parentOrSelf(view_), shown, failure.sql, place_);
     view_.checkAlive();
