@@ -75,6 +75,32 @@ bool checkNewSelect(RvInstance& view, std::string_view select) {
     return false;
 }
 
+// The select with a mark for each reference, which carries the index of its argument, because merging and converting
+// may repeat or reorder the marks. A plain select's references are found again as this database reads it; a
+// description's are its own.
+std::string markedSelect(const RvTableDesc& table, VmDbStatement* statement) {
+    if (rvIsKfSelect(table.selectText)) {
+        return withHostVariables(table, [](const RvHostVariable& variable) {
+            return fmt::format("{}{}", kHostVariableMark, variable.argument);
+        });
+    }
+    const std::string written = withHostVariables(table, [](const RvHostVariable& variable) { return variable.name; });
+    std::string select;
+    size_t copied = 0;
+    for (const VmSqlSpan& reference : rvArgumentReferences(statement, written)) {
+        const std::string_view name = std::string_view{written}.substr(reference.start + 1, reference.length - 1);
+        const auto argument = std::ranges::find_if(
+            table.arguments, [&](const RvArgument& each) { return equalsNoCase(each.name, name); });
+        // One that names no argument is left to the database, which takes it for a parameter of its own or refuses it.
+        if (argument == table.arguments.end())
+            continue;
+        select.append(written, copied, reference.start - copied);
+        select += fmt::format("{}{}", kHostVariableMark, argument - table.arguments.begin());
+        copied = reference.start + reference.length;
+    }
+    return select.append(written, copied);
+}
+
 }  // namespace
 
 bool rvIsKfSelect(std::string_view select) {
@@ -126,32 +152,8 @@ int rvSetSQLSelect(RvInstance& view, std::string_view select) {
 
 std::optional<RvSqlText> rvBuildSelectSQL(RvInstance& view, VmDbStatement* statement, const RvArgumentValues& arguments,
                                           bool mayBind) {
-    // Each mark carries the index of its argument, because merging and converting may repeat or reorder the marks.
-    // A plain select's references are found again as this database reads it; a description's are its own.
     const RvTableDesc& table = view.table();
-    std::string select;
-    if (rvIsKfSelect(table.selectText)) {
-        select = withHostVariables(table, [](const RvHostVariable& variable) {
-            return fmt::format("{}{}", kHostVariableMark, variable.argument);
-        });
-    } else {
-        const std::string written =
-            withHostVariables(table, [](const RvHostVariable& variable) { return variable.name; });
-        size_t copied = 0;
-        for (const VmSqlSpan& reference : rvArgumentReferences(statement, written)) {
-            const std::string_view name = std::string_view{written}.substr(reference.start + 1, reference.length - 1);
-            const auto argument = std::ranges::find_if(
-                table.arguments, [&](const RvArgument& each) { return equalsNoCase(each.name, name); });
-            // One that names no argument is left to the database, which takes it for a parameter of its own or
-            // refuses it.
-            if (argument == table.arguments.end())
-                continue;
-            select.append(written, copied, reference.start - copied);
-            select += fmt::format("{}{}", kHostVariableMark, argument - table.arguments.begin());
-            copied = reference.start + reference.length;
-        }
-        select.append(written, copied);
-    }
+    const std::string select = markedSelect(table, statement);
     const bool hasVariables = select.find(kHostVariableMark) != std::string::npos;
     std::string queried = rvQueryApply(view, statement, select);
     // A select that takes arguments is checked even where it names none that the database reads as one: its author
