@@ -349,6 +349,54 @@ TEST_P(Literals, ACriterionOrArgumentAfterTheSelectsOwnBackslashStaysAValue) {
     }
 }
 
+// A query description finds its arguments by its single quotes alone, where the database may read a comment, a dollar
+// quote or a bracketed name: an argument there would be put inside that token and could end it. Such a description
+// is refused before anything runs, however arguments are put in.
+TEST_P(Literals, AnArgumentInsideADescriptionsTokenIsRefused) {
+    static constexpr char kItems[] =
+        "create table items(k varchar(10) primary key, name varchar(20), qty integer);"
+        "create table canary(id integer); insert into canary values (7);"
+        "insert into items values ('a', 'A', 1), ('b', 'B', 2), ('c', 'C', 200)";
+    struct Case {
+        const char* within;  // the second expression of a comparison with name
+        const char* argument;
+        bool isServerOnly;
+    };
+    static constexpr Case kCases[] = {
+        {"'A' /* :s */", "*/ or true; delete from canary; --", false},
+        {"$$ :s $$", "$$ or true; delete from canary; --", true},
+        {"[:s]", "] or true; delete from canary; --", false},
+    };
+    for (const char* binding : {"KF_BIND=no;", "KF_BIND=yes;"}) {
+        for (const StringSetting& setting : stringSettings(GetParam())) {
+            SCOPED_TRACE(fmt::format("{} {}", binding, setting.name));
+            const Database db{kItems, GetParam(), std::string{binding} + setting.options};
+            for (const Case& test : kCases) {
+                // PostgreSQL reads [ as a symbol, where the argument is one value.
+                if (isServer(GetParam()) ? std::string_view{test.within}.starts_with('[') : test.isServerOnly)
+                    continue;
+                const std::string description = fmt::format(
+                    "KFSELECT(TABLE(NAME=\"items\") COLUMN(NAME=\"items.k\") COLUMN(NAME=\"items.name\") "
+                    "COLUMN(NAME=\"items.qty\") WHERE(EXP1=\"items.name\" OP=\"<>\" EXP2=\"{}\")) "
+                    "ORDER(NAME=\"3\" ASC=yes)",
+                    test.within);
+                SCOPED_TRACE(description);
+                View view{itemsView(description.c_str())};
+                std::vector<std::string> selects;
+                ASSERT_NO_FATAL_FAILURE(openItems(view, db, nullptr, selects));
+                EXPECT_EQ(rvRetrieve(view, Arguments{test.argument}, FALSE), -1);
+                db.commit();
+                EXPECT_EQ(db.scalar("select id from canary"), "7");
+                EXPECT_EQ(selects, std::vector<std::string>{});
+                const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+                ASSERT_EQ(errors.size(), 1u);
+                const std::string message = errors[0].text(1);
+                EXPECT_NE(message.find("an argument stands inside"), std::string::npos) << message;
+            }
+        }
+    }
+}
+
 // A database that nests comments (PostgreSQL) reads /* /* */ on to a later */, so that what was put after it would be
 // read as SQL there: on such a database the select takes no criteria or arguments, on every setting. SQLite ends the
 // comment where it seems to end, and takes both.

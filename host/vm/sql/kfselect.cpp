@@ -236,7 +236,15 @@ private:
 }  // namespace
 
 std::string kfSelectToSql(std::string_view description, const SqlReading& reading) {
-    return Parser{description, reading}.description();
+    std::string sql = Parser{description, reading}.description();
+    // The description found its arguments by its own quotes alone; one that the database reads inside a literal, a
+    // name or a comment of the clauses would not stay a value there.
+    const auto marks = std::ranges::count(sql, kArgumentMark);
+    const auto placed = std::ranges::count_if(
+        SqlTokens{sql, reading}, [](const SqlToken& token) { return token.text.front() == kArgumentMark; });
+    if (marks != placed)
+        throw DescriptionError{"KFSELECT: an argument stands inside a literal, a quoted name or a comment of the SQL."};
+    return sql;
 }
 
 }  // namespace vm

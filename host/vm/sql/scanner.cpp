@@ -11,8 +11,6 @@ using Kind = SqlToken::Kind;
 using Lexer = SqlReading::Lexer;
 
 constexpr size_t kNone = std::string_view::npos;
-// Stands for a retrieval argument in a select that is not yet complete.
-constexpr char kPlaceholder = '\1';
 
 bool isHigh(char c) {
     return static_cast<unsigned char>(c) >= 0x80;
@@ -281,7 +279,7 @@ std::pair<Kind, size_t> standardToken(std::string_view text, size_t from, const 
 std::pair<Kind, size_t> tokenAt(std::string_view text, size_t from, const SqlReading& reading) {
     if (const size_t end = commentEnd(text, from, reading))
         return {Kind::Comment, end};
-    if (text[from] == kPlaceholder)
+    if (text[from] == kArgumentMark)
         return {Kind::Number, runFrom(text, from + 1, isDigit)};
     switch (reading.lexer) {
     case Lexer::PostgreSql: return postgresToken(text, from, reading);

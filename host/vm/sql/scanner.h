@@ -10,6 +10,10 @@
 
 namespace vm {
 
+// Stands, with the number after it, for a retrieval argument in a select that is not yet complete; it is read as a
+// number.
+inline constexpr char kArgumentMark = '\1';
+
 // How one database reads SQL. The standard reading takes '...' literals, "..." names and the driver's own quote for
 // names; PostgreSQL's and SQLite's are those of their lexers.
 struct SqlReading {
