@@ -206,11 +206,16 @@ void Viewer::onEvent(RvEventCode code) {
         PostMessageA(frame_, kShowCounts, 0, 0);
         break;
     case RVN_BUTTON_CLICKING:
-        if (!mayButtonAct(args[1]))
+        previewBefore_ = describe("recordview.print.preview");
+        if (!mayButtonAct(args[1], args[0]))
             rvSetRC(view_, 1);
         break;
-    // A button may have changed, written or read the rows.
-    case RVN_BUTTON_CLICKED: PostMessageA(frame_, kShowCounts, 0, 0); break;
+    // A button may have changed, written or read the rows, or shown the pages as View, Print preview does.
+    case RVN_BUTTON_CLICKED:
+        if (const std::string preview = describe("recordview.print.preview"); preview != previewBefore_)
+            say(preview == "yes" ? "Print preview" : "");
+        PostMessageA(frame_, kShowCounts, 0, 0);
+        break;
     case RVN_DB_ERROR:
         updateRefused_ = true;
         // Update and commit tells of its refusals itself, once it has rolled back.

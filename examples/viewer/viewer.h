@@ -149,10 +149,11 @@ private:
     bool mayEndSession(LPARAM how);
     // The session ends (WM_ENDSESSION), and the process with it.
     void endSession();
-    // Before a button of the definition acts, given the event's object of the button: false keeps it from acting.
-    bool mayButtonAct(LONG button);
-    // The action code of the button, 0 when it cannot be read.
-    int buttonAction(LONG button);
+    // Before a button of the definition acts, given the event's object of the button and the row pressed (from 1):
+    // false keeps it from acting.
+    bool mayButtonAct(LONG button, LONG row);
+    // The action code of the button in that row, 0 when it cannot be read.
+    int buttonAction(LONG button, LONG row);
     void placeChildren() const;
     void collectNeighbours(const std::string& path);
     void collectDefinitions(const std::string& folder, const std::string& except);
@@ -202,6 +203,7 @@ private:
     QueryTabStops queryTabStops_;
     TextWidths textWidths_;
     bool updateRefused_ = false;  // the database refused a statement of the update that runs
+    std::string previewBefore_;   // whether the pages were shown as a definition's button began to act
     bool askingSession_ = false;  // the user is being asked whether the session may end
     bool sessionAsked_ = false;   // and was asked, before it ends
     // Reads what an event's object holds; made when first needed.

@@ -653,8 +653,9 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (message >= kRecordViewMessages && message < kControlMessages && control->bridge.winProc) {
         const bool changing = std::ranges::find(kChangingRows, message) != std::end(kChangingRows);
         // What was typed goes into the row that it was typed over before the rows change, and is there to be updated.
+        // An entry that its column refuses stays in its box, and the message is refused as the accept-text one is.
         if (changing && !rtcStoreFieldEdit(*control))
-            return 0;
+            return rtcControlOf(window) == control ? -1 : 0;
         const LRESULT result = control->bridge.winProc(window, message, wParam, lParam);
         // The RecordView does not tell the control when these have changed the rows.
         if (changing && rtcControlOf(window) == control)

@@ -80,6 +80,7 @@ struct RtcControl {
     int fieldEditorRow = 0;             // The row whose field it edits,
     size_t fieldEditorPlace = 0;        // which of the letter's fields, counted from its start,
     LONG fieldEditorAt = 0;             // and where that field begins in the editor's text.
+    bool fieldStoring = false;          // While its text is judged; a message box may take the focus meanwhile.
     WNDPROC editorProcedure = nullptr;  // The editor's own, under ours that draws the marks.
     int sections = 0;                   // Guarded sections running; the control outlives its window until they end.
     bool windowGone = false;
@@ -106,10 +107,11 @@ LRESULT rtcSetFieldText(RtcControl& control, const char* text);
 int rtcFieldAt(RtcControl& control, POINT point);
 // Opens an edit box over the input field under the point of the editor, when it takes entries.
 bool rtcEditFieldAt(RtcControl& control, POINT point);
-// Closes it, storing what was typed or not.
+// Closes it, storing what was typed or not. An entry that the column refuses leaves the box open with the focus and
+// the text, as a cell's editor keeps it; the RecordView may have ended meanwhile, and the control with it.
 void rtcEndFieldEdit(RtcControl& control, bool store);
 // Stores what was typed in the open box and closes it, before the row that it was typed over changes or moves: false
-// when the RecordView ended meanwhile, and the control with it.
+// when the RecordView ended meanwhile, and the control with it, or when the entry was refused and the box stays.
 bool rtcStoreFieldEdit(RtcControl& control);
 // Tells the RecordView's host that the text of the open box changed, as a cell's editor does, so that what is typed
 // counts as a change before it is stored. The RecordView, and the control with it, may end in the event.

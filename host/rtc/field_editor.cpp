@@ -194,17 +194,28 @@ bool rtcStoreFieldEdit(RtcControl& control) {
         return true;
     const HWND window = control.window;
     rtcEndFieldEdit(control, true);
-    return rtcControlOf(window) == &control;
+    return rtcControlOf(window) == &control && !control.fieldEditor;
 }
 
 void rtcEndFieldEdit(RtcControl& control, bool store) {
-    HWND box = std::exchange(control.fieldEditor, nullptr);
-    if (!box)
+    HWND box = control.fieldEditor;
+    if (!box || control.fieldStoring)
         return;
-    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control.fieldEditorProcedure));
     std::string text(static_cast<size_t>(GetWindowTextLengthA(box)) + 1, '\0');
     text.resize(static_cast<size_t>(GetWindowTextA(box, text.data(), static_cast<int>(text.size()))));
+    if (store) {
+        const HWND window = control.window;
+        control.fieldStoring = true;
+        const bool stored = rtcSetFieldText(control, text.c_str()) == 0;
+        if (rtcControlOf(window) != &control)
+            return;
+        control.fieldStoring = false;
+        if (!stored && control.fieldEditor == box) {
+            SetFocus(box);
+            return;
+        }
+    }
+    control.fieldEditor = nullptr;
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control.fieldEditorProcedure));
     DestroyWindow(box);
-    if (store)
-        rtcSetFieldText(control, text.c_str());
 }

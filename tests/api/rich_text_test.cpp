@@ -27,6 +27,7 @@
 #include "services/rich_text.h"
 #include "support/canvas.h"
 #include "support/database.h"
+#include "support/dialogs.h"
 #include "support/printer.h"
 #include "support/small_disks.h"
 #include "support/test_files.h"
@@ -778,6 +779,30 @@ TEST_F(FormLetter, TakesAValueTypedOverItsField) {
 
     EXPECT_FALSE(doubleClick(view, "C-0001"));
     EXPECT_FALSE(doubleClick(view, "Thank you"));
+}
+
+// An entry that the column refuses is kept in its box, as a cell's editor keeps it, and accepting it fails.
+TEST_F(FormLetter, KeepsAnEntryThatItsColumnRefusesInItsBox) {
+    view.reply(RVN_ITEM_ERROR, 1);
+    HWND box = doubleClick(view, "Marta Okafor,");
+    ASSERT_TRUE(box);
+    const std::string tooLong = "Marta Okafor of the Harbour Office";  // over the column's 30 characters
+    SetWindowTextA(box, tooLong.c_str());
+    EXPECT_EQ(view.send(RVM_ACCEPTTEXT), -1);
+    SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
+    SendMessageA(box, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(view.eventsOf(RVN_ITEM_ERROR).size(), 3u);
+    ASSERT_TRUE(IsWindow(box));
+    EXPECT_EQ(FindWindowExA(editorOf(view), nullptr, "EDIT", nullptr), box);
+    EXPECT_EQ(windowText(box), tooLong);
+    EXPECT_EQ(view.item(1, "contact"), "Marta Okafor");
+    EXPECT_EQ(view.send(RVM_UPDATE), -1);
+    EXPECT_EQ(db.connectAgain().scalar("select contact from customers where id = 1"), "Marta Okafor");
+
+    SetWindowTextA(box, "Marta Okafor-Lee");
+    EXPECT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(view.item(1, "contact"), "Marta Okafor-Lee");
 }
 
 // What is typed into a field's box is told to the host as a cell's editor tells it, with the row, the column's object

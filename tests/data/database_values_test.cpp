@@ -726,6 +726,84 @@ TEST(NulTextOnSqlite, IsAskedByteByByteWhateverTheKeysCollation) {
     EXPECT_EQ(db.writes(), std::vector<std::string>{});
 }
 
+// A NUL in the text of a row between the keys of those written tells nothing of theirs, which are asked of one by one.
+TEST(NulTextOnSqlite, IsAskedOfTheRowsThemselvesWhereAnotherBetweenHoldsOne) {
+    Database db{
+        "create table items(k varchar(10) primary key, name varchar(20));"
+        "insert into items values ('aa', 'one'), ('ab', 't' || char(0) || 'u'), ('ac', 'three')"};
+    db.recordWrites("items", "name");
+    View view{itemsDefinition(1)};
+    ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+    view.reply(RVN_DB_ERROR, 1);
+    ASSERT_EQ(rvRetrieve(view, nullptr, FALSE), 3);
+    ASSERT_EQ(view.column("k"), (std::vector<std::string>{"aa", "ab", "ac"}));
+    ASSERT_EQ(rvSetItemString(view, 1, 2, "new one"), 0);
+    ASSERT_EQ(rvSetItemString(view, 3, 2, "new three"), 0);
+    EXPECT_EQ(view.send(RVM_UPDATE), 0);
+    EXPECT_EQ(view.eventsOf(RVN_DB_ERROR).size(), 0u);
+    db.commit();
+    EXPECT_EQ(db.writes(), (std::vector<std::string>{"UPDATE one", "UPDATE three"}));
+}
+
+// Of a key of several columns, a text part read cut short stands only for the rows that have the other parts as read:
+// the row (1, "ab") is written beside the row (2, "ab" || char(0) || "cd"), which is refused, and of two text parts
+// both cut, the row is refused too.
+TEST(NulTextOnSqlite, IsAskedOfAKeyPartWithTheOtherParts) {
+    struct Case {
+        const char* what;
+        const char* keyType;  // of the first part
+        const char* rows;
+        LONG renamed;
+        std::vector<std::string> writes;
+    };
+    constexpr char kMarks[] =
+        "(1, 'o''b\\c' || char(10) || char(233), 'one'),"
+        " (2, 'o''b\\c' || char(10) || char(233) || char(0) || 'd', 'two')";
+    const Case cases[] = {
+        {"the row beside", "long", "(1, 'ab', 'one'), (2, 'ab' || char(0) || 'cd', 'two')", 1, {"UPDATE one"}},
+        {"the cut row", "long", "(1, 'ab', 'one'), (2, 'ab' || char(0) || 'cd', 'two')", 2, {}},
+        {"both parts cut", "char(10)", "('ab' || char(0) || 'c', 'xy' || char(0) || 'd', 'one')", 1, {}},
+        {"a text part beside",
+         "char(10)",
+         "('1', 'ab', 'one'), ('2', 'ab' || char(0) || 'cd', 'two')",
+         1,
+         {"UPDATE one"}},
+        {"a quote, a backslash, a line break and an accent beside", "long", kMarks, 1, {"UPDATE one"}},
+        {"a quote, a backslash, a line break and an accent cut", "long", kMarks, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database db{
+            fmt::format("create table pairs(a {}, b varchar(10), name varchar(20), primary key(a, b));"
+                        "insert into pairs values {}",
+                        std::string_view{c.keyType} == "long" ? "integer" : "varchar(10)", c.rows)};
+        db.recordWrites("pairs", "name");
+        View view{fmt::format(R"rv(release 6;
+table(
+    column=(type={} key=yes name=a dbname="pairs.a")
+    column=(type=char(10) key=yes name=b dbname="pairs.b")
+    column=(type=char(20) update=yes name=name dbname="pairs.name")
+    retrieve="select a, b, name from pairs order by a"
+    update="pairs" updatewhere=0)
+column(band=detail id=3 x="0" y="0" height="16" width="90" tabsequence=10)
+)rv",
+                              c.keyType)};
+        ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
+        view.reply(RVN_DB_ERROR, 1);
+        ASSERT_GE(rvRetrieve(view, nullptr, FALSE), c.renamed);
+        ASSERT_EQ(rvSetItemString(view, c.renamed, 3, "new"), 0);
+        const bool refused = c.writes.empty();
+        EXPECT_EQ(view.send(RVM_UPDATE), refused ? -1 : 0);
+        const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+        ASSERT_EQ(errors.size(), refused ? 1u : 0u);
+        if (refused) {
+            EXPECT_EQ(errors[0].args[0], RV_SQLCODE_KEY_UNKNOWN);
+        }
+        db.commit();
+        EXPECT_EQ(db.writes(), c.writes);
+    }
+}
+
 // Nor is a row read again by a key that may stand for another row's; on PostgreSQL it is.
 TEST_P(NulText, IsAskedOfTheDatabaseBeforeARowIsReadAgain) {
     const bool isSqlite = GetParam().engine == Engine::Sqlite;

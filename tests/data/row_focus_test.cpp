@@ -12,6 +12,8 @@
 
 namespace {
 
+std::string calledBack;
+
 constexpr char kFiveRows[] = R"rv(release 6;
 recordview(units=1)
 detail(height=20)
@@ -109,6 +111,55 @@ TEST(RowFocus, OfTheOnlyRow) {
     ASSERT_EQ(view.insertRow(), 1);
     EXPECT_EQ(focusEvents(view), "changing 0 to 1; changed to 1; ");
     EXPECT_EQ(view.currentRow(), 1);
+}
+
+// A view with a callback shows no editor, and what would move the editor moves the current row without the row-focus
+// events: a delete, and rvSetCurrentRowCol with a column, move it unasked and untold with RVS_NO_UI, and without it
+// leave its number as it is. rvSetCurrentRowCol for the row alone, and an insert, ask and tell as in any view, the
+// callback or the parent.
+LRESULT CALLBACK toldFocus(HWND window, UINT, WPARAM wParam, LPARAM) {
+    const LONG* args = rvGetNotifyArgs(window);
+    if (HIWORD(wParam) == RVN_ROW_FOCUS_CHANGING)
+        calledBack += fmt::format("changing {} to {}; ", args[0], args[1]);
+    else if (HIWORD(wParam) == RVN_ROW_FOCUS_CHANGED)
+        calledBack += fmt::format("changed to {}; ", args[0]);
+    return 0;
+}
+
+TEST(RowFocus, InAViewWithACallback) {
+    struct Step {
+        const char* edit;
+        int (*call)(const View&);
+        int answer, currentAfter, currentAfterWithoutNoUi;
+        bool told;
+        int asked;  // the row that RVN_ROW_FOCUS_CHANGING names, where it is not the row moved to
+    };
+    const Step steps[] = {
+        {"delete a row before the current", [](const View& v) { return v.deleteRow(1); }, 1, 2, 3, false, 0},
+        {"move with a column", [](const View& v) { return static_cast<int>(rvSetCurrentRowCol(v, 4, 1)); }, RV_OK, 4, 3,
+         false, 0},
+        {"move the row alone", [](const View& v) { return static_cast<int>(rvSetCurrentRowCol(v, 2, 0)); }, RV_OK, 2, 2,
+         true, 0},
+        {"insert before the current", [](const View& v) { return v.insertRow(1); }, 1, 3, 3, true, 1},
+    };
+    for (const DWORD style : {DWORD{RVS_NO_UI}, DWORD{0}}) {
+        View view{kFiveRows, {.style = WS_CHILD | WS_VISIBLE | style}};
+        ASSERT_EQ(rvSetCurrentRowCol(view, 3, 1), RV_OK);
+        ASSERT_EQ(view.send(RVM_SETCALLBACK, 0, toldFocus), 0);
+        for (const Step& step : steps) {
+            const int before = view.currentRow();
+            calledBack.clear();
+            view.events.clear();
+            EXPECT_EQ(step.call(view), step.answer) << step.edit << " " << style;
+            const int after = view.currentRow();
+            EXPECT_EQ(after, style ? step.currentAfter : step.currentAfterWithoutNoUi) << step.edit << " " << style;
+            const std::string told = calledBack + focusEvents(view);
+            EXPECT_EQ(told, step.told ? fmt::format("changing {} to {}; changed to {}; ", before,
+                                                    step.asked ? step.asked : after, after)
+                                      : "")
+                << step.edit << " " << style;
+        }
+    }
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ create trigger refused before update on orders for each row when (new.note = 'Re
     execute function refused();
 SQL
 done
+# The form, with its Retrieve button's action an expression, whose value in the pressed row is 2.
+mkdir "$scratch/expressed"
+sed 's/name=b_retrieve text="&Retrieve" action="2"/name=b_retrieve text="\&Retrieve" action="0~tif(1 > 0, 2, 0)"/' \
+    "$root/examples/definitions/form.rvd" >"$scratch/expressed/form.rvd"
+grep -q 'action="0~tif' "$scratch/expressed/form.rvd"
 sqlite3 -bail "$scratch/sales.db" <<'SQL'
 create table writes (tab text, id integer);
 create trigger orders_counted after update on orders begin insert into writes values ('orders', new.id); end;
@@ -63,7 +68,7 @@ holds() {
 # open NAME: opens the viewer on the example NAME over the database being tried, and waits for its rows.
 open() {
     local definition
-    definition=$(realpath "$root/examples/definitions/$1.rvd")
+    definition=$(realpath "${definitions:-$root/examples/definitions}/$1.rvd")
     start_viewer "$1.rvd" --connect "$connect" "Z:${definition//\//\\}"
     wait_for_status "$1.rvd" 'Retrieved .*' >/dev/null
     name=$1 box="RecordView viewer - $1.rvd"
@@ -191,7 +196,7 @@ database\.$" <(tr -d '\r' <"$scratch/output")) || true
     ((told == unasked)) || failed "the viewer did not say that the change was not written"
 
     # The form's own buttons: Preview takes the note typed, and Retrieve asks about it.
-    open form
+    definitions=$scratch/expressed open form
     click_in form.rvd 300 275
     wait_for_active form.rvd '^$' >/dev/null
     type_to form.rvd 'Ring twice'
@@ -199,8 +204,10 @@ database\.$" <(tr -d '\r' <"$scratch/output")) || true
     click_in form.rvd 580 59
     step "a note is typed, and the form's Preview button" "$(wait_for_changes form.rvd '1 changed, 0 deleted')" ||
         result=1
+    step "the status line says" "$(wait_for_status form.rvd 'Print preview')" || result=1
     picture "form-preview-${connection// /-}"
     keys_to form.rvd alt+v v
+    wait_for_status form.rvd '' >/dev/null
     keys_to form.rvd ctrl+s
     step "back, and Ctrl+S" "$(wait_for_status form.rvd 'Written: 0 inserted, 1 updated, 0 deleted')" || result=1
     holds orders 1001 note 'Ring twice, written 3 times'
@@ -240,10 +247,18 @@ database\.$" <(tr -d '\r' <"$scratch/output")) || true
     asked close-refused alt+n "$question"
     ended
 
-    # The letter: a name typed into its field is a change, which Ctrl+S writes.
+    # The letter: a name typed into its field is a change, which Ctrl+S writes; one too long for its column stays.
     open richtext
     xdotool mousemove 92 241 click --repeat 2 --delay 80 1
     wait_for_active richtext.rvd 'Marta Okafor' >/dev/null
+    type_over richtext.rvd 'Marta Okafor of the Harbour Office' &&
+        wait_for_active richtext.rvd 'Marta Okafor of the Harbour Office' >/dev/null
+    keys_to richtext.rvd ctrl+s
+    echo "a name too long for its column is typed into the letter, and Ctrl+S"
+    box=Letters asked letter-refused Return 'does not pass validation test'
+    step "keeps it" "$(wait_for_active richtext.rvd 'Marta Okafor of the Harbour Office')" || result=1
+    changes '1 changed, 0 deleted'
+    holds customers 1 contact "Marta Okafor, written 0 times"
     type_over richtext.rvd 'Marta Okafor-Lee' && wait_for_active richtext.rvd 'Marta Okafor-Lee' >/dev/null
     step "a name is typed into the letter" "$(wait_for_changes richtext.rvd '1 changed, 0 deleted')" || result=1
     picture "letter-${connection// /-}"

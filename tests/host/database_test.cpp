@@ -747,6 +747,46 @@ TEST_P(OdbcServer, RunsProceduresToTheResultSetAskedFor) {
     EXPECT_EQ(vmDbExecuteProcedure(statement, "twice(1)", 2), VM_DB_ERROR);
 }
 
+// Values of every type read the same from the driver's rows as from those read into memory while the cursor is given
+// up, whichever row of a fetch they are in.
+TEST_P(Odbc, EveryTypeReadsTheSameWhenTheRestOfTheResultIsReadIntoMemory) {
+    const std::vector<std::string> expected{
+        "1 -2147483648 -32768 0 1.500 0001-01-01 1999-12-31 23:59:59.999",
+        "2 NULL NULL NULL NULL NULL NULL",
+        "3 2147483647 32767 0.1 -0.010 9999-12-31 2000-02-29 00:00:00",
+        "4 0 0 1e+300 0.000 1970-01-01 1970-01-01 00:00:00.001",
+    };
+    const VmDbType types[] = {VM_DB_LONG,    VM_DB_LONG, VM_DB_SMALLINT, VM_DB_DOUBLE,
+                              VM_DB_DECIMAL, VM_DB_DATE, VM_DB_DATETIME};
+    for (const char* options : {"", "KF_KEEPCURSORS=no"}) {
+        Database db{
+            "create table t(id integer, i integer, s smallint, d double precision, n numeric(9, 3), a date, b "
+            "timestamp);"
+            "insert into t values (1, -2147483648, -32768, 0, 1.5, '0001-01-01', '1999-12-31 23:59:59.999'),"
+            "(2, null, null, null, null, null, null), (3, 2147483647, 32767, 0.1, -0.01, '9999-12-31', '2000-02-29'),"
+            "(4, 0, 0, 1e300, 0, '1970-01-01', '1970-01-01 00:00:00.001')",
+            GetParam(), options};
+        const Cursor cursor{vmDbSharedCursor(db.transaction())};
+        ASSERT_EQ(execute(cursor.get(), "select id, i, s, d, n, a, b from t order by id"), VM_DB_OK)
+            << vmDbErrorText(cursor.get());
+        for (size_t column = 0; column < std::size(types); ++column)
+            vmDbBindColumn(cursor.get(), static_cast<int>(column), types[column], 3);
+        std::vector<std::string> fetched;
+        const VmDbValue* row = nullptr;
+        int code = VM_DB_OK;
+        while ((code = vmDbFetch(cursor.get(), &row, nullptr)) == VM_DB_OK) {
+            std::string shownRow;
+            for (size_t column = 0; column < std::size(types); ++column)
+                shownRow += (column ? " " : "") + shown(row[column]);
+            fetched.push_back(shownRow);
+            if (fetched.size() == 1)
+                db.run("create table u(n integer)");
+        }
+        EXPECT_EQ(code, VM_DB_END) << vmDbErrorText(cursor.get());
+        EXPECT_EQ(fetched, expected) << options;
+    }
+}
+
 // Numbers and times come as plain text; one longer than a bound buffer is read whole, in the midst of short ones.
 TEST_P(OdbcServer, NumbersLongerThanTheirBufferComeThroughWhole) {
     Database db{

@@ -68,29 +68,48 @@ void addRows(RvSqlText& sql, const RvRowStatements& statements, std::span<const 
 }
 
 // Compared byte by byte, as the driver cuts them, the keys that are the one read followed by a NUL and more lie between
-// it and it followed by char(1), where the key's index finds them (one of another collation is not used).
+// it and it followed by char(1), where the key's index finds them (one of another collation is not used). Of a key of
+// several columns, only a row whose other parts are as read, or their texts as read followed by a NUL and more, is one
+// that the row read may stand for.
 void askOfKeys(VmDbStatement* statement, const RvRowStatements& statements, int key,
                std::span<const Asked* const> asked, Refusals& refusals) {
-    const std::string& name = statements.columnName(key);
+    const std::vector<int> keys = statements.keyIndexes();
     RvSqlText sql = statements.newQuestion();
     sql << "SELECT rv_read.column1, " << std::to_string(key) << " FROM ";
-    addRows(sql, statements, asked, std::span{&key, 1});
-    sql << "rv_row." << name << " > rv_read.column2 COLLATE BINARY AND rv_row." << name
-        << " < (rv_read.column2 || char(1)) COLLATE BINARY";
+    addRows(sql, statements, asked, keys);
+    for (size_t at = 0; at < keys.size(); ++at) {
+        const std::string name = "rv_row." + statements.columnName(keys[at]);
+        const std::string read = "rv_read.column" + std::to_string(at + 2);
+        sql << (at == 0 ? "" : " AND ");
+        if (keys[at] == key)
+            sql << name << " > " << read << " COLLATE BINARY AND " << name << " < (" << read
+                << " || char(1)) COLLATE BINARY";
+        else if (statements.isTextKey(keys[at]))
+            sql << "(" << name << " IS " << read << " OR (" << name << " > " << read << " COLLATE BINARY AND " << name
+                << " < (" << read << " || char(1)) COLLATE BINARY))";
+        else
+            sql << name << " IS " << read;
+    }
     collect(statement, statements, sql, asked, refusals);
 }
 
-// Whether the keys from the first to the last of the rows, in the order of their bytes, hold a NUL. Rows written back
-// are mostly rows retrieved together, whose keys lie side by side, so the key's index is read once from the first to
-// the last; where other keys lie between too many of them, it stops, and the answer is yes.
+// Whether the rows from the first key to the last, in the order of their bytes, hold a NUL in any of the columns.
+// Rows written back are mostly rows retrieved together, whose keys lie side by side, so the key's index is read once
+// from the first to the last; where other keys lie between too many of them, it stops, and the answer is yes.
 bool mayHoldNul(VmDbStatement* statement, const RvRowStatements& statements, int key,
-                std::span<const Asked* const> asked) {
+                std::span<const Asked* const> asked, std::span<const int> columns) {
     constexpr size_t kKeysBetweenEach = 4;
     const size_t most = asked.size() * kKeysBetweenEach + 16;
     const std::string& name = statements.columnName(key);
     RvSqlText sql = statements.newQuestion();
-    sql << "SELECT count(*), coalesce(max(instr(CAST(rv_key AS BLOB), X'00')), 0) FROM (SELECT " << name
-        << " AS rv_key FROM " << statements.tableName() << " WHERE " << name << " >= ";
+    sql << "SELECT count(*)";
+    for (size_t at = 0; at < columns.size(); ++at)
+        sql << (at == 0 ? ", " : " + ") << "coalesce(max(instr(CAST(rv_" << std::to_string(at)
+            << " AS BLOB), X'00')), 0)";
+    sql << " FROM (SELECT ";
+    for (size_t at = 0; at < columns.size(); ++at)
+        sql << (at == 0 ? "" : ", ") << statements.columnName(columns[at]) << " AS rv_" << std::to_string(at);
+    sql << " FROM " << statements.tableName() << " WHERE " << name << " >= ";
     statements.addKeyAsRead(sql, *asked.front()->row, key);
     sql << " COLLATE BINARY AND " << name << " < (";
     statements.addKeyAsRead(sql, *asked.back()->row, key);
@@ -110,8 +129,9 @@ bool mayHoldNul(VmDbStatement* statement, const RvRowStatements& statements, int
     return mayHold;
 }
 
-void askOfKey(VmDbStatement* statement, const RvRowStatements& statements, int key, std::span<const Asked* const> asked,
-              Refusals& refusals) {
+// The rows, in the order of the bytes of their key, in parts of at most so many.
+template <class Ask>
+void inKeyOrder(const RvRowStatements& statements, int key, std::span<const Asked* const> asked, Ask ask) {
     std::vector<std::pair<std::string, const Asked*>> inOrder;
     for (const Asked* row : asked)
         inOrder.emplace_back(statements.keyBytes(*row->row, key), row);
@@ -119,11 +139,17 @@ void askOfKey(VmDbStatement* statement, const RvRowStatements& statements, int k
     std::vector<const Asked*> sorted;
     for (const auto& [bytes, row] : inOrder)
         sorted.push_back(row);
-    for (size_t first = 0; first < sorted.size(); first += kMostRowsPerQuestion) {
-        const auto part = std::span{sorted}.subspan(first, std::min(kMostRowsPerQuestion, sorted.size() - first));
-        if (mayHoldNul(statement, statements, key, part))
+    for (size_t first = 0; first < sorted.size(); first += kMostRowsPerQuestion)
+        ask(std::span<const Asked* const>{sorted}.subspan(first,
+                                                          std::min(kMostRowsPerQuestion, sorted.size() - first)));
+}
+
+void askOfKey(VmDbStatement* statement, const RvRowStatements& statements, int key, std::span<const Asked* const> asked,
+              Refusals& refusals) {
+    inKeyOrder(statements, key, asked, [&](std::span<const Asked* const> part) {
+        if (mayHoldNul(statement, statements, key, part, std::span{&key, 1}))
             askOfKeys(statement, statements, key, part, refusals);
-    }
+    });
 }
 
 // Of the rows found by their keys, those whose texts hold a NUL.
@@ -181,9 +207,27 @@ Refusals rvCutTextRefusals(VmDbStatement* statement, const RvRowStatements& stat
     try {
         for (const auto& [key, keyed] : byKey)
             askOfKey(questions, statements, key, keyed, refusals);
-        const size_t keys = statements.keyIndexes().size();
-        for (const auto& [texts, asking] : byTexts)
-            inParts(asking, keys, [&](auto part) { askOfTexts(questions, statements, texts, part, refusals); });
+        const std::vector<int> keys = statements.keyIndexes();
+        const auto ask = [&](const std::vector<int>& texts, std::span<const Asked* const> rows) {
+            inParts(rows, keys.size(), [&](auto part) { askOfTexts(questions, statements, texts, part, refusals); });
+        };
+        for (const auto& [texts, asking] : byTexts) {
+            // Under a single text key, the rows whose keys are known are first asked of all together, by the range of
+            // their keys, which mostly holds no NUL.
+            if (keys.size() != 1 || !statements.isTextKey(keys.front())) {
+                ask(texts, asking);
+                continue;
+            }
+            const int key = keys.front();
+            std::vector<const Asked*> ranged, unranged;
+            for (const Asked* row : asking)
+                (row->question.keys.empty() ? unranged : ranged).push_back(row);
+            ask(texts, unranged);
+            inKeyOrder(statements, key, ranged, [&](std::span<const Asked* const> part) {
+                if (mayHoldNul(questions, statements, key, part, texts))
+                    ask(texts, part);
+            });
+        }
     } catch (const Unanswered&) {
         // What was answered before stands.
     }

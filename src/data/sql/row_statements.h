@@ -75,6 +75,8 @@ public:
     // Its bytes in the database's UTF-8, in whose order the database compares texts.
     std::string keyBytes(const RvRow& row, int column) const;
     std::vector<int> keyIndexes() const;
+    // Whether the key at the index of the columns is read as a text.
+    bool isTextKey(int column) const { return columns_[column].type == RvColumnType::Char; }
     const std::string& columnName(int column) const { return columns_[column].name; }
     // The refusal of a row whose text at the index of the columns came cut short.
     RvStandInText cutText(int column) const;
