@@ -131,17 +131,6 @@ static int moveTo(LONG row) {
            SendMessageA(views[kCustomers], RVM_GETROW, 0, 0) == row && follow();
 }
 
-/* A customer's database error is printed; during a write-back it is the write-back's, which tells it. */
-static void reportDatabaseError(HWND view) {
-    if (writeBackNoteError(view))
-        return;
-    char message[1024];
-    const LONG code = rvGetDBError(view, message, sizeof message);
-    message[sizeof message - 1] = 0;
-    printf("database error %ld: %s\n", (long)code, message);
-    rvSetRC(view, 1);
-}
-
 static LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
@@ -150,7 +139,7 @@ static LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_COMMAND:
         if (lParam && HIWORD(wParam) == RVN_DB_ERROR)
-            reportDatabaseError((HWND)lParam);
+            writeBackReportError((HWND)lParam);
         /* A click or a key moved to another customer. The orders follow once the move is over, for the event comes
            in the middle of it: the row-focus events of a delete come while the deleted row is still there. */
         else if ((HWND)lParam == views[kCustomers] && HIWORD(wParam) == RVN_ROW_FOCUS_CHANGED)

@@ -55,19 +55,6 @@ static HWND views[kViews];
 /* Which of the three changes the database refused: the contact, the first order's note, the second's quantity. */
 static int refused[3];
 
-/* The message of a database error is kept only while its event is delivered, so it is printed here. The reply keeps
-   the RecordView from showing it in a message box, which nobody may be there to answer. During a write-back the
-   error is the write-back's, which prints it once it has rolled back. */
-static void reportDatabaseError(HWND view) {
-    if (writeBackNoteError(view))
-        return;
-    char message[1024];
-    const LONG code = rvGetDBError(view, message, sizeof message);
-    message[sizeof message - 1] = 0;
-    printf("database error %ld: %s\n", (long)code, message);
-    rvSetRC(view, 1);
-}
-
 static LRESULT CALLBACK frameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
@@ -77,7 +64,7 @@ static LRESULT CALLBACK frameProc(HWND frame, UINT message, WPARAM wParam, LPARA
     /* The RecordViews report their events to their parent window, this frame. */
     case WM_COMMAND:
         if (lParam && HIWORD(wParam) == RVN_DB_ERROR)
-            reportDatabaseError((HWND)lParam);
+            writeBackReportError((HWND)lParam);
         return 0;
     case WM_TIMER: DestroyWindow(frame); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;

@@ -321,3 +321,13 @@ int writeBackGiveWay(const WriteBackRefusal* refusal, void* context) {
         return 0;
     return SendMessageA(view, RVM_RESELECTROW, (WPARAM)refusal->buffer, row) == 1;
 }
+
+void writeBackReportError(HWND view) {
+    if (writeBackNoteError(view))
+        return;
+    char message[1024];
+    const LONG code = rvGetDBError(view, message, sizeof message);
+    message[sizeof message - 1] = 0;
+    printf("database error %ld: %s\n", (long)code, message);
+    rvSetRC(view, 1);
+}

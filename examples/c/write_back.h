@@ -82,6 +82,10 @@ int writeBackGiveWay(const WriteBackRefusal* refusal, void* context);
    answers 1, so that the program does nothing more about it. Otherwise it answers 0 and leaves the event to the
    program. */
 int writeBackNoteError(HWND view);
+/* For a RecordView's RVN_DB_ERROR: the message of a database error is kept only while its event is delivered, so it is
+   printed then, and the reply keeps the RecordView from showing it in a message box that nobody may be there to
+   answer. During a write-back the error is the write-back's, which prints it once it has rolled back. */
+void writeBackReportError(HWND view);
 
 #ifdef __cplusplus
 }

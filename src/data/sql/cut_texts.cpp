@@ -30,15 +30,20 @@ struct Unanswered {};
     throw Unanswered{};
 }
 
-// Runs a select whose rows each give an index of the rows asked and an index of the columns whose text was cut.
-void collect(VmDbStatement* statement, const RvRowStatements& statements, const RvSqlText& sql,
-             std::span<const Asked* const> asked, Refusals& refusals) {
+// Runs a question whose rows each answer two whole numbers.
+void runForTwoNumbers(VmDbStatement* statement, const RvSqlText& sql) {
     if (!sql.execute(statement))
         fail(statement, sql.text);
     for (size_t column = 0; column < 2; ++column) {
         if (vmDbBindColumn(statement, column, VM_DB_LONG, 0) != VM_DB_OK)
             fail(statement, sql.text);
     }
+}
+
+// Runs a select whose rows each give an index of the rows asked and an index of the columns whose text was cut.
+void collect(VmDbStatement* statement, const RvRowStatements& statements, const RvSqlText& sql,
+             std::span<const Asked* const> asked, Refusals& refusals) {
+    runForTwoNumbers(statement, sql);
     const VmDbValue* answer = nullptr;
     size_t count = 0;
     int fetched = VM_DB_OK;
@@ -114,12 +119,7 @@ bool mayHoldNul(VmDbStatement* statement, const RvRowStatements& statements, int
     sql << " COLLATE BINARY AND " << name << " < (";
     statements.addKeyAsRead(sql, *asked.back()->row, key);
     sql << " || char(1)) COLLATE BINARY LIMIT " << std::to_string(most) << ")";
-    if (!sql.execute(statement))
-        fail(statement, sql.text);
-    for (size_t column = 0; column < 2; ++column) {
-        if (vmDbBindColumn(statement, column, VM_DB_LONG, 0) != VM_DB_OK)
-            fail(statement, sql.text);
-    }
+    runForTwoNumbers(statement, sql);
     const VmDbValue* answer = nullptr;
     size_t count = 0;
     if (vmDbFetch(statement, &answer, &count) != VM_DB_OK || count < 2)
