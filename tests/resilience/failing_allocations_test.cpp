@@ -19,6 +19,7 @@
 #include "support/allocation_failure.h"
 #include "support/database.h"
 #include "support/message_boxes.h"
+#include "support/runner/watchdog.h"
 #include "support/test_files.h"
 #include "support/view.h"
 #include "vm/checked/checked_heap.h"
@@ -129,6 +130,8 @@ uint32_t failEachAllocation(Attempt&& attempt) {
     bool reached = true;
     uint32_t n = 0;
     while (reached && ++n < kMostAllocations) {
+        // Each attempt must end in time; the whole of a step's hundreds of attempts may take minutes.
+        noteProgress();
         const auto once = [&] { reached = attempt(n); };
         const int failures = failuresSoFar();
         size_t left = blocksLeftBy(once, false);
