@@ -437,6 +437,52 @@ TEST_P(Literals, ACriterionOrArgumentAfterANestedCommentStaysAValue) {
     }
 }
 
+// A criterion goes after the select's last token, which must have ended there: a line comment is ended by a line
+// break first, so that the criterion holds; a block comment left open (SQLite runs a select whose last comment is not
+// closed) is refused, since the criterion would be read inside it and could close it.
+TEST_P(Literals, ACriterionAfterTheSelectsLastTokenStaysAValue) {
+    static constexpr char kItems[] =
+        "create table items(k varchar(10) primary key, name varchar(20), qty integer);"
+        "create table canary(id integer); insert into canary values (7);"
+        "insert into items values ('a', 'A', 1), ('b', 'B', 2), ('c', 'C', 200)";
+    const auto described = [](const char* bound) {
+        return fmt::format(
+            "KFSELECT(TABLE(NAME=\"items\") COLUMN(NAME=\"items.k\") COLUMN(NAME=\"items.name\") "
+            "COLUMN(NAME=\"items.qty\") WHERE(EXP1=\"items.qty\" OP=\"<\" EXP2=\"{}\")) ORDER(NAME=\"3\" ASC=yes)",
+            bound);
+    };
+    struct Case {
+        std::string select;
+        const char* criterion;
+        int rows;  // -1 where it is refused
+    };
+    const Case cases[] = {
+        {"select k, name, qty from items where qty < 100 -- the small ones", "B", 1},
+        {"select k, name, qty from items where qty < 100 -- the small ones", "a\n' or true; delete from canary; --", 0},
+        {"select k, name, qty from items where qty < 100 /* the small ones", "a */ or true; delete from canary; --",
+         -1},
+        {described("100 -- the small ones"), "B", 1},
+        {described("100 -- the small ones"), "a\n' or true; delete from canary; --", 0},
+        {described("100 /* the small ones"), "a */ or true; delete from canary; --", -1},
+    };
+    for (const char* binding : {"KF_BIND=no", "KF_BIND=yes"}) {
+        const Database db{kItems, GetParam(), binding};
+        for (const Case& test : cases) {
+            SCOPED_TRACE(fmt::format("{} {} {}", binding, test.select, test.criterion));
+            View view{itemsView(test.select.c_str())};
+            std::vector<std::string> selects;
+            ASSERT_NO_FATAL_FAILURE(openItems(view, db, test.criterion, selects));
+            EXPECT_EQ(rvRetrieve(view, Arguments{"x"}, FALSE), test.rows);
+            db.commit();
+            EXPECT_EQ(db.scalar("select id from canary"), "7");
+            EXPECT_EQ(db.scalar("select count(*) from items"), "3");
+            const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+            EXPECT_EQ(errors.size(), test.rows < 0 ? 1u : 0u);
+            EXPECT_EQ(selects.size(), test.rows < 0 ? 0u : 1u);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -99,6 +99,12 @@ std::optional<RvSqlText> RvRetrieval::buildText(const RvArgumentValues& argument
         sql_ = view_.table().selectText;
         fail(rvDbFailureOf(statement_, RvString::SelectError));
     } else if (asksForCriteria) {
+        // The criteria may go after the select's last token, which must have ended.
+        if (vmDbCheckLiterals(statement_, sql->text.c_str()) != VM_DB_OK) {
+            sql_ = sql->text;
+            fail(rvDbFailureOf(statement_, RvString::SelectError));
+            return std::nullopt;
+        }
         std::optional<std::string> withCriteria = rvAskForCriteria(view_, sql->text);
         if (!withCriteria)
             return std::nullopt;
