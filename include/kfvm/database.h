@@ -202,9 +202,8 @@ const char* VM_API vmDbStringLiteral(VmDbStatement* statement, const char* text)
    PostgreSQL). */
 const char* VM_API vmDbExactLiteral(VmDbStatement* statement, const char* utf8);
 /* Whether the database ends every literal and comment of the text where <kfvm/sql.h> reads it to end, so that what
-   was put between them stays outside them. A text that ends inside a literal, a quoted name or a comment not closed
-   is VM_DB_ERROR, since what was put after it would be read inside it. PostgreSQL nests comments: a block comment that
-   holds the opening of another is VM_DB_ERROR, with an error text that names the comment. Only where PostgreSQL with
+   was put between them stays outside them. PostgreSQL nests comments: a block comment that holds the opening of
+   another is VM_DB_ERROR, with an error text that names the comment. Only where PostgreSQL with
    standard_conforming_strings off would end a literal, a name or a comment elsewhere than with it on is the session
    asked how it is set; if it is off, or the session does not say, the answer is VM_DB_ERROR, with an error text that
    names the literal. */

@@ -296,11 +296,6 @@ int VM_API vmDbCheckLiterals(VmDbStatement* statement, const char* sql) {
         const auto shortened = [&](std::string_view text) {
             return fmt::format("{}{}", text.substr(0, kShown), text.size() > kShown ? "..." : "");
         };
-        if (vm::howSqlEnds(textOf(sql), session.connection().dialect().reading()) == vm::SqlEnd::Open) {
-            throw DbError{
-                "The select ends inside a literal, a quoted name or a comment that is not closed, so what would be "
-                "put after it would not stay a value. Close it."};
-        }
         if (session.connection().dialect().nestsComments()) {
             if (const std::optional<std::string_view> comment = vm::firstNestingComment(textOf(sql))) {
                 throw DbError{fmt::format(

@@ -100,7 +100,7 @@ std::optional<RvSqlText> RvRetrieval::buildText(const RvArgumentValues& argument
         fail(rvDbFailureOf(statement_, RvString::SelectError));
     } else if (asksForCriteria) {
         // The criteria may go after the select's last token, which must have ended.
-        if (vmDbCheckLiterals(statement_, sql->text.c_str()) != VM_DB_OK) {
+        if (!rvEndsClosed(statement_, sql->text) || vmDbCheckLiterals(statement_, sql->text.c_str()) != VM_DB_OK) {
             sql_ = sql->text;
             fail(rvDbFailureOf(statement_, RvString::SelectError));
             return std::nullopt;
