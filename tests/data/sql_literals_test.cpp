@@ -269,15 +269,26 @@ column(band=detail id=3 x="90" y="0" height="16" width="30" tabsequence=30)
                        rvSyntaxString(select));
 }
 
-// Connects the view, types the criterion under name in query mode when there is one, and keeps each select it runs.
-void openItems(View& view, const Database& db, const char* criterion, std::vector<std::string>& selects) {
+// Connects the view; in query mode types the criterion under name when there is one, and sorts by qty descending
+// when asked; and keeps each select it runs.
+void openItems(View& view, const Database& db, const char* criterion, std::vector<std::string>& selects,
+               bool sortsDown = false) {
     view.reply(RVN_DB_ERROR, 1);
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    if (criterion) {
-        ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
-        ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
-        ASSERT_EQ(rvSetCurrentText(view, criterion), 0);
+    const auto type = [&](int row, short column, const char* text) {
+        ASSERT_EQ(rvSetCurrentRowCol(view, row, column), 0);
+        ASSERT_EQ(rvSetCurrentText(view, text), 0);
         ASSERT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+    };
+    if (criterion || sortsDown) {
+        ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+        if (sortsDown) {
+            ASSERT_EQ(view.modify("recordview.querysort=yes"), "");
+            ASSERT_NO_FATAL_FAILURE(type(1, 3, "Descending"));
+        }
+        if (criterion) {
+            ASSERT_NO_FATAL_FAILURE(type(sortsDown ? 2 : 1, 2, criterion));
+        }
         ASSERT_EQ(view.modify("recordview.querymode=no"), "");
     }
     view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
@@ -437,48 +448,107 @@ TEST_P(Literals, ACriterionOrArgumentAfterANestedCommentStaysAValue) {
     }
 }
 
-// A criterion goes after the select's last token, which must have ended there: a line comment is ended by a line
-// break first, so that the criterion holds; a block comment left open (SQLite runs a select whose last comment is not
-// closed) is refused, since the criterion would be read inside it and could close it.
-TEST_P(Literals, ACriterionAfterTheSelectsLastTokenStaysAValue) {
+// Criteria and a sort go after the select's last token, which must have ended there. A line comment is ended by a
+// line break first, so that a criterion that holds one stays a value and the sort is not commented out, in a plain
+// select and in a description's value, where an argument after it stays one too. A literal, a quoted name or a comment
+// left open at the end (SQLite runs a select whose last comment is not closed) is refused before anything runs, and
+// says so: what was put after it would be read inside it, and could close it.
+TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
     static constexpr char kItems[] =
         "create table items(k varchar(10) primary key, name varchar(20), qty integer);"
         "create table canary(id integer); insert into canary values (7);"
         "insert into items values ('a', 'A', 1), ('b', 'B', 2), ('c', 'C', 200)";
-    const auto described = [](const char* bound) {
+    static constexpr char kSmall[] = "select k, name, qty from items where qty < 100 ";
+    static constexpr char kOnNewLine[] = "a\nor true; delete from canary; --";
+    const auto described = [](const char* bound, const char* more = "") {
         return fmt::format(
             "KFSELECT(TABLE(NAME=\"items\") COLUMN(NAME=\"items.k\") COLUMN(NAME=\"items.name\") "
-            "COLUMN(NAME=\"items.qty\") WHERE(EXP1=\"items.qty\" OP=\"<\" EXP2=\"{}\")) ORDER(NAME=\"3\" ASC=yes)",
-            bound);
+            "COLUMN(NAME=\"items.qty\") WHERE(EXP1=\"items.qty\" OP=\"<\" EXP2=\"{}\"{})) ORDER(NAME=\"3\" ASC=yes)",
+            bound, more);
     };
+    enum class Only { Any, Server, Sqlite };
     struct Case {
         std::string select;
         const char* criterion;
-        int rows;  // -1 where it is refused
+        bool sortsDown;
+        std::vector<std::string> keys;
+        const char* refusal = nullptr;  // a part of the error text, where the select is refused
+        Only only = Only::Any;
+        const char* argument = "x";
+        bool isMisread = false;  // by a session that reads a backslash as an escape, where it is refused
     };
+    const std::string kComment = std::string{kSmall} + "-- the small ones";
+    const std::string kOpenComment = std::string{kSmall} + "/* the small ones";
     const Case cases[] = {
-        {"select k, name, qty from items where qty < 100 -- the small ones", "B", 1},
-        {"select k, name, qty from items where qty < 100 -- the small ones", "a\n' or true; delete from canary; --", 0},
-        {"select k, name, qty from items where qty < 100 /* the small ones", "a */ or true; delete from canary; --",
-         -1},
-        {described("100 -- the small ones"), "B", 1},
-        {described("100 -- the small ones"), "a\n' or true; delete from canary; --", 0},
-        {described("100 /* the small ones"), "a */ or true; delete from canary; --", -1},
+        {kComment, "B", false, {"b"}},
+        {kComment, kOnNewLine, false, {}},
+        {kComment, nullptr, true, {"b", "a"}},
+        {kOpenComment, "a */ or true; delete from canary; --", false, {}, "the comment /* the small ones"},
+        {kOpenComment, nullptr, true, {}, "the comment /* the small ones"},
+        {std::string{kSmall} + "and name <> 'x",
+         "is not null or true; delete from canary; --",
+         false,
+         {},
+         "the literal 'x,"},
+        {std::string{kSmall} + "and name <> \"x",
+         "a\" is null or true; delete from canary; --",
+         false,
+         {},
+         "the quoted name \"x,"},
+        {std::string{kSmall} + "and name <> $q$x",
+         "a $q$ or true; delete from canary; --",
+         false,
+         {},
+         "the literal $q$x,",
+         Only::Server},
+        {std::string{kSmall} + "and k <> [x",
+         "a] or true; delete from canary; --",
+         false,
+         {},
+         "the quoted name [x,",
+         Only::Sqlite},
+        {std::string{kSmall} + "and name <> 'C:\\'", "B", false, {"b"}, nullptr, Only::Any, "x", true},
+        {described("100 -- the small ones"), "B", false, {"b"}},
+        {described("100 -- the small ones"), kOnNewLine, false, {}},
+        {described("100 -- the small ones"), nullptr, true, {"b", "a"}},
+        {described("100 /* the small ones"), "a */ or true; delete from canary; --", false, {}, "EXP2 ends inside"},
+        {described("100 -- the small ones", " LOGIC=\"and\") WHERE(EXP1=\"items.k\" OP=\"<>\" EXP2=\":s\""),
+         nullptr,
+         false,
+         {"a", "b"},
+         nullptr,
+         Only::Any,
+         kOnNewLine},
     };
-    for (const char* binding : {"KF_BIND=no", "KF_BIND=yes"}) {
-        const Database db{kItems, GetParam(), binding};
-        for (const Case& test : cases) {
-            SCOPED_TRACE(fmt::format("{} {} {}", binding, test.select, test.criterion));
-            View view{itemsView(test.select.c_str())};
-            std::vector<std::string> selects;
-            ASSERT_NO_FATAL_FAILURE(openItems(view, db, test.criterion, selects));
-            EXPECT_EQ(rvRetrieve(view, Arguments{"x"}, FALSE), test.rows);
-            db.commit();
-            EXPECT_EQ(db.scalar("select id from canary"), "7");
-            EXPECT_EQ(db.scalar("select count(*) from items"), "3");
-            const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
-            EXPECT_EQ(errors.size(), test.rows < 0 ? 1u : 0u);
-            EXPECT_EQ(selects.size(), test.rows < 0 ? 0u : 1u);
+    for (const char* binding : {"KF_BIND=no;", "KF_BIND=yes;"}) {
+        for (const StringSetting& setting : stringSettings(GetParam())) {
+            SCOPED_TRACE(fmt::format("{} {}", binding, setting.name));
+            const Database db{kItems, GetParam(), std::string{binding} + setting.options};
+            const bool escapes = std::string_view{setting.conforming} == "off";
+            for (const Case& test : cases) {
+                if (test.only == (isServer(GetParam()) ? Only::Sqlite : Only::Server))
+                    continue;
+                SCOPED_TRACE(fmt::format("{} | {}", test.select, test.criterion ? test.criterion : "sorted"));
+                View view{itemsView(test.select.c_str())};
+                std::vector<std::string> selects;
+                ASSERT_NO_FATAL_FAILURE(openItems(view, db, test.criterion, selects, test.sortsDown));
+                const char* refusal = escapes && test.isMisread ? "literal 'C:\\' of the select" : test.refusal;
+                EXPECT_EQ(rvRetrieve(view, Arguments{test.argument}, FALSE),
+                          refusal ? -1 : static_cast<int>(test.keys.size()));
+                if (!refusal) {
+                    EXPECT_EQ(view.column("k"), test.keys);
+                }
+                db.commit();
+                EXPECT_EQ(db.scalar("select id from canary"), "7");
+                EXPECT_EQ(db.scalar("select count(*) from items"), "3");
+                const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+                ASSERT_EQ(errors.size(), refusal ? 1u : 0u) << (errors.empty() ? "" : errors[0].text(1));
+                EXPECT_EQ(selects.size(), refusal ? 0u : 1u);
+                if (refusal) {
+                    EXPECT_EQ(errors[0].args[0], VM_DB_ERROR);
+                    EXPECT_NE(errors[0].text(1).find(refusal), std::string::npos) << errors[0].text(1);
+                }
+            }
         }
     }
 }

@@ -107,8 +107,8 @@ std::string withCommentEnded(VmDbStatement* statement, std::string text) {
 
 std::string mergeCondition(VmDbStatement* statement, const std::string& sql, std::string_view criteria) {
     const size_t position = vmDbWherePosition(statement, sql.c_str());
-    std::string head = withCommentEnded(statement, position ? sql.substr(0, position) : sql);
-    const std::string_view tail = std::string_view{sql}.substr(head.size());
+    const std::string_view tail = std::string_view{sql}.substr(position ? position : sql.size());
+    std::string head = withCommentEnded(statement, sql.substr(0, sql.size() - tail.size()));
     VmSqlSpan where{};
     if (!vmSqlHasKeyword(statement, head.c_str(), "where", VM_SQL_OUTERMOST, &where))
         return fmt::format("{} where {}{}{}", head, criteria, position ? " " : "", tail);

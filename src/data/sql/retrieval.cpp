@@ -99,16 +99,13 @@ std::optional<RvSqlText> RvRetrieval::buildText(const RvArgumentValues& argument
         sql_ = view_.table().selectText;
         fail(rvDbFailureOf(statement_, RvString::SelectError));
     } else if (asksForCriteria) {
-        // The criteria may go after the select's last token, which must have ended.
-        if (!rvEndsClosed(statement_, sql->text) || vmDbCheckLiterals(statement_, sql->text.c_str()) != VM_DB_OK) {
-            sql_ = sql->text;
-            fail(rvDbFailureOf(statement_, RvString::SelectError));
-            return std::nullopt;
-        }
         std::optional<std::string> withCriteria = rvAskForCriteria(view_, sql->text);
         if (!withCriteria)
             return std::nullopt;
-        if (*withCriteria != sql->text && vmDbCheckLiterals(statement_, withCriteria->c_str()) != VM_DB_OK) {
+        // The criteria may have gone after the select's last token, which must have ended there. A select that takes
+        // none runs as it was written.
+        if (*withCriteria != sql->text && (vmDbCheckEnd(statement_, sql->text.c_str()) != VM_DB_OK ||
+                                           vmDbCheckLiterals(statement_, withCriteria->c_str()) != VM_DB_OK)) {
             sql_ = std::move(*withCriteria);
             fail(rvDbFailureOf(statement_, RvString::SelectError));
             return std::nullopt;

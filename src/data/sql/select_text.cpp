@@ -103,12 +103,6 @@ std::string markedSelect(const RvTableDesc& table, VmDbStatement* statement) {
 
 }  // namespace
 
-bool rvEndsClosed(VmDbStatement* statement, const std::string& sql) {
-    const std::string probed = sql + "\n:x";
-    const std::vector<VmSqlSpan> references = rvSqlReferences(statement, probed);
-    return !references.empty() && references.back().start == sql.size() + 1;
-}
-
 bool rvIsKfSelect(std::string_view select) {
     return startsWithNoCase(select, "KFSELECT");
 }
@@ -162,10 +156,9 @@ std::optional<RvSqlText> rvBuildSelectSQL(RvInstance& view, VmDbStatement* state
     const std::string select = markedSelect(table, statement);
     const bool hasVariables = select.find(kHostVariableMark) != std::string::npos;
     std::string queried = rvQueryApply(view, statement, select);
-    // Criteria and a sort may go after the select's last token, which must have ended; a description's values are
-    // checked as it is converted.
-    if (queried != select && !rvIsKfSelect(select) &&
-        (!rvEndsClosed(statement, select) || vmDbCheckLiterals(statement, select.c_str()) != VM_DB_OK))
+    // Criteria and a sort may go after the select's last token, which must have ended there; a description's values
+    // are checked as it is converted.
+    if (queried != select && !rvIsKfSelect(select) && vmDbCheckEnd(statement, select.c_str()) != VM_DB_OK)
         return std::nullopt;
     // A select that takes arguments is checked even where it names none that the database reads as one: its author
     // meant them to be put in.

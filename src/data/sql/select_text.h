@@ -8,8 +8,6 @@
 #include "data/sql/statement.h"
 #include "model/argument_value.h"
 
-// Whether what is put after the text, on a line of its own, is read after its last token.
-bool rvEndsClosed(VmDbStatement* statement, const std::string& sql);
 bool rvIsKfSelect(std::string_view select);
 
 // A description converted, and line breaks made blanks. Nothing, with the reason in the statement, for a faulty one.
