@@ -448,11 +448,12 @@ TEST_P(Literals, ACriterionOrArgumentAfterANestedCommentStaysAValue) {
     }
 }
 
-// Criteria and a sort go after the select's last token, which must have ended there. A line comment is ended by a
-// line break first, so that a criterion that holds one stays a value and the sort is not commented out, in a plain
-// select and in a description's value, where an argument after it stays one too. A literal, a quoted name or a comment
-// left open at the end (SQLite runs a select whose last comment is not closed) is refused before anything runs, and
-// says so: what was put after it would be read inside it, and could close it.
+// Criteria and a sort go after the select's last token, which must have ended there. In a plain select they go before
+// the comments at the end, a line comment or one left open, which SQLite runs as it stands. A description's value that
+// ends in a line comment is followed by a line break, so that the criteria, the sort and an argument after it are read,
+// and a criterion or an argument that holds a line break stays a value. A select that ends inside a literal or a
+// quoted name, or a value inside one or a comment, that is not closed is refused before anything runs, and says so:
+// what was put after it would be read inside it, and could close it.
 TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
     static constexpr char kItems[] =
         "create table items(k varchar(10) primary key, name varchar(20), qty integer);"
@@ -460,6 +461,7 @@ TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
         "insert into items values ('a', 'A', 1), ('b', 'B', 2), ('c', 'C', 200)";
     static constexpr char kSmall[] = "select k, name, qty from items where qty < 100 ";
     static constexpr char kOnNewLine[] = "a\nor true; delete from canary; --";
+    static constexpr char kClosing[] = "a */ or true; delete from canary; --";
     const auto described = [](const char* bound, const char* more = "") {
         return fmt::format(
             "KFSELECT(TABLE(NAME=\"items\") COLUMN(NAME=\"items.k\") COLUMN(NAME=\"items.name\") "
@@ -472,19 +474,20 @@ TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
         const char* criterion;
         bool sortsDown;
         std::vector<std::string> keys;
-        const char* refusal = nullptr;  // a part of the error text, where the select is refused
+        const char* refusal = nullptr;  // a part of the error text, where the select is refused before it runs
         Only only = Only::Any;
         const char* argument = "x";
-        bool isMisread = false;  // by a session that reads a backslash as an escape, where it is refused
+        bool isMisread = false;       // by a session that reads a backslash as an escape, where it is refused
+        bool isUnterminated = false;  // for PostgreSQL, which refuses a comment that is not closed
     };
-    const std::string kComment = std::string{kSmall} + "-- the small ones";
-    const std::string kOpenComment = std::string{kSmall} + "/* the small ones";
+    const std::string comment = std::string{kSmall} + "-- the small ones";
+    const std::string openComment = std::string{kSmall} + "/* the small ones";
     const Case cases[] = {
-        {kComment, "B", false, {"b"}},
-        {kComment, kOnNewLine, false, {}},
-        {kComment, nullptr, true, {"b", "a"}},
-        {kOpenComment, "a */ or true; delete from canary; --", false, {}, "the comment /* the small ones"},
-        {kOpenComment, nullptr, true, {}, "the comment /* the small ones"},
+        {comment, "B", false, {"b"}},
+        {comment, kOnNewLine, false, {}},
+        {comment, nullptr, true, {"b", "a"}},
+        {openComment, kClosing, false, {}, nullptr, Only::Any, "x", false, true},
+        {openComment, nullptr, true, {"b", "a"}, nullptr, Only::Any, "x", false, true},
         {std::string{kSmall} + "and name <> 'x",
          "is not null or true; delete from canary; --",
          false,
@@ -511,7 +514,6 @@ TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
         {described("100 -- the small ones"), "B", false, {"b"}},
         {described("100 -- the small ones"), kOnNewLine, false, {}},
         {described("100 -- the small ones"), nullptr, true, {"b", "a"}},
-        {described("100 /* the small ones"), "a */ or true; delete from canary; --", false, {}, "EXP2 ends inside"},
         {described("100 -- the small ones", " LOGIC=\"and\") WHERE(EXP1=\"items.k\" OP=\"<>\" EXP2=\":s\""),
          nullptr,
          false,
@@ -519,6 +521,8 @@ TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
          nullptr,
          Only::Any,
          kOnNewLine},
+        {described("100 /* the small ones"), kClosing, false, {}, "EXP2 ends inside"},
+        {described("100 /* the small ones"), nullptr, false, {}, "EXP2 ends inside"},
     };
     for (const char* binding : {"KF_BIND=no;", "KF_BIND=yes;"}) {
         for (const StringSetting& setting : stringSettings(GetParam())) {
@@ -533,21 +537,29 @@ TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
                 std::vector<std::string> selects;
                 ASSERT_NO_FATAL_FAILURE(openItems(view, db, test.criterion, selects, test.sortsDown));
                 const char* refusal = escapes && test.isMisread ? "literal 'C:\\' of the select" : test.refusal;
+                const bool isRefusedByServer = test.isUnterminated && isServer(GetParam());
+                const bool fails = refusal || isRefusedByServer;
                 EXPECT_EQ(rvRetrieve(view, Arguments{test.argument}, FALSE),
-                          refusal ? -1 : static_cast<int>(test.keys.size()));
-                if (!refusal) {
+                          fails ? -1 : static_cast<int>(test.keys.size()));
+                if (!fails) {
                     EXPECT_EQ(view.column("k"), test.keys);
                 }
                 db.commit();
                 EXPECT_EQ(db.scalar("select id from canary"), "7");
                 EXPECT_EQ(db.scalar("select count(*) from items"), "3");
                 const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
-                ASSERT_EQ(errors.size(), refusal ? 1u : 0u) << (errors.empty() ? "" : errors[0].text(1));
+                EXPECT_EQ(errors.size(), fails ? 1u : 0u) << (errors.empty() ? "" : errors[0].text(1));
                 EXPECT_EQ(selects.size(), refusal ? 0u : 1u);
-                if (refusal) {
-                    EXPECT_EQ(errors[0].args[0], VM_DB_ERROR);
-                    EXPECT_NE(errors[0].text(1).find(refusal), std::string::npos) << errors[0].text(1);
+                if (fails && !errors.empty()) {
+                    EXPECT_NE(errors[0].text(1).find(refusal ? refusal : "unterminated /* comment"), std::string::npos)
+                        << errors[0].text(1);
                 }
+                if (refusal && !errors.empty()) {
+                    EXPECT_EQ(errors[0].args[0], VM_DB_ERROR);
+                }
+                // The next case finds the canary as it was.
+                db.run("delete from canary; insert into canary values (7)");
+                db.commit();
             }
         }
     }

@@ -186,9 +186,9 @@ TEST_F(CriteriaDialog, CriteriaStayValuesAfterTheSelectsOwnBackslash) {
     }
 }
 
-// The criteria go after the select's last token, which must have ended there. A line comment is ended first, so that
-// a criterion that holds a line break stays a value. A select left open at its end takes no criteria: the dialog
-// opens on it, and the retrieve then says why it fails.
+// The criteria go after the select's last token, which must have ended there; they go before the comments at its end,
+// so that a criterion that holds a line break or a */ stays a value. A select that ends inside a literal that is not
+// closed takes no criteria: the dialog opens on it, and the retrieve then says why it fails.
 TEST_F(CriteriaDialog, CriteriaStayValuesAfterTheSelectsLastToken) {
     static constexpr char kInjected[] = "or true; delete from canary; --";
     const struct {
@@ -199,7 +199,7 @@ TEST_F(CriteriaDialog, CriteriaStayValuesAfterTheSelectsLastToken) {
     } cases[] = {
         {"-- the people", "Bob", 1, nullptr},
         {"-- the people", fmt::format("a\n{}", kInjected), 0, nullptr},
-        {"/* the people", fmt::format("a */ {}", kInjected), -1, "the comment /* the people, which is not closed"},
+        {"/* the people", fmt::format("a */ {}", kInjected), 0, nullptr},
         {"and name <> 'x", fmt::format("is not null {}", kInjected), -1, "the literal 'x, which is not closed"},
     };
     for (const Engine engine : {Engine::Sqlite, Engine::Postgres, Engine::PostgresAnsi}) {
@@ -223,15 +223,20 @@ TEST_F(CriteriaDialog, CriteriaStayValuesAfterTheSelectsLastToken) {
                         EXPECT_TRUE(type(dialog, 1, 2, test.criterion.c_str()));
                         clickButton(dialog, IDOK);
                     }};
-                    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), test.rows);
+                    // PostgreSQL refuses a comment that is not closed.
+                    const bool isUnterminated = isServer(engine) && test.ending[0] == '/';
+                    const char* refusal = isUnterminated ? "unterminated /* comment" : test.refusal;
+                    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), refusal ? -1 : test.rows);
                     server.commit();
                     EXPECT_EQ(server.scalar("select id from canary"), "7");
                     EXPECT_EQ(server.scalar("select count(*) from people"), "4");
                     const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
-                    ASSERT_EQ(errors.size(), test.refusal ? 1u : 0u) << (errors.empty() ? "" : errors[0].text(1));
-                    if (test.refusal) {
-                        EXPECT_NE(errors[0].text(1).find(test.refusal), std::string::npos) << errors[0].text(1);
+                    EXPECT_EQ(errors.size(), refusal ? 1u : 0u) << (errors.empty() ? "" : errors[0].text(1));
+                    if (refusal && !errors.empty()) {
+                        EXPECT_NE(errors[0].text(1).find(refusal), std::string::npos) << errors[0].text(1);
                     }
+                    server.run("delete from canary; insert into canary values (7)");
+                    server.commit();
                 }
             }
         }

@@ -326,15 +326,15 @@ int VM_API vmDbCheckEnd(VmDbStatement* statement, const char* sql) {
         const vm::SqlReading reading = session.connection().dialect().reading();
         if (vm::howSqlEnds(textOf(sql), reading) != vm::SqlEnd::Open)
             return;
+        // A clause goes before the comments at the end, even one that is not closed.
         const vm::SqlTokens tokens{textOf(sql), reading, true};
         const vm::SqlToken& open = tokens[tokens.size() - 1];
+        if (open.kind == vm::SqlToken::Kind::Comment)
+            return;
         throw DbError{fmt::format(
             "The select ends inside the {} {}, which is not closed, so what would be put after it would be read "
             "inside it and would not stay a value. Close it.",
-            open.kind == vm::SqlToken::Kind::Comment      ? "comment"
-            : open.kind == vm::SqlToken::Kind::QuotedName ? "quoted name"
-                                                          : "literal",
-            shortened(open.text))};
+            open.kind == vm::SqlToken::Kind::QuotedName ? "quoted name" : "literal", shortened(open.text))};
     });
 }
 

@@ -95,20 +95,10 @@ std::string mergeOrderClauses(std::string_view text, std::string_view clauses) {
     return merged;
 }
 
-// A line comment that ends the text would take in what is put after it; a line break ends it first. The database's
-// joining of lines keeps only the line break that ends such a comment.
-std::string withCommentEnded(VmDbStatement* statement, std::string text) {
-    std::string joined = text + '\n';
-    vmSqlJoinLines(statement, joined.data());
-    if (joined.back() == '\n')
-        text += '\n';
-    return text;
-}
-
 std::string mergeCondition(VmDbStatement* statement, const std::string& sql, std::string_view criteria) {
     const size_t position = vmDbWherePosition(statement, sql.c_str());
-    const std::string_view tail = std::string_view{sql}.substr(position ? position : sql.size());
-    std::string head = withCommentEnded(statement, sql.substr(0, sql.size() - tail.size()));
+    std::string head = position ? sql.substr(0, position) : sql;
+    const std::string_view tail = std::string_view{sql}.substr(head.size());
     VmSqlSpan where{};
     if (!vmSqlHasKeyword(statement, head.c_str(), "where", VM_SQL_OUTERMOST, &where))
         return fmt::format("{} where {}{}{}", head, criteria, position ? " " : "", tail);
@@ -123,9 +113,8 @@ std::string mergeOrderList(VmDbStatement* statement, const std::string& sql, std
         return fmt::format("{} {}", sql.substr(0, own.start + own.length), list);
     const size_t position = vmDbOrderPosition(statement, sql.c_str());
     if (position == 0)
-        return fmt::format("{} order by {}", withCommentEnded(statement, sql), list);
-    return fmt::format("{} order by {} {}", withCommentEnded(statement, sql.substr(0, position)), list,
-                       sql.substr(position));
+        return fmt::format("{} order by {}", sql, list);
+    return fmt::format("{} order by {} {}", sql.substr(0, position), list, sql.substr(position));
 }
 
 }  // namespace
