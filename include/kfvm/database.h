@@ -208,6 +208,11 @@ const char* VM_API vmDbExactLiteral(VmDbStatement* statement, const char* utf8);
    asked how it is set; if it is off, or the session does not say, the answer is VM_DB_ERROR, with an error text that
    names the literal. */
 int VM_API vmDbCheckLiterals(VmDbStatement* statement, const char* sql);
+/* Whether what is put after the select's last token, as criteria and a sort may be, is read after it. Comments at the
+   end are passed over, since a clause goes before them (vmDbWherePosition, vmDbOrderPosition). A text that ends
+   inside a literal or a quoted name that is not closed, as <kfvm/sql.h> reads it, is VM_DB_ERROR, with an error text
+   that names it. */
+int VM_API vmDbCheckEnd(VmDbStatement* statement, const char* sql);
 /* The name with quotes around each of its dotted parts that needs them. */
 const char* VM_API vmDbQualifyName(VmDbStatement* statement, const char* name);
 /* The SELECT that a KFSELECT description stands for. */

@@ -269,15 +269,26 @@ column(band=detail id=3 x="90" y="0" height="16" width="30" tabsequence=30)
                        rvSyntaxString(select));
 }
 
-// Connects the view, types the criterion under name in query mode when there is one, and keeps each select it runs.
-void openItems(View& view, const Database& db, const char* criterion, std::vector<std::string>& selects) {
+// Connects the view; in query mode types the criterion under name when there is one, and sorts by qty descending
+// when asked; and keeps each select it runs.
+void openItems(View& view, const Database& db, const char* criterion, std::vector<std::string>& selects,
+               bool sortsDown = false) {
     view.reply(RVN_DB_ERROR, 1);
     ASSERT_EQ(rvSetTrans(view, db.transaction()), 0);
-    if (criterion) {
-        ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
-        ASSERT_EQ(rvSetCurrentRowCol(view, 1, 2), 0);
-        ASSERT_EQ(rvSetCurrentText(view, criterion), 0);
+    const auto type = [&](int row, short column, const char* text) {
+        ASSERT_EQ(rvSetCurrentRowCol(view, row, column), 0);
+        ASSERT_EQ(rvSetCurrentText(view, text), 0);
         ASSERT_EQ(view.send(RVM_ACCEPTTEXT), 1);
+    };
+    if (criterion || sortsDown) {
+        ASSERT_EQ(view.modify("recordview.querymode=yes"), "");
+        if (sortsDown) {
+            ASSERT_EQ(view.modify("recordview.querysort=yes"), "");
+            ASSERT_NO_FATAL_FAILURE(type(1, 3, "Descending"));
+        }
+        if (criterion) {
+            ASSERT_NO_FATAL_FAILURE(type(sortsDown ? 2 : 1, 2, criterion));
+        }
         ASSERT_EQ(view.modify("recordview.querymode=no"), "");
     }
     view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
@@ -432,6 +443,123 @@ TEST_P(Literals, ACriterionOrArgumentAfterANestedCommentStaysAValue) {
             EXPECT_EQ(selects.size(), refused ? 0u : 1u);
             if (refused && !errors.empty()) {
                 EXPECT_NE(errors[0].text(1).find("the comment /* /* */"), std::string::npos) << errors[0].text(1);
+            }
+        }
+    }
+}
+
+// Criteria and a sort go after the select's last token, which must have ended there. In a plain select they go before
+// the comments at the end, a line comment or one left open, which SQLite runs as it stands. A description's value that
+// ends in a line comment is followed by a line break, so that the criteria, the sort and an argument after it are read,
+// and a criterion or an argument that holds a line break stays a value. A select that ends inside a literal or a
+// quoted name, or a value inside one or a comment, that is not closed is refused before anything runs, and says so:
+// what was put after it would be read inside it, and could close it.
+TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
+    static constexpr char kItems[] =
+        "create table items(k varchar(10) primary key, name varchar(20), qty integer);"
+        "create table canary(id integer); insert into canary values (7);"
+        "insert into items values ('a', 'A', 1), ('b', 'B', 2), ('c', 'C', 200)";
+    static constexpr char kSmall[] = "select k, name, qty from items where qty < 100 ";
+    static constexpr char kOnNewLine[] = "a\nor true; delete from canary; --";
+    static constexpr char kClosing[] = "a */ or true; delete from canary; --";
+    const auto described = [](const char* bound, const char* more = "") {
+        return fmt::format(
+            "KFSELECT(TABLE(NAME=\"items\") COLUMN(NAME=\"items.k\") COLUMN(NAME=\"items.name\") "
+            "COLUMN(NAME=\"items.qty\") WHERE(EXP1=\"items.qty\" OP=\"<\" EXP2=\"{}\"{})) ORDER(NAME=\"3\" ASC=yes)",
+            bound, more);
+    };
+    enum class Only { Any, Server, Sqlite };
+    struct Case {
+        std::string select;
+        const char* criterion;
+        bool sortsDown;
+        std::vector<std::string> keys;
+        const char* refusal = nullptr;  // a part of the error text, where the select is refused before it runs
+        Only only = Only::Any;
+        const char* argument = "x";
+        bool isMisread = false;       // by a session that reads a backslash as an escape, where it is refused
+        bool isUnterminated = false;  // for PostgreSQL, which refuses a comment that is not closed
+    };
+    const std::string comment = std::string{kSmall} + "-- the small ones";
+    const std::string openComment = std::string{kSmall} + "/* the small ones";
+    const Case cases[] = {
+        {comment, "B", false, {"b"}},
+        {comment, kOnNewLine, false, {}},
+        {comment, nullptr, true, {"b", "a"}},
+        {openComment, kClosing, false, {}, nullptr, Only::Any, "x", false, true},
+        {openComment, nullptr, true, {"b", "a"}, nullptr, Only::Any, "x", false, true},
+        {std::string{kSmall} + "and name <> 'x",
+         "is not null or true; delete from canary; --",
+         false,
+         {},
+         "the literal 'x,"},
+        {std::string{kSmall} + "and name <> \"x",
+         "a\" is null or true; delete from canary; --",
+         false,
+         {},
+         "the quoted name \"x,"},
+        {std::string{kSmall} + "and name <> $q$x",
+         "a $q$ or true; delete from canary; --",
+         false,
+         {},
+         "the literal $q$x,",
+         Only::Server},
+        {std::string{kSmall} + "and k <> [x",
+         "a] or true; delete from canary; --",
+         false,
+         {},
+         "the quoted name [x,",
+         Only::Sqlite},
+        {std::string{kSmall} + "and name <> 'C:\\'", "B", false, {"b"}, nullptr, Only::Any, "x", true},
+        {described("100 -- the small ones"), "B", false, {"b"}},
+        {described("100 -- the small ones"), kOnNewLine, false, {}},
+        {described("100 -- the small ones"), nullptr, true, {"b", "a"}},
+        {described("100 -- the small ones", " LOGIC=\"and\") WHERE(EXP1=\"items.k\" OP=\"<>\" EXP2=\":s\""),
+         nullptr,
+         false,
+         {"a", "b"},
+         nullptr,
+         Only::Any,
+         kOnNewLine},
+        {described("100 /* the small ones"), kClosing, false, {}, "EXP2 ends inside"},
+        {described("100 /* the small ones"), nullptr, false, {}, "EXP2 ends inside"},
+    };
+    for (const char* binding : {"KF_BIND=no;", "KF_BIND=yes;"}) {
+        for (const StringSetting& setting : stringSettings(GetParam())) {
+            SCOPED_TRACE(fmt::format("{} {}", binding, setting.name));
+            const Database db{kItems, GetParam(), std::string{binding} + setting.options};
+            const bool escapes = std::string_view{setting.conforming} == "off";
+            for (const Case& test : cases) {
+                if (test.only == (isServer(GetParam()) ? Only::Sqlite : Only::Server))
+                    continue;
+                SCOPED_TRACE(fmt::format("{} | {}", test.select, test.criterion ? test.criterion : "sorted"));
+                View view{itemsView(test.select.c_str())};
+                std::vector<std::string> selects;
+                ASSERT_NO_FATAL_FAILURE(openItems(view, db, test.criterion, selects, test.sortsDown));
+                const char* refusal = escapes && test.isMisread ? "literal 'C:\\' of the select" : test.refusal;
+                const bool isRefusedByServer = test.isUnterminated && isServer(GetParam());
+                const bool fails = refusal || isRefusedByServer;
+                EXPECT_EQ(rvRetrieve(view, Arguments{test.argument}, FALSE),
+                          fails ? -1 : static_cast<int>(test.keys.size()));
+                if (!fails) {
+                    EXPECT_EQ(view.column("k"), test.keys);
+                }
+                db.commit();
+                EXPECT_EQ(db.scalar("select id from canary"), "7");
+                EXPECT_EQ(db.scalar("select count(*) from items"), "3");
+                const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+                EXPECT_EQ(errors.size(), fails ? 1u : 0u) << (errors.empty() ? "" : errors[0].text(1));
+                EXPECT_EQ(selects.size(), refusal ? 0u : 1u);
+                if (fails && !errors.empty()) {
+                    EXPECT_NE(errors[0].text(1).find(refusal ? refusal : "unterminated /* comment"), std::string::npos)
+                        << errors[0].text(1);
+                }
+                if (refusal && !errors.empty()) {
+                    EXPECT_EQ(errors[0].args[0], VM_DB_ERROR);
+                }
+                // The next case finds the canary as it was.
+                db.run("delete from canary; insert into canary values (7)");
+                db.commit();
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <fmt/format.h>
 #include <kfvm/criteria_page.h>
 #include <kfvm/pool.h>
 #include <prsht.h>
@@ -180,6 +181,63 @@ TEST_F(CriteriaDialog, CriteriaStayValuesAfterTheSelectsOwnBackslash) {
             if (!errors.empty()) {
                 EXPECT_NE(errors[0].text(1).find("literal 'C:\\' of the select"), std::string::npos)
                     << errors[0].text(1);
+            }
+        }
+    }
+}
+
+// The criteria go after the select's last token, which must have ended there; they go before the comments at its end,
+// so that a criterion that holds a line break or a */ stays a value. A select that ends inside a literal that is not
+// closed takes no criteria: the dialog opens on it, and the retrieve then says why it fails.
+TEST_F(CriteriaDialog, CriteriaStayValuesAfterTheSelectsLastToken) {
+    static constexpr char kInjected[] = "or true; delete from canary; --";
+    const struct {
+        const char* ending;
+        std::string criterion;
+        int rows;
+        const char* refusal;  // a part of the error text, where the retrieve is refused
+    } cases[] = {
+        {"-- the people", "Bob", 1, nullptr},
+        {"-- the people", fmt::format("a\n{}", kInjected), 0, nullptr},
+        {"/* the people", fmt::format("a */ {}", kInjected), 0, nullptr},
+        {"and name <> 'x", fmt::format("is not null {}", kInjected), -1, "the literal 'x, which is not closed"},
+    };
+    for (const Engine engine : {Engine::Sqlite, Engine::Postgres, Engine::PostgresAnsi}) {
+        for (const char* setting : {"", "ConnSettings=set standard_conforming_strings to off"}) {
+            if (!isServer(engine) && *setting)
+                continue;
+            for (const char* binding : {"KF_BIND=no;", "KF_BIND=yes;"}) {
+                const Database server{std::string{kRows} +
+                                          ";create table canary(id integer); insert into canary "
+                                          "values (7)",
+                                      engine, std::string{binding} + setting};
+                for (const auto& test : cases) {
+                    SCOPED_TRACE(fmt::format("{} {}{} | {} | {}", testing::PrintToString(engine), binding, setting,
+                                             test.ending, test.criterion));
+                    std::string text = withNameOptions("");
+                    text.replace(text.find("order by id"), 11, fmt::format("where id > 0 {}", test.ending));
+                    View view{text};
+                    view.reply(RVN_DB_ERROR, 1);
+                    ASSERT_EQ(rvSetTrans(view, server.transaction()), 0);
+                    DialogScripts scripts{[&](HWND dialog) {
+                        EXPECT_TRUE(type(dialog, 1, 2, test.criterion.c_str()));
+                        clickButton(dialog, IDOK);
+                    }};
+                    // PostgreSQL refuses a comment that is not closed.
+                    const bool isUnterminated = isServer(engine) && test.ending[0] == '/';
+                    const char* refusal = isUnterminated ? "unterminated /* comment" : test.refusal;
+                    EXPECT_EQ(rvRetrieve(view, nullptr, FALSE), refusal ? -1 : test.rows);
+                    server.commit();
+                    EXPECT_EQ(server.scalar("select id from canary"), "7");
+                    EXPECT_EQ(server.scalar("select count(*) from people"), "4");
+                    const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+                    EXPECT_EQ(errors.size(), refusal ? 1u : 0u) << (errors.empty() ? "" : errors[0].text(1));
+                    if (refusal && !errors.empty()) {
+                        EXPECT_NE(errors[0].text(1).find(refusal), std::string::npos) << errors[0].text(1);
+                    }
+                    server.run("delete from canary; insert into canary values (7)");
+                    server.commit();
+                }
             }
         }
     }

@@ -138,6 +138,37 @@ TEST(SqlScanner, ReadsAsEachDatabaseReads) {
         EXPECT_EQ(tokensOf(c.sql, c.reading), c.tokens) << c.sql;
 }
 
+// What is put after a text is read after its last token only where that token has ended.
+TEST(SqlScanner, TellsHowATextEnds) {
+    using End = vm::SqlEnd;
+    const vm::SqlReading on = vm::SqlReading::postgreSql(false), off = vm::SqlReading::postgreSql(true),
+                         sqlite = vm::SqlReading::sqlite(), standard = vm::SqlReading::standard();
+    const struct {
+        vm::SqlReading reading;
+        const char* sql;
+        End end;
+    } cases[] = {
+        {on, "", End::Closed},
+        {on, "a = 'x' and b = $q$y$q$ /* c */", End::Closed},
+        {on, "a = 1 -- c", End::LineComment},
+        {on, "a = 1 -- c\r", End::Closed},
+        {sqlite, "a = 1 -- c\r", End::LineComment},
+        {on, "a = 'x", End::Open},
+        {on, "a = 'x\\'", End::Closed},
+        {off, "a = 'x\\'", End::Open},
+        {on, "a = E'x\\'", End::Open},
+        {on, "a = \"x", End::Open},
+        {on, "a = $q$x$", End::Open},
+        {on, "a = 1 /* b /* c */", End::Open},
+        {sqlite, "a = 1 /* b /* c */", End::Closed},
+        {sqlite, "a = [x", End::Open},
+        {sqlite, "a = `x", End::Open},
+        {standard, "a = 1 /* b", End::Open},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vm::howSqlEnds(c.sql, c.reading), c.end) << c.sql;
+}
+
 // Where the database is not yet known, a ":name" is a reference only where every database reads it as one.
 TEST(SqlScanner, FindsArgumentsWhereEveryDatabaseDoes) {
     const auto references = [](std::string_view sql, std::optional<vm::SqlReading> reading) {
@@ -236,8 +267,17 @@ TEST(KfSelect, RefusesFaultyDescriptions) {
              "", "KFSELECT()", "KFSELECT(TABLE(NAME=t) COLUMN(NAME=\"a))", "KFSELECT(TABLE(NAME=t) COLUMN())",
              "KFSELECT(TABLE(NAME=t) COLUMN(NAME=a) WERE(EXP1=a))",
              "KFSELECT(TABLE(NAME=t) COLUMN(NAME=a) WHERE(EXP1=\"(a\"))",
-             "KFSELECT(TABLE(NAME=t) COLUMN(NAME=a)) ORDER(NAME=a ASC=maybe)", deep})
+             "KFSELECT(TABLE(NAME=t) COLUMN(NAME=a)) ORDER(NAME=a ASC=maybe)", deep,
+             // A value that ends inside a token, and an argument that stands inside one.
+             "KFSELECT(TABLE(NAME=t) COLUMN(NAME=a) WHERE(EXP1=a OP=\"=\" EXP2=\"1 /* b\"))",
+             "KFSELECT(TABLE(NAME=t) COLUMN(NAME=a) WHERE(EXP1=a OP=\"=\" EXP2=\"'b\"))",
+             "KFSELECT(TABLE(NAME=t) COLUMN(NAME=a) WHERE(EXP1=a OP=\"=\" EXP2=\"/* \1\" LOGIC=and) "
+             "WHERE(EXP1=b OP=\"=\" EXP2=\"*/ 1\"))"})
         EXPECT_THROW(vm::kfSelectToSql(text), vm::DescriptionError) << text.substr(0, 80);
+    // A line comment in a value ends at a line break of its own, so that what follows it is read.
+    EXPECT_EQ(vm::kfSelectToSql("KFSELECT(TABLE(NAME=t) COLUMN(NAME=a) WHERE(EXP1=a OP=\"=\" EXP2=\"1 -- b\" "
+                                "LOGIC=and) WHERE(EXP1=c OP=\"=\" EXP2=\"2\"))"),
+              "SELECT a FROM t WHERE a = 1 -- b\n AND c = 2");
 }
 
 TEST(SqlText, DamageNeverCrashes) {

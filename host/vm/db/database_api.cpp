@@ -51,6 +51,12 @@ std::optional<std::string> queryValue(Session& session, std::string_view sql) {
     return std::string{row[0].as.bytes.data, row[0].as.bytes.size};
 }
 
+// The beginning of a long part of a select, for an error text.
+std::string shortened(std::string_view text) {
+    constexpr size_t kShown = 40;
+    return fmt::format("{}{}", text.substr(0, kShown), text.size() > kShown ? "..." : "");
+}
+
 }  // namespace
 
 VmDbStatement* VM_API vmDbStatementCreate(const char* vendor, const char*, const char* logId, const char* logPassword,
@@ -292,10 +298,6 @@ const char* VM_API vmDbExactLiteral(VmDbStatement* statement, const char* utf8) 
 
 int VM_API vmDbCheckLiterals(VmDbStatement* statement, const char* sql) {
     return withSession(statement, [&](Session& session) {
-        constexpr size_t kShown = 40;
-        const auto shortened = [&](std::string_view text) {
-            return fmt::format("{}{}", text.substr(0, kShown), text.size() > kShown ? "..." : "");
-        };
         if (session.connection().dialect().nestsComments()) {
             if (const std::optional<std::string_view> comment = vm::firstNestingComment(textOf(sql))) {
                 throw DbError{fmt::format(
@@ -316,6 +318,23 @@ int VM_API vmDbCheckLiterals(VmDbStatement* statement, const char* sql) {
             "would not stay a value. Write that literal as E'...' with each backslash doubled, or set "
             "standard_conforming_strings on.",
             shortened(misread->text))};
+    });
+}
+
+int VM_API vmDbCheckEnd(VmDbStatement* statement, const char* sql) {
+    return withSession(statement, [&](Session& session) {
+        const vm::SqlReading reading = session.connection().dialect().reading();
+        if (vm::howSqlEnds(textOf(sql), reading) != vm::SqlEnd::Open)
+            return;
+        // A clause goes before the comments at the end, even one that is not closed.
+        const vm::SqlTokens tokens{textOf(sql), reading, true};
+        const vm::SqlToken& open = tokens[tokens.size() - 1];
+        if (open.kind == vm::SqlToken::Kind::Comment)
+            return;
+        throw DbError{fmt::format(
+            "The select ends inside the {} {}, which is not closed, so what would be put after it would be read "
+            "inside it and would not stay a value. Close it.",
+            open.kind == vm::SqlToken::Kind::QuotedName ? "quoted name" : "literal", shortened(open.text))};
     });
 }
 

@@ -54,8 +54,9 @@ public:
         text_ += comparison.required("EXP1");
         const std::string_view nested = comparison.optional("NEST");
         for (const std::string_view part : {comparison.optional("OP"), nested, comparison.optional("EXP2")}) {
+            // A line break that ends a comment stays.
             if (!trim(part).empty())
-                text_.append(" ").append(trim(part));
+                text_.append(" ").append(trim(part, " \t"));
         }
         logic_ = comparison.oneOf("LOGIC", {"AND", "OR"});
         joinsAll_ = comparison.optional("LOGIC") == kJoinsAll;
@@ -176,7 +177,20 @@ private:
         while (!accept(')')) {
             const std::string name = toUpper(word());
             expect('=');
-            result.attributes[name] = name == "NEST" ? '(' + group(nesting + 1).sql() + ')' : value();
+            result.attributes[name] = name == "NEST" ? '(' + group(nesting + 1).sql() + ')' : sqlValue(name);
+        }
+        return result;
+    }
+
+    // What follows a value in the SQL, as a criterion may, is read after it.
+    std::string sqlValue(std::string_view name) {
+        std::string result = value();
+        switch (howSqlEnds(result, reading_)) {
+        case SqlEnd::Closed: break;
+        case SqlEnd::LineComment: result += '\n'; break;
+        case SqlEnd::Open:
+            throw DescriptionError{fmt::format(
+                "KFSELECT: {} ends inside a literal, a quoted name or a comment that is not closed.", name)};
         }
         return result;
     }

@@ -1,5 +1,7 @@
 #include "vm/sql/scanner.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "common/text.h"
@@ -405,6 +407,16 @@ std::optional<std::string_view> firstNestingComment(std::string_view sql) {
 
 size_t countMarkers(const SqlTokens& tokens) {
     return static_cast<size_t>(std::ranges::count_if(tokens, [](const SqlToken& token) { return token.is('?'); }));
+}
+
+SqlEnd howSqlEnds(std::string_view sql, const SqlReading& reading) {
+    for (const SqlEnd end : {SqlEnd::Closed, SqlEnd::LineComment}) {
+        const std::string probe = fmt::format("{}{}x", sql, end == SqlEnd::Closed ? ' ' : '\n');
+        const SqlTokens tokens{probe, reading, true};
+        if (tokens.size() > 0 && tokens[tokens.size() - 1].start == sql.size() + 1)
+            return end;
+    }
+    return SqlEnd::Open;
 }
 
 namespace {

@@ -86,6 +86,10 @@ bool onlyReads(const SqlTokens& tokens);
 // nothing when there is none.
 std::optional<std::string_view> firstNestingComment(std::string_view sql);
 size_t countMarkers(const SqlTokens& tokens);
+// How the text ends: what follows it on the same line is read as SQL after a closed token, only on a new line after a
+// line comment, and never after a literal, a name or a comment that is not closed.
+enum class SqlEnd { Closed, LineComment, Open };
+SqlEnd howSqlEnds(std::string_view sql, const SqlReading& reading);
 // The first literal, name or comment that PostgreSQL ends elsewhere with standard_conforming_strings off than on;
 // nothing when the two settings read the text alike.
 std::optional<SqlToken> firstMisreadToken(std::string_view sql);

@@ -102,7 +102,10 @@ std::optional<RvSqlText> RvRetrieval::buildText(const RvArgumentValues& argument
         std::optional<std::string> withCriteria = rvAskForCriteria(view_, sql->text);
         if (!withCriteria)
             return std::nullopt;
-        if (*withCriteria != sql->text && vmDbCheckLiterals(statement_, withCriteria->c_str()) != VM_DB_OK) {
+        // The criteria may have gone after the select's last token, which must have ended there. A select that takes
+        // none runs as it was written.
+        if (*withCriteria != sql->text && (vmDbCheckEnd(statement_, sql->text.c_str()) != VM_DB_OK ||
+                                           vmDbCheckLiterals(statement_, withCriteria->c_str()) != VM_DB_OK)) {
             sql_ = std::move(*withCriteria);
             fail(rvDbFailureOf(statement_, RvString::SelectError));
             return std::nullopt;

@@ -156,6 +156,10 @@ std::optional<RvSqlText> rvBuildSelectSQL(RvInstance& view, VmDbStatement* state
     const std::string select = markedSelect(table, statement);
     const bool hasVariables = select.find(kHostVariableMark) != std::string::npos;
     std::string queried = rvQueryApply(view, statement, select);
+    // Criteria and a sort may go after the select's last token, which must have ended there; a description's values
+    // are checked as it is converted.
+    if (queried != select && !rvIsKfSelect(select) && vmDbCheckEnd(statement, select.c_str()) != VM_DB_OK)
+        return std::nullopt;
     // A select that takes arguments is checked even where it names none that the database reads as one: its author
     // meant them to be put in.
     const bool placesText = hasVariables || queried != select || !table.arguments.empty();
