@@ -16,6 +16,7 @@
 #include <prsht.h>
 
 #include "api/dialogs/dialog_ids.h"
+#include "base/quoting.h"
 #include "base/strings.h"
 #include "dialogs/pictures.h"
 #include "support/database.h"
@@ -240,6 +241,55 @@ TEST_F(CriteriaDialog, CriteriaStayValuesAfterTheSelectsLastToken) {
                 }
             }
         }
+    }
+}
+
+// The caller runs the select that the dialog answers, so what the criteria put into it stays a value there as in a
+// retrieve: a select that ends inside a literal, or whose own 'C:\' a session with the setting off reads as going on,
+// is answered with nothing, and says why; one that does not takes the criteria.
+TEST_F(CriteriaDialog, TheAnsweredSelectKeepsTheCriteriaValues) {
+    struct Case {
+        Engine engine;
+        const char* options;
+        const char* where;
+        const char* refusal;  // none where the criteria are taken
+    };
+    static constexpr Case kCases[] = {
+        {Engine::Sqlite, "", "where name <> 'the first ones", "The select ends inside the literal 'the first ones"},
+        {Engine::Sqlite, "", "where name <> 'the first ones'", nullptr},
+        {Engine::Postgres, "", "where name <> $q$the first ones", "The select ends inside the literal $q$the first"},
+        {Engine::PostgresAnsi, "ConnSettings=set standard_conforming_strings to off", "where name <> 'C:\\'",
+         "literal 'C:\\' of the select"},
+        {Engine::PostgresAnsi, "", "where name <> 'C:\\'", nullptr},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(testing::PrintToString(test.engine) + " " + test.options + " " + test.where);
+        const Database server{kRows, test.engine, test.options};
+        std::string text = withNameOptions("");
+        text.replace(text.find("\"select id, name, kind from people order by id\""), 47,
+                     rvSyntaxString(fmt::format("select id, name, kind from people {}", test.where)));
+        View view{text};
+        view.reply(RVN_DB_ERROR, 1);
+        ASSERT_EQ(rvSetTrans(view, server.transaction()), 0);
+        DialogScripts scripts{[&](HWND dialog) {
+            EXPECT_TRUE(type(dialog, 1, 2, "is not null or true; delete from people; --"));
+            clickButton(dialog, IDOK);
+        }};
+        char* answer = rvQryDialog(view, rvDescribe(view, "recordview.table.select.attribute"), nullptr, nullptr, 0);
+        const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR);
+        if (!test.refusal) {
+            ASSERT_NE(answer, nullptr);
+            EXPECT_NE(std::string{answer}.find("(((name = 'is not null or true; delete from people; --')))"),
+                      std::string::npos)
+                << answer;
+            EXPECT_EQ(errors.size(), 0u);
+        } else {
+            EXPECT_EQ(answer, nullptr) << answer;
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].text(1).find(test.refusal), std::string::npos) << errors[0].text(1);
+        }
+        rvStgFree(view, answer);
+        EXPECT_EQ(server.scalar("select count(*) from people"), "4");
     }
 }
 

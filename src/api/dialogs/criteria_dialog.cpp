@@ -27,6 +27,9 @@
 #include "compiler/compile.h"
 #include "data/query/criteria.h"
 #include "data/query/query_mode.h"
+#include "data/sql/reports.h"
+#include "data/sql/retrieve.h"
+#include "data/sql/select_text.h"
 #include "data/sql/statement.h"
 #include "model/code_table.h"
 #include "model/column_object.h"
@@ -534,6 +537,22 @@ INT_PTR pageMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The caller runs the select that the dialog answers, so what the criteria put into it must stay values there, as
+// in a retrieve. A description is answered as its SQL, whose values were checked as it was converted.
+bool keepsCriteriaValues(RvInstance& view, const std::string& select, const std::string& merged) {
+    VmDbStatement* transaction = rvActiveTransaction(view);
+    if (!transaction)
+        return true;
+    const bool isDescribed = rvIsKfSelect(select);
+    const char* own = isDescribed ? vmKfSelectToSql(transaction, select.c_str()) : select.c_str();
+    if (!own || merged == own ||
+        ((isDescribed || vmDbCheckEnd(transaction, select.c_str()) == VM_DB_OK) &&
+         vmDbCheckLiterals(transaction, merged.c_str()) == VM_DB_OK))
+        return true;
+    rvRetrieveError(view, rvDbFailureOf(transaction, RvString::SelectError), merged);
+    return false;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK RV_LWXcritDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -582,8 +601,11 @@ char* RV_API rvQryDialog(HWND window, char* select, const VmList* argumentNames,
         }
         const std::string handedIn{textOf(select)};
         RvPool::free(select);
+        const bool answersSelect = !names;
         const std::optional<std::string> answer = runDialog(view, handedIn, std::move(names));
-        return answer ? view.state<RvPool>().copy(*answer) : nullptr;
+        if (!answer || (answersSelect && !keepsCriteriaValues(view, handedIn, *answer)))
+            return nullptr;
+        return view.state<RvPool>().copy(*answer);
     });
 }
 
