@@ -138,7 +138,8 @@ const Benchmark memory{"_memory", [] {
 // The retrieve of each database against the least loop through the same driver, with the same binding of texts.
 const Benchmark retrieve{
     "retrieve", [] {
-        constexpr int kRetrieveRounds = 7;
+        // On a machine that others share, the median of seven rounds moves by a tenth from one run to the next.
+        constexpr int kRetrieveRounds = 15;
         for (const RowSource& source : rowSources()) {
             const PairedTimes times = pairedTrials(
                 [&] {

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "common/flags.h"
+#include "model/row_chunks.h"
 #include "model/value.h"
 
 struct RvOleCell;        // composite/
@@ -72,14 +74,19 @@ using RvCellsBlock = std::unique_ptr<char[], RvCellsRelease>;
 
 class RvRow : NonCopyable {
 public:
-    // A row made with room for `bytes` behind it, in the same allocation: a row costs the heap one block, not two.
-    struct Room {
-        size_t bytes;
+    // A row is made in a room of its store's RvRowChunks, which may hold its values behind it.
+    struct At {
+        RvRowChunks::Room room;
     };
-    static void* operator new(size_t size) { return ::operator new(size); }
-    static void* operator new(size_t size, Room room) { return ::operator new(size + room.bytes); }
-    static void operator delete(void* row) noexcept { ::operator delete(row); }
-    static void operator delete(void* row, Room) noexcept { ::operator delete(row); }
+    static void* operator new(size_t size) = delete;
+    static void* operator new(size_t, At at) noexcept { return at.room.memory; }
+    // Making a row cannot fail once its room is there.
+    static void operator delete(void*, At) noexcept {}
+    static void operator delete(RvRow* row, std::destroying_delete_t) noexcept {
+        const RvRowChunks::Room room{row, row->chunk_};
+        row->~RvRow();
+        RvRowChunks::release(room.memory, room.chunk);
+    }
 
     // In disk mode an original lies in the file, like the current values: read it through RvRowStore::original.
     using Original = std::variant<RvValue, RvDiskSlot>;
@@ -151,7 +158,8 @@ private:
 
     char* room() { return reinterpret_cast<char*>(this + 1); }
 
-    RvCellsBlock cells_;  // an RvCells block, or null while the values are in the disk store
+    RvRowChunk* chunk_ = nullptr;  // that its room lies in
+    RvCellsBlock cells_;           // an RvCells block, or null while the values are in the disk store
     // Where they are there: slot k for column k, and slot 0 with the number of columns as its offset.
     std::unique_ptr<RvDiskSlot[]> diskSlots_;
     std::unique_ptr<Extras> extras_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -184,14 +185,20 @@ void RvRowStore::remapColumns(std::span<const int> sources) {
 }
 
 std::unique_ptr<RvRow> RvRowStore::makeRow(std::span<const RvValueView> values) {
+    static_assert(std::is_nothrow_default_constructible_v<RvRow>);
     std::unique_ptr<RvRow> row;
     if (disk_) {
         // Its values go to the file, and take no room in memory.
-        row = std::make_unique<RvRow>();
-        setCells(*row, RvCells::pack(values));
+        std::unique_ptr<char[]> cells = RvCells::pack(values);
+        const RvRowChunks::Room room = chunks_.allocate(sizeof(RvRow));
+        row.reset(new (RvRow::At{room}) RvRow);
+        row->chunk_ = room.chunk;
+        setCells(*row, std::move(cells));
     } else {
         const size_t size = RvCells::packedSize(values);
-        row.reset(new (RvRow::Room{size}) RvRow);
+        const RvRowChunks::Room room = chunks_.allocate(sizeof(RvRow) + size);
+        row.reset(new (RvRow::At{room}) RvRow);
+        row->chunk_ = room.chunk;
         RvCells::packInto(values, row->room());
         row->cells_ = RvCellsBlock{row->room(), RvCellsRelease{.owns = false}};
     }

@@ -197,6 +197,7 @@ private:
     void bringIn(RvRow& row);
     void pageOut(RvRow& row);
 
+    RvRowChunks chunks_;
     std::unique_ptr<RvDiskStore> disk_;
     std::array<Buffer, kAllBuffers.size()> buffers_;
     uint32_t lastRowId_ = 0;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <thread>
+#include <tuple>
 
 #include "common/handles.h"
 #include "common/text.h"
@@ -69,6 +70,30 @@ TEST(ValueText, ReadsNoFurtherThanTheTextItIsGiven) {
     VmDbValue value{VM_DB_DECIMAL, true, {}};
     ASSERT_TRUE(vm::readValue(digits, VM_DECIMAL_OWN_SCALE, value));
     EXPECT_EQ(shown(value), "12.5");
+}
+
+// Most dates come as "2001-03-05", which is read apart from the rest: as a date, every text of a date reads as it does
+// as a datetime, whose reading is the general one.
+TEST(ValueText, DatesOfTheUsualShapeReadAsTheRest) {
+    for (const char* text :
+         {"2001-03-05",          "2020-02-29", "0044-03-15", "0000-01-01", "9999-12-31",  "2019-02-29",  "2001-13-05",
+          "2001-00-05",          "2001-03-00", "2001-03-32", "2001-3-05",  "20010-03-05", "2001-03-05x", "2001/03/05",
+          "2001-03-05 10:20:30", "2001-0a-05", "-001-03-05", "+001-03-05", " 001-03-05",  "2001--3-05"}) {
+        VmDbValue date{VM_DB_DATE, true, {}}, dateTime{VM_DB_DATETIME, true, {}};
+        const bool isDate = vm::readValue(text, 0, date);
+        ASSERT_EQ(isDate, vm::readValue(text, 0, dateTime)) << text;
+        if (isDate) {
+            const VmDateTime& day = date.as.dateTime;
+            EXPECT_EQ(day.hour, VM_NO_TIME) << text;
+            EXPECT_EQ(std::tie(day.year, day.month, day.day),
+                      std::tie(dateTime.as.dateTime.year, dateTime.as.dateTime.month, dateTime.as.dateTime.day))
+                << text;
+        }
+    }
+    VmDbValue date{VM_DB_DATE, true, {}};
+    ASSERT_TRUE(vm::readValue("2001-03-05", 0, date));
+    EXPECT_EQ(shown(date), "2001-03-05");
+    EXPECT_FALSE(vm::readValue("2019-02-29", 0, date));
 }
 
 // Our texts end at their first NUL, so a text that a driver gives with one within its length is only the start of the

@@ -154,6 +154,25 @@ void Result::bind(size_t index) {
     column.lengths.assign(blockRows_, 0);
     statement_.check(SQLBindCol(statement_, static_cast<SQLUSMALLINT>(index + 1), type, column.slots.data(),
                                 static_cast<SQLLEN>(column.slotSize), column.lengths.data()));
+    chooseQuick(index);
+}
+
+void Result::chooseQuick(size_t index) {
+    Column& column = columns_[index];
+    column.quick = Quick::None;
+    if (!column.isBound)
+        return;
+    switch (column.transfer) {
+    case Transfer::Integer: column.quick = Quick::Integer; break;
+    case Transfer::Number: column.quick = Quick::Number; break;
+    case Transfer::Ascii: column.quick = Quick::Ascii; break;
+    case Transfer::Text:
+        // A text read as some other type is parsed on the general road.
+        if (!isWrittenInAscii(values_[index].type))
+            column.quick = roadOf(column).isWide() ? Quick::WideText : Quick::PlainText;
+        break;
+    case Transfer::Bytes: break;
+    }
 }
 
 void Result::convert(size_t index, VmDbType type, int scale) {
@@ -162,6 +181,7 @@ void Result::convert(size_t index, VmDbType type, int scale) {
     Column& column = columns_[index];
     values_[index].type = type;
     column.scale = scale;
+    chooseQuick(index);
     if (column.transfer == Transfer::Bytes || !hasCursor_)
         return;
     Transfer transfer = Transfer::Text;
@@ -194,10 +214,68 @@ std::span<const VmDbValue> Result::fetch() {
     if (!nextRow())
         return {};
     for (size_t index = 0; index < columns_.size(); ++index) {
-        const bool hasValue = readColumn(index);
-        store(index, !hasValue);
+        if (!readQuickly(index)) {
+            const bool hasValue = readColumn(index);
+            store(index, !hasValue);
+        }
     }
     return values_;
+}
+
+// What readColumn and store make of the value, in fewer steps. Inside fetch, which would otherwise pay for a call of
+// its own for every value.
+[[gnu::always_inline]] inline bool Result::readQuickly(size_t index) {
+    Column& column = columns_[index];
+    VmDbValue& value = values_[index];
+    if (column.quick == Quick::None)
+        return false;
+    const SQLLEN length = column.lengths[at_];
+    value.hasReplacements = value.isCut = false;
+    if (length == SQL_NULL_DATA) {
+        value.isNull = true;
+        return true;
+    }
+    if (length < 0)
+        return false;
+    const char* const bytes = slot(column);
+    const auto size = static_cast<size_t>(length);
+    switch (column.quick) {
+    case Quick::Integer: std::memcpy(&value.as.integer, bytes, sizeof value.as.integer); break;
+    case Quick::Number: std::memcpy(&value.as.number, bytes, sizeof value.as.number); break;
+    case Quick::WideText: {
+        const size_t units = size / sizeof(SQLWCHAR);
+        if (units >= column.wideUnits)
+            return false;
+        column.text.resize(units);
+        for (size_t at = 0; at < units; ++at) {
+            SQLWCHAR unit = 0;
+            std::memcpy(&unit, bytes + at * sizeof unit, sizeof unit);
+            if (unit == 0 || unit >= 0x80)
+                return false;
+            column.text[at] = static_cast<char>(unit);
+        }
+        value.as.bytes = {column.text.data(), units};
+        break;
+    }
+    case Quick::PlainText:
+        // Read in place, as the row's values are kept until the next fetch.
+        if (size >= column.plainBytes || !std::all_of(bytes, bytes + size, [](char byte) { return byte > 0; }))
+            return false;
+        value.as.bytes = {bytes, size};
+        break;
+    case Quick::Ascii: {
+        std::string_view text{bytes, size};
+        if (asciiComesWide_ ? !narrowed(bytes, size, column.text) : size >= kAsciiBuffer)
+            return false;
+        if (asciiComesWide_)
+            text = column.text;
+        // One that is no value of its type is told on the general road.
+        return readValue(text, column.scale, value);
+    }
+    case Quick::None: return false;
+    }
+    value.isNull = false;
+    return true;
 }
 
 bool Result::nextRow() {
@@ -249,8 +327,10 @@ void Result::spool() {
         }
         fetched_ = at_ = 0;
         SQLFreeStmt(statement_, SQL_UNBIND);
-        for (Column& column : columns_)
+        for (Column& column : columns_) {
             column.isBound = false;
+            column.quick = Quick::None;
+        }
         if (blockRows_ > 1)
             endBlocks();
         while (statement_.check(SQLFetch(statement_))) {

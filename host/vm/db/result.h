@@ -45,6 +45,9 @@ public:
 
 private:
     enum class Transfer { Text, Ascii, Bytes, Number, Integer };
+    // The road of a bound value that is whole, and of a text that is plain ASCII, past the general one: most values of
+    // a large result take it, and the general road costs more than the driver's own work for each.
+    enum class Quick { None, Integer, Number, WideText, PlainText, Ascii };
 
     // One value as it was read, or null.
     struct Fetched {
@@ -61,6 +64,7 @@ private:
         bool holdsIntegers;  // the database keeps whole numbers of 32 bits at most
         bool holdsAscii;     // the database keeps numbers, dates or times, whose texts are plain ASCII
         Transfer transfer = Transfer::Text;
+        Quick quick = Quick::None;
         int scale = 0;
         bool isBound = false;
         size_t wideUnits = 0;   // the room of a bound wide text
@@ -81,6 +85,9 @@ private:
     };
 
     void bind(size_t index);
+    void chooseQuick(size_t index);
+    // False where the value takes the general road, readColumn and store.
+    bool readQuickly(size_t index);
     void fetchInBlocks();
     // False after the last row.
     bool nextRow();

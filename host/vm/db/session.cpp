@@ -5,13 +5,26 @@
 namespace vm {
 namespace {
 
+// Wine's slim lock wakes its waiters whenever it is released, which costs a fetch more than its row; a critical
+// section costs little when no other thread waits. It is never deleted, since a module that is unloaded after this
+// one may still end its sessions.
+class Lock : NonCopyable {
+public:
+    Lock() { InitializeCriticalSection(&section_); }
+    void enter() { EnterCriticalSection(&section_); }
+    void leave() { LeaveCriticalSection(&section_); }
+
+private:
+    CRITICAL_SECTION section_;
+};
+
 // Threads may each have connections of their own.
 class Sessions : NonCopyable {
 public:
     using Map = std::unordered_map<VmDbStatement*, Session*>;
 
-    Sessions() { AcquireSRWLockExclusive(&lock_); }
-    ~Sessions() { ReleaseSRWLockExclusive(&lock_); }
+    Sessions() { lock().enter(); }
+    ~Sessions() { lock().leave(); }
 
     VmDbStatement* add(Session* session) {
         return map_.emplace(reinterpret_cast<VmDbStatement*>(++lastHandle_), session).first->first;
@@ -29,7 +42,11 @@ public:
     }
 
 private:
-    static inline SRWLOCK lock_ = SRWLOCK_INIT;
+    // Made at first use, so that nothing that runs earlier finds it unmade.
+    static Lock& lock() {
+        static Lock made;
+        return made;
+    }
     static inline uintptr_t lastHandle_ = 0;
     // Not the owner: a connection left open at exit must not be closed while its driver is being unloaded.
     static inline Map map_;

@@ -89,6 +89,27 @@ bool readInteger(std::string_view text, Integer& value) {
     return true;
 }
 
+// The usual text of a date, "2001-03-05", read as IsoReader reads it, without its steps.
+bool readPlainDate(std::string_view text, VmDateTime& value) {
+    constexpr size_t kSize = 10;
+    if (text.size() != kSize || text[4] != '-' || text[7] != '-')
+        return false;
+    const auto digits = [&text](size_t first, size_t count) {
+        int number = 0;
+        for (size_t at = first; at < first + count; ++at) {
+            if (!isDigit(text[at]))
+                return -1;
+            number = number * 10 + (text[at] - '0');
+        }
+        return number;
+    };
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 0 || month < 0 || day < 0 || vmDateTimeMake(&value, year, month, day, 0, 0, 0, 0) != 0)
+        return false;
+    value = {0, value.year, value.month, value.day, VM_NO_TIME, VM_NO_TIME, VM_NO_TIME, 0};
+    return true;
+}
+
 class IsoReader {
 public:
     explicit IsoReader(std::string_view text) : text_{text} {}
@@ -166,6 +187,8 @@ bool readValue(std::string_view text, int scale, VmDbValue& value) {
     case VM_DB_ULONG: return value.isNull || readInteger(text, value.as.unsignedInteger);
     case VM_DB_DECIMAL: return value.isNull || readDecimal(text, scale, value.as.decimal) == VM_DECIMAL_OK;
     case VM_DB_DATE:
+        return value.isNull || readPlainDate(text, value.as.dateTime) ||
+               IsoReader{text}.read(value.type, value.as.dateTime);
     case VM_DB_TIME:
     case VM_DB_DATETIME: return value.isNull || IsoReader{text}.read(value.type, value.as.dateTime);
     default:

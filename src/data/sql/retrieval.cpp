@@ -174,6 +174,8 @@ RvRetrieval::Outcome RvRetrieval::fetch(int limit, bool showsEachRow) {
     const ScopedValue fetching{isFetching_, true};
     const bool hasBlobs = view_.table().blobColumnCount() > 0;
     std::vector<RvValueView> values(columns_.empty() ? 0 : columns_.back());
+    // The row of a nested report is counted on its root as it is appended. The counter lives as long as the view.
+    int* const fetchedRows = view_.isNested() ? nullptr : &rvFetchedRowCount(view_);
     for (; limit > 0 && !isCancelled_; --limit) {
         const VmDbValue* row = nullptr;
         size_t count = 0;
@@ -184,11 +186,10 @@ RvRetrieval::Outcome RvRetrieval::fetch(int limit, bool showsEachRow) {
             return fail(rvDbFailureOf(cursor_, RvString::SelectError));
         const size_t stored = std::min(count, columns_.size());
         for (size_t index = 0; index < stored; ++index)
-            values[columns_[index] - 1] = rvValueOfDb(row[index]);
+            rvSetValueOfDb(values[columns_[index] - 1], row[index]);
         RvRow& appended = rvAppendRow(view_, values);
-        // The row of a nested report is counted on its root as it is appended.
-        if (!view_.isNested())
-            ++rvFetchedRowCount(view_);
+        if (fetchedRows)
+            ++*fetchedRows;
         for (size_t index = 0; index < stored; ++index) {
             if (row[index].isCut)
                 appended.markCut(columns_[index], RvStandIn::Current);

@@ -3,6 +3,7 @@
 
 #include <kfvm/database.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,22 +46,36 @@ inline VmDbStatement* rvTransactionOf(const RvTableDesc& table) {
 
 // How the host carries a value of the type.
 VmDbType rvDbTypeOf(RvColumnType type);
-// The text stays the host's. Inline, as a retrieve calls it for every value.
-inline RvValueView rvValueOfDb(const VmDbValue& value) {
-    if (value.isNull)
-        return RvNull{};
+// The text stays the host's. Inline and in place, as a retrieve sets one for every value: a temporary variant of
+// each would cost it more than the rest of the copy.
+inline void rvSetValueOfDb(RvValueView& slot, const VmDbValue& value) {
+    if (value.isNull) {
+        slot.emplace<RvNull>();
+        return;
+    }
     switch (value.type) {
-    case VM_DB_DOUBLE: return value.as.number;
+    case VM_DB_DOUBLE: slot.emplace<double>(value.as.number); break;
     case VM_DB_DATETIME:
     case VM_DB_DATE:
-    case VM_DB_TIME: return RvDateTime{value.as.dateTime};
-    case VM_DB_DECIMAL: return RvDecimal{value.as.decimal};
-    case VM_DB_REAL: return value.as.real;
-    case VM_DB_SMALLINT:
-    case VM_DB_LONG: return value.as.integer;
-    case VM_DB_ULONG: return value.as.unsignedInteger;
-    default: return std::string_view{value.as.bytes.data, value.as.bytes.size};
+    case VM_DB_TIME: {
+        // Copied in place: a date made on the stack first is read back wider than it was written, which stalls.
+        VmDateTime& dateTime = slot.emplace<RvDateTime>();
+        std::memcpy(&dateTime, &value.as.dateTime, sizeof dateTime);
+        break;
     }
+    case VM_DB_DECIMAL: slot.emplace<RvDecimal>(value.as.decimal); break;
+    case VM_DB_REAL: slot.emplace<float>(value.as.real); break;
+    case VM_DB_SMALLINT:
+    case VM_DB_LONG: slot.emplace<int32_t>(value.as.integer); break;
+    case VM_DB_ULONG: slot.emplace<uint32_t>(value.as.unsignedInteger); break;
+    default: slot.emplace<std::string_view>(value.as.bytes.data, value.as.bytes.size);
+    }
+}
+
+inline RvValueView rvValueOfDb(const VmDbValue& value) {
+    RvValueView view;
+    rvSetValueOfDb(view, value);
+    return view;
 }
 
 // The database's own text of a stand-in of the row fetched last, in UTF-8; empty where it is not known.
