@@ -526,8 +526,8 @@ TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
          nullptr,
          Only::Any,
          kOnNewLine},
-        {described("100 /* the small ones"), kClosing, false, {}, "EXP2 ends inside"},
-        {described("100 /* the small ones"), nullptr, false, {}, "EXP2 ends inside"},
+        {described("100 /* the small ones"), kClosing, false, {}, "EXP2 of WHERE ends inside"},
+        {described("100 /* the small ones"), nullptr, false, {}, "EXP2 of WHERE ends inside"},
     };
     for (const char* binding : {"KF_BIND=no;", "KF_BIND=yes;"}) {
         for (const StringSetting& setting : stringSettings(GetParam())) {
