@@ -493,6 +493,11 @@ TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
          false,
          {},
          "the literal 'x,"},
+        {std::string{kSmall} + "and k <> :s and name <> 'x",
+         "is not null or true; delete from canary; --",
+         false,
+         {},
+         "the literal 'x,"},
         {std::string{kSmall} + "and name <> \"x",
          "a\" is null or true; delete from canary; --",
          false,
@@ -521,8 +526,8 @@ TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
          nullptr,
          Only::Any,
          kOnNewLine},
-        {described("100 /* the small ones"), kClosing, false, {}, "EXP2 ends inside"},
-        {described("100 /* the small ones"), nullptr, false, {}, "EXP2 ends inside"},
+        {described("100 /* the small ones"), kClosing, false, {}, "EXP2 of WHERE ends inside"},
+        {described("100 /* the small ones"), nullptr, false, {}, "EXP2 of WHERE ends inside"},
     };
     for (const char* binding : {"KF_BIND=no;", "KF_BIND=yes;"}) {
         for (const StringSetting& setting : stringSettings(GetParam())) {
@@ -556,6 +561,8 @@ TEST_P(Literals, CriteriaAndASortAfterTheSelectsLastTokenStayApart) {
                 }
                 if (refusal && !errors.empty()) {
                     EXPECT_EQ(errors[0].args[0], VM_DB_ERROR);
+                    // The error gives the select as it was written, arguments and all.
+                    EXPECT_EQ(errors[0].text(2), test.select);
                 }
                 // The next case finds the canary as it was.
                 db.run("delete from canary; insert into canary values (7)");

@@ -177,20 +177,22 @@ private:
         while (!accept(')')) {
             const std::string name = toUpper(word());
             expect('=');
-            result.attributes[name] = name == "NEST" ? '(' + group(nesting + 1).sql() + ')' : sqlValue(name);
+            result.attributes[name] =
+                name == "NEST" ? '(' + group(nesting + 1).sql() + ')' : sqlValue(result.keyword, name);
         }
         return result;
     }
 
     // What follows a value in the SQL, as a criterion may, is read after it.
-    std::string sqlValue(std::string_view name) {
+    std::string sqlValue(std::string_view keyword, std::string_view name) {
         std::string result = value();
         switch (howSqlEnds(result, reading_)) {
         case SqlEnd::Closed: break;
         case SqlEnd::LineComment: result += '\n'; break;
         case SqlEnd::Open:
-            throw DescriptionError{fmt::format(
-                "KFSELECT: {} ends inside a literal, a quoted name or a comment that is not closed.", name)};
+            throw DescriptionError{
+                fmt::format("KFSELECT: {} of {} ends inside a literal, a quoted name or a comment that is not closed.",
+                            name, keyword)};
         }
         return result;
     }

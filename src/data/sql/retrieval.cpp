@@ -96,7 +96,8 @@ std::optional<RvSqlText> RvRetrieval::buildText(const RvArgumentValues& argument
     const bool mayBind = table.source != RvSourceKind::Procedure && !asksForCriteria;
     std::optional<RvSqlText> sql = rvBuildSelectSQL(view_, statement_, arguments, mayBind);
     if (!sql) {
-        sql_ = view_.table().selectText;
+        // The select as it was written: its arguments were not put in.
+        sql_ = rvGetSelectText(view_, false).value_or("");
         fail(rvDbFailureOf(statement_, RvString::SelectError));
     } else if (asksForCriteria) {
         std::optional<std::string> withCriteria = rvAskForCriteria(view_, sql->text);
