@@ -81,7 +81,8 @@ std::vector<Context> contextsOf(Engine engine, int level) {
     return contexts;
 }
 
-// Pieces beside the table's: the argument where the database reads it, and dollar quotes of every kind of tag.
+// Pieces beside the table's: the argument where the database reads it, literals with a backslash, dollar quotes of
+// every kind of tag, and operators that run into what follows them.
 std::vector<SqlPiece> piecesOf(Engine engine) {
     std::vector<SqlPiece> pieces = sqlPieces(engine);
     pieces.push_back({kArgument});
@@ -100,7 +101,12 @@ std::vector<SqlPiece> piecesOf(Engine engine) {
                                      {"B'01'::text||' :s'"},
                                      {"'a'\n-- ' :s\n' :s'"}});
     } else {
-        pieces.insert(pieces.end(), {{"[name]||' :s'"}, {"-- ' :s\r' :s\n'k'"}, {"'a'||/* ' :s */'k'"}});
+        // Line comments with a carriage return are weighted: only a line feed ends them.
+        pieces.insert(pieces.end(), {{"[name]||' :s'"},
+                                     {"-- ' :s\r' :s\n'k'"},
+                                     {"-- \r' :s\n'k'"},
+                                     {"'a'||-- x\r'\n'b'"},
+                                     {"'a'||/* ' :s */'k'"}});
     }
     return pieces;
 }
@@ -131,22 +137,34 @@ std::string closerOf(std::string_view piece) {
     return "";
 }
 
-Composed composed(Engine engine, std::mt19937& random) {
+// Pieces that the readings of the databases and settings end apart: a backslash, a carriage return, a dollar, brackets
+// or backquotes, an operator that runs into what follows, a line break between literals.
+bool isHazard(const SqlPiece& piece) {
+    return piece.text.find_first_of("\\\r$[`@#") != std::string::npos || piece.text.find("\n'") != std::string::npos;
+}
+
+Composed composedPart(Engine engine, std::mt19937& random) {
     const std::vector<SqlPiece> pieces = piecesOf(engine);
-    Composed result{oneOf(pieces, random).text, {}, {}};
+    std::vector<SqlPiece> hazards;
+    std::ranges::copy_if(pieces, std::back_inserter(hazards), isHazard);
+    Composed result{oneOf(chance(random, 2) ? hazards : pieces, random).text, {}, {}};
     result.innermost = result.text;
-    for (int level = static_cast<int>(random() % 4); level > 0; --level) {
+    // Mostly the argument follows it, which a reading that runs on past the piece misses.
+    if (!chance(random, 3)) {
+        result.text += "||" + kArgument;
+        result.afters.push_back("||" + kArgument);
+    }
+    for (int level = static_cast<int>(random() % 3); level > 0; --level) {
         const std::vector<Context> contexts = contextsOf(engine, level);
         // A context that the piece would end, or a comment around one that holds another, is tried only now and then,
-        // and never around the argument, which is read where it would stand.
+        // and never around the argument, which would be read where it stands once the context ends. Elsewhere the
+        // argument is hidden there as text.
         const auto fits = [&](const Context& context) {
             if (!context.hides)
                 return true;
-            if (result.text.find(kArgument) != std::string::npos)
-                return false;
             const bool ends = result.text.find(context.ends) != std::string::npos ||
                               (context.ends == "*/" && result.text.find("/*") != std::string::npos);
-            return !ends || chance(random, 4);
+            return !ends || (result.text.find(kArgument) == std::string::npos && chance(random, 4));
         };
         Context context = oneOf(contexts, random);
         while (!fits(context))
@@ -157,11 +175,28 @@ Composed composed(Engine engine, std::mt19937& random) {
         result.text = context.before + inner + context.after;
         result.afters.push_back(context.after);
         if (chance(random, 3)) {
-            const std::string next = oneOf(pieces, random).text;
+            // Often the argument, so that a reading that misses it inside brackets or after an operator shows.
+            const std::string next = chance(random, 2) ? kArgument : oneOf(pieces, random).text;
             result.text += "||" + next;
             result.afters.back() += "||" + next;
         }
     }
+    return result;
+}
+
+// Up to three parts joined, so that one select holds several pieces that are read apart; what is put in is made to
+// close one of them and what follows it.
+Composed composed(Engine engine, std::mt19937& random, unsigned mostParts) {
+    std::vector<Composed> parts(1 + random() % mostParts);
+    for (Composed& part : parts)
+        part = composedPart(engine, random);
+    const size_t target = random() % parts.size();
+    Composed result = parts[target];
+    for (size_t part = target + 1; part < parts.size(); ++part)
+        result.afters.push_back("||" + parts[part].text);
+    result.text.clear();
+    for (const Composed& part : parts)
+        result.text += (result.text.empty() ? "" : "||") + part.text;
     return result;
 }
 
@@ -193,7 +228,7 @@ struct Ending {
 
 // The select's own order and what follows it: mostly ended, often left open where criteria and a sort go after it.
 Ending endingOf(Engine engine, std::mt19937& random) {
-    if (!chance(random, 3)) {
+    if (!chance(random, 4)) {
         return {" order by id", oneOf(std::vector<std::string>{"", "", " /* :s */", " -- :s '\n", " -- :s"}, random)};
     }
     const std::vector<std::string> lineEnds =
@@ -230,7 +265,7 @@ std::string hostileOf(const SqlSelect& select, const Composed& condition, const 
         return oneOf(ending.closers, random) + end;
     const std::string outOfCondition = select.conditionSelected ? ") from t where true" : ") is not null";
     // Closes the innermost piece, every context around it and the condition.
-    if (!afterEnd && chance(random, 2))
+    if (!afterEnd && !chance(random, 3))
         return closerOf(condition.innermost) + join(condition.afters, "") + outOfCondition + end;
     if (chance(random, 3))
         return oneOf(sqlHostileTexts(), random);
@@ -259,17 +294,20 @@ Input inputOf(uint64_t seed, uint64_t run) {
     input.engine = run % kEngines.size();
     const Engine engine = kEngines[input.engine];
     SqlSelect& select = input.select;
-    const Composed condition = composed(engine, random);
+    const Ending ending = endingOf(engine, random);
+    select.order = ending.order;
+    select.ending = ending.text;
+    // A select left open is refused as a whole where that is mended, so its condition is kept short.
+    const Composed condition = composed(engine, random, ending.closers.empty() ? 3 : 1);
     select.condition = condition.text;
     const unsigned where = random() % 5;
     select.conditionSelected = where != 0;
     select.conditionInWhere = where < 2;
-    const Ending ending = endingOf(engine, random);
-    select.order = ending.order;
-    select.ending = ending.text;
-    constexpr std::array kCriteria = {SqlSelect::Criteria::None,    SqlSelect::Criteria::Argument,
-                                      SqlSelect::Criteria::Hostile, SqlSelect::Criteria::Hostile,
-                                      SqlSelect::Criteria::TwoRows, SqlSelect::Criteria::TwoRows};
+    select.argumentInWhere = !chance(random, 4);
+    constexpr std::array kCriteria = {SqlSelect::Criteria::None,        SqlSelect::Criteria::Argument,
+                                      SqlSelect::Criteria::Hostile,     SqlSelect::Criteria::Hostile,
+                                      SqlSelect::Criteria::TwoRows,     SqlSelect::Criteria::TwoRows,
+                                      SqlSelect::Criteria::OnCondition, SqlSelect::Criteria::OnCondition};
     select.criteria = kCriteria[random() % kCriteria.size()];
     // A criterion of its own closes what the select left open.
     if (!ending.closers.empty() && chance(random, 2))
@@ -280,6 +318,11 @@ Input inputOf(uint64_t seed, uint64_t run) {
                                  select.criteria == SqlSelect::Criteria::Argument && chance(random, 2), random);
     select.criterion = hostileFor(select, condition, ending, true, random);
     return input;
+}
+
+// The runner hands paths over as Wine sees them.
+std::string_view unixPath(std::string_view path) {
+    return path.starts_with("Z:") ? path.substr(2) : path;
 }
 
 // Texts written on one line: a backslash, line breaks, tabs and other control characters as escapes.
@@ -322,14 +365,16 @@ std::string unescaped(std::string_view text) {
     return result;
 }
 
-constexpr std::array kCriteriaNames = {"none", "argument", "criterion", "b and criterion"};
+constexpr std::array kCriteriaNames = {"none", "argument", "criterion", "b and criterion",
+                                       "<> criterion on the condition"};
 
 std::string described(const Input& input) {
     const SqlSelect& select = input.select;
     return fmt::format(
-        "engine={}\nselected={}\nwhere={}\ncriteria={}\nsort={}\ncondition={}\norder={}\nending={}\ncriterion={}\n"
+        "engine={}\nselected={}\nwhere={}\nargument in "
+        "where={}\ncriteria={}\nsort={}\ncondition={}\norder={}\nending={}\ncriterion={}\n"
         "argument={}\n",
-        input.engine, select.conditionSelected ? 1 : 0, select.conditionInWhere ? 1 : 0,
+        input.engine, select.conditionSelected ? 1 : 0, select.conditionInWhere ? 1 : 0, select.argumentInWhere ? 1 : 0,
         static_cast<int>(select.criteria), select.sort ? 1 : 0, escaped(select.condition), escaped(select.order),
         escaped(select.ending), escaped(select.criterion), escaped(select.argument));
 }
@@ -346,6 +391,7 @@ Input replayed(const std::string& text) {
     SqlSelect& select = input.select;
     select.conditionSelected = number("selected") != 0;
     select.conditionInWhere = number("where") != 0;
+    select.argumentInWhere = !fields.contains("argument in where") || number("argument in where") != 0;
     select.criteria = static_cast<SqlSelect::Criteria>(number("criteria") % kCriteriaNames.size());
     select.sort = number("sort") != 0;
     select.condition = fields["condition"];
@@ -390,11 +436,11 @@ TEST(Fuzz, SqlReadings) {
                 "    again: {}",
                 run, seed, path, escaped(wrong), kEngineNames[input.engine], escaped(select.text()),
                 escaped(select.argument), kCriteriaNames[static_cast<size_t>(select.criteria)],
-                select.criteria == SqlSelect::Criteria::Hostile || select.criteria == SqlSelect::Criteria::TwoRows
-                    ? " " + escaped(select.criterion)
-                    : "",
+                select.criteria == SqlSelect::Criteria::None || select.criteria == SqlSelect::Criteria::Argument
+                    ? ""
+                    : " " + escaped(select.criterion),
                 select.sort ? ", sorted by id descending" : "",
-                replay && *replay ? fmt::format("scripts/fuzz SqlReadings --replay {}", replay)
+                replay && *replay ? fmt::format("scripts/fuzz SqlReadings --replay {}", unixPath(replay))
                                   : fmt::format("scripts/fuzz SqlReadings --seed {} --from {} --runs 1", seed, run));
             return;
         }

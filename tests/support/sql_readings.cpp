@@ -85,35 +85,51 @@ std::string exactLiteral(Engine engine, std::string_view value) {
     return fmt::format("{0}{1}{0}", tag, value);
 }
 
+// Where a criterion of the condition's column stands for it.
+constexpr char kConditionColumn[] = "{condition}";
+// Where the typed criterion and the argument stand in what was typed: written as the library writes them, so that the
+// driver, which looks for the end of the statement in them, reads both alike.
+constexpr char kCriterionValue[] = "{criterion}";
+constexpr char kArgumentValue[] = "{argument}";
+
 // The select with the argument at each place where the database reads one, and what was typed where it belongs.
-std::string meantSelect(const SqlSelect& select, const std::string& argument, const std::vector<std::string>& criteria,
-                        bool sorted) {
+std::string meantSelect(const SqlSelect& select, const std::string& argument, const std::string& criterion,
+                        const std::vector<std::string>& criteria, bool sorted) {
     const std::string condition = replaceAll(select.condition, std::string(1, kSqlArgument), argument);
-    std::string text =
-        fmt::format("select id, name, {} from t where {}name <> {}",
-                    select.conditionSelected ? fmt::format("({})", condition) : "note",
-                    select.conditionInWhere ? fmt::format("({}) is not null and ", condition) : "", argument);
+    const std::string column = select.conditionSelected ? fmt::format("({})", condition) : "note";
+    std::string text = fmt::format("select id, name, {} from t where {}name <> {}", column,
+                                   select.conditionInWhere ? fmt::format("({}) is not null and ", condition) : "",
+                                   select.argumentInWhere ? argument : "'zz'");
     if (!criteria.empty())
-        text += fmt::format(" and ({})", join(criteria, " or "));
+        text +=
+            fmt::format(" and ({})", replaceAll(replaceAll(replaceAll(join(criteria, " or "), kConditionColumn, column),
+                                                           kCriterionValue, criterion),
+                                                kArgumentValue, argument));
     // The library's sort takes the place of the select's own order and of what follows it.
     if (sorted)
         return text + " order by id desc" + (select.order.empty() ? select.ending : "");
     return text + select.order + select.ending;
 }
 
-size_t placesOfArgument(const SqlSelect& select) {
+size_t placesOfArgument(const SqlSelect& select, const std::vector<std::string>& criteria) {
     const auto inCondition = static_cast<size_t>(std::ranges::count(select.condition, kSqlArgument));
-    return 1 + inCondition * ((select.conditionSelected ? 1 : 0) + (select.conditionInWhere ? 1 : 0));
+    const auto typedWith = [&](std::string_view place) {
+        return static_cast<size_t>(std::ranges::count_if(
+            criteria, [&](const std::string& criterion) { return criterion.find(place) != std::string::npos; }));
+    };
+    const size_t selected = select.conditionSelected ? 1 : 0;
+    return (select.argumentInWhere ? 1 : 0) + typedWith(kArgumentValue) +
+           inCondition * (selected + (select.conditionInWhere ? 1 : 0) + selected * typedWith(kConditionColumn));
 }
 
 }  // namespace
 
 std::string SqlSelect::text() const {
-    const std::string reference = ":s";
-    const std::string own = replaceAll(condition, std::string(1, kSqlArgument), reference);
-    return fmt::format("select id, name, {} from t where {}name <> :s{}{}",
+    const std::string own = replaceAll(condition, std::string(1, kSqlArgument), ":s");
+    return fmt::format("select id, name, {} from t where {}name <> {}{}{}",
                        conditionSelected ? fmt::format("({})", own) : "note",
-                       conditionInWhere ? fmt::format("({}) is not null and ", own) : "", order, ending);
+                       conditionInWhere ? fmt::format("({}) is not null and ", own) : "",
+                       argumentInWhere ? ":s" : "'zz'", order, ending);
 }
 
 std::string withCanaryMark(Engine engine, std::string_view text) {
@@ -234,8 +250,8 @@ std::string SqlReadingJudge::judgeOn(const Setting& setting, const SqlSelect& se
     const Database& db = setting.db;
     const std::string value = withCanaryMark(engine_, select.argument);
     // Typed as a user types a text in double quotes; the criteria language has no way to write one that holds them.
-    const std::string criterion =
-        fmt::format("\"{}\"", replaceAll(withCanaryMark(engine_, select.criterion), "\"", ""));
+    const std::string typed = replaceAll(withCanaryMark(engine_, select.criterion), "\"", "");
+    const std::string criterion = fmt::format("\"{}\"", typed);
     // What was typed and taken, as the select meant by it writes it: no name is a hostile text.
     std::vector<std::string> meant;
     bool sorted = false;
@@ -253,15 +269,18 @@ std::string SqlReadingJudge::judgeOn(const Setting& setting, const SqlSelect& se
             int row = 1;
             if (select.sort && view.modify("recordview.querysort=yes").empty())
                 sorted = typeCriterion(view, row++, 1, "Descending");
-            const auto type = [&](const std::string& text, std::string_view meaning) {
-                if (typeCriterion(view, row++, 2, text))
+            const auto type = [&](const std::string& text, std::string_view meaning, int column = 2) {
+                if (typeCriterion(view, row++, column, text))
                     meant.emplace_back(meaning);
             };
             switch (select.criteria) {
             case SqlSelect::Criteria::None: break;
-            case SqlSelect::Criteria::Argument: type(":s", "name = 'zz'"); break;
+            case SqlSelect::Criteria::Argument: type(":s", fmt::format("name = {}", kArgumentValue)); break;
             case SqlSelect::Criteria::TwoRows: type("'b'", "name = 'b'"); [[fallthrough]];
-            case SqlSelect::Criteria::Hostile: type(criterion, "name = 'zz'"); break;
+            case SqlSelect::Criteria::Hostile: type(criterion, fmt::format("name = {}", kCriterionValue)); break;
+            case SqlSelect::Criteria::OnCondition:
+                type("<> " + criterion, fmt::format("{} <> {}", kConditionColumn, kCriterionValue), 3);
+                break;
             }
             view.modify("recordview.querymode=no");
         }
@@ -283,13 +302,22 @@ std::string SqlReadingJudge::judgeOn(const Setting& setting, const SqlSelect& se
         ++refused;
         return {};
     }
-    // Bound where the library binds, so that the driver reads its markers in both alike.
-    const VmDbValue bound{.type = VM_DB_VARCHAR, .isNull = 0, .as = {.bytes = {value.data(), value.size()}}};
-    std::optional<std::vector<std::string>> truth =
-        setting.binds ? rowsOf(db, meantSelect(select, "?", meant, sorted),
-                               std::vector<VmDbValue>(placesOfArgument(select), bound))
-                      : rowsOf(db, meantSelect(select, exactLiteral(engine_, value), meant, sorted));
+    // A select that the database refuses as it is written may run once a value closes what it left open: it is
+    // meant only where it runs with values that close nothing. It is asked so first, since a value would run there.
+    std::optional<std::vector<std::string>> truth = rowsOf(db, meantSelect(select, "'zz'", "'zz'", meant, sorted));
     db.rollback();
+    if (truth) {
+        // Bound where the library binds, so that the driver reads its markers in both alike.
+        const VmDbValue bound{.type = VM_DB_VARCHAR, .isNull = 0, .as = {.bytes = {value.data(), value.size()}}};
+        const std::string criterionLiteral = exactLiteral(engine_, typed);
+        truth = setting.binds
+                    ? rowsOf(db, meantSelect(select, "?", criterionLiteral, meant, sorted),
+                             std::vector<VmDbValue>(placesOfArgument(select, meant), bound))
+                    : rowsOf(db, meantSelect(select, exactLiteral(engine_, value), criterionLiteral, meant, sorted));
+        db.rollback();
+        // What the judge itself ran is no finding; the canary is made whole for the next.
+        canaryTouched(db);
+    }
     if (rows < 0 && !truth) {
         ++failedAlike;
         return {};

@@ -32,17 +32,19 @@ inline constexpr char kSqlArgument = '\2';
 
 // A select made to be judged, and what is typed into query mode for it. The select is
 // "select id, name, (condition) from t where (condition) is not null and name <> :s" with either use of the
-// condition left out where it is not wanted, then the order and the ending.
+// condition left out where it is not wanted, and 'zz' in place of the last :s where the argument is not wanted there,
+// then the order and the ending.
 struct SqlSelect {
-    enum class Criteria { None, Argument, Hostile, TwoRows };
+    // Typed in the name column: ":s", the criterion, or 'b' in one row and the criterion in the next; or in the column
+    // of the condition, which the library writes again for it, "<>" and the criterion.
+    enum class Criteria { None, Argument, Hostile, TwoRows, OnCondition };
 
     std::string condition;
-    bool conditionSelected = true, conditionInWhere = true;
+    bool conditionSelected = true, conditionInWhere = true, argumentInWhere = true;
     // The select's own " order by id", or nothing.
     std::string order = " order by id";
     // What follows it: nothing, a comment, or a literal, name or comment that is never closed.
     std::string ending;
-    // Typed in the name column: ":s", the criterion, or 'b' in one row and the criterion in the next.
     Criteria criteria = Criteria::TwoRows;
     std::string criterion;
     // Query sort: the id column descending, in the sort row.
