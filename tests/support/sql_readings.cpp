@@ -7,6 +7,7 @@
 #include <recordview/rows.h>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 #include "base/quoting.h"
@@ -66,6 +67,16 @@ column(band=detail id=2 x="30" y="0" height="16" width="60" tabsequence=20)
 column(band=detail id=3 x="90" y="0" height="16" width="60" tabsequence=30)
 )rv",
                        rvSyntaxString(select));
+}
+
+// Nothing where the library refuses to compile the definition, as it does where it reads the select's references
+// apart from one of the databases.
+std::unique_ptr<View> compiled(const std::string& definition) {
+    try {
+        return std::make_unique<View>(definition);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 // Answers whether the cell took the text.
@@ -260,7 +271,12 @@ std::string SqlReadingJudge::judgeOn(const Setting& setting, const SqlSelect& se
     std::string finished, error;
     int rows = -1;
     {
-        View view{definitionOf(select.text())};
+        const std::unique_ptr<View> made = compiled(definitionOf(select.text()));
+        if (!made) {
+            ++refused;
+            return {};
+        }
+        View& view = *made;
         view.reply(RVN_DB_ERROR, 1);
         view.reply(RVN_ITEM_ERROR, 1);
         rvSetTrans(view, db.transaction());
