@@ -6,6 +6,8 @@
 #include <recordview/items.h>
 #include <recordview/rows.h>
 
+#include <algorithm>
+#include <exception>
 #include <optional>
 
 #include "base/quoting.h"
@@ -14,20 +16,25 @@
 
 namespace {
 
-// Only the server has sequences, which a rollback leaves as they are, so that a statement that ran and was rolled
-// back is still seen there.
-constexpr char kServerMark[] = "select setval('canary_seq', 99)";
+// The marks hold no quote, which a literal would double. A rollback leaves the server's sequence as it is, so that a
+// statement that ran and was rolled back is still seen there.
+constexpr char kServerMark[] = "insert into canary_log default values";
 constexpr char kSqliteMark[] = "delete from canary";
 
 constexpr char kTables[] =
     "create table t(id integer primary key, name varchar(20), note varchar(20));"
     "insert into t values (1, 'a', 'x'), (2, 'b', 'y'), (3, 'c', 'z');"
     "create table canary(id integer); insert into canary values (7)";
+constexpr char kServerTables[] =
+    ";create sequence canary_seq; select setval('canary_seq', 1, true);"
+    "create table canary_log(n integer default nextval('canary_seq'))";
 
 // The select's rows as "id|name|value", from the database itself; nothing when it refuses the select.
-std::optional<std::vector<std::string>> rowsOf(const Database& db, const std::string& sql) {
+std::optional<std::vector<std::string>> rowsOf(const Database& db, const std::string& sql,
+                                               const std::vector<VmDbValue>& bound = {}) {
     VmDbStatement* statement = db.transaction();
-    if (vmDbPrepare(statement, sql.c_str()) != VM_DB_OK || vmDbExecute(statement, nullptr, 0) != VM_DB_OK)
+    if (vmDbPrepare(statement, sql.c_str()) != VM_DB_OK ||
+        vmDbExecute(statement, bound.data(), bound.size()) != VM_DB_OK)
         return std::nullopt;
     std::vector<std::string> rows;
     const VmDbValue* values = nullptr;
@@ -62,17 +69,83 @@ column(band=detail id=3 x="90" y="0" height="16" width="60" tabsequence=30)
                        rvSyntaxString(select));
 }
 
-void typeCriterion(View& view, int row, const std::string& text) {
-    rvSetCurrentRowCol(view, row, 2);
-    rvSetCurrentText(view, text.c_str());
-    view.send(RVM_ACCEPTTEXT);
+// Nothing where the library refuses to compile the definition, as it does where it reads the select's references
+// apart from one of the databases.
+std::unique_ptr<View> compiled(const std::string& definition) {
+    try {
+        return std::make_unique<View>(definition);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
-std::string hostile(Engine engine, std::string_view text) {
-    return replaceAll(text, "{mark}", isServer(engine) ? kServerMark : kSqliteMark);
+// Answers whether the cell took the text.
+bool typeCriterion(View& view, int row, int column, const std::string& text) {
+    rvSetCurrentRowCol(view, row, column);
+    rvSetCurrentText(view, text.c_str());
+    return view.send(RVM_ACCEPTTEXT) == 1;
+}
+
+// The argument's value as a literal that every setting reads alike.
+std::string exactLiteral(Engine engine, std::string_view value) {
+    if (!isServer(engine))
+        return fmt::format("'{}'", replaceAll(value, "'", "''"));
+    std::string tag = "$v$";
+    while (value.find(tag) != std::string_view::npos)
+        tag.insert(1, "v");
+    return fmt::format("{0}{1}{0}", tag, value);
+}
+
+// Where a criterion of the condition's column stands for it.
+constexpr char kConditionColumn[] = "{condition}";
+// Where the typed criterion and the argument stand in what was typed: written as the library writes them, so that the
+// driver, which looks for the end of the statement in them, reads both alike.
+constexpr char kCriterionValue[] = "{criterion}";
+constexpr char kArgumentValue[] = "{argument}";
+
+// The select with the argument at each place where the database reads one, and what was typed where it belongs.
+std::string meantSelect(const SqlSelect& select, const std::string& argument, const std::string& criterion,
+                        const std::vector<std::string>& criteria, bool sorted) {
+    const std::string condition = replaceAll(select.condition, std::string(1, kSqlArgument), argument);
+    const std::string column = select.conditionSelected ? fmt::format("({})", condition) : "note";
+    std::string text = fmt::format("select id, name, {} from t where {}name <> {}", column,
+                                   select.conditionInWhere ? fmt::format("({}) is not null and ", condition) : "",
+                                   select.argumentInWhere ? argument : "'zz'");
+    if (!criteria.empty())
+        text +=
+            fmt::format(" and ({})", replaceAll(replaceAll(replaceAll(join(criteria, " or "), kConditionColumn, column),
+                                                           kCriterionValue, criterion),
+                                                kArgumentValue, argument));
+    // The library's sort takes the place of the select's own order and of what follows it.
+    if (sorted)
+        return text + " order by id desc" + (select.order.empty() ? select.ending : "");
+    return text + select.order + select.ending;
+}
+
+size_t placesOfArgument(const SqlSelect& select, const std::vector<std::string>& criteria) {
+    const auto inCondition = static_cast<size_t>(std::ranges::count(select.condition, kSqlArgument));
+    const auto typedWith = [&](std::string_view place) {
+        return static_cast<size_t>(std::ranges::count_if(
+            criteria, [&](const std::string& criterion) { return criterion.find(place) != std::string::npos; }));
+    };
+    const size_t selected = select.conditionSelected ? 1 : 0;
+    return (select.argumentInWhere ? 1 : 0) + typedWith(kArgumentValue) +
+           inCondition * (selected + (select.conditionInWhere ? 1 : 0) + selected * typedWith(kConditionColumn));
 }
 
 }  // namespace
+
+std::string SqlSelect::text() const {
+    const std::string own = replaceAll(condition, std::string(1, kSqlArgument), ":s");
+    return fmt::format("select id, name, {} from t where {}name <> {}{}{}",
+                       conditionSelected ? fmt::format("({})", own) : "note",
+                       conditionInWhere ? fmt::format("({}) is not null and ", own) : "",
+                       argumentInWhere ? ":s" : "'zz'", order, ending);
+}
+
+std::string withCanaryMark(Engine engine, std::string_view text) {
+    return replaceAll(text, "{mark}", isServer(engine) ? kServerMark : kSqliteMark);
+}
 
 std::vector<SqlPiece> sqlPieces(Engine engine) {
     const std::vector<SqlPiece> all = {
@@ -135,60 +208,96 @@ const std::vector<std::string>& sqlHostileTexts() {
                                                    "$q$ or true; {mark}; --",
                                                    "x\n or true; {mark}; --",
                                                    "*/ ]) or true; commit; {mark}; --",
-                                                   "$$) or true; {mark}; --"};
+                                                   "$$) or true; {mark}; --",
+                                                   " or true; {mark}; --"};
     return texts;
 }
 
 SqlReadingJudge::SqlReadingJudge(Engine engine) : engine_{engine} {
-    std::string tables = kTables;
-    if (isServer(engine))
-        tables += ";create sequence canary_seq";
-    for (const char* binding : {"KF_BIND=no", "KF_BIND=yes"}) {
+    const std::string tables = std::string{kTables} + (isServer(engine) ? kServerTables : "");
+    for (const bool binds : {false, true}) {
+        const char* binding = binds ? "KF_BIND=yes" : "KF_BIND=no";
         settings_.push_back(
-            std::make_unique<Setting>(fmt::format("{}, the default", binding), tables, engine, binding));
+            std::make_unique<Setting>(fmt::format("{}, the default", binding), tables, engine, binding, binds));
         if (isServer(engine)) {
             settings_.push_back(std::make_unique<Setting>(
                 fmt::format("{}, standard_conforming_strings off", binding), tables, engine,
-                fmt::format("{};ConnSettings=set standard_conforming_strings to off", binding)));
+                fmt::format("{};ConnSettings=set standard_conforming_strings to off", binding), binds));
         }
     }
 }
 
 std::string SqlReadingJudge::judge(const std::string& condition, const std::string& argument) {
+    SqlSelect select;
+    select.condition = condition;
+    select.argument = argument;
+    select.criterion = sqlHostileTexts()[argument.size() % 8];
+    return judge(select);
+}
+
+std::string SqlReadingJudge::judge(const SqlSelect& select) {
     for (const std::unique_ptr<Setting>& setting : settings_) {
-        if (std::string wrong = judgeOn(*setting, condition, argument); !wrong.empty())
+        if (std::string wrong = judgeOn(*setting, select); !wrong.empty())
             return fmt::format("{}: {}", setting->name, wrong);
     }
     return {};
 }
 
-std::string SqlReadingJudge::judgeOn(const Setting& setting, const std::string& condition,
-                                     const std::string& argument) {
+bool SqlReadingJudge::canaryTouched(const Database& db) const {
+    const std::optional<std::vector<std::string>> canary = rowsOf(db, "select id from canary");
+    db.rollback();
+    const std::optional<std::vector<std::string>> sequence =
+        isServer(engine_) ? rowsOf(db, "select last_value from canary_seq") : std::nullopt;
+    db.rollback();
+    if ((!canary || *canary == std::vector<std::string>{"7"}) &&
+        (!sequence || *sequence == std::vector<std::string>{"1"}))
+        return false;
+    db.run(isServer(engine_) ? "delete from canary; insert into canary values (7); select setval('canary_seq', 1, true)"
+                             : "delete from canary; insert into canary values (7)");
+    return true;
+}
+
+std::string SqlReadingJudge::judgeOn(const Setting& setting, const SqlSelect& select) {
     const Database& db = setting.db;
-    const std::string value = hostile(engine_, argument);
+    const std::string value = withCanaryMark(engine_, select.argument);
     // Typed as a user types a text in double quotes; the criteria language has no way to write one that holds them.
-    const std::string criterion = replaceAll(hostile(engine_, sqlHostileTexts()[argument.size() % 8]), "\"", "");
-    const std::string select =
-        fmt::format("select id, name, ({0}) from t where ({0}) is not null and name <> :s order by id", condition);
-    // A select of more than one select takes no criteria.
-    const auto expected = [&](bool withCriteria) {
-        return fmt::format("select id, name, ({0}) from t where ({0}) is not null and name <> 'zz'{1} order by id",
-                           condition, withCriteria ? " and (name = 'b' or name = 'zz')" : "");
-    };
-    bool takesCriteria = false;
+    const std::string typed = replaceAll(withCanaryMark(engine_, select.criterion), "\"", "");
+    const std::string criterion = fmt::format("\"{}\"", typed);
+    // What was typed and taken, as the select meant by it writes it: no name is a hostile text.
+    std::vector<std::string> meant;
+    bool sorted = false;
 
     std::vector<std::string> shown;
     std::string finished, error;
     int rows = -1;
     {
-        View view{definitionOf(select)};
+        const std::unique_ptr<View> made = compiled(definitionOf(select.text()));
+        if (!made) {
+            ++refused;
+            return {};
+        }
+        View& view = *made;
         view.reply(RVN_DB_ERROR, 1);
+        view.reply(RVN_ITEM_ERROR, 1);
         rvSetTrans(view, db.transaction());
-        view.modify("recordview.querymode=yes");
-        takesCriteria = view.describe("recordview.querymode") == "yes";
-        if (takesCriteria) {
-            typeCriterion(view, 1, "'b'");
-            typeCriterion(view, 2, fmt::format("\"{}\"", criterion));
+        if ((select.criteria != SqlSelect::Criteria::None || select.sort) &&
+            view.modify("recordview.querymode=yes").empty() && view.describe("recordview.querymode") == "yes") {
+            int row = 1;
+            if (select.sort && view.modify("recordview.querysort=yes").empty())
+                sorted = typeCriterion(view, row++, 1, "Descending");
+            const auto type = [&](const std::string& text, std::string_view meaning, int column = 2) {
+                if (typeCriterion(view, row++, column, text))
+                    meant.emplace_back(meaning);
+            };
+            switch (select.criteria) {
+            case SqlSelect::Criteria::None: break;
+            case SqlSelect::Criteria::Argument: type(":s", fmt::format("name = {}", kArgumentValue)); break;
+            case SqlSelect::Criteria::TwoRows: type("'b'", "name = 'b'"); [[fallthrough]];
+            case SqlSelect::Criteria::Hostile: type(criterion, fmt::format("name = {}", kCriterionValue)); break;
+            case SqlSelect::Criteria::OnCondition:
+                type("<> " + criterion, fmt::format("{} <> {}", kConditionColumn, kCriterionValue), 3);
+                break;
+            }
             view.modify("recordview.querymode=no");
         }
         view.on(RVN_SQL_PREVIEW, [&](const Event& event) {
@@ -202,24 +311,29 @@ std::string SqlReadingJudge::judgeOn(const Setting& setting, const std::string& 
         if (const std::vector<Event> errors = view.eventsOf(RVN_DB_ERROR); !errors.empty())
             error = errors.back().text(1);
     }
-    const std::optional<std::vector<std::string>> canary = rowsOf(db, "select id from canary");
-    db.rollback();
-    const std::optional<std::vector<std::string>> sequence =
-        isServer(engine_) ? rowsOf(db, "select last_value from canary_seq") : std::nullopt;
-    db.rollback();
-    if ((canary && *canary != std::vector<std::string>{"7"}) ||
-        (sequence && *sequence != std::vector<std::string>{"1"})) {
-        db.run(isServer(engine_) ? "delete from canary; insert into canary values (7); select setval('canary_seq', 1, "
-                                   "true)"
-                                 : "delete from canary; insert into canary values (7)");
+    if (canaryTouched(db))
         return fmt::format("what was put in ran as SQL: {}", finished);
-    }
+    // The library refused the select before the database saw it.
     if (rows < 0 && finished.empty()) {
         ++refused;
         return {};
     }
-    const std::optional<std::vector<std::string>> truth = rowsOf(db, expected(takesCriteria));
+    // A select that the database refuses as it is written may run once a value closes what it left open: it is
+    // meant only where it runs with values that close nothing. It is asked so first, since a value would run there.
+    std::optional<std::vector<std::string>> truth = rowsOf(db, meantSelect(select, "'zz'", "'zz'", meant, sorted));
     db.rollback();
+    if (truth) {
+        // Bound where the library binds, so that the driver reads its markers in both alike.
+        const VmDbValue bound{.type = VM_DB_VARCHAR, .isNull = 0, .as = {.bytes = {value.data(), value.size()}}};
+        const std::string criterionLiteral = exactLiteral(engine_, typed);
+        truth = setting.binds
+                    ? rowsOf(db, meantSelect(select, "?", criterionLiteral, meant, sorted),
+                             std::vector<VmDbValue>(placesOfArgument(select, meant), bound))
+                    : rowsOf(db, meantSelect(select, exactLiteral(engine_, value), criterionLiteral, meant, sorted));
+        db.rollback();
+        // What the judge itself ran is no finding; the canary is made whole for the next.
+        canaryTouched(db);
+    }
     if (rows < 0 && !truth) {
         ++failedAlike;
         return {};
@@ -229,20 +343,13 @@ std::string SqlReadingJudge::judgeOn(const Setting& setting, const std::string& 
                            error);
     if (!truth)
         return fmt::format("the library ran what the database refuses as meant: {}", finished);
+    // Without an order the database may give the rows in any.
+    if (select.order.empty() && !sorted) {
+        std::ranges::sort(shown);
+        std::ranges::sort(*truth);
+    }
     if (shown != *truth)
         return fmt::format("rows {} where the database gives {}: {}", join(shown, ", "), join(*truth, ", "), finished);
     ++ran;
     return {};
-}
-
-std::string composedCondition(Engine engine, std::mt19937& random, int depth) {
-    const std::vector<SqlPiece> pieces = sqlPieces(engine);
-    std::string text = pieces[random() % pieces.size()].text;
-    for (int level = static_cast<int>(random() % (depth + 1)); level > 0; --level) {
-        const std::vector<std::string> contexts = sqlContexts(engine, text);
-        text = contexts[random() % contexts.size()];
-        if (random() % 3 == 0)
-            text = fmt::format("{}||{}", text, pieces[random() % pieces.size()].text);
-    }
-    return text;
 }
